@@ -1,5 +1,6 @@
 #include "platform/canvas/NoteCanvasView.h"
 
+#include "platform/canvas/CanvasBackground.h"
 #include "platform/canvas/CanvasSettings.h"
 #include "platform/canvas/TileGrid.h"
 #include "platform/canvas/ZoomBuckets.h"
@@ -19,8 +20,6 @@ namespace canvas {
 
 namespace {
 
-const QColor kBackground(246, 246, 246);
-
 // Posted to the view itself after a change of what it shows; handled by no other object.
 constexpr auto kNeighboursDue = QEvent::Type(QEvent::User + 1);
 
@@ -39,7 +38,6 @@ NoteCanvasView::NoteCanvasView(foundation::WorkScheduler &scheduler, pdf::Render
       m_pageLayer(new PageLayerItem(m_cache, m_loader))
 {
     m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
-    m_scene->setBackgroundBrush(kBackground);
     m_pageLayer->setZValue(kPageLayerZ);
     m_scene->addItem(m_pageLayer);
     setScene(m_scene);
@@ -52,7 +50,7 @@ NoteCanvasView::NoteCanvasView(foundation::WorkScheduler &scheduler, pdf::Render
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState);
     setRenderHint(QPainter::SmoothPixmapTransform);
-    setBackgroundBrush(kBackground);
+    followLook();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     m_loader.tileArrived = [this](const TileKey &key) { m_pageLayer->tileArrived(key); };
@@ -226,6 +224,22 @@ void NoteCanvasView::paintEvent(QPaintEvent *event)
         m_neighboursAfterPaint = false;
         requestNeighboursAfterPaint();
     }
+}
+
+void NoteCanvasView::followLook()
+{
+    const QColor background = canvasBackground(palette());
+    m_scene->setBackgroundBrush(background);
+    setBackgroundBrush(background);
+}
+
+void NoteCanvasView::changeEvent(QEvent *event)
+{
+    // The application's palette changing (the desktop's look, or the settings' Dark Mode) reaches every
+    // widget as a palette change.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        followLook();
+    QGraphicsView::changeEvent(event);
 }
 
 bool NoteCanvasView::event(QEvent *event)

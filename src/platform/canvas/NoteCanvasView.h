@@ -32,7 +32,7 @@ namespace canvas {
 //
 // Input: the wheel scrolls smoothly (a touchpad's pixel deltas are applied as they come), Ctrl+wheel
 // and a pinch zoom around the pointer, and the keyboard scrolls (arrows, Page Up/Down, Space and
-// Shift+Space, Home, End). Background grey 246/255.
+// Shift+Space, Home, End). The background around the pages follows the look.
 class NoteCanvasView : public QGraphicsView {
     Q_OBJECT
 public:
@@ -93,10 +93,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyViewport();
+    // The background around the pages in the current look.
+    void followLook();
     // Asks for the neighbours' tiles once the frame just asked for is painted (see applyViewport).
     void requestNeighboursAfterPaint();
     // The same once the next paint is done (a tile that arrived in view).

@@ -51,7 +51,7 @@ TEST(NoteCanvasWindowTest, AFiftyPageNoteScrollsAndZoomsByInputAndIsDrawnSharp)
     pdf::RendererPool pool(8);
     auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(50, 7), QStringLiteral("window"));
     ASSERT_TRUE(document);
-    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+    testsupport::forEachTheme([&](testsupport::Theme theme, const QString &suffix) {
         NoteCanvasView view(scheduler, pool);
         view.resize(1000, 700);
         view.setDocument(document);
@@ -60,8 +60,11 @@ TEST(NoteCanvasWindowTest, AFiftyPageNoteScrollsAndZoomsByInputAndIsDrawnSharp)
         view.show();
         view.setFocus();
         settle(view);
-        // Background grey beside the narrower letter pages, white paper on them.
-        EXPECT_EQ(qRed(pixelAt(view, QPoint(5, 350))), 246);
+        // Background grey beside the narrower letter pages (dark in the dark look), white paper on them.
+        if (theme == testsupport::Theme::light)
+            EXPECT_EQ(qRed(pixelAt(view, QPoint(5, 350))), 246);
+        else
+            EXPECT_LT(qGray(pixelAt(view, QPoint(5, 350))), 80);
         EXPECT_EQ(pixelAt(view, QPoint(500, 10)), qRgb(255, 255, 255));
         testsupport::saveWindowScreenshot(&view, QStringLiteral("canvas-top-") + suffix);
 
@@ -105,3 +108,24 @@ TEST(NoteCanvasWindowTest, AFiftyPageNoteScrollsAndZoomsByInputAndIsDrawnSharp)
     scheduler.waitUntilAllFinished();
     test::spinFor(20);
 }
+
+// The desktop's look or the settings' Dark Mode changing while a note is open: the grey around the pages
+// follows, and comes back when the look does.
+TEST(NoteCanvasWindowTest, TheBackgroundAroundThePagesFollowsAChangeOfLook)
+{
+    foundation::WorkScheduler scheduler(1);
+    pdf::RendererPool pool(2);
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(testsupport::themePalette(testsupport::Theme::light));
+    NoteCanvasView view(scheduler, pool);
+    EXPECT_EQ(view.backgroundBrush().color(), QColor(246, 246, 246));
+    QApplication::setPalette(testsupport::themePalette(testsupport::Theme::dark));
+    QCoreApplication::processEvents();
+    EXPECT_LT(view.backgroundBrush().color().lightness(), 80);
+    EXPECT_EQ(view.scene()->backgroundBrush().color(), view.backgroundBrush().color());
+    QApplication::setPalette(testsupport::themePalette(testsupport::Theme::light));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.backgroundBrush().color(), QColor(246, 246, 246));
+    QApplication::setPalette(original);
+}
+
