@@ -11,6 +11,7 @@
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -35,7 +36,11 @@ NoteCanvasView::NoteCanvasView(foundation::WorkScheduler &scheduler, pdf::Render
       m_cache(tileCacheCapacityBytes()),
       m_loader(m_cache, scheduler, pool),
       m_scene(new QGraphicsScene(this)),
-      m_pageLayer(new PageLayerItem(m_cache, m_loader))
+      m_pageLayer(new PageLayerItem(m_cache, m_loader)),
+      m_scrollBars(*this, [this](Qt::Orientation orientation, int value) {
+          const QPointF offset = m_viewport.contentOffset();
+          setContentOffset(orientation == Qt::Vertical ? QPointF(offset.x(), value) : QPointF(value, offset.y()));
+      })
 {
     m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     m_pageLayer->setZValue(kPageLayerZ);
@@ -61,6 +66,10 @@ NoteCanvasView::NoteCanvasView(foundation::WorkScheduler &scheduler, pdf::Render
     m_smoothTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_smoothTimer, &QTimer::timeout, this, &NoteCanvasView::stepSmoothScroll);
     m_clock.start();
+    // The view's own scroll bars stay off: the scene rectangle is only ever what the viewport shows, so
+    // its bars would have nothing to scroll. These show the note's viewport instead.
+    for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal})
+        m_scrollBars.bar(orientation)->setSingleStep(int(kLineStep));
     m_viewport.setViewSize(viewport()->size());
     applyViewport();
 }
@@ -194,6 +203,7 @@ void NoteCanvasView::applyViewport()
     // only for the tiles it shows; those around it are asked for once it is painted.
     m_loader.update(visible, bucket, TileLoader::Neighbours::Later);
     viewport()->update();
+    m_scrollBars.show(m_viewport, viewport()->geometry());
     requestNeighboursAfterPaint();
     emit viewportChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canvas/CanvasDocument.h"
+#include "platform/canvas/CanvasScrollBars.h"
 #include "platform/canvas/NoteViewport.h"
 #include "platform/canvas/PageLayerItem.h"
 #include "platform/canvas/SmoothScroller.h"
@@ -32,7 +33,8 @@ namespace canvas {
 //
 // Input: the wheel scrolls smoothly (a touchpad's pixel deltas are applied as they come), Ctrl+wheel
 // and a pinch zoom around the pointer, and the keyboard scrolls (arrows, Page Up/Down, Space and
-// Shift+Space, Home, End). The background around the pages follows the look.
+// Shift+Space, Home, End) and the scroll bars, shown while the note is longer or wider than the view.
+// The background around the pages follows the look.
 class NoteCanvasView : public QGraphicsView {
     Q_OBJECT
 public:
@@ -112,6 +114,7 @@ private:
     TileLoader m_loader;
     QGraphicsScene *m_scene;
     PageLayerItem *m_pageLayer;  // owned by the scene
+    CanvasScrollBars m_scrollBars;
     std::shared_ptr<const CanvasDocument> m_document;
     SmoothScroller m_smooth;
     QTimer m_smoothTimer;
