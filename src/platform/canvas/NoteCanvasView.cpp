@@ -265,7 +265,15 @@ bool NoteCanvasView::event(QEvent *event)
 void NoteCanvasView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
-    m_viewport.setViewSize(viewport()->size());
+    // A row coming or going above the view (a tool's options under the toolbar, a head panel) moves its
+    // top edge and leaves its bottom edge: the pages keep their place on screen then.
+    const int top = mapTo(window(), QPoint(0, 0)).y();
+    const bool bottomStayed = m_topInWindow && top + event->size().height() == *m_topInWindow + event->oldSize().height();
+    if (m_topInWindow && top != *m_topInWindow && bottomStayed && event->oldSize().isValid())
+        m_viewport.setViewSizeKeepingPlace(viewport()->size(), top - *m_topInWindow);
+    else
+        m_viewport.setViewSize(viewport()->size());
+    m_topInWindow = top;
     applyViewport();
 }
 

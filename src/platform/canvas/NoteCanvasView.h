@@ -119,6 +119,7 @@ private:
     SmoothScroller m_smooth;
     QTimer m_smoothTimer;
     QElapsedTimer m_clock;
+    std::optional<int> m_topInWindow;  // the view's top edge in its window at the last resize
     bool m_neighboursPosted = false;
     bool m_neighboursAfterPaint = false;
 };

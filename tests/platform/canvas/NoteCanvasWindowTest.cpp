@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 using canvas::NoteCanvasView;
@@ -129,3 +130,52 @@ TEST(NoteCanvasWindowTest, TheBackgroundAroundThePagesFollowsAChangeOfLook)
     QApplication::setPalette(original);
 }
 
+// A row that comes above the canvas (a tool's options under the toolbar) and goes again: the pages keep
+// their place on screen; a note at its top stays at the top, below the row.
+TEST(NoteCanvasWindowTest, APageKeepsItsPlaceOnScreenWhenARowComesOrGoesAboveTheCanvas)
+{
+    // The workers end before the renderers they use go.
+    pdf::RendererPool pool(2);
+    foundation::WorkScheduler scheduler(1);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *row = new QWidget;
+    row->setFixedHeight(51);
+    row->hide();
+    auto *view = new NoteCanvasView(scheduler, pool);
+    column->addWidget(row);
+    column->addWidget(view, 1);
+    window.resize(800, 600);
+    view->setDocument(canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(10), QStringLiteral("rows")));
+    window.show();
+    QCoreApplication::processEvents();
+    view->setZoomScale(1);
+    // The note's y shown at window row 300.
+    const auto noteYAtWindowRow = [&](int y) {
+        return view->noteViewport().notePointAt(QPointF(0, y - view->mapTo(&window, QPoint(0, 0)).y())).y();
+    };
+
+    view->setContentOffset(QPointF(0, 1500));
+    const double shown = noteYAtWindowRow(300);
+    for (const bool rowShown : {true, false, true}) {
+        row->setVisible(rowShown);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->mapTo(&window, QPoint(0, 0)).y(), rowShown ? 51 : 0);
+        EXPECT_DOUBLE_EQ(noteYAtWindowRow(300), shown) << (rowShown ? "row shown" : "row hidden");
+    }
+    row->hide();
+    QCoreApplication::processEvents();
+
+    view->setContentOffset(QPointF(0, 0));
+    row->show();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view->noteViewport().contentOffset().y(), 0) << "the note's top stays in view";
+
+    // A window made taller moves the canvas's bottom edge only: nothing to keep.
+    view->setContentOffset(QPointF(0, 1500));
+    window.resize(800, 700);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view->noteViewport().contentOffset().y(), 1500);
+}
