@@ -558,7 +558,10 @@ void MainWindow::openNote(const store::ObjectID &id, int page)
                            });
         return;
     case OpenStep::AlreadyOpen:
+        // The second click of a double click opens the shown document again, after its press gave the
+        // library the keyboard.
         m_notePane->showPage(page);
+        m_notePane->focusDocument();
         return;
     case OpenStep::PlaceNotePane:
         placeNotePane(id, page);

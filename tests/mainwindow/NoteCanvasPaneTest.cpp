@@ -57,7 +57,10 @@
 #include "values/ColorStrings.h"
 
 #include <map>
+#include "library/LibraryGridView.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFile>
 #include <QCheckBox>
@@ -253,6 +256,31 @@ TEST_F(NoteCanvasPaneTest, AHorizontalDragSlidesThePaneFromItsLeftEdgeOrFromTheE
         EXPECT_EQ(pane->canDraggableInStackScrollView(pan), c.slides) << c.what;
     }
     window->closeNotePane();
+}
+
+// The second click of a double click in the library lands on the grid and gives it the keyboard; the
+// open that click asks for gives it back to the document, so its tool keys work at once.
+TEST_F(NoteCanvasPaneTest, OpeningTheShownDocumentAgainGivesItsPageTheKeyboard)
+{
+    const QString path = dir.filePath(QStringLiteral("Keys.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(2)));
+    }
+    QApplication::setActiveWindow(window.get());
+    window->importPickedFiles({path}, QString());
+    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().note() && window->isDocumentShown(); }));
+    QWidget *canvas = pane->controller().widget();
+    ASSERT_TRUE(test::spinUntil([&] { return canvas->hasFocus(); })) << "the opened document has the keyboard";
+    auto *grid = window->findChild<library::LibraryGridView *>();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(grid->hasFocus());
+    window->openNote(pane->controller().note()->objectID(), 0);
+    EXPECT_TRUE(test::spinUntil([&] { return canvas->hasFocus(); }));
 }
 
 TEST_F(NoteCanvasPaneTest, ThePageStripFollowsTheEditorAndMovesPages)

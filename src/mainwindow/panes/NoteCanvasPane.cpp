@@ -547,7 +547,13 @@ void NoteCanvasPane::openNote(const store::ObjectID &note, int page)
     m_toolbarAdapter->noteChanged();
     // A note opened from the library in the compact panel shows with the panel down.
     m_panelSheet->slideTo(toolbars::PanelSlide::Stop::Closed, false);
-    m_controller->widget()->setFocus(Qt::OtherFocusReason);
+    focusDocument();
+}
+
+void NoteCanvasPane::focusDocument()
+{
+    if (m_controller->note())
+        m_controller->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 bool NoteCanvasPane::showLibrarySearchInPanel(QWidget *screen, std::function<void(QWidget *)> giveBack)

@@ -49,6 +49,7 @@ public:
     void closeNote() override;
     std::optional<QString> openNoteRecordName() const override;
     void showPage(int page) override;
+    void focusDocument() override;
     std::optional<double> textListWidth() override;
     void flushPendingSaves() override;
     void notePagesStored() override;
