@@ -26,6 +26,7 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "peninput/NotePenInput.h"
 #include "mainwindow/panes/PaneBarOverflow.h"
+#include "mainwindow/panes/ReadingPosition.h"
 #include "peninput/PenToolButtons.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
@@ -261,7 +262,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_strip = new pages::PageStripPanel(services.persistenceManager(), m_widget);
     m_strip->setFixedWidth(160);
     m_strip->setShowPage([this](int page) { m_controller->showPage(page); });
-    QObject::connect(m_strip, &pages::PageStripPanel::pagesChanged, m_widget, [this] { m_controller->reloadPages(); });
+    QObject::connect(m_strip, &pages::PageStripPanel::pagesChanged, m_widget, [this] { reloadPagesKeepingPosition(); });
     QObject::connect(&m_controller->canvas(), &canvas::NoteCanvasView::viewportChanged, m_widget, [this] {
         const canvas::NoteViewport &viewport = m_controller->canvas().noteViewport();
         pages::EditorScrollState state;
@@ -373,7 +374,7 @@ void NoteCanvasPane::showPageGrid()
         QTimer::singleShot(0, m_widget, [this, made] { m_services.syncThenOpen(made, 0, true); });
     });
     QObject::connect(&grid, &pages::PageGridDialog::commandFinished, m_widget, [this] {
-        m_controller->reloadPages();
+        reloadPagesKeepingPosition();
         m_strip->reloadIfDocumentChanged();
     });
     bool paperRequested = false;
@@ -381,6 +382,16 @@ void NoteCanvasPane::showPageGrid()
     grid.exec();
     if (paperRequested)
         showCoverPanel();
+}
+
+void NoteCanvasPane::reloadPagesKeepingPosition()
+{
+    // Loading the pages again starts the note over at its first page and opening zoom; the reader
+    // stays where they were instead.
+    const std::optional<ReadingPosition> position = ReadingPosition::of(m_controller->canvas());
+    m_controller->reloadPages();
+    if (position)
+        position->restore(m_controller->canvas());
 }
 
 pages::CoverChooserHead *NoteCanvasPane::coverChooser() const
