@@ -66,8 +66,10 @@ LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
-    // Tab reaches the grid; the focused cell shows a ring and Return opens it.
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches the grid; the focused cell shows a ring and Return opens it. A click does not take
+    // the keyboard: it opens the cell, whose document then has it (the second click of a double click
+    // would otherwise take it back from the document that the first one opened).
+    setFocusPolicy(Qt::TabFocus);
     verticalScrollBar()->setSingleStep(40);
     m_springTimer.setSingleShot(true);
     m_springTimer.setInterval(1000);

@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/DocumentOpening.h"
+#include "ui/components/helpers/InputHelpers.h"
 #include "mainwindow/DocumentSharing.h"
 #include "mainwindow/ShareJob.h"
 #include "mainwindow/ShareProgressDialog.h"
@@ -1131,12 +1132,27 @@ void MainWindow::performAction(MenuAction action)
     case MenuAction::OpenGuide:
         openGuide();
         return;
+    case MenuAction::Tab:
+    case MenuAction::ShiftTab:
+        forwardTabCommand(action == MenuAction::Tab);
+        return;
     default:
         break;
     }
     // The editor's commands (tools, undo, zoom, pages, copy and paste) belong to the note pane.
     if (m_stack.indexOf(m_notePane.get()) >= 0)
         m_notePane->performCommand(action);
+}
+
+void MainWindow::forwardTabCommand(bool forward)
+{
+    // The widget with the keyboard, or one it lies in, answers Tab itself (form fields move between
+    // fields); anywhere else Tab moves the keyboard on to the next control, as on any desktop.
+    QWidget *focus = QApplication::focusWidget();
+    const auto key = forward ? components::KeyAction::Tab : components::KeyAction::ShiftTab;
+    if (focus && components::sendKeyAction(focus, key, this))
+        return;
+    focusNextPrevChild(forward);
 }
 
 void MainWindow::openGuide()

@@ -179,6 +179,8 @@ private:
     // Counts the opens waiting for an import's pages (`change` +1 or -1) and says so in the status line.
     void showPagesWait(int change, const QString &name);
     void showStatusLine();
+    // The Tab and Shift+Tab key commands.
+    void forwardTabCommand(bool forward);
     void restoreNotesFromTrash(const QList<store::ObjectID> &notes, std::function<void()> then);
     void deleteDamagedNote(const store::ObjectID &note);
     void importPDF(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName, bool open,

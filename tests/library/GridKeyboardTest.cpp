@@ -59,7 +59,7 @@ TEST(GridKeyboardTest, TabReachesTheGridWhichRingsTheFocusedCellAndReturnOpensIt
     window.show();
     QApplication::setActiveWindow(&window);
     QCoreApplication::processEvents();
-    EXPECT_EQ(grid->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    EXPECT_EQ(grid->focusPolicy(), Qt::TabFocus) << "Tab reaches it; a click opens a cell, whose document takes the keys";
     grid->clearFocus();
     QCoreApplication::processEvents();
     const QImage unfocused = grid->viewport()->grab().toImage();

@@ -62,6 +62,7 @@
 #include "platform/canvas/NoteCanvasView.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFile>
@@ -283,6 +284,17 @@ TEST_F(NoteCanvasPaneTest, OpeningTheShownDocumentAgainGivesItsPageTheKeyboard)
     ASSERT_TRUE(grid->hasFocus());
     window->openNote(pane->controller().note()->objectID(), 0);
     EXPECT_TRUE(test::spinUntil([&] { return canvas->hasFocus(); }));
+
+    // Tab, a key command of the window, moves the keyboard on from a control that does not answer it.
+    grid->setFocus(Qt::TabFocusReason);
+    QAction *tab = nullptr;
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->shortcut() == QKeySequence(Qt::Key_Tab))
+            tab = action;
+    ASSERT_NE(tab, nullptr);
+    window->updateActions();
+    tab->trigger();
+    EXPECT_FALSE(grid->hasFocus()) << "Tab moved the keyboard on";
 }
 
 // The page grid changed the pages (a page turned, one deleted): the note is loaded again, and the reader
