@@ -218,9 +218,12 @@ int runApplication(int argc, char **argv, const Flavour &flavour, const MainWind
     QWidget &windowWidget = *window.widget();
     quitRequest = [&window] { window.quitWhenSaved(); };
     WindowScene scene(window, defaults, manager.get());
+    // Sizes are saved as the user sees them on screen, whatever magnification this start runs at.
+    const double sizeScale = WindowScene::sizeScaleFromEnvironment(qgetenv("QT_SCALE_FACTOR"));
+    scene.setSizeScale(sizeScale);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSizeF size = WindowScene::initialSize(defaults, screen ? QSizeF(screen->availableGeometry().size())
-                                                                  : QSizeF(1024, 768));
+                                                                  : QSizeF(1024, 768), sizeScale);
     windowWidget.resize(size.toSize());
     scene.installRoot(size.width());
     ResizeWatcher resizeWatcher([&scene](const QSizeF &newSize) { scene.windowResized(newSize); });

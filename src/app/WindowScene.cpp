@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <utility>
 
 namespace app {
@@ -31,11 +32,21 @@ WindowScene::WindowScene(MainWindowInterface &window, foundation::UserDefaults &
 {
 }
 
-QSizeF WindowScene::initialSize(const foundation::UserDefaults &defaults, const QSizeF &availableScreen)
+double WindowScene::sizeScaleFromEnvironment(const QByteArray &value)
 {
+    bool ok = false;
+    const double scale = value.trimmed().toDouble(&ok);
+    return ok && std::isfinite(scale) && scale > 0 ? scale : 1;
+}
+
+QSizeF WindowScene::initialSize(const foundation::UserDefaults &defaults, const QSizeF &availableScreen,
+                                double sizeScale)
+{
+    if (!(sizeScale > 0) || !std::isfinite(sizeScale))
+        sizeScale = 1;
     const float width = float(defaults.doubleValue(QString::fromLatin1(kWindowWidthKey)));
     const float height = float(defaults.doubleValue(QString::fromLatin1(kWindowHeightKey)));
-    QSizeF size(width, height);
+    QSizeF size(width / sizeScale, height / sizeScale);
     if (width < kMinimumSavedSide || height < kMinimumSavedSide) {
         const float newWidth = 0.75f * float(availableScreen.width());
         size = QSizeF(newWidth, 0.78f * newWidth);
@@ -96,7 +107,8 @@ void WindowScene::windowResized(const QSizeF &size)
 {
     // A window that opens at its saved size reports that size: nothing to write then (every change
     // rewrites the defaults file).
-    for (const auto &[key, side] : {std::pair(kWindowWidthKey, size.width()), std::pair(kWindowHeightKey, size.height())}) {
+    const QSizeF saved = size * m_sizeScale;
+    for (const auto &[key, side] : {std::pair(kWindowWidthKey, saved.width()), std::pair(kWindowHeightKey, saved.height())}) {
         if (m_defaults.doubleIfPresent(QString::fromLatin1(key)) != side)
             m_defaults.setDouble(QString::fromLatin1(key), side);
     }

@@ -2,6 +2,7 @@
 
 #include "app/MainWindowInterface.h"
 
+#include <QByteArray>
 #include <QSizeF>
 #include <QStringList>
 #include <QVariantMap>
@@ -44,7 +45,16 @@ public:
     // 0.75 of the available width by 0.78 of that. Either way no larger than the available screen area
     // (the screen less panels and docks) leaves once the window manager's frame is added, so the whole
     // window, welcome button included, is on screen. An empty `availableScreen` (no screen) limits nothing.
-    static QSizeF initialSize(const foundation::UserDefaults &defaults, const QSizeF &availableScreen);
+    //
+    // The size is saved in device-independent units: window pixels times `sizeScale`, the magnification
+    // the user asked of the whole program (QT_SCALE_FACTOR; sizeScaleFromEnvironment), so a window
+    // saved at twice the scale opens as large on screen at the normal scale, and the other way round.
+    static QSizeF initialSize(const foundation::UserDefaults &defaults, const QSizeF &availableScreen,
+                              double sizeScale = 1);
+    // The magnification of a QT_SCALE_FACTOR value: a positive finite number, else 1.
+    static double sizeScaleFromEnvironment(const QByteArray &value);
+    // The magnification windowResized saves sizes with (1 unless set).
+    void setSizeScale(double sizeScale) { m_sizeScale = sizeScale > 0 ? sizeScale : 1; }
     // Room kept for the title bar and borders a window manager adds around the window's content.
     static constexpr QSizeF kWindowFrameAllowance{16, 48};
     // Narrow up to 600 points of width, wide beyond.
@@ -61,7 +71,8 @@ public:
     // The welcome screen is done: counts it and shows the main screen.
     void finishWelcome();
 
-    // The window was resized: the size is saved for the next window and the layout follows the width.
+    // The window was resized (in window pixels): the size is saved for the next window, in
+    // device-independent units, and the layout follows the width.
     void windowResized(const QSizeF &size);
 
     // Deletes notes that expired in the trash.
@@ -87,6 +98,7 @@ private:
     std::optional<QString> m_pendingRecordName;
     int m_pendingPage = -1;
     std::optional<LayoutIdiom> m_idiom;
+    double m_sizeScale = 1;
 };
 
 }  // namespace app

@@ -3,11 +3,13 @@
 #include "library/CachedScrollBar.h"
 #include "library/DragItem.h"
 #include "library/FolderCellIcon.h"
+#include "library/GridKeyboard.h"
 #include "platform/ui/SymbolIcons.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +19,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace library {
@@ -63,6 +66,10 @@ LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
+    // Tab reaches the grid; the focused cell shows a ring and Return opens it. A click does not take
+    // the keyboard: it opens the cell, whose document then has it (the second click of a double click
+    // would otherwise take it back from the document that the first one opened).
+    setFocusPolicy(Qt::TabFocus);
     verticalScrollBar()->setSingleStep(40);
     m_springTimer.setSingleShot(true);
     m_springTimer.setInterval(1000);
@@ -77,6 +84,7 @@ void LibraryGridView::setItems(const QList<IconItemPtr> &items)
     m_items = items;
     m_cellCache.clear();
     m_dropTarget = -1;
+    m_focusIndex = std::clamp(m_focusIndex, 0, std::max(0, int(m_items.size()) - 1));
     m_announced = {0, 0};
     updateScrollRange();
     viewport()->update();
@@ -306,7 +314,7 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
         painter.drawPixmap(page.topLeft(), cache.page);
     }
 
-    if (index == m_dropTarget) {
+    if (index == m_dropTarget || (index == m_focusIndex && hasFocus())) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(QPen(colors.color(QPalette::Highlight), 3));
         painter.setBrush(Qt::NoBrush);
@@ -514,6 +522,8 @@ void LibraryGridView::mousePressEvent(QMouseEvent *event)
         return QAbstractScrollArea::mousePressEvent(event);
     m_pressPosition = event->position().toPoint();
     m_pressIndex = indexAtViewport(m_pressPosition);
+    if (m_pressIndex >= 0)
+        setFocusIndex(m_pressIndex);
     m_pressOnMenu = m_pressIndex >= 0 && menuButtonRect(m_pressIndex).adjusted(5, 2, -5, -2).contains(event->position());
 }
 
@@ -542,6 +552,66 @@ void LibraryGridView::mouseReleaseEvent(QMouseEvent *event)
     } else if (index < 0 && indexAtViewport(event->position().toPoint()) < 0) {
         emit emptySpaceClicked();
     }
+}
+
+void LibraryGridView::setFocusIndex(int index)
+{
+    if (index == m_focusIndex)
+        return;
+    if (m_focusIndex >= 0 && m_focusIndex < m_items.size())
+        viewport()->update(cellRect(m_focusIndex).adjusted(-5, -5, 5, 5).toAlignedRect());
+    m_focusIndex = index;
+    viewport()->update(cellRect(m_focusIndex).adjusted(-5, -5, 5, 5).toAlignedRect());
+}
+
+void LibraryGridView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_items.isEmpty() || event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return QAbstractScrollArea::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit itemActivated(std::clamp(m_focusIndex, 0, int(m_items.size()) - 1));
+        return;
+    }
+    std::optional<GridKey> key;
+    switch (event->key()) {
+    case Qt::Key_Left: key = GridKey::Left; break;
+    case Qt::Key_Right: key = GridKey::Right; break;
+    case Qt::Key_Up: key = GridKey::Up; break;
+    case Qt::Key_Down: key = GridKey::Down; break;
+    case Qt::Key_Home: key = GridKey::Home; break;
+    case Qt::Key_End: key = GridKey::End; break;
+    case Qt::Key_PageUp: key = GridKey::PageUp; break;
+    case Qt::Key_PageDown: key = GridKey::PageDown; break;
+    default: return QAbstractScrollArea::keyPressEvent(event);
+    }
+    const GridGeometry grid = geometry();
+    const double rowPitch = grid.metrics().itemHeight + grid.metrics().spacing;
+    const int rowsInView = rowPitch > 0 ? std::max(1, int(viewport()->height() / rowPitch)) : 1;
+    const auto moved = movedFocusIndex(m_focusIndex, *key, grid.metrics().columns, int(m_items.size()), rowsInView);
+    if (!moved)
+        return;
+    setFocusIndex(*moved);
+    // The focused cell scrolls into view.
+    const QRectF frame = grid.frameAt(*moved);
+    QScrollBar *bar = verticalScrollBar();
+    if (frame.top() < bar->value())
+        bar->setValue(int(frame.top() - grid.metrics().spacing));
+    else if (frame.bottom() > bar->value() + viewport()->height())
+        bar->setValue(int(std::ceil(frame.bottom() + grid.metrics().spacing - viewport()->height())));
+}
+
+void LibraryGridView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (!m_items.isEmpty())
+        viewport()->update(cellRect(std::clamp(m_focusIndex, 0, int(m_items.size()) - 1)).adjusted(-5, -5, 5, 5).toAlignedRect());
+}
+
+void LibraryGridView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (m_focusIndex >= 0 && m_focusIndex < m_items.size())
+        viewport()->update(cellRect(m_focusIndex).adjusted(-5, -5, 5, 5).toAlignedRect());
 }
 
 void LibraryGridView::startDrag(int index)

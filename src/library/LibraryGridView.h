@@ -19,7 +19,8 @@ namespace library {
 // thousands of documents scrolls as fast as one of ten.
 //
 // Each cell: the thumbnail (or a folder card), the title under it, a count line for folders, and a menu
-// button at the bottom right corner. Dragging a cell starts a drag of its entry; drops are accepted only
+// button at the bottom right corner. The keyboard moves a focused cell, ringed while the grid has focus,
+// and Return opens it as a click would. Dragging a cell starts a drag of its entry; drops are accepted only
 // from drags that began in this view.
 class LibraryGridView : public QAbstractScrollArea {
     Q_OBJECT
@@ -47,6 +48,8 @@ public:
     QSizeF pictureSize() const;
     // Indexes of the cells in view.
     std::pair<int, int> visibleRange() const;
+    // The cell the keyboard works on (the last clicked one, or moved to by the keys).
+    int focusIndex() const { return m_focusIndex; }
     // Tells cellsShown for the cells in view again once they are next drawn (their entries changed).
     void announceCellsAgain();
 
@@ -70,6 +73,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Arrows, Home, End and Page Up/Down move the focused cell; Return and Enter open it.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -81,6 +88,7 @@ private:
     void paintCell(QPainter &painter, int index, const QRectF &frame);
     void paintFolderPreview(QPainter &painter, const QList<FolderPreviewTile> &tiles, const QRectF &area, bool dark);
     void setDropTarget(int index);
+    void setFocusIndex(int index);
     void startDrag(int index);
     void announceShownCells();
     void announceAfterFrame();
@@ -117,6 +125,7 @@ private:
     bool m_pressOnMenu = false;
     bool m_dragEnabled = true;
     int m_dropTarget = -1;
+    int m_focusIndex = 0;  // the cell the keyboard works on, ringed while the grid has focus
     QTimer m_springTimer;
     std::pair<int, int> m_announced{0, 0};
     bool m_announceQueued = false;

@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/DocumentOpening.h"
+#include "ui/components/helpers/InputHelpers.h"
 #include "mainwindow/DocumentSharing.h"
 #include "mainwindow/ShareJob.h"
 #include "mainwindow/ShareProgressDialog.h"
@@ -166,6 +167,14 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     m_fileReport->setWordWrap(true);
     statusBar()->addWidget(m_fileReport, 1);
     statusBar()->hide();
+    m_reportExpiry = new QTimer(this);
+    m_reportExpiry->setObjectName(QStringLiteral("statusReportExpiry"));
+    m_reportExpiry->setSingleShot(true);
+    m_reportExpiry->setInterval(StatusLine::kReportSeconds * 1000);
+    connect(m_reportExpiry, &QTimer::timeout, this, [this] {
+        m_statusLine.reportExpired();
+        showStatusLine();
+    });
 
     if (m_notesFlavour) {
         m_documentList = factories.documentList ? factories.documentList(*this)
@@ -550,7 +559,10 @@ void MainWindow::openNote(const store::ObjectID &id, int page)
                            });
         return;
     case OpenStep::AlreadyOpen:
+        // The second click of a double click opens the shown document again, after its press gave the
+        // library the keyboard.
         m_notePane->showPage(page);
+        m_notePane->focusDocument();
         return;
     case OpenStep::PlaceNotePane:
         placeNotePane(id, page);
@@ -560,15 +572,17 @@ void MainWindow::openNote(const store::ObjectID &id, int page)
 
 void MainWindow::showPagesWait(int change, const QString &name)
 {
-    m_pagesWaits = std::max(0, m_pagesWaits + change);
-    if (m_pagesWaits > 0) {
-        if (!name.isEmpty())
-            statusBar()->showMessage(QStringLiteral("Adding the pages of \u201c%1\u201d\u2026").arg(name));
-        statusBar()->show();
-        return;
-    }
-    statusBar()->clearMessage();
-    statusBar()->setVisible(!m_fileReport->text().isEmpty());
+    if (change > 0)
+        m_statusLine.waitStarted(name);
+    else
+        m_statusLine.waitEnded();
+    showStatusLine();
+}
+
+void MainWindow::showStatusLine()
+{
+    m_fileReport->setText(m_statusLine.text());
+    statusBar()->setVisible(m_statusLine.shown());
 }
 
 void MainWindow::placeNotePane(const store::ObjectID &id, int page)
@@ -1013,8 +1027,11 @@ void MainWindow::updateTitle()
 
 void MainWindow::showFileReport(const QStringList &lines)
 {
-    m_fileReport->setText(lines.join(QLatin1Char('\n')));
-    statusBar()->setVisible(!lines.isEmpty());
+    if (m_statusLine.report(lines))
+        m_reportExpiry->start();
+    else
+        m_reportExpiry->stop();
+    showStatusLine();
 }
 
 void MainWindow::bringToFront()
@@ -1134,12 +1151,27 @@ void MainWindow::performAction(MenuAction action)
     case MenuAction::OpenGuide:
         openGuide();
         return;
+    case MenuAction::Tab:
+    case MenuAction::ShiftTab:
+        forwardTabCommand(action == MenuAction::Tab);
+        return;
     default:
         break;
     }
     // The editor's commands (tools, undo, zoom, pages, copy and paste) belong to the note pane.
     if (m_stack.indexOf(m_notePane.get()) >= 0)
         m_notePane->performCommand(action);
+}
+
+void MainWindow::forwardTabCommand(bool forward)
+{
+    // The widget with the keyboard, or one it lies in, answers Tab itself (form fields move between
+    // fields); anywhere else Tab moves the keyboard on to the next control, as on any desktop.
+    QWidget *focus = QApplication::focusWidget();
+    const auto key = forward ? components::KeyAction::Tab : components::KeyAction::ShiftTab;
+    if (focus && components::sendKeyAction(focus, key, this))
+        return;
+    focusNextPrevChild(forward);
 }
 
 void MainWindow::openGuide()

@@ -4,6 +4,7 @@
 #include "environment/Flavour.h"
 #include "mainwindow/PaneSlots.h"
 #include "mainwindow/PdfImport.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/menus/MenuBar.h"
 #include "mainwindow/menus/MenuValidation.h"
 #include "mainwindow/panes/PaneStack.h"
@@ -22,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QProgressDialog;
 class QStackedWidget;
+class QTimer;
 
 namespace noteexport {
 enum class ExportProtection;
@@ -176,6 +178,9 @@ private:
     void placeNotePane(const store::ObjectID &note, int page);
     // Counts the opens waiting for an import's pages (`change` +1 or -1) and says so in the status line.
     void showPagesWait(int change, const QString &name);
+    void showStatusLine();
+    // The Tab and Shift+Tab key commands.
+    void forwardTabCommand(bool forward);
     void restoreNotesFromTrash(const QList<store::ObjectID> &notes, std::function<void()> then);
     void deleteDamagedNote(const store::ObjectID &note);
     void importPDF(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName, bool open,
@@ -233,7 +238,8 @@ private:
     WindowPrompts m_prompts;
     CommunityServices *m_community = nullptr;
     PeopleSharingServices *m_peopleSharing = nullptr;
-    int m_pagesWaits = 0;
+    StatusLine m_statusLine;
+    QTimer *m_reportExpiry = nullptr;  // ends the status line's report a few seconds after it showed
     // The list the folder sidebar chose, shown once the panes beyond the list have closed.
     std::function<void()> m_sidebarListOpen;
     // An open that came while the note pane slid out: made once it is gone (the last one asked for).

@@ -101,6 +101,9 @@ public:
     // The record name of the note it shows; nothing when none is open.
     virtual std::optional<QString> openNoteRecordName() const = 0;
     virtual void showPage(int page) { (void)page; }
+    // The open note's page takes the keyboard, so its tool keys work at once (after an open, also one
+    // of the document already shown).
+    virtual void focusDocument() {}
     // The width the editor lays its text list out at; nothing without an editor.
     virtual std::optional<double> textListWidth() { return std::nullopt; }
     // Writes every deferred save (strokes, text) through the save path now; the window calls it

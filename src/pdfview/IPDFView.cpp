@@ -82,9 +82,8 @@ void IPDFView::setPageDecoration(std::shared_ptr<annotations::PageDecoration> de
 
 void IPDFView::setUp()
 {
-    // Pages touch without breaks or shadows; the canvas's background is 246/255 grey.
-    if (m_canvas)
-        m_canvas->setBackgroundBrush(QColor(246, 246, 246));
+    // Pages touch without breaks or shadows. The canvas's background follows the look itself (246/255
+    // grey in the light), so nothing is set here that a change of look would leave behind.
 }
 
 void IPDFView::applyZoomLimits()

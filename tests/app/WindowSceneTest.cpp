@@ -105,6 +105,27 @@ TEST_F(WindowSceneTest, AWindowOpensAtTheSavedSizeOrAtAShareOfTheScreen)
         << "the next window opens at the new size";
 }
 
+// A window sized at twice the scale (QT_SCALE_FACTOR=2) opens as large on screen at the normal scale:
+// the size is kept in device-independent units, not in the pixels of the scale it was made at.
+TEST_F(WindowSceneTest, TheSavedSizeIsDeviceIndependentSoAWindowKeepsItsSizeOnScreenAcrossScales)
+{
+    WindowScene atTwice(window, *defaults, nullptr);
+    atTwice.setSizeScale(WindowScene::sizeScaleFromEnvironment("2"));
+    atTwice.windowResized(QSizeF(600, 450));
+    EXPECT_DOUBLE_EQ(defaults->doubleValue(QString::fromLatin1(kWindowWidthKey)), 1200);
+    EXPECT_DOUBLE_EQ(defaults->doubleValue(QString::fromLatin1(kWindowHeightKey)), 900);
+    EXPECT_EQ(WindowScene::initialSize(*defaults, QSizeF(1440, 1080)), QSizeF(1200, 900)) << "at the normal scale";
+    EXPECT_EQ(WindowScene::initialSize(*defaults, QSizeF(720, 540), 2), QSizeF(600, 450)) << "at twice the scale again";
+
+    struct Case {
+        const char *value;
+        double scale;
+    };
+    const Case cases[] = {{"", 1}, {"2", 2}, {" 1.5 ", 1.5}, {"two", 1}, {"0", 1}, {"-2", 1}, {"inf", 1}, {"nan", 1}};
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(WindowScene::sizeScaleFromEnvironment(c.value), c.scale) << c.value;
+}
+
 TEST_F(WindowSceneTest, AResizeToTheSavedSizeWritesNothing)
 {
     int writes = 0;

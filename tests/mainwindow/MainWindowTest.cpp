@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QMimeData>
 #include <QUrl>
@@ -371,6 +372,19 @@ TEST_F(MainWindowTest, ANarrowWindowPlacesTheNotePaneOverTheWholeGrid)
     window->applyLayoutIdiom(app::LayoutIdiom::Wide);
     EXPECT_EQ(notePane().left, (QList<double>{0, 0.1, 0.5, 1.0}));
     EXPECT_EQ(notePane().curleft, 1);
+}
+
+// A report of files that could not be opened leaves the status line by itself after a few seconds.
+TEST_F(MainWindowTest, TheFileReportLeavesTheStatusLineAfterAFewSeconds)
+{
+    makeWindow(app::pdfFlavour());
+    auto *expiry = window->findChild<QTimer *>(QStringLiteral("statusReportExpiry"));
+    ASSERT_NE(expiry, nullptr);
+    EXPECT_LE(expiry->interval(), 10000);
+    expiry->setInterval(50);
+    window->showFileReport({QStringLiteral("Cannot open 'gone.pdf': no such file.")});
+    EXPECT_TRUE(window->statusBar()->isVisible());
+    EXPECT_TRUE(test::spinUntil([&] { return !window->statusBar()->isVisible(); }, 3000));
 }
 
 // The window narrows below 300 points, where the note pane shows the compact toolbar: the hidden welcome

@@ -58,7 +58,13 @@
 #include "values/ColorStrings.h"
 
 #include <map>
+#include "library/LibraryGridView.h"
+#include "mainwindow/panes/ReadingPosition.h"
+#include "platform/canvas/NoteCanvasView.h"
+
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFile>
 #include <QCheckBox>
@@ -254,6 +260,93 @@ TEST_F(NoteCanvasPaneTest, AHorizontalDragSlidesThePaneFromItsLeftEdgeOrFromTheE
         EXPECT_EQ(pane->canDraggableInStackScrollView(pan), c.slides) << c.what;
     }
     window->closeNotePane();
+}
+
+// The second click of a double click in the library lands on the grid and gives it the keyboard; the
+// open that click asks for gives it back to the document, so its tool keys work at once.
+TEST_F(NoteCanvasPaneTest, OpeningTheShownDocumentAgainGivesItsPageTheKeyboard)
+{
+    const QString path = dir.filePath(QStringLiteral("Keys.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(2)));
+    }
+    QApplication::setActiveWindow(window.get());
+    window->importPickedFiles({path}, QString());
+    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().note() && window->isDocumentShown(); }));
+    QWidget *canvas = pane->controller().widget();
+    ASSERT_TRUE(test::spinUntil([&] { return canvas->hasFocus(); })) << "the opened document has the keyboard";
+    auto *grid = window->findChild<library::LibraryGridView *>();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(grid->hasFocus());
+    window->openNote(pane->controller().note()->objectID(), 0);
+    EXPECT_TRUE(test::spinUntil([&] { return canvas->hasFocus(); }));
+
+    // Tab, a key command of the window, moves the keyboard on from a control that does not answer it.
+    grid->setFocus(Qt::TabFocusReason);
+    QAction *tab = nullptr;
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->shortcut() == QKeySequence(Qt::Key_Tab))
+            tab = action;
+    ASSERT_NE(tab, nullptr);
+    window->updateActions();
+    tab->trigger();
+    EXPECT_FALSE(grid->hasFocus()) << "Tab moved the keyboard on";
+}
+
+// The page grid changed the pages (a page turned, one deleted): the note is loaded again, and the reader
+// stays on their page at their zoom instead of starting over at page 1.
+TEST(ReadingPositionTest, TheSameSpotOfTheSamePageAtTheSameZoomAfterThePagesChanged)
+{
+    const pdf::PageGeometry letter{QRectF(0, 0, 612, 792), QRectF(0, 0, 612, 792), 0};
+    pdf::PageGeometry turned = letter;
+    turned.rotation = 90;
+    const pdf::NoteLayout three(std::vector<std::optional<pdf::PageGeometry>>(3, letter));
+    // Half way down page 3 at zoom 2.
+    const ReadingPosition position{2, QPointF(30, (2 * 792 + 396) * 2), three};
+    struct Case {
+        const char *name;
+        std::vector<std::optional<pdf::PageGeometry>> after;
+        double expectedY;
+    };
+    const Case cases[] = {
+        {"the same pages", {letter, letter, letter}, (2 * 792 + 396) * 2},
+        {"the first page turned", {turned, letter, letter}, (612 + 792 + 396) * 2},
+        {"the last page deleted: the last one left", {letter, letter}, (792 + 396) * 2},
+    };
+    for (const Case &c : cases) {
+        const QPointF offset = position.offsetIn(pdf::NoteLayout(c.after));
+        EXPECT_DOUBLE_EQ(offset.y(), c.expectedY) << c.name;
+        EXPECT_DOUBLE_EQ(offset.x(), 30) << c.name;
+    }
+}
+
+TEST_F(NoteCanvasPaneTest, LoadingThePagesAgainKeepsTheReadersPageAndZoom)
+{
+    const QString path = dir.filePath(QStringLiteral("Six.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(6)));
+    }
+    window->importPickedFiles({path}, QString());
+    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    ASSERT_NE(pane, nullptr);
+    canvas::NoteCanvasView &view = pane->controller().canvas();
+    ASSERT_TRUE(test::spinUntil([&] { return view.document() && view.document()->layout.pageCount() == 6; }));
+    test::spinFor(300);  // the opening zoom has been applied
+    const double opening = view.noteViewport().zoomScale();
+    view.setZoomScale(opening * 1.5);
+    view.setContentOffset(QPointF(view.noteViewport().contentOffset().x(), 3.5 * 792 * opening * 1.5));
+    const canvas::NoteViewport before = view.noteViewport();
+    pane->reloadPagesKeepingPosition();
+    test::spinFor(300);
+    EXPECT_DOUBLE_EQ(view.noteViewport().zoomScale(), before.zoomScale());
+    EXPECT_NEAR(view.noteViewport().contentOffset().y(), before.contentOffset().y(), 0.5);
 }
 
 TEST_F(NoteCanvasPaneTest, ThePageStripFollowsTheEditorAndMovesPages)

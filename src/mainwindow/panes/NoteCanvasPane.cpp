@@ -26,6 +26,7 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "peninput/NotePenInput.h"
 #include "mainwindow/panes/PaneBarOverflow.h"
+#include "mainwindow/panes/ReadingPosition.h"
 #include "peninput/PenToolButtons.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
@@ -262,7 +263,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_strip = new pages::PageStripPanel(services.persistenceManager(), m_widget);
     m_strip->setFixedWidth(160);
     m_strip->setShowPage([this](int page) { m_controller->showPage(page); });
-    QObject::connect(m_strip, &pages::PageStripPanel::pagesChanged, m_widget, [this] { m_controller->reloadPages(); });
+    QObject::connect(m_strip, &pages::PageStripPanel::pagesChanged, m_widget, [this] { reloadPagesKeepingPosition(); });
     QObject::connect(&m_controller->canvas(), &canvas::NoteCanvasView::viewportChanged, m_widget, [this] {
         const canvas::NoteViewport &viewport = m_controller->canvas().noteViewport();
         pages::EditorScrollState state;
@@ -375,13 +376,23 @@ void NoteCanvasPane::showPageGrid()
     grid.setExtracted([this](const store::ObjectID &made) {
         QTimer::singleShot(0, m_widget, [this, made] { m_services.syncThenOpen(made, 0, true); });
     });
-    QObject::connect(&grid, &pages::PageGridDialog::commandFinished, m_widget, [this] { m_controller->reloadPages(); });
+    QObject::connect(&grid, &pages::PageGridDialog::commandFinished, m_widget, [this] { reloadPagesKeepingPosition(); });
     m_grid = &grid;
     bool paperRequested = false;
     QObject::connect(&grid, &pages::PageGridDialog::paperRequested, m_widget, [&paperRequested] { paperRequested = true; });
     grid.exec();
     if (paperRequested)
         showCoverPanel();
+}
+
+void NoteCanvasPane::reloadPagesKeepingPosition()
+{
+    // Loading the pages again starts the note over at its first page and opening zoom; the reader
+    // stays where they were instead.
+    const std::optional<ReadingPosition> position = ReadingPosition::of(m_controller->canvas());
+    m_controller->reloadPages();
+    if (position)
+        position->restore(m_controller->canvas());
 }
 
 pages::CoverChooserHead *NoteCanvasPane::coverChooser() const
@@ -575,7 +586,13 @@ void NoteCanvasPane::openNote(const store::ObjectID &note, int page)
     showTitle();
     // A note opened from the library in the compact panel shows with the panel down.
     m_panelSheet->slideTo(toolbars::PanelSlide::Stop::Closed, false);
-    m_controller->widget()->setFocus(Qt::OtherFocusReason);
+    focusDocument();
+}
+
+void NoteCanvasPane::focusDocument()
+{
+    if (m_controller->note())
+        m_controller->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 bool NoteCanvasPane::showLibrarySearchInPanel(QWidget *screen, std::function<void(QWidget *)> giveBack)

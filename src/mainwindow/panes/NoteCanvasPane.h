@@ -61,6 +61,7 @@ public:
     void closeNote() override;
     std::optional<QString> openNoteRecordName() const override;
     void showPage(int page) override;
+    void focusDocument() override;
     std::optional<double> textListWidth() override;
     void flushPendingSaves() override;
     void notePagesStored() override;
@@ -82,6 +83,8 @@ public:
     toolbars::CyclePanelSheet &panelSheet() { return *m_panelSheet; }
     // Opens the page grid of the open note (modal); nothing without a note.
     void showPageGrid();
+    // The note's pages loaded again after they changed, the reader kept on their page at their zoom.
+    void reloadPagesKeepingPosition();
     // The search inside the open note (the toolbar's search item, Ctrl+F).
     // The search inside the note, made on first use.
     NoteSearchBar &searchBar();

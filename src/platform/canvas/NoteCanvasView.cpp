@@ -1,5 +1,6 @@
 #include "platform/canvas/NoteCanvasView.h"
 
+#include "platform/canvas/CanvasBackground.h"
 #include "platform/canvas/CanvasSettings.h"
 #include "platform/canvas/TileGrid.h"
 #include "platform/canvas/ZoomBuckets.h"
@@ -10,6 +11,7 @@
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -18,8 +20,6 @@
 namespace canvas {
 
 namespace {
-
-const QColor kBackground(246, 246, 246);
 
 // Posted to the view itself after a change of what it shows; handled by no other object.
 constexpr auto kNeighboursDue = QEvent::Type(QEvent::User + 1);
@@ -36,10 +36,13 @@ NoteCanvasView::NoteCanvasView(foundation::WorkScheduler &scheduler, pdf::Render
       m_cache(tileCacheCapacityBytes()),
       m_loader(m_cache, scheduler, pool),
       m_scene(new QGraphicsScene(this)),
-      m_pageLayer(new PageLayerItem(m_cache, m_loader))
+      m_pageLayer(new PageLayerItem(m_cache, m_loader)),
+      m_scrollBars(*this, [this](Qt::Orientation orientation, int value) {
+          const QPointF offset = m_viewport.contentOffset();
+          setContentOffset(orientation == Qt::Vertical ? QPointF(offset.x(), value) : QPointF(value, offset.y()));
+      })
 {
     m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
-    m_scene->setBackgroundBrush(kBackground);
     m_pageLayer->setZValue(kPageLayerZ);
     m_scene->addItem(m_pageLayer);
     setScene(m_scene);
@@ -52,7 +55,7 @@ NoteCanvasView::NoteCanvasView(foundation::WorkScheduler &scheduler, pdf::Render
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState);
     setRenderHint(QPainter::SmoothPixmapTransform);
-    setBackgroundBrush(kBackground);
+    followLook();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     m_loader.tileArrived = [this](const TileKey &key) { m_pageLayer->tileArrived(key); };
@@ -63,6 +66,10 @@ NoteCanvasView::NoteCanvasView(foundation::WorkScheduler &scheduler, pdf::Render
     m_smoothTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_smoothTimer, &QTimer::timeout, this, &NoteCanvasView::stepSmoothScroll);
     m_clock.start();
+    // The view's own scroll bars stay off: the scene rectangle is only ever what the viewport shows, so
+    // its bars would have nothing to scroll. These show the note's viewport instead.
+    for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal})
+        m_scrollBars.bar(orientation)->setSingleStep(int(kLineStep));
     m_viewport.setViewSize(viewport()->size());
     applyViewport();
 }
@@ -196,6 +203,7 @@ void NoteCanvasView::applyViewport()
     // only for the tiles it shows; those around it are asked for once it is painted.
     m_loader.update(visible, bucket, TileLoader::Neighbours::Later);
     viewport()->update();
+    m_scrollBars.show(m_viewport, viewport()->geometry());
     requestNeighboursAfterPaint();
     emit viewportChanged();
 }
@@ -228,6 +236,22 @@ void NoteCanvasView::paintEvent(QPaintEvent *event)
     }
 }
 
+void NoteCanvasView::followLook()
+{
+    const QColor background = canvasBackground(palette());
+    m_scene->setBackgroundBrush(background);
+    setBackgroundBrush(background);
+}
+
+void NoteCanvasView::changeEvent(QEvent *event)
+{
+    // The application's palette changing (the desktop's look, or the settings' Dark Mode) reaches every
+    // widget as a palette change.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        followLook();
+    QGraphicsView::changeEvent(event);
+}
+
 bool NoteCanvasView::event(QEvent *event)
 {
     if (event->type() == kNeighboursDue) {
@@ -241,7 +265,15 @@ bool NoteCanvasView::event(QEvent *event)
 void NoteCanvasView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
-    m_viewport.setViewSize(viewport()->size());
+    // A row coming or going above the view (a tool's options under the toolbar, a head panel) moves its
+    // top edge and leaves its bottom edge: the pages keep their place on screen then.
+    const int top = mapTo(window(), QPoint(0, 0)).y();
+    const bool bottomStayed = m_topInWindow && top + event->size().height() == *m_topInWindow + event->oldSize().height();
+    if (m_topInWindow && top != *m_topInWindow && bottomStayed && event->oldSize().isValid())
+        m_viewport.setViewSizeKeepingPlace(viewport()->size(), top - *m_topInWindow);
+    else
+        m_viewport.setViewSize(viewport()->size());
+    m_topInWindow = top;
     applyViewport();
 }
 

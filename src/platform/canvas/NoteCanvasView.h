@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canvas/CanvasDocument.h"
+#include "platform/canvas/CanvasScrollBars.h"
 #include "platform/canvas/NoteViewport.h"
 #include "platform/canvas/PageLayerItem.h"
 #include "platform/canvas/SmoothScroller.h"
@@ -32,7 +33,8 @@ namespace canvas {
 //
 // Input: the wheel scrolls smoothly (a touchpad's pixel deltas are applied as they come), Ctrl+wheel
 // and a pinch zoom around the pointer, and the keyboard scrolls (arrows, Page Up/Down, Space and
-// Shift+Space, Home, End). Background grey 246/255.
+// Shift+Space, Home, End) and the scroll bars, shown while the note is longer or wider than the view.
+// The background around the pages follows the look.
 class NoteCanvasView : public QGraphicsView {
     Q_OBJECT
 public:
@@ -93,10 +95,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyViewport();
+    // The background around the pages in the current look.
+    void followLook();
     // Asks for the neighbours' tiles once the frame just asked for is painted (see applyViewport).
     void requestNeighboursAfterPaint();
     // The same once the next paint is done (a tile that arrived in view).
@@ -109,10 +114,12 @@ private:
     TileLoader m_loader;
     QGraphicsScene *m_scene;
     PageLayerItem *m_pageLayer;  // owned by the scene
+    CanvasScrollBars m_scrollBars;
     std::shared_ptr<const CanvasDocument> m_document;
     SmoothScroller m_smooth;
     QTimer m_smoothTimer;
     QElapsedTimer m_clock;
+    std::optional<int> m_topInWindow;  // the view's top edge in its window at the last resize
     bool m_neighboursPosted = false;
     bool m_neighboursAfterPaint = false;
 };

@@ -20,6 +20,14 @@ void NoteViewport::setViewSize(const QSizeF &size)
     setContentOffset(m_offset);
 }
 
+void NoteViewport::setViewSizeKeepingPlace(const QSizeF &size, double topMovedBy)
+{
+    // Half a pixel from the top counts as the top: offsets are rounded to pixels on the way.
+    const bool atTop = m_offset.y() <= minimumOffset().y() + 0.5;
+    m_viewSize = size.expandedTo(QSizeF(0, 0));
+    setContentOffset(atTop || !std::isfinite(topMovedBy) ? m_offset : m_offset + QPointF(0, topMovedBy));
+}
+
 void NoteViewport::setContentSize(const QSizeF &size)
 {
     m_contentSize = size.expandedTo(QSizeF(0, 0));

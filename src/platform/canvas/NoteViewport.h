@@ -21,6 +21,10 @@ public:
 
     QSizeF viewSize() const { return m_viewSize; }
     void setViewSize(const QSizeF &size);
+    // The view's top edge moved down by topMovedBy view pixels on screen and it took `size` (a bar above
+    // it came, or went when negative): the content keeps its place on screen, so what lies under the
+    // pointer stays there. A note scrolled to its top stays at the view's top instead.
+    void setViewSizeKeepingPlace(const QSizeF &size, double topMovedBy);
 
     QSizeF contentSize() const { return m_contentSize; }
     void setContentSize(const QSizeF &size);

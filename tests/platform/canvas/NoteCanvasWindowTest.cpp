@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 using canvas::NoteCanvasView;
@@ -51,7 +52,7 @@ TEST(NoteCanvasWindowTest, AFiftyPageNoteScrollsAndZoomsByInputAndIsDrawnSharp)
     pdf::RendererPool pool(8);
     auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(50, 7), QStringLiteral("window"));
     ASSERT_TRUE(document);
-    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+    testsupport::forEachTheme([&](testsupport::Theme theme, const QString &suffix) {
         NoteCanvasView view(scheduler, pool);
         view.resize(1000, 700);
         view.setDocument(document);
@@ -60,8 +61,11 @@ TEST(NoteCanvasWindowTest, AFiftyPageNoteScrollsAndZoomsByInputAndIsDrawnSharp)
         view.show();
         view.setFocus();
         settle(view);
-        // Background grey beside the narrower letter pages, white paper on them.
-        EXPECT_EQ(qRed(pixelAt(view, QPoint(5, 350))), 246);
+        // Background grey beside the narrower letter pages (dark in the dark look), white paper on them.
+        if (theme == testsupport::Theme::light)
+            EXPECT_EQ(qRed(pixelAt(view, QPoint(5, 350))), 246);
+        else
+            EXPECT_LT(qGray(pixelAt(view, QPoint(5, 350))), 80);
         EXPECT_EQ(pixelAt(view, QPoint(500, 10)), qRgb(255, 255, 255));
         testsupport::saveWindowScreenshot(&view, QStringLiteral("canvas-top-") + suffix);
 
@@ -104,4 +108,74 @@ TEST(NoteCanvasWindowTest, AFiftyPageNoteScrollsAndZoomsByInputAndIsDrawnSharp)
     });
     scheduler.waitUntilAllFinished();
     test::spinFor(20);
+}
+
+// The desktop's look or the settings' Dark Mode changing while a note is open: the grey around the pages
+// follows, and comes back when the look does.
+TEST(NoteCanvasWindowTest, TheBackgroundAroundThePagesFollowsAChangeOfLook)
+{
+    foundation::WorkScheduler scheduler(1);
+    pdf::RendererPool pool(2);
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(testsupport::themePalette(testsupport::Theme::light));
+    NoteCanvasView view(scheduler, pool);
+    EXPECT_EQ(view.backgroundBrush().color(), QColor(246, 246, 246));
+    QApplication::setPalette(testsupport::themePalette(testsupport::Theme::dark));
+    QCoreApplication::processEvents();
+    EXPECT_LT(view.backgroundBrush().color().lightness(), 80);
+    EXPECT_EQ(view.scene()->backgroundBrush().color(), view.backgroundBrush().color());
+    QApplication::setPalette(testsupport::themePalette(testsupport::Theme::light));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.backgroundBrush().color(), QColor(246, 246, 246));
+    QApplication::setPalette(original);
+}
+
+// A row that comes above the canvas (a tool's options under the toolbar) and goes again: the pages keep
+// their place on screen; a note at its top stays at the top, below the row.
+TEST(NoteCanvasWindowTest, APageKeepsItsPlaceOnScreenWhenARowComesOrGoesAboveTheCanvas)
+{
+    // The workers end before the renderers they use go.
+    pdf::RendererPool pool(2);
+    foundation::WorkScheduler scheduler(1);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *row = new QWidget;
+    row->setFixedHeight(51);
+    row->hide();
+    auto *view = new NoteCanvasView(scheduler, pool);
+    column->addWidget(row);
+    column->addWidget(view, 1);
+    window.resize(800, 600);
+    view->setDocument(canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(10), QStringLiteral("rows")));
+    window.show();
+    QCoreApplication::processEvents();
+    view->setZoomScale(1);
+    // The note's y shown at window row 300.
+    const auto noteYAtWindowRow = [&](int y) {
+        return view->noteViewport().notePointAt(QPointF(0, y - view->mapTo(&window, QPoint(0, 0)).y())).y();
+    };
+
+    view->setContentOffset(QPointF(0, 1500));
+    const double shown = noteYAtWindowRow(300);
+    for (const bool rowShown : {true, false, true}) {
+        row->setVisible(rowShown);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->mapTo(&window, QPoint(0, 0)).y(), rowShown ? 51 : 0);
+        EXPECT_DOUBLE_EQ(noteYAtWindowRow(300), shown) << (rowShown ? "row shown" : "row hidden");
+    }
+    row->hide();
+    QCoreApplication::processEvents();
+
+    view->setContentOffset(QPointF(0, 0));
+    row->show();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view->noteViewport().contentOffset().y(), 0) << "the note's top stays in view";
+
+    // A window made taller moves the canvas's bottom edge only: nothing to keep.
+    view->setContentOffset(QPointF(0, 1500));
+    window.resize(800, 700);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view->noteViewport().contentOffset().y(), 1500);
 }
