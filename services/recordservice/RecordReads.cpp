@@ -319,6 +319,7 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
             if (!deleted)
                 return deleted.error();
         }
+        const QByteArray zoneIDText = compactJson(zoneIDJson(*zone));
         QByteArray changedJson;
         QByteArray deletedJson;
         qsizetype c = 0;
@@ -331,9 +332,9 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
                 const StoredRecord record = storedRecordFromRow(changed->at(c++));
                 if (!changedJson.isEmpty())
                     changedJson += ',';
-                const QByteArray json = recordJson(*zone, record, item.desiredKeys);
-                pageBytes += json.size();
-                changedJson += json;
+                const qsizetype sizeBefore = changedJson.size();
+                appendRecordJson(changedJson, zoneIDText, record, item.desiredKeys);
+                pageBytes += changedJson.size() - sizeBefore;
                 last = record.changeSeq;
             } else {
                 const SqlRow &row = deleted->at(d++);
