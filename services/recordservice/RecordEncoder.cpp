@@ -19,10 +19,11 @@ QJsonObject recordIDJson(const ZoneRow &zone, const QString &recordName)
 
 QByteArray compactJson(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
-void appendJsonString(QByteArray &out, const QString &text)
+void appendJsonString(QByteArray &out, const QString &text) { appendJsonUtf8(out, text.toUtf8()); }
+
+void appendJsonUtf8(QByteArray &out, const QByteArray &utf8)
 {
     out += '"';
-    const QByteArray utf8 = text.toUtf8();
     qsizetype plainFrom = 0;
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
@@ -100,6 +101,37 @@ void appendRecordJson(QByteArray &out, const QByteArray &zoneIDText, const Store
     appendJsonString(out, record.modifiedBy);
     out += ",\"timestamp\":";
     out += QByteArray::number(record.modifiedMs);
+    out += "}}";
+}
+
+void appendRecordJsonFromRow(QByteArray &out, const QByteArray &zoneIDText, const SqlRow &row)
+{
+    out += "{\"recordType\":";
+    appendJsonUtf8(out, row.blob(1));
+    out += ",\"recordID\":{\"recordName\":";
+    appendJsonUtf8(out, row.blob(0));
+    out += ",\"zoneID\":";
+    out += zoneIDText;
+    out += "},\"fields\":";
+    out += row.blob(2);
+    out += ",\"parent\":";
+    if (!row.isNull(3)) {
+        out += "{\"recordName\":";
+        appendJsonUtf8(out, row.blob(3));
+        out += row.integer(4) ? ",\"action\":\"deleteSelf\"}" : ",\"action\":\"none\"}";
+    } else {
+        out += "null";
+    }
+    out += ",\"recordChangeTag\":\"";
+    out += QByteArray::number(row.integer(5), 36);
+    out += "\",\"created\":{\"userRecordName\":";
+    appendJsonUtf8(out, row.blob(6));
+    out += ",\"timestamp\":";
+    out += QByteArray::number(row.integer(7));
+    out += "},\"modified\":{\"userRecordName\":";
+    appendJsonUtf8(out, row.blob(8));
+    out += ",\"timestamp\":";
+    out += QByteArray::number(row.integer(9));
     out += "}}";
 }
 

@@ -20,6 +20,9 @@ QByteArray recordJson(const ZoneRow &zone, const StoredRecord &record, const std
 void appendRecordJson(QByteArray &out, const QByteArray &zoneIDText, const StoredRecord &record,
                       const std::optional<QStringList> &desiredKeys, bool withFields = true);
 void appendJsonString(QByteArray &out, const QString &text);
+void appendJsonUtf8(QByteArray &out, const QByteArray &utf8);
+// A change feed's record straight from its row (columns as kRecordColumns), without a StoredRecord.
+void appendRecordJsonFromRow(QByteArray &out, const QByteArray &zoneIDText, const SqlRow &row);
 StoredRecord storedRecordFromRow(const SqlRow &row);
 QString changeTagOf(qint64 changeSeq);
 // A JSON string literal for `text`, quotes included.
