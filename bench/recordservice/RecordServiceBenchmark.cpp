@@ -205,11 +205,6 @@ void benchEngine(const Run &run, bool quick)
     std::vector<double> getTimes;
     for (int i = 0; i < 200; ++i)
         getTimes.push_back(benchtiming::millis([&] { client.request("GET", QStringLiteral("/v1/assets/") + hash, {}, token); }));
-    if (qEnvironmentVariableIsSet("RSBENCH_VERBOSE")) {
-        for (double t : pushTimes)
-            std::printf("%.1f ", t);
-        std::printf("\n");
-    }
     if (pushTimes.size() < size_t(pushSamples))
         std::printf("push_latency_%s: %zu of %d hints arrived\n", run.name, pushTimes.size(), pushSamples);
     if (!pushTimes.empty()) {

@@ -6,7 +6,6 @@
 #include "RecordEncoder.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSet>
 
@@ -42,8 +41,6 @@ ZoneRow zoneAsNamed(const ZoneName &zone)
 Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, const ModifyRecordsRequest &request,
                                           const QByteArray &requestHash)
 {
-    QElapsedTimer profile;
-    profile.start();
     if (Status status = m_db.beginWrite(); !status)
         return status.error();
     TransactionGuard guard(m_db);
@@ -366,7 +363,6 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         return Reply{httpStatusFor(ErrorCode::PartialFailure), "{\"saved\":[],\"deleted\":[],\"error\":" + errorJson(items) + '}'};
     }
 
-    const qint64 itemsNs = profile.nsecsElapsed();
     for (auto it = lastSeq.begin(); it != lastSeq.end(); ++it) {
         if (Status status = finishWrite(it.key(), it.value(), zoneSeqs.value(it.key())); !status)
             return status.error();
@@ -404,12 +400,8 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         if (Status status = m_engine.fanout->beforeCommit(m_db, it.key(), it.value().keys()); !status)
             return status.error();
     }
-    const qint64 beforeCommitNs = profile.nsecsElapsed();
     if (Status status = guard.commit(); !status)
         return status.error();
-    if (qEnvironmentVariableIsSet("RECORDSERVICE_PROFILE"))
-        qWarning("modify: items %.2f ms, answer %.2f ms, commit %.2f ms", double(itemsNs) / 1e6, double(beforeCommitNs - itemsNs) / 1e6,
-                 double(profile.nsecsElapsed() - beforeCommitNs) / 1e6);
     for (auto it = zoneSeqs.begin(); it != zoneSeqs.end(); ++it)
         m_engine.fanout->afterCommit(it.key(), it.value().keys());
     return reply;
