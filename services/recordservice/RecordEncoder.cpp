@@ -1,0 +1,161 @@
+#include "RecordEncoder.h"
+
+#include "Names.h"
+
+#include <QJsonDocument>
+
+namespace recordservice {
+
+QJsonObject zoneIDJson(const ZoneRow &zone)
+{
+    const QString owner = zone.ownedBySession || zone.scope == Scope::Public ? QString::fromLatin1(kCurrentUserMarker) : zone.ownerRecordName;
+    return QJsonObject{{QStringLiteral("zoneName"), zone.zoneName}, {QStringLiteral("ownerName"), owner}};
+}
+
+QJsonObject recordIDJson(const ZoneRow &zone, const QString &recordName)
+{
+    return QJsonObject{{QStringLiteral("recordName"), recordName}, {QStringLiteral("zoneID"), zoneIDJson(zone)}};
+}
+
+QByteArray compactJson(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+void appendJsonString(QByteArray &out, const QString &text) { appendJsonUtf8(out, text.toUtf8()); }
+
+void appendJsonUtf8(QByteArray &out, const QByteArray &utf8)
+{
+    out += '"';
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const bool special = c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+        if (!special)
+            continue;
+        out.append(utf8.constData() + plainFrom, i - plainFrom);
+        plainFrom = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += "0123456789abcdef"[(c >> 4) & 0xf];
+            out += "0123456789abcdef"[c & 0xf];
+        }
+    }
+    out.append(utf8.constData() + plainFrom, utf8.size() - plainFrom);
+    out += '"';
+}
+
+QByteArray jsonString(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 2);
+    appendJsonString(out, text);
+    return out;
+}
+
+QString changeTagOf(qint64 changeSeq) { return QString::number(changeSeq, 36); }
+
+void appendRecordJson(QByteArray &out, const QByteArray &zoneIDText, const StoredRecord &record,
+                      const std::optional<QStringList> &desiredKeys, bool withFields)
+{
+    out.reserve(out.size() + record.fieldsJson.size() + 400);
+    out += "{\"recordType\":";
+    appendJsonString(out, record.recordType);
+    out += ",\"recordID\":{\"recordName\":";
+    appendJsonString(out, record.recordName);
+    out += ",\"zoneID\":";
+    out += zoneIDText;
+    out += '}';
+    if (withFields) {
+        out += ",\"fields\":";
+        if (desiredKeys) {
+            const QJsonObject all = QJsonDocument::fromJson(record.fieldsJson).object();
+            QJsonObject kept;
+            for (const QString &key : *desiredKeys) {
+                if (all.contains(key))
+                    kept.insert(key, all.value(key));
+            }
+            out += compactJson(kept);
+        } else {
+            out += record.fieldsJson;
+        }
+    }
+    out += ",\"parent\":";
+    if (record.parent) {
+        out += "{\"recordName\":";
+        appendJsonString(out, record.parent->recordName);
+        out += record.parent->deleteSelf ? ",\"action\":\"deleteSelf\"}" : ",\"action\":\"none\"}";
+    } else {
+        out += "null";
+    }
+    out += ",\"recordChangeTag\":\"";
+    out += QByteArray::number(record.changeSeq, 36);
+    out += "\",\"created\":{\"userRecordName\":";
+    appendJsonString(out, record.createdBy);
+    out += ",\"timestamp\":";
+    out += QByteArray::number(record.createdMs);
+    out += "},\"modified\":{\"userRecordName\":";
+    appendJsonString(out, record.modifiedBy);
+    out += ",\"timestamp\":";
+    out += QByteArray::number(record.modifiedMs);
+    out += "}}";
+}
+
+void appendRecordJsonFromRow(QByteArray &out, const QByteArray &zoneIDText, const SqlRow &row)
+{
+    out += "{\"recordType\":";
+    appendJsonUtf8(out, row.blob(1));
+    out += ",\"recordID\":{\"recordName\":";
+    appendJsonUtf8(out, row.blob(0));
+    out += ",\"zoneID\":";
+    out += zoneIDText;
+    out += "},\"fields\":";
+    out += row.blob(2);
+    out += ",\"parent\":";
+    if (!row.isNull(3)) {
+        out += "{\"recordName\":";
+        appendJsonUtf8(out, row.blob(3));
+        out += row.integer(4) ? ",\"action\":\"deleteSelf\"}" : ",\"action\":\"none\"}";
+    } else {
+        out += "null";
+    }
+    out += ",\"recordChangeTag\":\"";
+    out += QByteArray::number(row.integer(5), 36);
+    out += "\",\"created\":{\"userRecordName\":";
+    appendJsonUtf8(out, row.blob(6));
+    out += ",\"timestamp\":";
+    out += QByteArray::number(row.integer(7));
+    out += "},\"modified\":{\"userRecordName\":";
+    appendJsonUtf8(out, row.blob(8));
+    out += ",\"timestamp\":";
+    out += QByteArray::number(row.integer(9));
+    out += "}}";
+}
+
+QByteArray recordJson(const ZoneRow &zone, const StoredRecord &record, const std::optional<QStringList> &desiredKeys)
+{
+    QByteArray out;
+    appendRecordJson(out, compactJson(zoneIDJson(zone)), record, desiredKeys);
+    return out;
+}
+
+StoredRecord storedRecordFromRow(const SqlRow &row)
+{
+    StoredRecord record;
+    record.recordName = row.text(0);
+    record.recordType = row.text(1);
+    record.fieldsJson = row.blob(2);
+    if (!row.isNull(3))
+        record.parent = Link{row.text(3), row.integer(4) != 0};
+    record.changeSeq = row.integer(5);
+    record.createdBy = row.text(6);
+    record.createdMs = row.integer(7);
+    record.modifiedBy = row.text(8);
+    record.modifiedMs = row.integer(9);
+    return record;
+}
+
+}  // namespace recordservice
