@@ -1,0 +1,119 @@
+#include "Accounts.h"
+
+#include "PasswordHash.h"
+
+#include <QDateTime>
+
+namespace recordservice {
+
+namespace {
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+}
+
+Outcome<QJsonObject> Accounts::signUp(const Credentials &credentials)
+{
+    // The hash is made before the writer lock is taken: it is the slow part.
+    const auto hash = hashPassword(credentials.password);
+    if (!hash)
+        return makeError(ErrorCode::InternalError, QStringLiteral("cannot hash the password"));
+    const QString userRecordName = newUserRecordName();
+    if (Status status = m_connection.beginWrite(); !status)
+        return status.error();
+    TransactionGuard guard(m_connection);
+    auto taken = m_connection.run("SELECT 1 FROM accounts WHERE user_name = $1", {credentials.userName});
+    if (!taken)
+        return taken.error();
+    if (!taken->isEmpty())
+        return makeError(ErrorCode::ConstraintViolation, QStringLiteral("this user name is taken"));
+    auto inserted = m_connection.run(
+        "INSERT INTO accounts (user_name, user_record_name, password_hash, created_ms) VALUES ($1, $2, $3, $4) RETURNING id",
+        {credentials.userName, userRecordName, *hash, nowMs()});
+    if (!inserted)
+        return inserted.error();
+    const qint64 accountId = inserted->first().integer(0);
+    if (auto database = m_connection.run("INSERT INTO databases (account_id, scope) VALUES ($1, 0)", {accountId}); !database)
+        return database.error();
+    auto session = startSession(accountId, userRecordName, credentials.userName);
+    if (!session)
+        return session;
+    if (Status status = guard.commit(); !status)
+        return status.error();
+    return session;
+}
+
+Outcome<QJsonObject> Accounts::signIn(const Credentials &credentials)
+{
+    auto rows = m_connection.run("SELECT id, user_record_name, password_hash FROM accounts WHERE user_name = $1", {credentials.userName});
+    if (!rows)
+        return rows.error();
+    // An unknown name costs the same hash work as a wrong password, so timing tells nothing.
+    static const QString kDummyHash = hashPassword(QStringLiteral("not a password of anyone")).value_or(QString());
+    const bool known = !rows->isEmpty();
+    const QString stored = known ? rows->first().text(2) : kDummyHash;
+    const bool verified = verifyPassword(stored, credentials.password);
+    if (!known || !verified)
+        return makeError(ErrorCode::NotAuthenticated, QStringLiteral("wrong user name or password"));
+    if (Status status = m_connection.beginWrite(); !status)
+        return status.error();
+    TransactionGuard guard(m_connection);
+    auto session = startSession(rows->first().integer(0), rows->first().text(1), credentials.userName);
+    if (!session)
+        return session;
+    if (Status status = guard.commit(); !status)
+        return status.error();
+    return session;
+}
+
+Outcome<QJsonObject> Accounts::startSession(qint64 accountId, const QString &userRecordName, const QString &userName)
+{
+    const QString token = newSessionToken();
+    const qint64 now = nowMs();
+    const qint64 expires = now + m_lifetimeMs;
+    auto inserted = m_connection.run("INSERT INTO sessions (token_hash, account_id, created_ms, expires_ms) VALUES ($1, $2, $3, $4)",
+                                     {tokenHash(token.toLatin1()), accountId, now, expires});
+    if (!inserted)
+        return inserted.error();
+    return QJsonObject{{QStringLiteral("userRecordName"), userRecordName},
+                       {QStringLiteral("userName"), userName},
+                       {QStringLiteral("sessionToken"), token},
+                       {QStringLiteral("expiresAt"), double(expires)}};
+}
+
+Status Accounts::signOut(const Session &session)
+{
+    auto deleted = m_connection.run("DELETE FROM sessions WHERE token_hash = $1", {session.tokenHash});
+    if (!deleted)
+        return deleted.error();
+    return success();
+}
+
+Outcome<Session> Accounts::authenticate(const QByteArray &authorizationHeader)
+{
+    static const QByteArray kPrefix = "Bearer ";
+    if (!authorizationHeader.startsWith(kPrefix) || authorizationHeader.size() > 256)
+        return makeError(ErrorCode::NotAuthenticated, QStringLiteral("sign in first"));
+    const QByteArray token = authorizationHeader.mid(kPrefix.size()).trimmed();
+    if (token.isEmpty())
+        return makeError(ErrorCode::NotAuthenticated, QStringLiteral("sign in first"));
+    const QByteArray hash = tokenHash(token);
+    auto rows = m_connection.run(
+        "SELECT a.id, a.user_record_name, a.user_name, s.expires_ms FROM sessions s JOIN accounts a ON a.id = s.account_id "
+        "WHERE s.token_hash = $1 AND s.expires_ms > $2",
+        {hash, nowMs()});
+    if (!rows)
+        return rows.error();
+    if (rows->isEmpty())
+        return makeError(ErrorCode::NotAuthenticated, QStringLiteral("the session is unknown, signed out or expired"));
+    const SqlRow &row = rows->first();
+    return Session{row.integer(0), row.text(1), row.text(2), hash, row.integer(3)};
+}
+
+Status Accounts::pruneExpired(qint64 now)
+{
+    auto deleted = m_connection.run("DELETE FROM sessions WHERE expires_ms <= $1", {now});
+    if (!deleted)
+        return deleted.error();
+    return success();
+}
+
+}  // namespace recordservice

@@ -1,0 +1,45 @@
+#include "PasswordHash.h"
+
+#include <sodium.h>
+
+#include <QCryptographicHash>
+
+namespace recordservice {
+
+bool initializeCrypto() { return sodium_init() >= 0; }
+
+std::optional<QString> hashPassword(const QString &password)
+{
+    const QByteArray utf8 = password.toUtf8();
+    char encoded[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str_alg(encoded, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13)
+        != 0)
+        return std::nullopt;
+    return QString::fromLatin1(encoded);
+}
+
+bool verifyPassword(const QString &encodedHash, const QString &password)
+{
+    const QByteArray encoded = encodedHash.toLatin1();
+    const QByteArray utf8 = password.toUtf8();
+    return crypto_pwhash_str_verify(encoded.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+}
+
+QString newSessionToken()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    randombytes_buf(bytes.data(), size_t(bytes.size()));
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QByteArray tokenHash(const QByteArray &token) { return QCryptographicHash::hash(token, QCryptographicHash::Sha256); }
+
+QString newUserRecordName()
+{
+    QByteArray bytes(16, Qt::Uninitialized);
+    randombytes_buf(bytes.data(), size_t(bytes.size()));
+    return QStringLiteral("_") + QString::fromLatin1(bytes.toHex());
+}
+
+}  // namespace recordservice

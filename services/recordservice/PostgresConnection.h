@@ -1,0 +1,41 @@
+#pragma once
+
+#include "SqlConnection.h"
+
+#include <QHash>
+
+#include <memory>
+
+struct pg_conn;
+
+namespace recordservice {
+
+// A libpq connection. Statements are prepared once per connection under a name of their own; every
+// parameter is sent separately from the statement text.
+class PostgresConnection final : public SqlConnection {
+public:
+    static Outcome<std::unique_ptr<PostgresConnection>> open(const QString &conninfo);
+    ~PostgresConnection() override;
+
+    Outcome<SqlRows> run(const char *sql, const QList<SqlValue> &params = {}) override;
+    Status script(const QString &sql) override;
+    Status beginWrite() override;
+    Status beginRead() override;
+    Status commit() override;
+    void rollback() override;
+    const char *engineName() const override { return "postgres"; }
+
+    pg_conn *handle() const { return m_conn; }
+    // The bytes of a large object, and a new large object with the given bytes (inside a transaction).
+    Outcome<QByteArray> readLargeObject(unsigned int oid, qint64 size);
+    Outcome<unsigned int> writeLargeObject(const QByteArray &bytes);
+
+private:
+    explicit PostgresConnection(pg_conn *conn) : m_conn(conn) {}
+    ServiceError failure(const char *what, const char *sqlState = nullptr) const;
+
+    pg_conn *m_conn = nullptr;
+    QHash<const char *, QByteArray> m_statementNames;
+};
+
+}  // namespace recordservice

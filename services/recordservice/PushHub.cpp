@@ -1,0 +1,142 @@
+#include "PushHub.h"
+
+#include "RecordEncoder.h"
+#include "RequestDecoder.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QTimer>
+#include <QWebSocket>
+
+namespace recordservice {
+
+namespace {
+constexpr qint64 kCoalesceMs = 100;
+constexpr int kMaxHintsPerSecond = 20;
+}  // namespace
+
+PushHub::PushHub(RecordStore &store, QObject *parent) : QObject(parent), m_store(store)
+{
+    m_flushTimer = new QTimer(this);
+    m_flushTimer->setInterval(int(kCoalesceMs));
+    connect(m_flushTimer, &QTimer::timeout, this, &PushHub::flushPending);
+    m_expiryTimer = new QTimer(this);
+    m_expiryTimer->setInterval(30000);
+    connect(m_expiryTimer, &QTimer::timeout, this, &PushHub::closeExpired);
+    m_expiryTimer->start();
+}
+
+PushHub::~PushHub()
+{
+    for (Connection &connection : m_connections) {
+        connection.socket->disconnect(this);
+        connection.socket->abort();
+        delete connection.socket;
+    }
+}
+
+void PushHub::add(std::unique_ptr<QWebSocket> socket, const Session &session)
+{
+    closeSession(session.tokenHash);
+    QWebSocket *raw = socket.release();
+    raw->setParent(this);
+    connect(raw, &QWebSocket::disconnected, this, [this, raw] { remove(raw); });
+    // Clients send nothing but pings; anything else is dropped unread.
+    Connection connection;
+    connection.socket = raw;
+    connection.session = session;
+    m_connections.insert(session.tokenHash, connection);
+    raw->sendTextMessage(QStringLiteral("{\"type\":\"hello\"}"));
+}
+
+void PushHub::remove(QWebSocket *socket)
+{
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        if (it->socket == socket) {
+            m_connections.erase(it);
+            break;
+        }
+    }
+    socket->deleteLater();
+}
+
+void PushHub::closeSession(const QByteArray &tokenHash)
+{
+    auto found = m_connections.find(tokenHash);
+    if (found == m_connections.end())
+        return;
+    QWebSocket *socket = found->socket;
+    m_connections.erase(found);
+    socket->disconnect(this);
+    socket->close(QWebSocketProtocol::CloseCodeNormal, QStringLiteral("session ended"));
+    socket->deleteLater();
+}
+
+void PushHub::closeExpired()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QList<QByteArray> expired;
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        if (it->session.expiresMs <= now)
+            expired.append(it.key());
+    }
+    for (const QByteArray &hash : expired)
+        closeSession(hash);
+}
+
+void PushHub::onChanged(qint64 databaseId, const QList<qint64> &zoneIds)
+{
+    if (m_connections.isEmpty())
+        return;
+    auto targets = m_store.pushTargets(databaseId, zoneIds);
+    if (!targets)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const PushTarget &target : *targets) {
+        QJsonObject hint{{QStringLiteral("type"), QStringLiteral("changed")},
+                         {QStringLiteral("database"), scopeName(target.scope)},
+                         {QStringLiteral("subscriptionID"), target.subscriptionID}};
+        if (!target.notificationInfo.isEmpty())
+            hint.insert(QStringLiteral("notificationInfo"), target.notificationInfo);
+        const QByteArray message = compactJson(hint);
+        const QString key = scopeName(target.scope) + u'/' + target.subscriptionID;
+        for (Connection &connection : m_connections) {
+            if (connection.session.accountId == target.accountId)
+                send(connection, key, message, now);
+        }
+    }
+}
+
+void PushHub::send(Connection &connection, const QString &key, const QByteArray &message, qint64 nowMs)
+{
+    if (nowMs - connection.windowStartMs >= 1000) {
+        connection.windowStartMs = nowMs;
+        connection.sentInWindow = 0;
+    }
+    const auto last = connection.lastSentMs.constFind(key);
+    if ((last != connection.lastSentMs.cend() && nowMs - *last < kCoalesceMs) || connection.sentInWindow >= kMaxHintsPerSecond) {
+        connection.pending.insert(key, message);
+        if (!m_flushTimer->isActive())
+            m_flushTimer->start();
+        return;
+    }
+    connection.lastSentMs.insert(key, nowMs);
+    ++connection.sentInWindow;
+    connection.socket->sendTextMessage(QString::fromUtf8(message));
+}
+
+void PushHub::flushPending()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    bool anyLeft = false;
+    for (Connection &connection : m_connections) {
+        const auto pending = std::exchange(connection.pending, {});
+        for (auto it = pending.begin(); it != pending.end(); ++it)
+            send(connection, it.key(), it.value(), now);
+        anyLeft = anyLeft || !connection.pending.isEmpty();
+    }
+    if (!anyLeft)
+        m_flushTimer->stop();
+}
+
+}  // namespace recordservice

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "RecordStore.h"
+#include "Session.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <memory>
+
+class QTimer;
+class QWebSocket;
+
+namespace recordservice {
+
+// The push channel: one WebSocket per signed-in session. A committed change reaches the sockets of
+// the accounts whose subscriptions watch it, as a hint ({"type":"changed", ...}) and never as data.
+// Hints are coalesced per subscription (at most one per 100 ms) and capped per session.
+class PushHub : public QObject {
+    Q_OBJECT
+public:
+    explicit PushHub(RecordStore &store, QObject *parent = nullptr);
+    ~PushHub() override;
+
+    // Takes a socket whose session was checked; a second socket of the same session replaces the first.
+    void add(std::unique_ptr<QWebSocket> socket, const Session &session);
+    // Closes the session's socket (sign-out).
+    void closeSession(const QByteArray &tokenHash);
+    // A commit of these zones of this database (from this process or, on PostgreSQL, another).
+    void onChanged(qint64 databaseId, const QList<qint64> &zoneIds);
+
+private:
+    struct Connection {
+        QWebSocket *socket = nullptr;
+        Session session;
+        QHash<QString, qint64> lastSentMs;     // subscription key -> time of the last hint
+        QHash<QString, QByteArray> pending;    // subscription key -> hint waiting for its slot
+        qint64 windowStartMs = 0;
+        int sentInWindow = 0;
+    };
+    void send(Connection &connection, const QString &key, const QByteArray &message, qint64 nowMs);
+    void flushPending();
+    void closeExpired();
+    void remove(QWebSocket *socket);
+
+    RecordStore &m_store;
+    QHash<QByteArray, Connection> m_connections;  // by session token hash
+    QTimer *m_flushTimer = nullptr;
+    QTimer *m_expiryTimer = nullptr;
+};
+
+}  // namespace recordservice

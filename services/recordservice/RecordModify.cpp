@@ -1,0 +1,402 @@
+// RecordStore::modifyRecords: saves and deletions of one request, in one transaction.
+#include "RecordStore.h"
+
+#include "FieldValues.h"
+#include "Limits.h"
+#include "RecordEncoder.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace recordservice {
+
+namespace {
+
+struct ItemFailure {
+    bool isDelete = false;
+    qsizetype index = 0;
+    ServiceError error;
+    QByteArray serverRecord;  // JSON of the server's record for code 14
+};
+
+// A saved record whose references are checked once the whole batch is written.
+struct PendingCheck {
+    qsizetype index = 0;
+    qint64 zoneId = 0;
+    QStringList targets;
+};
+
+ZoneRow zoneAsNamed(const ZoneName &zone)
+{
+    ZoneRow row;
+    row.zoneName = zone.zoneName;
+    row.ownerRecordName = zone.ownerName;
+    row.ownedBySession = zone.ownerName.isEmpty();
+    return row;
+}
+
+}  // namespace
+
+Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, const ModifyRecordsRequest &request,
+                                          const QByteArray &requestHash)
+{
+    if (Status status = m_db.beginWrite(); !status)
+        return status.error();
+    TransactionGuard guard(m_db);
+    auto prior = replayed(session, request.idempotencyKey, requestHash);
+    if (!prior)
+        return prior.error();
+    if (*prior)
+        return **prior;
+
+    QHash<qint64, qint64> lastSeq;                 // database id -> last change number taken
+    QHash<qint64, QHash<qint64, qint64>> zoneSeqs;  // database id -> zone id -> last change number
+    auto takeSeq = [&](const ZoneRow &zone) -> Outcome<qint64> {
+        auto found = lastSeq.find(zone.databaseId);
+        if (found == lastSeq.end()) {
+            auto current = lockDatabase(zone.databaseId);
+            if (!current)
+                return current.error();
+            found = lastSeq.insert(zone.databaseId, *current);
+        }
+        const qint64 seq = ++found.value();
+        zoneSeqs[zone.databaseId][zone.id] = seq;
+        return seq;
+    };
+    // The database's lock comes before any zone is looked at, so a zone deleted by another process
+    // cannot disappear between the lookup and the write.
+    if (scope != Scope::Shared) {
+        auto databaseId = databaseIdOf(session, scope);
+        if (!databaseId)
+            return databaseId.error();
+        auto current = lockDatabase(*databaseId);
+        if (!current)
+            return current.error();
+        lastSeq.insert(*databaseId, *current);
+    }
+    QHash<QString, Outcome<ZoneRow>> zones;
+    auto zoneOf = [&](const ZoneName &zone) -> const Outcome<ZoneRow> & {
+        const QString key = zone.ownerName + u'\n' + zone.zoneName;
+        auto found = zones.find(key);
+        if (found == zones.end())
+            found = zones.insert(key, resolveZone(session, scope, zone));
+        return found.value();
+    };
+
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QList<ItemFailure> failures;
+    QList<std::pair<ZoneRow, StoredRecord>> saved(request.saves.size());
+    QList<bool> savedOk(request.saves.size(), false);
+    QList<bool> deletedOk(request.deletes.size(), false);
+    QList<PendingCheck> checks;
+    const bool perItem = !request.atomic;
+
+    auto recordExists = [&](qint64 zoneId, const QString &name) -> Outcome<bool> {
+        auto rows = m_db.run("SELECT 1 FROM records WHERE zone_id = $1 AND record_name = $2", {zoneId, name});
+        if (!rows)
+            return rows.error();
+        return !rows->isEmpty();
+    };
+
+    // One save; an item failure is returned as a ServiceError inside the outcome's value.
+    auto saveOne = [&](qsizetype index) -> Outcome<std::optional<ItemFailure>> {
+        const RecordInput &input = request.saves[index];
+        auto fail = [&](ErrorCode code, const QString &reason, QByteArray serverRecord = {}) {
+            return std::optional<ItemFailure>{ItemFailure{false, index, makeError(code, reason), std::move(serverRecord)}};
+        };
+        const Outcome<ZoneRow> &zone = zoneOf(input.id.zone);
+        if (!zone)
+            return std::optional<ItemFailure>{ItemFailure{false, index, zone.error(), {}}};
+        auto existing = loadRecord(zone->id, input.id.recordName);
+        if (!existing)
+            return existing.error();
+        const std::optional<StoredRecord> &server = *existing;
+        if (scope == Scope::Public && server && server->createdBy != session.userRecordName)
+            return fail(ErrorCode::PermissionFailure, QStringLiteral("only its creator changes a public record"));
+        if (request.savePolicy == SavePolicy::IfUnchanged) {
+            if (input.changeTag && !server)
+                return fail(ErrorCode::UnknownItem, QStringLiteral("the record is no longer on the server"));
+            if (server && (!input.changeTag || *input.changeTag != changeTagOf(server->changeSeq)))
+                return fail(ErrorCode::ServerRecordChanged, QStringLiteral("the record changed on the server"),
+                            recordJson(*zone, *server, std::nullopt));
+        }
+        if (server && server->recordType != input.recordType)
+            return fail(ErrorCode::InvalidArguments, QStringLiteral("a record keeps its type"));
+        QJsonObject fields;
+        if (server && request.savePolicy != SavePolicy::AllKeys)
+            fields = QJsonDocument::fromJson(server->fieldsJson).object();
+        for (auto it = input.fields.begin(); it != input.fields.end(); ++it) {
+            if (it.value().isNull())
+                fields.remove(it.key());
+            else
+                fields.insert(it.key(), it.value());
+        }
+        if (fields.size() > kMaxFieldsPerRecord)
+            return fail(ErrorCode::LimitExceeded, QStringLiteral("the record would have too many fields"));
+        qint64 bytes = 0;
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            (void)checkFieldValue(it.value(), bytes);
+        if (bytes > kMaxRecordContentBytes)
+            return fail(ErrorCode::LimitExceeded, QStringLiteral("the record would be over %1 bytes").arg(kMaxRecordContentBytes));
+        const std::optional<Link> parent =
+            input.parentGiven || request.savePolicy == SavePolicy::AllKeys || !server ? input.parent : server->parent;
+        for (const QString &hash : linksOf(input.fields).assetHashes) {
+            auto readable = canReadAsset(session, hash);
+            if (!readable)
+                return readable.error();
+            if (!*readable)
+                return fail(ErrorCode::AssetFileNotFound, QStringLiteral("an asset of the record was not uploaded"));
+        }
+        const FieldLinks links = linksOf(fields);
+        QStringList deleteSelfTargets;
+        QStringList mustExist;
+        if (parent) {
+            mustExist.append(parent->recordName);
+            if (parent->deleteSelf)
+                deleteSelfTargets.append(parent->recordName);
+        }
+        for (const Link &link : links.references) {
+            if (link.deleteSelf) {
+                deleteSelfTargets.append(link.recordName);
+                mustExist.append(link.recordName);
+            }
+        }
+        auto seq = takeSeq(*zone);
+        if (!seq)
+            return seq.error();
+        StoredRecord record;
+        record.recordName = input.id.recordName;
+        record.recordType = input.recordType;
+        record.fieldsJson = QJsonDocument(fields).toJson(QJsonDocument::Compact);
+        record.parent = parent;
+        record.changeSeq = *seq;
+        record.createdBy = server ? server->createdBy : session.userRecordName;
+        record.createdMs = server ? server->createdMs : now;
+        record.modifiedBy = session.userRecordName;
+        record.modifiedMs = now;
+        const SqlValue parentName = parent ? SqlValue{parent->recordName} : SqlValue{};
+        auto written = m_db.run(
+            "INSERT INTO records (zone_id, record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, "
+            "created_ms, modified_by, modified_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
+            "ON CONFLICT (zone_id, record_name) DO UPDATE SET fields = excluded.fields, parent_name = excluded.parent_name, "
+            "parent_delete_self = excluded.parent_delete_self, change_seq = excluded.change_seq, modified_by = excluded.modified_by, "
+            "modified_ms = excluded.modified_ms",
+            {zone->id, record.recordName, record.recordType, record.fieldsJson, parentName, qint64(parent && parent->deleteSelf),
+             record.changeSeq, record.createdBy, record.createdMs, record.modifiedBy, record.modifiedMs});
+        if (!written)
+            return written.error();
+        for (const char *sql : {"DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2",
+                                "DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
+                                "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"}) {
+            if (auto done = m_db.run(sql, {zone->id, record.recordName}); !done)
+                return done.error();
+        }
+        for (const QString &target : deleteSelfTargets) {
+            auto linked = m_db.run("INSERT INTO record_links (zone_id, record_name, target_name) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+                                   {zone->id, record.recordName, target});
+            if (!linked)
+                return linked.error();
+        }
+        for (const QString &hash : links.assetHashes) {
+            auto referred = m_db.run("INSERT INTO asset_refs (zone_id, record_name, sha256) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+                                     {zone->id, record.recordName, hash});
+            if (!referred)
+                return referred.error();
+        }
+        saved[index] = {*zone, record};
+        if (perItem) {
+            // Without atomicity a reference must already be there, or be saved earlier in the request.
+            for (const QString &target : mustExist) {
+                auto exists = recordExists(zone->id, target);
+                if (!exists)
+                    return exists.error();
+                if (!*exists)
+                    return fail(ErrorCode::ReferenceViolation, QStringLiteral("the record refers to \"%1\", which the zone lacks").arg(target));
+            }
+        } else if (!mustExist.isEmpty()) {
+            checks.append(PendingCheck{index, zone->id, mustExist});
+        }
+        return std::optional<ItemFailure>{};
+    };
+
+    // One deletion with its delete-self cascade down the zone.
+    auto deleteOne = [&](qsizetype index) -> Outcome<std::optional<ItemFailure>> {
+        const RecordName &id = request.deletes[index];
+        const Outcome<ZoneRow> &zone = zoneOf(id.zone);
+        if (!zone)
+            return std::optional<ItemFailure>{ItemFailure{true, index, zone.error(), {}}};
+        if (scope == Scope::Public) {
+            auto existing = loadRecord(zone->id, id.recordName);
+            if (!existing)
+                return existing.error();
+            if (*existing && (*existing)->createdBy != session.userRecordName)
+                return std::optional<ItemFailure>{
+                    ItemFailure{true, index, makeError(ErrorCode::PermissionFailure, QStringLiteral("only its creator deletes a public record")), {}}};
+        }
+        QStringList queue{id.recordName};
+        QSet<QString> seen;
+        while (!queue.isEmpty()) {
+            const QString name = queue.takeFirst();
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
+            auto rows = m_db.run("SELECT record_type FROM records WHERE zone_id = $1 AND record_name = $2", {zone->id, name});
+            if (!rows)
+                return rows.error();
+            if (rows->isEmpty())
+                continue;
+            auto seq = takeSeq(*zone);
+            if (!seq)
+                return seq.error();
+            for (const char *sql : {"DELETE FROM records WHERE zone_id = $1 AND record_name = $2",
+                                    "DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
+                                    "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"}) {
+                if (auto done = m_db.run(sql, {zone->id, name}); !done)
+                    return done.error();
+            }
+            auto tomb = m_db.run("INSERT INTO record_tombstones (zone_id, record_name, record_type, change_seq, deleted_ms) VALUES ($1, $2, $3, $4, $5) "
+                                 "ON CONFLICT (zone_id, record_name) DO UPDATE SET record_type = excluded.record_type, "
+                                 "change_seq = excluded.change_seq, deleted_ms = excluded.deleted_ms",
+                                 {zone->id, name, rows->first().text(0), *seq, now});
+            if (!tomb)
+                return tomb.error();
+            auto referrers = m_db.run("SELECT record_name FROM record_links WHERE zone_id = $1 AND target_name = $2", {zone->id, name});
+            if (!referrers)
+                return referrers.error();
+            for (const SqlRow &row : *referrers)
+                queue.append(row.text(0));
+        }
+        return std::optional<ItemFailure>{};
+    };
+
+    auto runItem = [&](auto &&step, qsizetype index, QList<bool> &okList) -> Status {
+        if (perItem) {
+            if (auto mark = m_db.run("SAVEPOINT item"); !mark)
+                return mark.error();
+        }
+        auto outcome = step(index);
+        if (!outcome)
+            return outcome.error();
+        if (*outcome) {
+            failures.append(**outcome);
+            if (perItem) {
+                if (auto undo = m_db.run("ROLLBACK TO SAVEPOINT item"); !undo)
+                    return undo.error();
+            }
+        } else {
+            okList[index] = true;
+        }
+        if (perItem) {
+            if (auto release = m_db.run("RELEASE SAVEPOINT item"); !release)
+                return release.error();
+        }
+        return success();
+    };
+    for (qsizetype i = 0; i < request.saves.size(); ++i) {
+        if (Status status = runItem(saveOne, i, savedOk); !status)
+            return status.error();
+    }
+    for (qsizetype i = 0; i < request.deletes.size(); ++i) {
+        if (Status status = runItem(deleteOne, i, deletedOk); !status)
+            return status.error();
+    }
+    for (const PendingCheck &check : checks) {
+        for (const QString &target : check.targets) {
+            auto exists = recordExists(check.zoneId, target);
+            if (!exists)
+                return exists.error();
+            if (!*exists) {
+                failures.append(ItemFailure{false, check.index,
+                                            makeError(ErrorCode::ReferenceViolation,
+                                                      QStringLiteral("the record refers to \"%1\", which the zone lacks").arg(target)),
+                                            {}});
+                break;
+            }
+        }
+    }
+
+    auto itemIDJson = [&](const ItemFailure &failure) {
+        const RecordName &id = failure.isDelete ? request.deletes[failure.index] : request.saves[failure.index].id;
+        const Outcome<ZoneRow> &zone = zoneOf(id.zone);
+        return compactJson(recordIDJson(zone ? *zone : zoneAsNamed(id.zone), id.recordName));
+    };
+    auto failureJson = [&](const ItemFailure &failure) {
+        QByteArray out = "{\"recordID\":" + itemIDJson(failure) + ",\"code\":" + QByteArray::number(int(failure.error.code))
+            + ",\"reason\":" + jsonString(failure.error.reason);
+        if (!failure.serverRecord.isEmpty())
+            out += ",\"serverRecord\":" + failure.serverRecord;
+        return out + '}';
+    };
+    auto errorJson = [&](const QList<ItemFailure> &items) {
+        QByteArray out = "{\"code\":2,\"reason\":\"some records failed\",\"items\":[";
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i)
+                out += ',';
+            out += failureJson(items[i]);
+        }
+        return out + "]}";
+    };
+
+    if (request.atomic && !failures.isEmpty()) {
+        // Nothing is written; every other item of the batch gets "batch request failed".
+        QList<ItemFailure> items = failures;
+        QSet<std::pair<bool, qsizetype>> failed;
+        for (const ItemFailure &failure : failures)
+            failed.insert({failure.isDelete, failure.index});
+        for (qsizetype i = 0; i < request.saves.size(); ++i) {
+            if (!failed.contains({false, i}))
+                items.append(ItemFailure{false, i, makeError(ErrorCode::BatchRequestFailed, QStringLiteral("another record of the batch failed")), {}});
+        }
+        for (qsizetype i = 0; i < request.deletes.size(); ++i) {
+            if (!failed.contains({true, i}))
+                items.append(ItemFailure{true, i, makeError(ErrorCode::BatchRequestFailed, QStringLiteral("another record of the batch failed")), {}});
+        }
+        return Reply{httpStatusFor(ErrorCode::PartialFailure), "{\"saved\":[],\"deleted\":[],\"error\":" + errorJson(items) + '}'};
+    }
+
+    for (auto it = lastSeq.begin(); it != lastSeq.end(); ++it) {
+        if (Status status = finishWrite(it.key(), it.value(), zoneSeqs.value(it.key())); !status)
+            return status.error();
+    }
+    QByteArray body = "{\"saved\":[";
+    bool first = true;
+    for (qsizetype i = 0; i < request.saves.size(); ++i) {
+        if (!savedOk[i])
+            continue;
+        if (!first)
+            body += ',';
+        first = false;
+        body += recordJson(saved[i].first, saved[i].second, std::nullopt);
+    }
+    body += "],\"deleted\":[";
+    first = true;
+    for (qsizetype i = 0; i < request.deletes.size(); ++i) {
+        if (!deletedOk[i])
+            continue;
+        if (!first)
+            body += ',';
+        first = false;
+        body += compactJson(recordIDJson(*zoneOf(request.deletes[i].zone), request.deletes[i].recordName));
+    }
+    body += ']';
+    Reply reply{200, {}};
+    if (!failures.isEmpty()) {
+        body += ",\"error\":" + errorJson(failures);
+        reply.status = httpStatusFor(ErrorCode::PartialFailure);
+    }
+    reply.body = body + '}';
+    if (Status status = remember(session, request.idempotencyKey, requestHash, reply); !status)
+        return status.error();
+    for (auto it = zoneSeqs.begin(); it != zoneSeqs.end(); ++it) {
+        if (Status status = m_engine.fanout->beforeCommit(m_db, it.key(), it.value().keys()); !status)
+            return status.error();
+    }
+    if (Status status = guard.commit(); !status)
+        return status.error();
+    for (auto it = zoneSeqs.begin(); it != zoneSeqs.end(); ++it)
+        m_engine.fanout->afterCommit(it.key(), it.value().keys());
+    return reply;
+}
+
+}  // namespace recordservice

@@ -1,0 +1,355 @@
+// RecordStore's reads: records by ID, queries, and the change feeds of databases and zones.
+#include "RecordStore.h"
+
+#include "ChangeTokens.h"
+#include "FieldValues.h"
+#include "Limits.h"
+#include "RecordEncoder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace recordservice {
+
+namespace {
+
+// A read transaction gives every read of one request the same snapshot.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(SqlConnection &connection) : m_connection(connection), m_status(connection.beginRead()) {}
+    ~ReadTransaction()
+    {
+        if (m_status)
+            m_connection.rollback();
+    }
+    const Status &status() const { return m_status; }
+
+private:
+    SqlConnection &m_connection;
+    Status m_status;
+};
+
+QByteArray errorObject(const ServiceError &error)
+{
+    QJsonObject object{{QStringLiteral("code"), int(error.code)}, {QStringLiteral("reason"), error.reason}};
+    if (error.retryAfterSeconds)
+        object.insert(QStringLiteral("retryAfter"), *error.retryAfterSeconds);
+    return compactJson(object);
+}
+
+// The value a query filter or sort key reads from a record: a field's VALUE or a system key's.
+QJsonValue queryValue(const StoredRecord &record, const QJsonObject &fields, const QString &name)
+{
+    auto typed = [](const char *type, const QJsonValue &value) {
+        return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("value"), value}};
+    };
+    if (name == QLatin1String("___recordName"))
+        return typed("string", record.recordName);
+    if (name == QLatin1String("___createdBy"))
+        return typed("string", record.createdBy);
+    if (name == QLatin1String("___createTime"))
+        return typed("date", double(record.createdMs));
+    if (name == QLatin1String("___modTime"))
+        return typed("date", double(record.modifiedMs));
+    return fields.value(name);
+}
+
+bool matches(const QueryFilter &filter, const QJsonValue &value)
+{
+    if (!value.isObject())
+        return filter.comparator == Comparator::NotEquals;
+    switch (filter.comparator) {
+    case Comparator::Equals: return compareValues(value, filter.value) == 0;
+    case Comparator::NotEquals: return compareValues(value, filter.value) != 0;
+    case Comparator::LessThan: { auto c = compareValues(value, filter.value); return c && *c < 0; }
+    case Comparator::LessThanOrEquals: { auto c = compareValues(value, filter.value); return c && *c <= 0; }
+    case Comparator::GreaterThan: { auto c = compareValues(value, filter.value); return c && *c > 0; }
+    case Comparator::GreaterThanOrEquals: { auto c = compareValues(value, filter.value); return c && *c >= 0; }
+    case Comparator::BeginsWith: {
+        const QJsonObject field = value.toObject();
+        return field.value(QLatin1String("type")).toString() == QLatin1String("string")
+            && filter.value.value(QLatin1String("type")).toString() == QLatin1String("string")
+            && field.value(QLatin1String("value")).toString().startsWith(filter.value.value(QLatin1String("value")).toString());
+    }
+    case Comparator::In:
+        for (const QJsonValue &candidate : filter.value.value(QLatin1String("value")).toArray()) {
+            if (compareValues(value, candidate) == 0)
+                return true;
+        }
+        return false;
+    case Comparator::ListContains: {
+        const QJsonObject field = value.toObject();
+        if (field.value(QLatin1String("type")).toString() != QLatin1String("list"))
+            return false;
+        for (const QJsonValue &element : field.value(QLatin1String("value")).toArray()) {
+            if (compareValues(element, filter.value) == 0)
+                return true;
+        }
+        return false;
+    }
+    }
+    return false;
+}
+
+}  // namespace
+
+Outcome<Reply> RecordStore::lookup(const Session &session, Scope scope, const LookupRequest &request)
+{
+    ReadTransaction transaction(m_db);
+    if (!transaction.status())
+        return transaction.status().error();
+    QByteArray body = "{\"results\":[";
+    QHash<QString, Outcome<ZoneRow>> zones;
+    for (qsizetype i = 0; i < request.ids.size(); ++i) {
+        const RecordName &id = request.ids[i];
+        if (i)
+            body += ',';
+        const QString key = id.zone.ownerName + u'\n' + id.zone.zoneName;
+        if (!zones.contains(key))
+            zones.insert(key, resolveZone(session, scope, id.zone));
+        const Outcome<ZoneRow> &zone = zones.find(key).value();
+        auto itemError = [&](const ServiceError &error, const ZoneRow &row) {
+            return "{\"recordID\":" + compactJson(recordIDJson(row, id.recordName)) + ",\"error\":" + errorObject(error) + '}';
+        };
+        if (!zone) {
+            if (zone.error().code == ErrorCode::InternalError)
+                return zone.error();
+            ZoneRow named;
+            named.zoneName = id.zone.zoneName;
+            named.ownerRecordName = id.zone.ownerName;
+            named.ownedBySession = id.zone.ownerName.isEmpty();
+            body += itemError(zone.error(), named);
+            continue;
+        }
+        auto record = loadRecord(zone->id, id.recordName);
+        if (!record)
+            return record.error();
+        if (!*record) {
+            body += itemError(makeError(ErrorCode::UnknownItem, QStringLiteral("record not found")), *zone);
+            continue;
+        }
+        body += "{\"record\":" + recordJson(*zone, **record, request.desiredKeys) + '}';
+    }
+    return Reply{200, body + "]}"};
+}
+
+Outcome<Reply> RecordStore::query(const Session &session, Scope scope, const QueryRequest &request)
+{
+    qint64 offset = 0;
+    if (!request.cursor.isEmpty()) {
+        const QStringList parts = request.cursor.split(u'.');
+        bool ok = false;
+        if (parts.size() == 2)
+            offset = parts[1].toLongLong(&ok);
+        if (!ok || offset < 0 || parts[0] != QString::fromLatin1(request.fingerprint.toHex().left(32)))
+            return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another query"));
+    }
+    ReadTransaction transaction(m_db);
+    if (!transaction.status())
+        return transaction.status().error();
+    auto zone = resolveZone(session, scope, request.zone);
+    if (!zone)
+        return zone.error();
+    auto rows = m_db.run("SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, "
+                         "modified_by, modified_ms FROM records WHERE zone_id = $1 AND record_type = $2",
+                         {zone->id, request.recordType});
+    if (!rows)
+        return rows.error();
+    struct Candidate {
+        StoredRecord record;
+        QJsonObject fields;
+    };
+    QList<Candidate> matching;
+    for (const SqlRow &row : *rows) {
+        Candidate candidate{storedRecordFromRow(row), {}};
+        candidate.fields = QJsonDocument::fromJson(candidate.record.fieldsJson).object();
+        const bool all = std::all_of(request.filters.begin(), request.filters.end(), [&](const QueryFilter &filter) {
+            return matches(filter, queryValue(candidate.record, candidate.fields, filter.fieldName));
+        });
+        if (all)
+            matching.append(std::move(candidate));
+    }
+    std::stable_sort(matching.begin(), matching.end(), [&](const Candidate &a, const Candidate &b) {
+        for (const QuerySort &key : request.sort) {
+            const auto c = compareValues(queryValue(a.record, a.fields, key.fieldName), queryValue(b.record, b.fields, key.fieldName));
+            if (c && *c != 0)
+                return key.ascending ? *c < 0 : *c > 0;
+        }
+        if (a.record.createdMs != b.record.createdMs)
+            return a.record.createdMs < b.record.createdMs;
+        return a.record.recordName < b.record.recordName;
+    });
+    QByteArray body = "{\"records\":[";
+    const qint64 end = std::min<qint64>(matching.size(), offset + request.resultsLimit);
+    for (qint64 i = offset; i < end; ++i) {
+        if (i > offset)
+            body += ',';
+        body += recordJson(*zone, matching[i].record, request.desiredKeys);
+    }
+    body += "],\"cursor\":";
+    if (end < matching.size())
+        body += jsonString(QString::fromLatin1(request.fingerprint.toHex().left(32)) + u'.' + QString::number(end));
+    else
+        body += "null";
+    return Reply{200, body + '}'};
+}
+
+Outcome<Reply> RecordStore::databaseChanges(const Session &session, Scope scope, const DatabaseChangesRequest &request)
+{
+    ReadTransaction transaction(m_db);
+    if (!transaction.status())
+        return transaction.status().error();
+    if (scope == Scope::Shared) {
+        // Zones shared with the account come with sharing; until then the shared view has none and its
+        // feed stays at its start.
+        if (!request.changeToken.isEmpty() && request.changeToken != QLatin1String("s1.0"))
+            return makeError(ErrorCode::InvalidArguments, QStringLiteral("the token belongs to another database"));
+        return Reply{200, "{\"changedZoneIDs\":[],\"deletedZoneIDs\":[],\"changeToken\":\"s1.0\",\"moreComing\":false}"};
+    }
+    auto databaseId = databaseIdOf(session, scope);
+    if (!databaseId)
+        return databaseId.error();
+    auto database = m_db.run("SELECT change_seq, pruned_seq FROM databases WHERE id = $1", {*databaseId});
+    if (!database || database->isEmpty())
+        return database ? makeError(ErrorCode::InternalError, QStringLiteral("database row missing")) : database.error();
+    const qint64 current = database->first().integer(0);
+    const qint64 pruned = database->first().integer(1);
+    qint64 since = 0;
+    if (!request.changeToken.isEmpty()) {
+        const auto token = parseDatabaseChangeToken(request.changeToken);
+        if (!token || token->feedId != *databaseId || token->seq > current)
+            return makeError(ErrorCode::InvalidArguments, QStringLiteral("the token belongs to another database"));
+        if (token->seq < pruned)
+            return makeError(ErrorCode::ChangeTokenExpired, QStringLiteral("the change token expired; fetch from the start"));
+        since = token->seq;
+    }
+    const qint64 limit = request.resultsLimit;
+    auto changed = m_db.run("SELECT zone_name, change_seq FROM zones WHERE database_id = $1 AND change_seq > $2 ORDER BY change_seq LIMIT $3",
+                            {*databaseId, since, limit + 1});
+    if (!changed)
+        return changed.error();
+    Outcome<SqlRows> deleted = SqlRows{};
+    if (since > 0) {
+        deleted = m_db.run("SELECT zone_name, change_seq FROM zone_tombstones WHERE database_id = $1 AND change_seq > $2 ORDER BY change_seq "
+                           "LIMIT $3",
+                           {*databaseId, since, limit + 1});
+        if (!deleted)
+            return deleted.error();
+    }
+    // Merge both by change number and cut at the limit.
+    QJsonArray changedZones;
+    QJsonArray deletedZones;
+    qsizetype c = 0;
+    qsizetype d = 0;
+    qint64 last = since;
+    qint64 taken = 0;
+    while (taken < limit && (c < changed->size() || d < deleted->size())) {
+        const bool takeChanged = d >= deleted->size() || (c < changed->size() && changed->at(c).integer(1) < deleted->at(d).integer(1));
+        const SqlRow &row = takeChanged ? changed->at(c++) : deleted->at(d++);
+        ZoneRow zone;
+        zone.scope = scope;
+        zone.zoneName = row.text(0);
+        zone.ownedBySession = scope == Scope::Private;
+        (takeChanged ? changedZones : deletedZones).append(zoneIDJson(zone));
+        last = row.integer(1);
+        ++taken;
+    }
+    const bool more = c < changed->size() || d < deleted->size();
+    const qint64 tokenSeq = more ? last : std::max(last, current);
+    const QJsonObject body{{QStringLiteral("changedZoneIDs"), changedZones},
+                           {QStringLiteral("deletedZoneIDs"), deletedZones},
+                           {QStringLiteral("changeToken"), databaseChangeToken(*databaseId, tokenSeq)},
+                           {QStringLiteral("moreComing"), more}};
+    return Reply{200, compactJson(body)};
+}
+
+Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, const ZoneChangesRequest &request)
+{
+    ReadTransaction transaction(m_db);
+    if (!transaction.status())
+        return transaction.status().error();
+    QByteArray body = "{\"zones\":[";
+    qint64 pageBytes = 0;
+    for (qsizetype z = 0; z < request.zones.size(); ++z) {
+        const ZoneChangesItem &item = request.zones[z];
+        if (z)
+            body += ',';
+        auto zone = resolveZone(session, scope, item.zone);
+        auto zoneError = [&](const ServiceError &error) {
+            ZoneRow named;
+            named.zoneName = item.zone.zoneName;
+            named.ownerRecordName = item.zone.ownerName;
+            named.ownedBySession = item.zone.ownerName.isEmpty();
+            return "{\"zoneID\":" + compactJson(zoneIDJson(zone ? *zone : named)) + ",\"error\":" + errorObject(error) + '}';
+        };
+        if (!zone) {
+            if (zone.error().code == ErrorCode::InternalError)
+                return zone.error();
+            body += zoneError(zone.error());
+            continue;
+        }
+        qint64 since = 0;
+        if (!item.changeToken.isEmpty()) {
+            const auto token = parseZoneChangeToken(item.changeToken);
+            if (!token) {
+                body += zoneError(makeError(ErrorCode::InvalidArguments, QStringLiteral("not a zone change token")));
+                continue;
+            }
+            // A token of another zone row: the zone was deleted and made again since, or the token is
+            // another zone's; either way the holder starts again.
+            if (token->feedId != zone->id || token->seq < zone->prunedSeq || token->seq > zone->changeSeq) {
+                body += zoneError(makeError(ErrorCode::ChangeTokenExpired, QStringLiteral("the change token expired; fetch from the start")));
+                continue;
+            }
+            since = token->seq;
+        }
+        const qint64 limit = item.resultsLimit;
+        auto changed = m_db.run("SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, "
+                                "modified_by, modified_ms FROM records WHERE zone_id = $1 AND change_seq > $2 ORDER BY change_seq LIMIT $3",
+                                {zone->id, since, limit + 1});
+        if (!changed)
+            return changed.error();
+        Outcome<SqlRows> deleted = SqlRows{};
+        if (since > 0) {
+            deleted = m_db.run("SELECT record_name, record_type, change_seq FROM record_tombstones WHERE zone_id = $1 AND change_seq > $2 "
+                               "ORDER BY change_seq LIMIT $3",
+                               {zone->id, since, limit + 1});
+            if (!deleted)
+                return deleted.error();
+        }
+        QByteArray changedJson;
+        QByteArray deletedJson;
+        qsizetype c = 0;
+        qsizetype d = 0;
+        qint64 last = since;
+        qint64 taken = 0;
+        while (taken < limit && pageBytes < kZoneChangesPageBytes && (c < changed->size() || d < deleted->size())) {
+            const bool takeChanged = d >= deleted->size() || (c < changed->size() && changed->at(c).integer(5) < deleted->at(d).integer(2));
+            if (takeChanged) {
+                const StoredRecord record = storedRecordFromRow(changed->at(c++));
+                if (!changedJson.isEmpty())
+                    changedJson += ',';
+                const QByteArray json = recordJson(*zone, record, item.desiredKeys);
+                pageBytes += json.size();
+                changedJson += json;
+                last = record.changeSeq;
+            } else {
+                const SqlRow &row = deleted->at(d++);
+                if (!deletedJson.isEmpty())
+                    deletedJson += ',';
+                deletedJson += "{\"recordID\":" + compactJson(recordIDJson(*zone, row.text(0))) + ",\"recordType\":" + jsonString(row.text(1)) + '}';
+                last = row.integer(2);
+            }
+            ++taken;
+        }
+        const bool more = c < changed->size() || d < deleted->size();
+        const qint64 tokenSeq = more ? last : std::max(last, zone->changeSeq);
+        body += "{\"zoneID\":" + compactJson(zoneIDJson(*zone)) + ",\"changed\":[" + changedJson + "],\"deleted\":[" + deletedJson
+            + "],\"changeToken\":" + jsonString(zoneChangeToken(zone->id, tokenSeq)) + ",\"moreComing\":" + (more ? "true" : "false") + '}';
+    }
+    return Reply{200, body + "]}"};
+}
+
+}  // namespace recordservice

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ServiceError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <variant>
+
+namespace recordservice {
+
+// One SQL parameter or column value. Statements are constant texts of this program with numbered
+// placeholders ($1, $2, ...); client values only ever travel as parameters.
+using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
+
+struct SqlRow {
+    QList<SqlValue> values;
+    bool isNull(int i) const { return std::holds_alternative<std::monostate>(values.at(i)); }
+    qint64 integer(int i) const;
+    double real(int i) const;
+    QString text(int i) const;
+    QByteArray blob(int i) const;
+};
+
+using SqlRows = QList<SqlRow>;
+
+// A connection of one engine. Errors come back as codes of the API: lock contention as 23 (zone busy,
+// with a retry time), anything else as 1 (internal).
+class SqlConnection {
+public:
+    virtual ~SqlConnection() = default;
+    // Runs one statement and returns its rows (none for statements without a result).
+    virtual Outcome<SqlRows> run(const char *sql, const QList<SqlValue> &params = {}) = 0;
+    // Runs several statements of this program's own text (schema), no parameters.
+    virtual Status script(const QString &sql) = 0;
+    // Starts the one write transaction: SQLite takes the writer lock at once (BEGIN IMMEDIATE).
+    virtual Status beginWrite() = 0;
+    virtual Status beginRead() = 0;
+    virtual Status commit() = 0;
+    virtual void rollback() = 0;
+    // "sqlite" or "postgres".
+    virtual const char *engineName() const = 0;
+};
+
+// Rolls back unless committed.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(SqlConnection &connection) : m_connection(connection) {}
+    ~TransactionGuard()
+    {
+        if (m_open)
+            m_connection.rollback();
+    }
+    Status commit()
+    {
+        m_open = false;
+        Status status = m_connection.commit();
+        if (!status)
+            m_connection.rollback();
+        return status;
+    }
+    void release() { m_open = false; }
+
+private:
+    SqlConnection &m_connection;
+    bool m_open = true;
+};
+
+}  // namespace recordservice

@@ -1,0 +1,156 @@
+#include "SqliteConnection.h"
+
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+
+namespace recordservice {
+
+Outcome<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        return makeError(ErrorCode::InternalError, QStringLiteral("cannot open the database file: %1").arg(message));
+    }
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db));
+    // A second service process on the same file waits for the writer lock for a while before it
+    // answers "zone busy".
+    sqlite3_busy_timeout(db, 2000);
+    Status status = connection->script(QStringLiteral(
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY;"));
+    if (!status)
+        return status.error();
+    return connection;
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    for (sqlite3_stmt *statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+    sqlite3_close(m_db);
+}
+
+ServiceError SqliteConnection::failure(int rc, const char *what) const
+{
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        return makeError(ErrorCode::ZoneBusy, QStringLiteral("the database is busy"), 1);
+    return makeError(ErrorCode::InternalError, QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))));
+}
+
+sqlite3_stmt *SqliteConnection::prepared(const char *sql)
+{
+    if (sqlite3_stmt *statement = m_statements.value(sql))
+        return statement;
+    // "$1" is a named parameter to SQLite, numbered by first appearance; "?1" is numbered as written.
+    static const QRegularExpression placeholder(QStringLiteral("\\$(\\d+)"));
+    const QByteArray text = QString::fromUtf8(sql).replace(placeholder, QStringLiteral("?\\1")).toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        return nullptr;
+    m_statements.insert(sql, statement);
+    return statement;
+}
+
+Outcome<SqlRows> SqliteConnection::run(const char *sql, const QList<SqlValue> &params)
+{
+    sqlite3_stmt *statement = prepared(sql);
+    if (!statement)
+        return failure(sqlite3_errcode(m_db), "prepare");
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    for (int i = 0; i < params.size(); ++i) {
+        const SqlValue &value = params.at(i);
+        int rc = SQLITE_OK;
+        if (const auto *number = std::get_if<qint64>(&value)) {
+            rc = sqlite3_bind_int64(statement, i + 1, *number);
+        } else if (const auto *real = std::get_if<double>(&value)) {
+            rc = sqlite3_bind_double(statement, i + 1, *real);
+        } else if (const auto *text = std::get_if<QString>(&value)) {
+            const QByteArray utf8 = text->toUtf8();
+            rc = sqlite3_bind_text64(statement, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else if (const auto *bytes = std::get_if<QByteArray>(&value)) {
+            rc = sqlite3_bind_blob64(statement, i + 1, bytes->constData(), sqlite3_uint64(bytes->size()), SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_null(statement, i + 1);
+        }
+        if (rc != SQLITE_OK)
+            return failure(rc, "bind");
+    }
+    SqlRows rows;
+    for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            ServiceError error = failure(rc, "step");
+            sqlite3_reset(statement);
+            return error;
+        }
+        SqlRow row;
+        const int columns = sqlite3_column_count(statement);
+        row.values.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_INTEGER: row.values.append(qint64(sqlite3_column_int64(statement, c))); break;
+            case SQLITE_FLOAT: row.values.append(sqlite3_column_double(statement, c)); break;
+            case SQLITE_TEXT:
+                row.values.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
+                                                    sqlite3_column_bytes(statement, c)));
+                break;
+            case SQLITE_BLOB:
+                row.values.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, c)), sqlite3_column_bytes(statement, c)));
+                break;
+            default: row.values.append(std::monostate{}); break;
+            }
+        }
+        rows.append(std::move(row));
+    }
+    sqlite3_reset(statement);
+    return rows;
+}
+
+Status SqliteConnection::script(const QString &sql)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        return failure(rc, "exec");
+    return success();
+}
+
+Status SqliteConnection::beginWrite()
+{
+    auto result = run("BEGIN IMMEDIATE");
+    if (!result)
+        return result.error();
+    return success();
+}
+
+Status SqliteConnection::beginRead()
+{
+    auto result = run("BEGIN");
+    if (!result)
+        return result.error();
+    return success();
+}
+
+Status SqliteConnection::commit()
+{
+    auto result = run("COMMIT");
+    if (!result)
+        return result.error();
+    return success();
+}
+
+void SqliteConnection::rollback()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        (void)run("ROLLBACK");
+}
+
+}  // namespace recordservice

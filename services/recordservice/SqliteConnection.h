@@ -1,0 +1,38 @@
+#pragma once
+
+#include "SqlConnection.h"
+
+#include <QHash>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace recordservice {
+
+// The embedded engine's connection: one file, WAL, synchronous=FULL, one writer (BEGIN IMMEDIATE).
+// Prepared statements are kept per statement text.
+class SqliteConnection final : public SqlConnection {
+public:
+    static Outcome<std::unique_ptr<SqliteConnection>> open(const QString &path);
+    ~SqliteConnection() override;
+
+    Outcome<SqlRows> run(const char *sql, const QList<SqlValue> &params = {}) override;
+    Status script(const QString &sql) override;
+    Status beginWrite() override;
+    Status beginRead() override;
+    Status commit() override;
+    void rollback() override;
+    const char *engineName() const override { return "sqlite"; }
+
+private:
+    explicit SqliteConnection(sqlite3 *db) : m_db(db) {}
+    ServiceError failure(int rc, const char *what) const;
+    sqlite3_stmt *prepared(const char *sql);
+
+    sqlite3 *m_db = nullptr;
+    QHash<const char *, sqlite3_stmt *> m_statements;
+};
+
+}  // namespace recordservice

@@ -1,0 +1,61 @@
+// inkwarden-recordservice: the record service's program.
+#include "Engine.h"
+#include "HttpService.h"
+#include "PasswordHash.h"
+#include "ServiceOptions.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTcpServer>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace recordservice;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("inkwarden-recordservice"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    auto parsed = parseServiceOptions(app.arguments().mid(1));
+    if (const auto *error = std::get_if<QString>(&parsed)) {
+        std::fprintf(stderr, "inkwarden-recordservice: %s\n", qPrintable(*error));
+        return 2;
+    }
+    ServiceOptions options = std::get<ServiceOptions>(parsed);
+    if (options.help) {
+        std::fputs(qPrintable(serviceUsage()), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("inkwarden-recordservice %s (API v1)\n", qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    if (!initializeCrypto()) {
+        std::fprintf(stderr, "inkwarden-recordservice: cannot initialise libsodium\n");
+        return 1;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    QString folder = options.dataFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    auto engine = options.postgresConninfo.isEmpty() ? openSqliteEngine(folder) : openPostgresEngine(options.postgresConninfo);
+    if (!engine) {
+        std::fprintf(stderr, "inkwarden-recordservice: %s\n", qPrintable(engine.error().reason));
+        return 1;
+    }
+    HttpService service(std::move(*engine), options.service);
+    auto *server = new QTcpServer(&service);
+    if (!server->listen(options.address, options.port)) {
+        std::fprintf(stderr, "inkwarden-recordservice: cannot listen on %s:%u: %s\n", qPrintable(options.address.toString()),
+                     unsigned(options.port), qPrintable(server->errorString()));
+        return 1;
+    }
+    service.bind(server);
+    // Tests and scripts read this line to learn the port.
+    std::printf("inkwarden-recordservice listening on %s:%u (%s)\n", qPrintable(options.address.toString()), unsigned(server->serverPort()),
+                options.postgresConninfo.isEmpty() ? "sqlite" : "postgres");
+    std::fflush(stdout);
+    return app.exec();
+}
