@@ -35,6 +35,9 @@ CloudOperation::~CloudOperation() = default;
 std::optional<CloudError> CloudOperation::error() const
 {
     std::lock_guard lock(m_mutex);
+    // Cancelled before it started, the queue finished it without running it.
+    if (!m_error && !m_done.load() && isCancelled())
+        return CloudError{ErrorCode::OperationCancelled, QStringLiteral("cancelled"), {}, {}};
     return m_error;
 }
 
