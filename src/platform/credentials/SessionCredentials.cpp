@@ -7,6 +7,8 @@ QString SessionCredentials::accountFor(const QUrl &address)
     QUrl normal = address.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment |
                                    QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
     normal.setHost(normal.host().toLower());
+    if (normal.path() == QLatin1String("/"))
+        normal.setPath(QString());
     return normal.toString(QUrl::FullyEncoded);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
@@ -34,7 +35,8 @@ protected:
         m_endpoint->setAddress(address());
         m_endpoint->setSendingAllowed(true);
         rsharness::HttpClient http(m_service->port());
-        m_endpoint->setSessionToken(rsharness::signUp(http, uniqueUserName(), &m_userRecordName));
+        m_userName = uniqueUserName();
+        m_endpoint->setSessionToken(rsharness::signUp(http, m_userName, &m_userRecordName));
         ASSERT_TRUE(m_endpoint->hasSession()) << m_service->output().toStdString();
         m_transport = std::make_shared<cloud::ServiceTransport>(m_endpoint);
         m_queue.setMaxConcurrentOperationCount(4);
@@ -55,6 +57,21 @@ protected:
             extra << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:%1").arg(port);
         m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_data.path(), QString(), extra);
         ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+    }
+
+    // Another session of the same account (another device), with a transport of its own.
+    std::shared_ptr<cloud::ServiceTransport> secondDevice()
+    {
+        rsharness::HttpClient http(m_service->port());
+        const auto answer = http.post(QStringLiteral("/v1/accounts/signin"),
+                                      QJsonObject{{QStringLiteral("userName"), m_userName},
+                                                  {QStringLiteral("password"), QStringLiteral("correct horse battery")}});
+        auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
+        endpoint->setAddress(address());
+        endpoint->setSendingAllowed(true);
+        endpoint->setSessionToken(answer.json().value(QLatin1String("sessionToken")).toString());
+        EXPECT_TRUE(endpoint->hasSession());
+        return std::make_shared<cloud::ServiceTransport>(endpoint);
     }
 
     QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())); }
@@ -84,6 +101,7 @@ protected:
     std::shared_ptr<cloud::ServiceEndpoint> m_endpoint;
     std::shared_ptr<cloud::ServiceTransport> m_transport;
     foundation::OperationQueue m_queue;
+    QString m_userName;
     QString m_userRecordName;
 };
 
