@@ -87,6 +87,10 @@ void HttpService::logRequest(const QHttpServerRequest &request, int status)
 
 bool HttpService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    // An upgrade to a WebSocket is answered by the socket server (acceptPushSocket); answering it here
+    // too would put an HTTP response in front of the handshake.
+    if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     QByteArray contentType = "application/json";
     std::optional<Session> session;
     Outcome<Reply> reply = route(request, contentType, session);
@@ -118,6 +122,8 @@ bool HttpService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
 
 void HttpService::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return;
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.write(errorBody(unknownEndpoint()), "application/json", QHttpServerResponder::StatusCode::NotFound);
 }
