@@ -136,12 +136,20 @@ struct PushClient::Private {
         if (!socket)
             return;  // already handled: an error and the disconnection both arrive
         const bool wasConnected = owner->m_connected.exchange(false);
-        if (socket) {
-            socket->disconnect(context);
-            socket.release()->deleteLater();
-        }
+        // Closed for policy before the greeting: the service does not know the session. Trying again
+        // with the same token cannot help; the caller signs in again.
+        const bool sessionRejected =
+            !wasConnected && socket->closeCode() == QWebSocketProtocol::CloseCodePolicyViolated;
+        socket->disconnect(context);
+        socket.release()->deleteLater();
         if (wasConnected && owner->disconnectedBlock)
             owner->disconnectedBlock();
+        if (sessionRejected) {
+            running = false;
+            if (owner->sessionRejectedBlock)
+                owner->sessionRejectedBlock();
+            return;
+        }
         if (!running)
             return;
         // Growing waits with a little jitter, so that many clients do not come back at one moment.

@@ -39,6 +39,8 @@ public:
     std::function<void(int connectionCount)> connectedBlock;
     std::function<void()> disconnectedBlock;
     std::function<void(const PushHint &)> hintBlock;
+    // The service closed the channel because it does not know the session; it is not reopened.
+    std::function<void()> sessionRejectedBlock;
 
     void setReconnectDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest);
     void setHintInterval(std::chrono::milliseconds interval);

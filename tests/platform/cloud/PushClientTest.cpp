@@ -134,6 +134,20 @@ TEST_F(PushChannelTest, TheChannelComesBackAfterTheServiceWasGoneAndSaysSoSoChan
     EXPECT_FALSE(push.isConnected());
 }
 
+TEST_F(PushChannelTest, AChannelRefusedForItsSessionIsNotReopened)
+{
+    m_endpoint->setSessionToken(QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"));
+    PushClient push(m_transport);
+    push.setReconnectDelays(std::chrono::milliseconds(20), std::chrono::milliseconds(50));
+    std::atomic<int> rejected{0};
+    push.sessionRejectedBlock = [&rejected] { rejected.fetch_add(1); };
+    push.start();
+    ASSERT_TRUE(waitFor([&] { return rejected.load() == 1; }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(rejected.load(), 1);
+    EXPECT_EQ(push.connectionCount(), 0);
+}
+
 TEST_F(PushChannelTest, NoChannelIsOpenedWithoutASessionOrWithSyncOff)
 {
     PushClient push(m_transport);
