@@ -33,7 +33,8 @@ SyncSetup::~SyncSetup()
 
 void SyncSetup::checkAccountAtLaunch()
 {
-    if (m_account->address().isEmpty())
+    // Sync off: nothing is sent, not even the account check (so no alert either).
+    if (m_account->address().isEmpty() || !m_manager->isSyncEnabled())
         return;
     m_manager->checkAccountStatus();
 }

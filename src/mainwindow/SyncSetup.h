@@ -32,8 +32,8 @@ public:
     cloudsync::RecordServiceAccount &account() { return *m_account; }
 
     // The launch's account check (account status, user record ID, the alert when unavailable). Only
-    // once a service address is set: an installation that never chose a service is not told that
-    // syncing is disabled at every start.
+    // once a service address is set and sync is on: an installation that never chose a service is not
+    // told that syncing is disabled at every start, and with sync off nothing is sent.
     void checkAccountAtLaunch();
 
     void showSyncErrorAlert(const QString &title, const QString &message, std::function<void()> dontShowAgain) override;
