@@ -8,7 +8,9 @@
 #include "platform/credentials/MemorySecretStore.h"
 #include "platform/credentials/SessionCredentials.h"
 #include "platform/foundation/UserDefaults.h"
+#include "sync/AccountScopedFlags.h"
 #include "sync/CloudKitManager.h"
+#include "sync/ProcessServerSubscriptionsOperation.h"
 #include "sync/RecordServiceAccount.h"
 #include "sync/SyncAlertPresenter.h"
 #include "sync/SyncDefaultsKeys.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
@@ -179,6 +182,55 @@ TEST_F(AccountServiceTest, RefusedSignInsAndBadAddressesSayWhyAndChangeNothing)
         EXPECT_EQ(account.lastError(), c.message);
     }
     EXPECT_EQ(m_secrets.itemCount(), 0);
+}
+
+TEST_F(AccountServiceTest, SubscriptionsAreSavedOncePerAccountAndServiceAndAgainForAnother)
+{
+    auto manager = newManager();
+    RecordServiceAccount account(*manager, m_defaults, m_secrets);
+    ASSERT_TRUE(account.setAddress(m_address));
+    account.signUp(newUserName(), QStringLiteral("a good password"));
+    ASSERT_TRUE(waitUntil([&] { return account.isSignedIn() && !account.isBusy(); }));
+    auto runOnce = [&] {
+        auto op = std::make_shared<ProcessServerSubscriptionsOperation>(*manager, m_defaults);
+        manager->operationQueue().addOperation(op);
+        op->waitUntilFinished();
+    };
+
+    runOnce();
+    const QString scope = manager->accountScope();
+    AccountScopedFlags flags(m_defaults);
+    EXPECT_TRUE(flags.isSet(QLatin1String(kPrivateSubscriptionDoneKey), scope));
+    EXPECT_TRUE(flags.isSet(QLatin1String(kSharedSubscriptionDoneKey), scope));
+    rsharness::HttpClient http(m_service->port());
+    const auto listed = http.post(QStringLiteral("/v1/private/subscriptions/list"), QJsonObject{},
+                                  manager->endpoint()->sessionToken());
+    EXPECT_TRUE(listed.body.contains("private-changes")) << listed.body.toStdString();
+
+    // Done for this account: nothing is sent.
+    const int before = loggedRequests();
+    runOnce();
+    EXPECT_EQ(loggedRequests(), before);
+
+    // Another account on the same installation saves its own.
+    account.signOut();
+    ASSERT_TRUE(waitUntil([&] { return !account.isSignedIn() && !account.isBusy(); }));
+    account.signUp(newUserName(), QStringLiteral("a good password"));
+    ASSERT_TRUE(waitUntil([&] { return account.isSignedIn() && !account.isBusy(); }));
+    ASSERT_NE(manager->accountScope(), scope);
+    runOnce();
+    EXPECT_TRUE(flags.isSet(QLatin1String(kPrivateSubscriptionDoneKey), manager->accountScope()));
+    const auto second = http.post(QStringLiteral("/v1/private/subscriptions/list"), QJsonObject{},
+                                  manager->endpoint()->sessionToken());
+    EXPECT_TRUE(second.body.contains("private-changes")) << second.body.toStdString();
+
+    // A service that cannot be reached: the saves are tried again, twice in all, and stay undone.
+    flags.clear(QLatin1String(kPrivateSubscriptionDoneKey));
+    flags.clear(QLatin1String(kSharedSubscriptionDoneKey));
+    m_service->kill();
+    runOnce();
+    EXPECT_FALSE(flags.isSet(QLatin1String(kPrivateSubscriptionDoneKey), manager->accountScope()));
+    EXPECT_FALSE(flags.isSet(QLatin1String(kSharedSubscriptionDoneKey), manager->accountScope()));
 }
 
 // With the switch off nothing reaches the service, which the service's own request log shows: not a
