@@ -23,7 +23,11 @@ SyncSetup::SyncSetup(foundation::UserDefaults &defaults, QWidget *window, std::u
     cloudsync::CloudKitManager *manager = m_manager.get();
     m_switchObservation = defaults.addObserver(QLatin1String(cloudsync::kICloudSyncPreferenceKey),
                                                [manager](const QVariant &) { manager->applySyncPreference(); });
-    m_account->restoreSession();
+    m_account->restoreSession([this] {
+        m_restored = true;
+        if (m_checkWhenRestored)
+            checkAccountAtLaunch();
+    });
 }
 
 SyncSetup::~SyncSetup()
@@ -36,6 +40,11 @@ void SyncSetup::checkAccountAtLaunch()
     // Sync off: nothing is sent, not even the account check (so no alert either).
     if (m_account->address().isEmpty() || !m_manager->isSyncEnabled())
         return;
+    if (!m_restored) {
+        m_checkWhenRestored = true;  // the session is still being read from the keyring
+        return;
+    }
+    m_checkWhenRestored = false;
     m_manager->checkAccountStatus();
 }
 

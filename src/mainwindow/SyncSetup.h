@@ -44,6 +44,8 @@ private:
     std::unique_ptr<cloudsync::CloudKitManager> m_manager;
     std::unique_ptr<cloudsync::RecordServiceAccount> m_account;
     foundation::Subscription m_switchObservation;
+    bool m_restored = false;
+    bool m_checkWhenRestored = false;
 };
 
 }  // namespace mainwindow

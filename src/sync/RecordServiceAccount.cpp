@@ -69,16 +69,29 @@ QString RecordServiceAccount::userRecordName() const
     return m_defaults.string(QLatin1String(kServiceUserRecordNameKey)).value_or(QString());
 }
 
-void RecordServiceAccount::restoreSession()
+void RecordServiceAccount::restoreSession(std::function<void()> done)
 {
     const QUrl url = address();
-    if (url.isEmpty() || userRecordName().isEmpty())
+    if (url.isEmpty() || userRecordName().isEmpty()) {
+        if (done)
+            done();
         return;
+    }
     const int generation = m_generation;
     QPointer<RecordServiceAccount> self(this);
-    credentials::SessionCredentials(m_secrets).loadToken(url, [self, generation](credentials::SecretResult<QString> token) {
+    credentials::SessionCredentials(m_secrets).loadToken(url, [self, generation, done = std::move(done)](
+                                                                  credentials::SecretResult<QString> token) {
         if (!self || generation != self->m_generation)
             return;
+        // The caller's next step (the account check) runs once this answer is in.
+        struct RunAfter {
+            const std::function<void()> &work;
+            ~RunAfter()
+            {
+                if (work)
+                    work();
+            }
+        } runAfter{done};
         if (!token.ok() || token.value().isEmpty()) {
             // No session kept for this service: signed out, and the user signs in again.
             self->m_defaults.removeObject(QLatin1String(kServiceUserRecordNameKey));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace credentials {
@@ -42,8 +43,9 @@ public:
     // The last failure, for people; empty after a success.
     QString lastError() const { return m_lastError; }
 
-    // Reads the address's session from the keyring (at start and after a change of address).
-    void restoreSession();
+    // Reads the address's session from the keyring (at start and after a change of address); `done`
+    // runs once that answered (at once when there is nothing to read).
+    void restoreSession(std::function<void()> done = {});
     void signIn(const QString &userName, const QString &password);
     void signUp(const QString &userName, const QString &password);
     // Ends the session at the service (when it can be reached) and here.

@@ -41,7 +41,7 @@ SyncSettingsSection::SyncSettingsSection(foundation::UserDefaults &defaults, clo
     auto *form = m_form = new QFormLayout;
     m_address = new QLineEdit;
     m_address->setObjectName(QStringLiteral("serviceAddress"));
-    m_address->setPlaceholderText(QStringLiteral("http://127.0.0.1:8080"));
+    m_address->setPlaceholderText(QStringLiteral("http://127.0.0.1:8470"));
     form->addRow(QStringLiteral("Service address"), m_address);
     m_accountLabel = new QLabel;
     m_accountLabel->setObjectName(QStringLiteral("accountLabel"));
@@ -138,7 +138,7 @@ void SyncSettingsSection::applyAddress()
         return;
     if (!m_account.setAddress(text))
         m_addressError = QStringLiteral("Not a service address: use http:// or https:// and a host, "
-                                        "such as http://127.0.0.1:8080.");
+                                        "such as http://127.0.0.1:8470.");
     else
         m_addressError.clear();
     refresh();
