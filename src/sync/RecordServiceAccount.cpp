@@ -9,6 +9,7 @@
 #include "sync/CloudKitManager.h"
 #include "sync/SyncDefaultsKeys.h"
 
+#include <QHostAddress>
 #include <QPointer>
 
 namespace cloudsync {
@@ -29,7 +30,14 @@ std::optional<QUrl> RecordServiceAccount::parseAddress(const QString &text)
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
         return std::nullopt;
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+    if (url.scheme() == QLatin1String("https"))
+        return url.adjusted(QUrl::StripTrailingSlash);
+    // Plain http only to this machine: elsewhere the password and the session token would cross the
+    // network in the clear (a service on a network sits behind a TLS proxy).
+    const QHostAddress host(url.host());
+    const bool loopback = url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+                          (!host.isNull() && host.isLoopback());
+    if (url.scheme() != QLatin1String("http") || !loopback)
         return std::nullopt;
     return url.adjusted(QUrl::StripTrailingSlash);
 }

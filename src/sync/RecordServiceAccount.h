@@ -31,7 +31,8 @@ public:
                          credentials::SecretStore &secrets, QObject *parent = nullptr);
 
     QUrl address() const;
-    // Only http and https addresses with a host are taken; false (and nothing changes) otherwise.
+    // https addresses, and http ones on this machine (loopback), are taken; false (and nothing
+    // changes) otherwise.
     // Another address signs out of the old one here (its session stays in the keyring for later).
     bool setAddress(const QString &text);
     static std::optional<QUrl> parseAddress(const QString &text);

@@ -150,8 +150,12 @@ TEST_F(AccountServiceTest, RefusedSignInsAndBadAddressesSayWhyAndChangeNothing)
 {
     auto manager = newManager();
     RecordServiceAccount account(*manager, m_defaults, m_secrets);
-    for (const char *bad : {"ftp://127.0.0.1:1", "127.0.0.1:8470", "http://", "http://user:pw@host", "http://h/?x=1"})
+    // Plain http elsewhere than this machine would send the password and token in the clear.
+    for (const char *bad : {"ftp://127.0.0.1:1", "127.0.0.1:8470", "http://", "https://user:pw@host",
+                            "https://h/?x=1", "http://sync.example.org", "http://192.168.1.5:8470"})
         EXPECT_FALSE(account.setAddress(QLatin1String(bad))) << bad;
+    for (const char *good : {"https://sync.example.org/records", "http://localhost:8470", "http://[::1]:8470"})
+        EXPECT_TRUE(RecordServiceAccount::parseAddress(QLatin1String(good))) << good;
     EXPECT_TRUE(account.address().isEmpty());
     ASSERT_TRUE(account.setAddress(m_address));
 

@@ -137,8 +137,8 @@ void SyncSettingsSection::applyAddress()
     if (text == m_account.address().toString())
         return;
     if (!m_account.setAddress(text))
-        m_addressError = QStringLiteral("Not a service address: use http:// or https:// and a host, "
-                                        "such as http://127.0.0.1:8470.");
+        m_addressError = QStringLiteral("Not a service address: use https:// and a host, or http:// for a "
+                                        "service on this computer, such as http://127.0.0.1:8470.");
     else
         m_addressError.clear();
     refresh();

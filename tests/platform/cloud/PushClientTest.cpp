@@ -100,6 +100,27 @@ TEST_F(PushChannelTest, AChangeArrivesAsAHintNamingTheDatabaseAndSubscription)
     EXPECT_EQ(hints.first().subscriptionID, QStringLiteral("private-changes"));
 }
 
+TEST_F(PushChannelTest, ABurstOfChangesBecomesAtMostTwoHintsPerInterval)
+{
+    subscribeToPrivateChanges();
+    PushClient push(m_transport);
+    push.setHintInterval(std::chrono::milliseconds(3000));
+    std::atomic<int> connections{0};
+    std::atomic<int> hints{0};
+    push.connectedBlock = [&connections](int) { connections.fetch_add(1); };
+    push.hintBlock = [&hints](const PushHint &) { hints.fetch_add(1); };
+    push.start();
+    ASSERT_TRUE(waitFor([&] { return connections.load() == 1; }));
+    const auto otherDevice = secondDevice();
+    for (int i = 0; i < 5; ++i)
+        saveNote(QStringLiteral("Burst.%1").arg(i), otherDevice);
+    // The first at once, the rest of the interval as one at its end.
+    ASSERT_TRUE(waitFor([&] { return hints.load() >= 1; }));
+    waitFor([] { return false; }, 3500);
+    EXPECT_GE(hints.load(), 1);
+    EXPECT_LE(hints.load(), 2);
+}
+
 TEST_F(PushChannelTest, TheChannelComesBackAfterTheServiceWasGoneAndSaysSoSoChangesAreFetched)
 {
     subscribeToPrivateChanges();
