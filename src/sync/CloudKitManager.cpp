@@ -28,6 +28,7 @@ CloudKitManager::CloudKitManager(foundation::UserDefaults &defaults)
 
 CloudKitManager::~CloudKitManager()
 {
+    m_alive.reset();  // answers still on their way to the main queue find no manager
     m_accountQueue.cancelAllOperations();
     m_operationQueue.cancelAllOperations();
 }
@@ -73,9 +74,12 @@ void CloudKitManager::checkAccountStatus(std::function<void()> available)
 {
     m_available = std::move(available);
     auto status = std::make_shared<cloud::AccountStatusOperation>(m_transport);
-    status->accountStatusCompletionBlock = [this](cloud::AccountStatus answer,
-                                                  const std::optional<cloud::CloudError> &error) {
-        foundation::DispatchQueue::main().async([this, answer, error] { handleAccountStatus(answer, error); });
+    status->accountStatusCompletionBlock = [this, alive = std::weak_ptr<int>(m_alive)](
+                                               cloud::AccountStatus answer, const std::optional<cloud::CloudError> &error) {
+        foundation::DispatchQueue::main().async([this, alive, answer, error] {
+            if (alive.lock())
+                handleAccountStatus(answer, error);
+        });
     };
     m_accountQueue.addOperation(status);
 }
@@ -87,9 +91,13 @@ void CloudKitManager::handleAccountStatus(cloud::AccountStatus status, const std
         return;
     }
     auto user = std::make_shared<cloud::FetchUserRecordIDOperation>(m_transport);
-    user->fetchUserRecordIDCompletionBlock = [this](const std::optional<cloud::RecordID> &id, const QString &,
-                                                    const std::optional<cloud::CloudError> &failure) {
-        foundation::DispatchQueue::main().async([this, id, failure] { handleUserRecordID(id, failure); });
+    user->fetchUserRecordIDCompletionBlock = [this, alive = std::weak_ptr<int>(m_alive)](
+                                                 const std::optional<cloud::RecordID> &id, const QString &,
+                                                 const std::optional<cloud::CloudError> &failure) {
+        foundation::DispatchQueue::main().async([this, alive, id, failure] {
+            if (alive.lock())
+                handleUserRecordID(id, failure);
+        });
     };
     m_accountQueue.addOperation(user);
 }
@@ -145,8 +153,8 @@ void CloudKitManager::presentCloudKitError(const QString &message)
 {
     if (areCloudKitErrorsSuppressed())
         return;
-    foundation::DispatchQueue::main().async([this, message] {
-        if (m_presenter)
+    foundation::DispatchQueue::main().async([this, alive = std::weak_ptr<int>(m_alive), message] {
+        if (alive.lock() && m_presenter)
             m_presenter->showSyncErrorAlert(QStringLiteral("iCloud Synchronization Error"), message,
                                             [this] { suppressCloudKitErrors(); });
     });

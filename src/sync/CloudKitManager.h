@@ -84,6 +84,7 @@ private:
     std::optional<cloud::RecordID> m_userRecordID;
     std::function<void()> m_available;
     SyncAlertPresenter *m_presenter = nullptr;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // main-queue work holds it weakly
 };
 
 }  // namespace cloudsync
