@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonObject>
@@ -93,7 +94,10 @@ bool HttpService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         return true;
     QByteArray contentType = "application/json";
     std::optional<Session> session;
+    QElapsedTimer profile;
+    profile.start();
     Outcome<Reply> reply = route(request, contentType, session);
+    const qint64 routedNs = profile.nsecsElapsed();
     QHttpServerResponder responder = makeResponder(request, socket);
     int status = 200;
     QByteArray body;
@@ -116,6 +120,9 @@ bool HttpService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     if (!retryAfter.isEmpty())
         responder.writeHeader("Retry-After", retryAfter);
     responder.writeBody(body);
+    if (qEnvironmentVariableIsSet("RECORDSERVICE_PROFILE"))
+        qWarning("%s: route %.2f ms, write %.2f ms", qPrintable(request.url().path()), double(routedNs) / 1e6,
+                 double(profile.nsecsElapsed() - routedNs) / 1e6);
     logRequest(request, status);
     return true;
 }

@@ -125,7 +125,7 @@ Outcome<SqlRows> PostgresConnection::run(const char *sql, const QList<SqlValue> 
                 PQfreemem(bytes);
                 break;
             }
-            default: row.values.append(QString::fromUtf8(text, length)); break;
+            default: row.values.append(QByteArray(text, length)); break;  // text as UTF-8 bytes
             }
         }
         rows.append(std::move(row));

@@ -19,13 +19,19 @@ QJsonObject recordIDJson(const ZoneRow &zone, const QString &recordName)
 
 QByteArray compactJson(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
-QByteArray jsonString(const QString &text)
+void appendJsonString(QByteArray &out, const QString &text) { appendJsonUtf8(out, text.toUtf8()); }
+
+void appendJsonUtf8(QByteArray &out, const QByteArray &utf8)
 {
-    QByteArray out;
-    out.reserve(text.size() + 2);
     out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (char c : utf8) {
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const bool special = c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+        if (!special)
+            continue;
+        out.append(utf8.constData() + plainFrom, i - plainFrom);
+        plainFrom = i + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -33,58 +39,106 @@ QByteArray jsonString(const QString &text)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += "0123456789abcdef"[(c >> 4) & 0xf];
-                out += "0123456789abcdef"[c & 0xf];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += "0123456789abcdef"[(c >> 4) & 0xf];
+            out += "0123456789abcdef"[c & 0xf];
         }
     }
+    out.append(utf8.constData() + plainFrom, utf8.size() - plainFrom);
     out += '"';
+}
+
+QByteArray jsonString(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 2);
+    appendJsonString(out, text);
     return out;
 }
 
 QString changeTagOf(qint64 changeSeq) { return QString::number(changeSeq, 36); }
 
-QByteArray recordJson(const ZoneRow &zone, const StoredRecord &record, const std::optional<QStringList> &desiredKeys)
+void appendRecordJson(QByteArray &out, const QByteArray &zoneIDText, const StoredRecord &record,
+                      const std::optional<QStringList> &desiredKeys, bool withFields)
 {
-    QByteArray fields = record.fieldsJson;
-    if (desiredKeys) {
-        const QJsonObject all = QJsonDocument::fromJson(record.fieldsJson).object();
-        QJsonObject kept;
-        for (const QString &key : *desiredKeys) {
-            if (all.contains(key))
-                kept.insert(key, all.value(key));
-        }
-        fields = compactJson(kept);
-    }
-    QByteArray out;
-    out.reserve(fields.size() + 400);
+    out.reserve(out.size() + record.fieldsJson.size() + 400);
     out += "{\"recordType\":";
-    out += jsonString(record.recordType);
-    out += ",\"recordID\":";
-    out += compactJson(recordIDJson(zone, record.recordName));
-    out += ",\"fields\":";
-    out += fields;
+    appendJsonString(out, record.recordType);
+    out += ",\"recordID\":{\"recordName\":";
+    appendJsonString(out, record.recordName);
+    out += ",\"zoneID\":";
+    out += zoneIDText;
+    out += '}';
+    if (withFields) {
+        out += ",\"fields\":";
+        if (desiredKeys) {
+            const QJsonObject all = QJsonDocument::fromJson(record.fieldsJson).object();
+            QJsonObject kept;
+            for (const QString &key : *desiredKeys) {
+                if (all.contains(key))
+                    kept.insert(key, all.value(key));
+            }
+            out += compactJson(kept);
+        } else {
+            out += record.fieldsJson;
+        }
+    }
     out += ",\"parent\":";
     if (record.parent) {
         out += "{\"recordName\":";
-        out += jsonString(record.parent->recordName);
+        appendJsonString(out, record.parent->recordName);
         out += record.parent->deleteSelf ? ",\"action\":\"deleteSelf\"}" : ",\"action\":\"none\"}";
     } else {
         out += "null";
     }
-    out += ",\"recordChangeTag\":";
-    out += jsonString(changeTagOf(record.changeSeq));
-    out += ",\"created\":{\"userRecordName\":";
-    out += jsonString(record.createdBy);
-    out += ",\"timestamp\":" + QByteArray::number(record.createdMs);
+    out += ",\"recordChangeTag\":\"";
+    out += QByteArray::number(record.changeSeq, 36);
+    out += "\",\"created\":{\"userRecordName\":";
+    appendJsonString(out, record.createdBy);
+    out += ",\"timestamp\":";
+    out += QByteArray::number(record.createdMs);
     out += "},\"modified\":{\"userRecordName\":";
-    out += jsonString(record.modifiedBy);
-    out += ",\"timestamp\":" + QByteArray::number(record.modifiedMs);
+    appendJsonString(out, record.modifiedBy);
+    out += ",\"timestamp\":";
+    out += QByteArray::number(record.modifiedMs);
     out += "}}";
+}
+
+void appendRecordJsonFromRow(QByteArray &out, const QByteArray &zoneIDText, const SqlRow &row)
+{
+    out += "{\"recordType\":";
+    appendJsonUtf8(out, row.blob(1));
+    out += ",\"recordID\":{\"recordName\":";
+    appendJsonUtf8(out, row.blob(0));
+    out += ",\"zoneID\":";
+    out += zoneIDText;
+    out += "},\"fields\":";
+    out += row.blob(2);
+    out += ",\"parent\":";
+    if (!row.isNull(3)) {
+        out += "{\"recordName\":";
+        appendJsonUtf8(out, row.blob(3));
+        out += row.integer(4) ? ",\"action\":\"deleteSelf\"}" : ",\"action\":\"none\"}";
+    } else {
+        out += "null";
+    }
+    out += ",\"recordChangeTag\":\"";
+    out += QByteArray::number(row.integer(5), 36);
+    out += "\",\"created\":{\"userRecordName\":";
+    appendJsonUtf8(out, row.blob(6));
+    out += ",\"timestamp\":";
+    out += QByteArray::number(row.integer(7));
+    out += "},\"modified\":{\"userRecordName\":";
+    appendJsonUtf8(out, row.blob(8));
+    out += ",\"timestamp\":";
+    out += QByteArray::number(row.integer(9));
+    out += "}}";
+}
+
+QByteArray recordJson(const ZoneRow &zone, const StoredRecord &record, const std::optional<QStringList> &desiredKeys)
+{
+    QByteArray out;
+    appendRecordJson(out, compactJson(zoneIDJson(zone)), record, desiredKeys);
     return out;
 }
 

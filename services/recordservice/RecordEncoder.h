@@ -15,6 +15,14 @@ namespace recordservice {
 QJsonObject zoneIDJson(const ZoneRow &zone);
 QJsonObject recordIDJson(const ZoneRow &zone, const QString &recordName);
 QByteArray recordJson(const ZoneRow &zone, const StoredRecord &record, const std::optional<QStringList> &desiredKeys);
+// The same with the zone's ID already written (zoneIDText: compactJson(zoneIDJson(zone))); `withFields`
+// false leaves "fields" out (modify answers: the client has the fields it sent).
+void appendRecordJson(QByteArray &out, const QByteArray &zoneIDText, const StoredRecord &record,
+                      const std::optional<QStringList> &desiredKeys, bool withFields = true);
+void appendJsonString(QByteArray &out, const QString &text);
+void appendJsonUtf8(QByteArray &out, const QByteArray &utf8);
+// A change feed's record straight from its row (columns as kRecordColumns), without a StoredRecord.
+void appendRecordJsonFromRow(QByteArray &out, const QByteArray &zoneIDText, const SqlRow &row);
 StoredRecord storedRecordFromRow(const SqlRow &row);
 QString changeTagOf(qint64 changeSeq);
 // A JSON string literal for `text`, quotes included.

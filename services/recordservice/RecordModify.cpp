@@ -6,6 +6,7 @@
 #include "RecordEncoder.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSet>
 
@@ -41,6 +42,8 @@ ZoneRow zoneAsNamed(const ZoneName &zone)
 Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, const ModifyRecordsRequest &request,
                                           const QByteArray &requestHash)
 {
+    QElapsedTimer profile;
+    profile.start();
     if (Status status = m_db.beginWrite(); !status)
         return status.error();
     TransactionGuard guard(m_db);
@@ -134,9 +137,13 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         }
         if (fields.size() > kMaxFieldsPerRecord)
             return fail(ErrorCode::LimitExceeded, QStringLiteral("the record would have too many fields"));
-        qint64 bytes = 0;
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            (void)checkFieldValue(it.value(), bytes);
+        // A new record (or one replaced whole) is as large as the client's; a merge is counted again.
+        qint64 bytes = input.contentBytes;
+        if (server && request.savePolicy != SavePolicy::AllKeys) {
+            bytes = 0;
+            for (auto it = fields.begin(); it != fields.end(); ++it)
+                (void)checkFieldValue(it.value(), bytes);
+        }
         if (bytes > kMaxRecordContentBytes)
             return fail(ErrorCode::LimitExceeded, QStringLiteral("the record would be over %1 bytes").arg(kMaxRecordContentBytes));
         const std::optional<Link> parent =
@@ -186,11 +193,15 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
              record.changeSeq, record.createdBy, record.createdMs, record.modifiedBy, record.modifiedMs});
         if (!written)
             return written.error();
-        for (const char *sql : {"DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2",
-                                "DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
-                                "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"}) {
-            if (auto done = m_db.run(sql, {zone->id, record.recordName}); !done)
-                return done.error();
+        // A record that was not there may have a tombstone, but no links or asset references.
+        if (auto done = m_db.run("DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2", {zone->id, record.recordName}); !done)
+            return done.error();
+        if (server) {
+            for (const char *sql : {"DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
+                                    "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"}) {
+                if (auto done = m_db.run(sql, {zone->id, record.recordName}); !done)
+                    return done.error();
+            }
         }
         for (const QString &target : deleteSelfTargets) {
             auto linked = m_db.run("INSERT INTO record_links (zone_id, record_name, target_name) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
@@ -355,6 +366,7 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         return Reply{httpStatusFor(ErrorCode::PartialFailure), "{\"saved\":[],\"deleted\":[],\"error\":" + errorJson(items) + '}'};
     }
 
+    const qint64 itemsNs = profile.nsecsElapsed();
     for (auto it = lastSeq.begin(); it != lastSeq.end(); ++it) {
         if (Status status = finishWrite(it.key(), it.value(), zoneSeqs.value(it.key())); !status)
             return status.error();
@@ -367,7 +379,7 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         if (!first)
             body += ',';
         first = false;
-        body += recordJson(saved[i].first, saved[i].second, std::nullopt);
+        appendRecordJson(body, compactJson(zoneIDJson(saved[i].first)), saved[i].second, std::nullopt, false);
     }
     body += "],\"deleted\":[";
     first = true;
@@ -392,8 +404,12 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         if (Status status = m_engine.fanout->beforeCommit(m_db, it.key(), it.value().keys()); !status)
             return status.error();
     }
+    const qint64 beforeCommitNs = profile.nsecsElapsed();
     if (Status status = guard.commit(); !status)
         return status.error();
+    if (qEnvironmentVariableIsSet("RECORDSERVICE_PROFILE"))
+        qWarning("modify: items %.2f ms, answer %.2f ms, commit %.2f ms", double(itemsNs) / 1e6, double(beforeCommitNs - itemsNs) / 1e6,
+                 double(profile.nsecsElapsed() - beforeCommitNs) / 1e6);
     for (auto it = zoneSeqs.begin(); it != zoneSeqs.end(); ++it)
         m_engine.fanout->afterCommit(it.key(), it.value().keys());
     return reply;

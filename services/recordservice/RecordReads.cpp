@@ -319,8 +319,14 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
             if (!deleted)
                 return deleted.error();
         }
-        QByteArray changedJson;
+        const QByteArray zoneIDText = compactJson(zoneIDJson(*zone));
+        // Written straight into the answer: pages run to megabytes, and every extra copy costs.
+        body.reserve(body.size() + qsizetype(changed->size()) * 400 + 256);
+        body += "{\"zoneID\":";
+        body += zoneIDText;
+        body += ",\"changed\":[";
         QByteArray deletedJson;
+        bool firstChanged = true;
         qsizetype c = 0;
         qsizetype d = 0;
         qint64 last = since;
@@ -328,28 +334,40 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
         while (taken < limit && pageBytes < kZoneChangesPageBytes && (c < changed->size() || d < deleted->size())) {
             const bool takeChanged = d >= deleted->size() || (c < changed->size() && changed->at(c).integer(5) < deleted->at(d).integer(2));
             if (takeChanged) {
-                const StoredRecord record = storedRecordFromRow(changed->at(c++));
-                if (!changedJson.isEmpty())
-                    changedJson += ',';
-                const QByteArray json = recordJson(*zone, record, item.desiredKeys);
-                pageBytes += json.size();
-                changedJson += json;
-                last = record.changeSeq;
+                const SqlRow &row = changed->at(c++);
+                if (!firstChanged)
+                    body += ',';
+                firstChanged = false;
+                const qsizetype sizeBefore = body.size();
+                if (item.desiredKeys)
+                    appendRecordJson(body, zoneIDText, storedRecordFromRow(row), item.desiredKeys);
+                else
+                    appendRecordJsonFromRow(body, zoneIDText, row);
+                pageBytes += body.size() - sizeBefore;
+                last = row.integer(5);
             } else {
                 const SqlRow &row = deleted->at(d++);
                 if (!deletedJson.isEmpty())
                     deletedJson += ',';
-                deletedJson += "{\"recordID\":" + compactJson(recordIDJson(*zone, row.text(0))) + ",\"recordType\":" + jsonString(row.text(1)) + '}';
+                deletedJson += "{\"recordID\":{\"recordName\":";
+                appendJsonUtf8(deletedJson, row.blob(0));
+                deletedJson += ",\"zoneID\":" + zoneIDText + "},\"recordType\":";
+                appendJsonUtf8(deletedJson, row.blob(1));
+                deletedJson += '}';
                 last = row.integer(2);
             }
             ++taken;
         }
         const bool more = c < changed->size() || d < deleted->size();
         const qint64 tokenSeq = more ? last : std::max(last, zone->changeSeq);
-        body += "{\"zoneID\":" + compactJson(zoneIDJson(*zone)) + ",\"changed\":[" + changedJson + "],\"deleted\":[" + deletedJson
-            + "],\"changeToken\":" + jsonString(zoneChangeToken(zone->id, tokenSeq)) + ",\"moreComing\":" + (more ? "true" : "false") + '}';
+        body += "],\"deleted\":[";
+        body += deletedJson;
+        body += "],\"changeToken\":";
+        body += jsonString(zoneChangeToken(zone->id, tokenSeq));
+        body += more ? ",\"moreComing\":true}" : ",\"moreComing\":false}";
     }
-    return Reply{200, body + "]}"};
+    body += "]}";
+    return Reply{200, std::move(body)};
 }
 
 }  // namespace recordservice

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 namespace recordservice {
 
@@ -228,13 +229,18 @@ Outcome<ModifyRecordsRequest> decodeModifyRecords(const QByteArray &body)
         total += record.contentBytes;
     if (total > kMaxModifyContentBytes)
         return makeError(ErrorCode::LimitExceeded, QStringLiteral("more than %1 bytes in one modify").arg(kMaxModifyContentBytes));
-    for (qsizetype i = 0; i < request.saves.size(); ++i) {
-        for (qsizetype j = 0; j < i; ++j) {
-            if (request.saves[j].id == request.saves[i].id)
-                return invalid(QStringLiteral("a record is saved twice in one modify"));
-        }
-        if (request.deletes.contains(request.saves[i].id))
+    auto keyOf = [](const RecordName &id) { return id.zone.ownerName + u'\n' + id.zone.zoneName + u'\n' + id.recordName; };
+    QSet<QString> deleted;
+    for (const RecordName &id : request.deletes)
+        deleted.insert(keyOf(id));
+    QSet<QString> saved;
+    for (const RecordInput &record : request.saves) {
+        const QString key = keyOf(record.id);
+        if (saved.contains(key))
+            return invalid(QStringLiteral("a record is saved twice in one modify"));
+        if (deleted.contains(key))
             return invalid(QStringLiteral("a record is both saved and deleted in one modify"));
+        saved.insert(key);
     }
     return request;
 }

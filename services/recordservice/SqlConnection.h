@@ -10,7 +10,7 @@
 
 namespace recordservice {
 
-// One SQL parameter or column value. Statements are constant texts of this program with numbered
+// One SQL parameter or column value (text columns come back as UTF-8 bytes). Statements are constant texts of this program with numbered
 // placeholders ($1, $2, ...); client values only ever travel as parameters.
 using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
 

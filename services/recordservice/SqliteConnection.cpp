@@ -98,8 +98,8 @@ Outcome<SqlRows> SqliteConnection::run(const char *sql, const QList<SqlValue> &p
             case SQLITE_INTEGER: row.values.append(qint64(sqlite3_column_int64(statement, c))); break;
             case SQLITE_FLOAT: row.values.append(sqlite3_column_double(statement, c)); break;
             case SQLITE_TEXT:
-                row.values.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
-                                                    sqlite3_column_bytes(statement, c)));
+                // Kept as UTF-8 bytes: SqlRow::text converts when asked, and the JSON writers take the bytes.
+                row.values.append(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)), sqlite3_column_bytes(statement, c)));
                 break;
             case SQLITE_BLOB:
                 row.values.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, c)), sqlite3_column_bytes(statement, c)));

@@ -104,6 +104,32 @@ TEST_P(PushTest, ASocketWithoutAValidSessionGetsNothing)
     }
 }
 
+TEST_P(PushTest, OnPostgresACommitInOneProcessReachesASocketOfAnother)
+{
+    if (GetParam() != EngineKind::Postgres)
+        GTEST_SKIP() << "several processes share a database on PostgreSQL only";
+    const Account alice = account(QStringLiteral("alice"));
+    ASSERT_EQ(post(alice, QStringLiteral("/v1/private/subscriptions/modify"),
+                   QJsonObject{{QStringLiteral("idempotencyKey"), newKey()},
+                               {QStringLiteral("save"), QJsonArray{QJsonObject{{QStringLiteral("subscriptionID"), QStringLiteral("private-changes")},
+                                                                               {QStringLiteral("type"), QStringLiteral("database")}}}}})
+                  .status,
+              200);
+    QTemporaryDir otherFolder;
+    rsharness::ServiceProcess other(EngineKind::Postgres, otherFolder.path(), m_conninfo);
+    ASSERT_TRUE(other.start()) << other.output().toStdString();
+    PushListener phone;
+    phone.open(other.port(), alice.token);
+    ASSERT_TRUE(waitFor([&] { return !phone.messages.isEmpty(); }, 5000));
+    ASSERT_EQ(modify(alice, {record(QStringLiteral("Note"), QStringLiteral("n"), {})}).status, 200);
+    EXPECT_TRUE(waitFor([&] { return phone.hints() == 1; }, 5000));
+    // And the other process reads what this one wrote.
+    HttpClient otherClient(other.port());
+    EXPECT_EQ(otherClient.post(QStringLiteral("/v1/private/records/lookup"), QJsonObject{{QStringLiteral("recordIDs"), QJsonArray{recordID(QStringLiteral("n"))}}}, alice.token)
+                  .json().value(QLatin1String("results")).toArray().first().toObject().contains(QLatin1String("record")),
+              true);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PushTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), engineName);
 
 }  // namespace

@@ -82,6 +82,7 @@ protected:
                 GTEST_SKIP() << rsharness::PostgresCluster::unavailableReason().toStdString();
             conninfo = cluster->newDatabase();
         }
+        m_conninfo = conninfo;
         m_service = std::make_unique<rsharness::ServiceProcess>(GetParam(), m_data.path(), conninfo, extra);
         ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
         m_client = std::make_unique<HttpClient>(m_service->port());
@@ -152,6 +153,7 @@ protected:
     }
 
     QTemporaryDir m_data;
+    QString m_conninfo;
     std::unique_ptr<rsharness::ServiceProcess> m_service;
     std::unique_ptr<HttpClient> m_client;
 };
