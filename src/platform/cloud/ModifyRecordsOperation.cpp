@@ -51,11 +51,29 @@ void ModifyRecordsOperation::begin()
     auto self = std::static_pointer_cast<ModifyRecordsOperation>(shared_from_this());
     post(QStringLiteral("/v1/%1/records/modify").arg(databasePathName(m_database)), body,
          [self](ServiceTransport::Reply reply) {
+             // The answer's records carry the service's tag and stamps but no fields: the saved record
+             // is the one sent, as the service now holds it.
              QList<Record> saved;
              QList<RecordID> deleted;
-             for (const QJsonValue &value : reply.body.value(QLatin1String("saved")).toArray())
-                 if (auto record = recordFromJson(value))
-                     saved.append(std::move(*record));
+             for (const QJsonValue &value : reply.body.value(QLatin1String("saved")).toArray()) {
+                 const auto answer = recordFromJson(value);
+                 if (!answer)
+                     continue;
+                 const auto sent = std::find_if(self->m_recordsToSave.cbegin(), self->m_recordsToSave.cend(),
+                                                [&](const Record &r) { return r.recordID() == answer->recordID(); });
+                 if (sent == self->m_recordsToSave.cend() ||
+                     !value.toObject().value(QLatin1String("fields")).isUndefined()) {
+                     saved.append(*answer);  // a whole record in the answer: take it as it is
+                     continue;
+                 }
+                 Record record = *sent;
+                 record.setRecordChangeTag(answer->recordChangeTag());
+                 record.setServerStamps(answer->created(), answer->modified());
+                 if (answer->parent() || !record.parent())
+                     record.setParent(answer->parent());
+                 record.markFetched();
+                 saved.append(std::move(record));
+             }
              for (const QJsonValue &value : reply.body.value(QLatin1String("deleted")).toArray())
                  if (auto id = recordIDFromJson(value))
                      deleted.append(std::move(*id));

@@ -24,7 +24,8 @@ public:
     SavePolicy savePolicy = SavePolicy::IfServerRecordUnchanged;
     bool atomic = true;
 
-    // One call per item, with the saved record or the item's error.
+    // One call per item, with the saved record (the one sent, with the service's new tag and stamps;
+    // under the changed-keys policy fields the service kept beside it are not in it) or the item's error.
     std::function<void(const RecordID &, const std::optional<Record> &saved, const std::optional<CloudError> &)>
         perRecordSaveBlock;
     std::function<void(const RecordID &, const std::optional<CloudError> &)> perRecordDeleteBlock;

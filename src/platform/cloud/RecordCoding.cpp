@@ -240,7 +240,8 @@ std::optional<Record> recordFromJson(const QJsonValue &value)
     const auto type = stringMember(object, "recordType");
     const auto recordID = recordIDFromJson(object.value(QLatin1String("recordID")));
     const QJsonValue fields = object.value(QLatin1String("fields"));
-    if (!type || type->isEmpty() || !recordID || !fields.isObject())
+    // A modify answer leaves the fields out (the client has what it sent); anything else must be an object.
+    if (!type || type->isEmpty() || !recordID || !(fields.isObject() || fields.isUndefined()))
         return std::nullopt;
     Record record(*type, *recordID);
     const QJsonObject fieldObject = fields.toObject();
