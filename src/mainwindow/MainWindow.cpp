@@ -31,7 +31,9 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "persistence/pdfstorage/PDFImportState.h"
+#include "mainwindow/SyncSetup.h"
 #include "platform/foundation/UserDefaults.h"
+#include "sync/SyncDefaultsKeys.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/predicate/Predicate.h"
 
@@ -211,10 +213,15 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     m_stack.setSize(QSizeF(1024, 768));
     pushRootPanes();
     updateActions();
+    // With a record service chosen, the account is checked once the event loop runs.
+    if (m_defaults.string(QLatin1String(cloudsync::kServiceAddressKey)))
+        QTimer::singleShot(0, this, [this] { syncSetup().checkAccountAtLaunch(); });
 }
 
 MainWindow::~MainWindow()
 {
+    delete m_settings;  // its Sync section shows the account, which goes with m_sync
+    m_settings = nullptr;
     // Focus still moves while the child widgets go (an open dialog, say): the menus are gone by then.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     m_stack.onLayoutChanged = nullptr;
@@ -1324,10 +1331,17 @@ void MainWindow::addRecentDocument(const QImage &thumbnail, const QString &recor
 SettingsScreen *MainWindow::settingClicked()
 {
     if (!m_settings)
-        m_settings = new SettingsScreen(m_defaults, this);
+        m_settings = new SettingsScreen(m_defaults, &syncSetup().account(), this);
     m_settings->setPhoneIdiom(m_phoneIdiom);
     m_settings->open();
     return m_settings;
+}
+
+SyncSetup &MainWindow::syncSetup()
+{
+    if (!m_sync)
+        m_sync = std::make_unique<SyncSetup>(m_defaults, this);
+    return *m_sync;
 }
 
 // ---- Quitting ----

@@ -47,6 +47,7 @@ class NewsletterSignup;
 class PaneStackWidget;
 class NoteOpenScreens;
 class SettingsScreen;
+class SyncSetup;
 class ShareJob;
 
 // How the window asks the user something. The window shows message boxes; tests answer in code.
@@ -152,6 +153,8 @@ public:
     // Shows what became of the files named on a command line, in the status bar; hidden when empty.
     // Presents the settings screen (`settingClicked:`).
     SettingsScreen *settingClicked();
+    // The window's sync manager and record service account, made on first use.
+    SyncSetup &syncSetup();
 
     void showFileReport(const QStringList &lines) override;
     void bringToFront() override;
@@ -228,6 +231,7 @@ private:
     std::optional<QString> m_shareSaveName;  // what the save dialog offers for the share under way
     QProgressDialog *m_shareProgress = nullptr;
     SettingsScreen *m_settings = nullptr;
+    std::unique_ptr<SyncSetup> m_sync;
     NoteOpenScreens *m_openScreens = nullptr;  // a child
     std::unique_ptr<NewsletterSignup> m_signup;
     std::unique_ptr<foundation::UserDefaults> m_widgetSuite;

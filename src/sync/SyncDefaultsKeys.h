@@ -28,4 +28,10 @@ inline constexpr const char kUploadFailedSharedKey[] = "uploadfailedshared";
 inline constexpr const char kPrivateSubscriptionDoneKey[] = "subscriptionDone1";
 inline constexpr const char kSharedSubscriptionDoneKey[] = "subscriptionDone2";
 
+// The record service: its address (a string URL), and the signed-in account's user name and user
+// record name (strings; the session token itself lives in the desktop keyring, never here).
+inline constexpr const char kServiceAddressKey[] = "recordServiceAddress";
+inline constexpr const char kServiceUserNameKey[] = "recordServiceUserName";
+inline constexpr const char kServiceUserRecordNameKey[] = "recordServiceUserRecordName";
+
 }  // namespace cloudsync

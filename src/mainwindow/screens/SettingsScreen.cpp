@@ -1,9 +1,11 @@
 #include "mainwindow/screens/SettingsScreen.h"
 
+#include "mainwindow/screens/SyncSettingsSection.h"
 #include "platform/ui/AppearanceSetting.h"
 #include "platform/ui/ColorAssets.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +14,12 @@
 namespace mainwindow {
 
 SettingsScreen::SettingsScreen(foundation::UserDefaults &defaults, QWidget *parent)
+    : SettingsScreen(defaults, nullptr, parent)
+{
+}
+
+SettingsScreen::SettingsScreen(foundation::UserDefaults &defaults, cloudsync::RecordServiceAccount *account,
+                               QWidget *parent)
     : QDialog(parent), m_defaults(defaults)
 {
     setWindowTitle(QStringLiteral("Settings"));
@@ -42,11 +50,19 @@ SettingsScreen::SettingsScreen(foundation::UserDefaults &defaults, QWidget *pare
     darkModeRow->addWidget(darkModeLabel, 1);
     darkModeRow->addWidget(m_darkMode);  // the switch at the row's end
     layout->addLayout(darkModeRow);
+    if (account) {
+        auto *line = new QFrame;
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(line);
+        m_sync = new SyncSettingsSection(defaults, *account);
+        layout->addWidget(m_sync);
+    }
     layout->addStretch();
 
     connect(m_back, &QPushButton::clicked, this, &SettingsScreen::back);
     connect(m_darkMode, &QCheckBox::clicked, this, [this](bool on) { ui::chooseDarkMode(m_defaults, on); });
-    resize(360, 120);
+    resize(420, account ? 360 : 120);
     setPhoneIdiom(false);
     readDarkMode();
 }
@@ -82,6 +98,8 @@ bool SettingsScreen::isBackShown() const
 void SettingsScreen::showEvent(QShowEvent *event)
 {
     readDarkMode();
+    if (m_sync)
+        m_sync->refresh();
     QDialog::showEvent(event);
 }
 

@@ -41,6 +41,25 @@ public:
     bool isShareRoot() const { return m_isShareRoot; }
     void setShareRoot(bool isShareRoot) { m_isShareRoot = isShareRoot; }
 
+    // The service's tag of the version this record was read from; empty for a record the service has
+    // not seen. A save that must not overwrite another device's change sends it back.
+    const QString &recordChangeTag() const { return m_recordChangeTag; }
+    void setRecordChangeTag(QString tag) { m_recordChangeTag = std::move(tag); }
+
+    // Who made and who last changed the record, and when, as the service stamped them (never sent).
+    struct Stamp {
+        QString userRecordName;
+        QDateTime timestamp;
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
+    const Stamp &created() const { return m_created; }
+    const Stamp &modified() const { return m_modified; }
+    void setServerStamps(Stamp created, Stamp modified)
+    {
+        m_created = std::move(created);
+        m_modified = std::move(modified);
+    }
+
 private:
     QString m_recordType;
     RecordID m_recordID;
@@ -48,6 +67,9 @@ private:
     QSet<QString> m_changed;
     std::optional<Reference> m_parent;
     bool m_isShareRoot = false;
+    QString m_recordChangeTag;
+    Stamp m_created;
+    Stamp m_modified;
 };
 
 }  // namespace cloud

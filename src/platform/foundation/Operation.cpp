@@ -60,6 +60,7 @@ void Operation::cancel()
 {
     if (d->cancelled.exchange(true))
         return;
+    cancelled();
     reconsiderInQueue(*this, *d);  // a waiting operation is ready once cancelled
 }
 

@@ -67,6 +67,9 @@ public:
 protected:
     // The work. The default does nothing.
     virtual void main() {}
+    // Called once, on the cancelling thread, when the operation is first cancelled (also while it
+    // executes): an asynchronous operation stops its work here and calls `finish()` when it has.
+    virtual void cancelled() {}
 
 private:
     friend class OperationQueue;

@@ -1,0 +1,67 @@
+#include "mainwindow/SyncSetup.h"
+
+#include "platform/credentials/KeychainSecretStore.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/UserDefaults.h"
+#include "sync/CloudKitManager.h"
+#include "sync/RecordServiceAccount.h"
+#include "sync/SyncDefaultsKeys.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace mainwindow {
+
+SyncSetup::SyncSetup(foundation::UserDefaults &defaults, QWidget *window, std::unique_ptr<credentials::SecretStore> secrets)
+    : m_window(window),
+      m_secrets(secrets ? std::move(secrets) : std::make_unique<credentials::KeychainSecretStore>()),
+      m_manager(std::make_unique<cloudsync::CloudKitManager>(defaults)),
+      m_account(std::make_unique<cloudsync::RecordServiceAccount>(*m_manager, defaults, *m_secrets))
+{
+    m_manager->setAlertPresenter(this);
+    cloudsync::CloudKitManager *manager = m_manager.get();
+    m_switchObservation = defaults.addObserver(QLatin1String(cloudsync::kICloudSyncPreferenceKey),
+                                               [manager](const QVariant &) { manager->applySyncPreference(); });
+    m_account->restoreSession([this] {
+        m_restored = true;
+        if (m_checkWhenRestored)
+            checkAccountAtLaunch();
+    });
+}
+
+SyncSetup::~SyncSetup()
+{
+    m_switchObservation.cancel();
+}
+
+void SyncSetup::checkAccountAtLaunch()
+{
+    // Sync off: nothing is sent, not even the account check (so no alert either).
+    if (m_account->address().isEmpty() || !m_manager->isSyncEnabled())
+        return;
+    if (!m_restored) {
+        m_checkWhenRestored = true;  // the session is still being read from the keyring
+        return;
+    }
+    m_checkWhenRestored = false;
+    m_manager->checkAccountStatus();
+}
+
+void SyncSetup::showSyncErrorAlert(const QString &title, const QString &message, std::function<void()> dontShowAgain)
+{
+    if (!m_window)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::NoButton, m_window);
+    box->setObjectName(QStringLiteral("syncErrorAlert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton *never = box->addButton(QStringLiteral("Don't Show Again"), QMessageBox::DestructiveRole);
+    QObject::connect(never, &QPushButton::clicked, box, [dontShowAgain = std::move(dontShowAgain)] {
+        if (dontShowAgain)
+            dontShowAgain();
+    });
+    box->open();
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/foundation/Subscription.h"
+#include "sync/SyncAlertPresenter.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace credentials {
+class SecretStore;
+}
+namespace foundation {
+class UserDefaults;
+}
+namespace cloudsync {
+class CloudKitManager;
+class RecordServiceAccount;
+}
+
+namespace mainwindow {
+
+// The window's side of sync: the sync manager, the keyring, the record service account, the
+// reaction to the sync switch, and the sync error alert shown over the window.
+class SyncSetup final : public cloudsync::SyncAlertPresenter {
+public:
+    // `secrets` null: the desktop keyring.
+    SyncSetup(foundation::UserDefaults &defaults, QWidget *window, std::unique_ptr<credentials::SecretStore> secrets = {});
+    ~SyncSetup() override;
+
+    cloudsync::CloudKitManager &manager() { return *m_manager; }
+    cloudsync::RecordServiceAccount &account() { return *m_account; }
+
+    // The launch's account check (account status, user record ID, the alert when unavailable). Only
+    // once a service address is set and sync is on: an installation that never chose a service is not
+    // told that syncing is disabled at every start, and with sync off nothing is sent.
+    void checkAccountAtLaunch();
+
+    void showSyncErrorAlert(const QString &title, const QString &message, std::function<void()> dontShowAgain) override;
+
+private:
+    QWidget *m_window;
+    std::unique_ptr<credentials::SecretStore> m_secrets;
+    std::unique_ptr<cloudsync::CloudKitManager> m_manager;
+    std::unique_ptr<cloudsync::RecordServiceAccount> m_account;
+    foundation::Subscription m_switchObservation;
+    bool m_restored = false;
+    bool m_checkWhenRestored = false;
+};
+
+}  // namespace mainwindow

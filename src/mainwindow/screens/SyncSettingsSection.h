@@ -1,0 +1,67 @@
+#pragma once
+
+#include "mainwindow/screens/SyncSectionState.h"
+
+#include <QWidget>
+
+#include "platform/foundation/Subscription.h"
+
+class QCheckBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace cloudsync {
+class RecordServiceAccount;
+}
+namespace foundation {
+class UserDefaults;
+}
+
+namespace mainwindow {
+
+// The Sync section of the settings: the sync switch (kept as "icloud_sync_preference"), the record
+// service's address, the account shown, and signing in, up and out. The decisions are the account's
+// and SyncSectionState's; this widget only shows them.
+class SyncSettingsSection : public QWidget {
+    Q_OBJECT
+public:
+    SyncSettingsSection(foundation::UserDefaults &defaults, cloudsync::RecordServiceAccount &account,
+                        QWidget *parent = nullptr);
+
+    SyncSectionState state() const;
+    void refresh();
+
+    // For tests and the window's own checks.
+    QCheckBox *syncSwitch() const { return m_switch; }
+    QLineEdit *addressField() const { return m_address; }
+    QLineEdit *userNameField() const { return m_userName; }
+    QLineEdit *passwordField() const { return m_password; }
+    QPushButton *signInButton() const { return m_signIn; }
+    QPushButton *signUpButton() const { return m_signUp; }
+    QPushButton *signOutButton() const { return m_signOut; }
+    QLabel *accountLabel() const { return m_accountLabel; }
+    QLabel *noteLabel() const { return m_note; }
+
+private:
+    void applyAddress();
+    void submit(bool signUp);
+
+    foundation::UserDefaults &m_defaults;
+    cloudsync::RecordServiceAccount &m_account;
+    QString m_addressError;
+    QFormLayout *m_form = nullptr;
+    QCheckBox *m_switch = nullptr;
+    QLineEdit *m_address = nullptr;
+    QLabel *m_accountLabel = nullptr;
+    QLineEdit *m_userName = nullptr;
+    QLineEdit *m_password = nullptr;
+    QPushButton *m_signIn = nullptr;
+    QPushButton *m_signUp = nullptr;
+    QPushButton *m_signOut = nullptr;
+    QLabel *m_note = nullptr;
+    foundation::Subscription m_switchObservation;
+};
+
+}  // namespace mainwindow

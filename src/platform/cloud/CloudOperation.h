@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/cloud/CloudError.h"
+#include "platform/cloud/Database.h"
+#include "platform/cloud/ServiceTransport.h"
+#include "platform/foundation/Operation.h"
+
+#include <QJsonObject>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace cloud {
+
+// A fresh key for a modify request: the service applies a request sent again with the same key once.
+QString newIdempotencyKey();
+
+// The path segment of a database in the service's API: "private", "shared" or "public".
+QString databasePathName(DatabaseScope database);
+
+// The base of the record service's operations: an asynchronous operation for the project's operation
+// queue that sends its requests through the transport and finishes when its last answer came back. Its
+// handlers and completion blocks run on the transport's network thread.
+//
+// When the service asks to be asked again later (codes 7 and 23, and 6, with a retry-after), the
+// request is sent again after that wait, as long as the waits add up to no more than the retry budget;
+// then the error reaches the caller. Cancelling aborts what is on its way and finishes the operation
+// with OperationCancelled.
+class CloudOperation : public foundation::Operation {
+public:
+    explicit CloudOperation(std::shared_ptr<ServiceTransport> transport);
+    ~CloudOperation() override;
+
+    bool isAsynchronous() const override { return true; }
+
+    // After the operation finished: why it failed as a whole, none when it did not.
+    std::optional<CloudError> error() const;
+
+    void setRetryBudget(std::chrono::milliseconds budget) { m_retryBudget = budget; }
+    // How many times a request was sent again after a retry-after (for the caller's diagnostics).
+    int retryCount() const { return m_retries.load(); }
+
+protected:
+    // Starts the work; runs on the queue's worker thread.
+    virtual void begin() = 0;
+
+    using Handler = std::function<void(ServiceTransport::Reply)>;
+    // Sends a request, honouring retry-after, and hands its final answer to `handler` on the network
+    // thread. Nothing is handed on once the operation is cancelled.
+    void post(const QString &path, const QJsonObject &body, Handler handler);
+    void get(const QString &path, Handler handler);
+    // Runs `work` on the network thread (the thread every handler runs on): at once when called there.
+    void onNetworkThread(std::function<void()> work);
+
+    // Finishes the operation with this outcome. Only the first call counts.
+    void finishWith(std::optional<CloudError> error);
+
+    ServiceTransport &transport() const { return *m_transport; }
+
+private:
+    void main() final;
+    void cancelled() final;
+    void send(bool isGet, const QString &path, const QJsonObject &body, Handler handler,
+              std::chrono::milliseconds waitedSoFar);
+    void keep(std::shared_ptr<ServiceTransport::Request> request);
+
+    std::shared_ptr<ServiceTransport> m_transport;
+    std::chrono::milliseconds m_retryBudget{std::chrono::seconds(120)};
+    std::atomic<int> m_retries{0};
+    std::atomic<bool> m_done{false};
+    mutable std::mutex m_mutex;
+    std::optional<CloudError> m_error;
+    std::vector<std::shared_ptr<ServiceTransport::Request>> m_requests;
+};
+
+}  // namespace cloud

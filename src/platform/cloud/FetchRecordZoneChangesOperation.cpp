@@ -1,0 +1,168 @@
+#include "platform/cloud/FetchRecordZoneChangesOperation.h"
+
+#include "platform/cloud/RecordCoding.h"
+
+#include <QJsonArray>
+
+namespace cloud {
+
+namespace {
+
+QString zoneKey(const RecordZoneID &zoneID)
+{
+    return zoneID.zoneName + QChar(0x1f) + zoneID.ownerName;
+}
+
+CloudError cancelledError()
+{
+    return CloudError{ErrorCode::OperationCancelled, QStringLiteral("cancelled"), {}, {}};
+}
+
+}  // namespace
+
+FetchRecordZoneChangesOperation::FetchRecordZoneChangesOperation(std::shared_ptr<ServiceTransport> transport,
+                                                                 DatabaseScope database,
+                                                                 QList<ZoneConfiguration> zones)
+    : CloudOperation(std::move(transport)), m_database(database), m_initialZones(std::move(zones))
+{
+}
+
+void FetchRecordZoneChangesOperation::begin()
+{
+    auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
+    onNetworkThread([self] {
+        self->m_begun = true;
+        for (const ZoneConfiguration &configuration : self->m_initialZones) {
+            const QString key = zoneKey(configuration.zoneID);
+            self->m_zones.insert(key, ZoneFetch{configuration, std::make_shared<int>(0), false});
+            self->startZone(key, configuration.previousServerChangeToken);
+        }
+        self->finishIfIdle();
+    });
+}
+
+void FetchRecordZoneChangesOperation::cancelZone(const RecordZoneID &zoneID)
+{
+    auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
+    onNetworkThread([self, key = zoneKey(zoneID)] {
+        auto found = self->m_zones.find(key);
+        if (found == self->m_zones.end() || !found->running)
+            return;
+        self->completeZone(key, found->configuration.previousServerChangeToken, false, cancelledError());
+        self->finishIfIdle();
+    });
+}
+
+void FetchRecordZoneChangesOperation::reissueZone(const RecordZoneID &zoneID, const std::optional<QString> &token)
+{
+    auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
+    onNetworkThread([self, zoneID, token] {
+        if (!self->m_begun || self->isFinished() || self->isCancelled())
+            return;
+        const QString key = zoneKey(zoneID);
+        auto found = self->m_zones.find(key);
+        if (found == self->m_zones.end())
+            found = self->m_zones.insert(key, ZoneFetch{{zoneID, token, 0, {}}, std::make_shared<int>(0), false});
+        else if (found->running)
+            self->completeZone(key, found->configuration.previousServerChangeToken, false, cancelledError());
+        self->startZone(key, token);
+    });
+}
+
+void FetchRecordZoneChangesOperation::startZone(const QString &key, std::optional<QString> token)
+{
+    ZoneFetch &zone = m_zones[key];
+    zone.running = true;
+    zone.configuration.previousServerChangeToken = token;
+    zone.generation = std::make_shared<int>(0);
+    const std::weak_ptr<int> generation = zone.generation;
+
+    QJsonObject zoneRequest{{QStringLiteral("zoneID"), zoneIDToJson(zone.configuration.zoneID)},
+                            {QStringLiteral("changeToken"), token ? QJsonValue(*token) : QJsonValue(QJsonValue::Null)}};
+    if (zone.configuration.resultsLimit > 0)
+        zoneRequest.insert(QStringLiteral("resultsLimit"), zone.configuration.resultsLimit);
+    if (!zone.configuration.desiredKeys.isEmpty())
+        zoneRequest.insert(QStringLiteral("desiredKeys"), QJsonArray::fromStringList(zone.configuration.desiredKeys));
+    const QJsonObject body{{QStringLiteral("zones"), QJsonArray{zoneRequest}}};
+
+    auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
+    post(QStringLiteral("/v1/%1/changes/zone").arg(databasePathName(m_database)), body,
+         [self, key, token, generation](ServiceTransport::Reply reply) {
+             if (generation.expired())
+                 return;  // this fetch of the zone was cancelled or re-issued meanwhile
+             if (reply.error) {
+                 self->completeZone(key, token, false, reply.error);
+                 self->finishIfIdle();
+                 return;
+             }
+             const QJsonObject answer = reply.body.value(QLatin1String("zones")).toArray().first().toObject();
+             if (const auto error = errorFromJson(answer.value(QLatin1String("error")))) {
+                 self->completeZone(key, token, false, error);
+                 self->finishIfIdle();
+                 return;
+             }
+             const QJsonValue newToken = answer.value(QLatin1String("changeToken"));
+             if (!newToken.isString()) {
+                 self->completeZone(key, token, false,
+                                    CloudError{ErrorCode::InternalError, QStringLiteral("No change token."), {}, {}});
+                 self->finishIfIdle();
+                 return;
+             }
+             for (const QJsonValue &recordValue : answer.value(QLatin1String("changed")).toArray())
+                 if (auto record = recordFromJson(recordValue); record && self->recordChangedBlock)
+                     self->recordChangedBlock(*record);
+             for (const QJsonValue &deletedValue : answer.value(QLatin1String("deleted")).toArray()) {
+                 const QJsonObject deleted = deletedValue.toObject();
+                 if (auto recordID = recordIDFromJson(deleted.value(QLatin1String("recordID")));
+                     recordID && self->recordWithIDWasDeletedBlock)
+                     self->recordWithIDWasDeletedBlock(*recordID, deleted.value(QLatin1String("recordType")).toString());
+             }
+             const auto zoneID = self->m_zones.value(key).configuration.zoneID;
+             if (self->recordZoneChangeTokensUpdatedBlock)
+                 self->recordZoneChangeTokensUpdatedBlock(zoneID, newToken.toString());
+             const bool moreComing = answer.value(QLatin1String("moreComing")).toBool();
+             if (generation.expired())
+                 return;  // a handler re-issued or cancelled the zone
+             if (moreComing && self->fetchAllChanges && !self->isCancelled()) {
+                 self->startZone(key, newToken.toString());
+                 return;
+             }
+             self->completeZone(key, newToken.toString(), moreComing, std::nullopt);
+             self->finishIfIdle();
+         });
+}
+
+void FetchRecordZoneChangesOperation::completeZone(const QString &key, const std::optional<QString> &token,
+                                                   bool moreComing, const std::optional<CloudError> &error)
+{
+    auto found = m_zones.find(key);
+    if (found == m_zones.end())
+        return;
+    found->running = false;
+    found->generation.reset();
+    const RecordZoneID zoneID = found->configuration.zoneID;
+    if (error && error->code != ErrorCode::OperationCancelled && !m_firstError)
+        m_firstError = error;
+    if (recordZoneFetchCompletionBlock)
+        recordZoneFetchCompletionBlock(zoneID, token, moreComing, error);
+}
+
+void FetchRecordZoneChangesOperation::finishIfIdle()
+{
+    for (const ZoneFetch &zone : std::as_const(m_zones))
+        if (zone.running)
+            return;
+    if (isFinished())
+        return;
+    // Each zone's failure is reported with the zone; the operation carries the first of them.
+    std::optional<CloudError> error;
+    if (isCancelled())
+        error = cancelledError();
+    else
+        error = m_firstError;
+    if (fetchRecordZoneChangesCompletionBlock)
+        fetchRecordZoneChangesCompletionBlock(error);
+    finishWith(error);
+}
+
+}  // namespace cloud

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/cloud/CloudOperation.h"
+#include "platform/cloud/Record.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+
+namespace cloud {
+
+// The changed and deleted records of some zones of one database since each zone's change token. Each
+// zone is fetched on its own, so one zone can be cancelled, or fetched again from another token, while
+// the others go on; the operation finishes once no zone is being fetched.
+//
+// With `fetchAllChanges` (the default) a zone whose page says more is coming is asked again from the
+// new token before it completes. Every handler runs on the network thread, one at a time.
+class FetchRecordZoneChangesOperation : public CloudOperation {
+public:
+    struct ZoneConfiguration {
+        RecordZoneID zoneID;
+        std::optional<QString> previousServerChangeToken;
+        int resultsLimit = 0;      // 0: the service's default
+        QStringList desiredKeys;   // empty: every field
+    };
+
+    FetchRecordZoneChangesOperation(std::shared_ptr<ServiceTransport> transport, DatabaseScope database,
+                                    QList<ZoneConfiguration> zones);
+
+    bool fetchAllChanges = true;
+
+    std::function<void(const Record &)> recordChangedBlock;
+    std::function<void(const RecordID &, const QString &recordType)> recordWithIDWasDeletedBlock;
+    std::function<void(const RecordZoneID &, const QString &token)> recordZoneChangeTokensUpdatedBlock;
+    // Once per fetch of a zone (again after a re-issue): its last token, whether more is coming, its
+    // error (OperationCancelled when it was cancelled).
+    std::function<void(const RecordZoneID &, const std::optional<QString> &token, bool moreComing,
+                       const std::optional<CloudError> &error)>
+        recordZoneFetchCompletionBlock;
+    std::function<void(const std::optional<CloudError> &error)> fetchRecordZoneChangesCompletionBlock;
+
+    // Stops fetching this zone; it completes with OperationCancelled. Any thread.
+    void cancelZone(const RecordZoneID &zoneID);
+    // Fetches the zone again from `token` (none: from the beginning), cancelling a fetch of it that is
+    // on its way. Does nothing once the operation finished. Any thread, from the handlers too.
+    void reissueZone(const RecordZoneID &zoneID, const std::optional<QString> &token);
+
+protected:
+    void begin() override;
+
+private:
+    struct ZoneFetch {
+        ZoneConfiguration configuration;
+        std::shared_ptr<int> generation;  // a re-issue or cancel makes older answers stale
+        bool running = false;
+    };
+
+    // Network thread only, from here on.
+    void startZone(const QString &key, std::optional<QString> token);
+    void completeZone(const QString &key, const std::optional<QString> &token, bool moreComing,
+                      const std::optional<CloudError> &error);
+    void finishIfIdle();
+
+    DatabaseScope m_database;
+    QList<ZoneConfiguration> m_initialZones;
+    QHash<QString, ZoneFetch> m_zones;
+    bool m_begun = false;
+    std::optional<CloudError> m_firstError;
+};
+
+}  // namespace cloud

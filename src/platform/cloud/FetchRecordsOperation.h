@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/cloud/CloudOperation.h"
+#include "platform/cloud/Record.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace cloud {
+
+// Records of one database by ID, asked in pages of at most 400. A record the service lacks gets
+// UnknownItem in its own completion; the operation itself fails only when a page failed as a whole.
+class FetchRecordsOperation : public CloudOperation {
+public:
+    FetchRecordsOperation(std::shared_ptr<ServiceTransport> transport, DatabaseScope database,
+                          QList<RecordID> recordIDs);
+
+    QStringList desiredKeys;  // empty: every field
+
+    std::function<void(const RecordID &, const std::optional<Record> &, const std::optional<CloudError> &)>
+        perRecordCompletionBlock;
+    std::function<void(const QList<Record> &fetched, const std::optional<CloudError> &error)>
+        fetchRecordsCompletionBlock;
+
+protected:
+    void begin() override;
+
+private:
+    void fetchPage(qsizetype from);
+
+    DatabaseScope m_database;
+    QList<RecordID> m_recordIDs;
+    QList<Record> m_fetched;
+};
+
+}  // namespace cloud

@@ -1,0 +1,111 @@
+#include "platform/cloud/ModifyRecordsOperation.h"
+
+#include "platform/cloud/RecordCoding.h"
+
+#include <QJsonArray>
+
+namespace cloud {
+
+namespace {
+
+QString policyName(ModifyRecordsOperation::SavePolicy policy)
+{
+    switch (policy) {
+    case ModifyRecordsOperation::SavePolicy::IfServerRecordUnchanged:
+        return QStringLiteral("ifUnchanged");
+    case ModifyRecordsOperation::SavePolicy::ChangedKeys:
+        return QStringLiteral("changedKeys");
+    case ModifyRecordsOperation::SavePolicy::AllKeys:
+        return QStringLiteral("allKeys");
+    }
+    return QStringLiteral("ifUnchanged");
+}
+
+}  // namespace
+
+ModifyRecordsOperation::ModifyRecordsOperation(std::shared_ptr<ServiceTransport> transport, DatabaseScope database,
+                                               QList<Record> recordsToSave, QList<RecordID> recordIDsToDelete)
+    : CloudOperation(std::move(transport)),
+      m_database(database),
+      m_recordsToSave(std::move(recordsToSave)),
+      m_recordIDsToDelete(std::move(recordIDsToDelete)),
+      m_idempotencyKey(newIdempotencyKey())
+{
+}
+
+void ModifyRecordsOperation::begin()
+{
+    const FieldSelection selection =
+        savePolicy == SavePolicy::AllKeys ? FieldSelection::AllKeys : FieldSelection::ChangedKeys;
+    QJsonArray save;
+    for (const Record &record : std::as_const(m_recordsToSave))
+        save.append(recordToJson(record, selection));
+    QJsonArray remove;
+    for (const RecordID &id : std::as_const(m_recordIDsToDelete))
+        remove.append(recordIDToJson(id));
+    const QJsonObject body{{QStringLiteral("idempotencyKey"), m_idempotencyKey},
+                           {QStringLiteral("atomic"), atomic},
+                           {QStringLiteral("savePolicy"), policyName(savePolicy)},
+                           {QStringLiteral("save"), save},
+                           {QStringLiteral("delete"), remove}};
+    auto self = std::static_pointer_cast<ModifyRecordsOperation>(shared_from_this());
+    post(QStringLiteral("/v1/%1/records/modify").arg(databasePathName(m_database)), body,
+         [self](ServiceTransport::Reply reply) {
+             // The answer's records carry the service's tag and stamps but no fields: the saved record
+             // is the one sent, as the service now holds it.
+             QList<Record> saved;
+             QList<RecordID> deleted;
+             for (const QJsonValue &value : reply.body.value(QLatin1String("saved")).toArray()) {
+                 const auto answer = recordFromJson(value);
+                 if (!answer)
+                     continue;
+                 const auto sent = std::find_if(self->m_recordsToSave.cbegin(), self->m_recordsToSave.cend(),
+                                                [&](const Record &r) { return r.recordID() == answer->recordID(); });
+                 if (sent == self->m_recordsToSave.cend() ||
+                     !value.toObject().value(QLatin1String("fields")).isUndefined()) {
+                     saved.append(*answer);  // a whole record in the answer: take it as it is
+                     continue;
+                 }
+                 Record record = *sent;
+                 record.setRecordChangeTag(answer->recordChangeTag());
+                 record.setServerStamps(answer->created(), answer->modified());
+                 if (answer->parent() || !record.parent())
+                     record.setParent(answer->parent());
+                 record.markFetched();
+                 saved.append(std::move(record));
+             }
+             for (const QJsonValue &value : reply.body.value(QLatin1String("deleted")).toArray())
+                 if (auto id = recordIDFromJson(value))
+                     deleted.append(std::move(*id));
+             // Each item hears of itself: saved, failed with its own code, or failed with the request.
+             auto itemError = [&reply](const RecordID &id) -> std::optional<CloudError> {
+                 if (!reply.error)
+                     return std::nullopt;
+                 if (const ItemError *item = reply.error->itemFor(id)) {
+                     CloudError error{item->code, item->reason, {}, {}};
+                     error.items.append(*item);  // keeps the server record of code 14
+                     return error;
+                 }
+                 return reply.error;
+             };
+             if (self->perRecordSaveBlock) {
+                 for (const Record &record : std::as_const(self->m_recordsToSave)) {
+                     const auto found = std::find_if(saved.cbegin(), saved.cend(), [&](const Record &r) {
+                         return r.recordID() == record.recordID();
+                     });
+                     if (found != saved.cend())
+                         self->perRecordSaveBlock(record.recordID(), *found, std::nullopt);
+                     else
+                         self->perRecordSaveBlock(record.recordID(), std::nullopt, itemError(record.recordID()));
+                 }
+             }
+             if (self->perRecordDeleteBlock)
+                 for (const RecordID &id : std::as_const(self->m_recordIDsToDelete))
+                     self->perRecordDeleteBlock(id, deleted.contains(id) ? std::nullopt : itemError(id));
+             if (self->modifyRecordsCompletionBlock)
+                 self->modifyRecordsCompletionBlock(saved, deleted, reply.error);
+             self->finishWith(reply.error);
+         });
+}
+
+}  // namespace cloud

@@ -1,0 +1,244 @@
+#include "platform/cloud/ServiceTransport.h"
+
+#include "platform/cloud/RecordCoding.h"
+#include "platform/cloud/ServiceEndpoint.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <mutex>
+
+namespace cloud {
+
+namespace {
+
+// Longest answer read into memory: a zone-changes page ends near 8 MiB.
+constexpr qint64 kMaximumAnswerBytes = 64ll * 1024 * 1024;
+// A request with no progress for this long fails with NetworkFailure.
+constexpr int kTransferTimeoutMs = 60'000;
+
+CloudError localError(int code, QString message)
+{
+    CloudError error;
+    error.code = code;
+    error.message = std::move(message);
+    return error;
+}
+
+}  // namespace
+
+// One request or timer. Lives on the network thread; `cancel` may come from any thread.
+class PendingRequest final : public ServiceTransport::Request,
+                             public std::enable_shared_from_this<PendingRequest> {
+public:
+    PendingRequest(QObject *context, ServiceTransport::Completion completion)
+        : m_context(context), m_completion(std::move(completion))
+    {
+    }
+
+    void cancel() override
+    {
+        if (m_cancelled.exchange(true))
+            return;
+        auto self = shared_from_this();
+        QMetaObject::invokeMethod(m_context, [self] {
+            if (self->m_reply)
+                self->m_reply->abort();
+            if (self->m_timer)
+                self->m_timer->stop();
+            self->complete({{}, localError(ErrorCode::OperationCancelled, QStringLiteral("cancelled"))});
+        });
+    }
+
+    bool isCancelled() const { return m_cancelled.load(); }
+
+    // Network thread only.
+    void complete(ServiceTransport::Reply reply)
+    {
+        if (m_completed.exchange(true))
+            return;
+        if (m_reply)
+            m_reply->deleteLater();
+        if (m_timer)
+            m_timer->deleteLater();
+        auto completion = std::move(m_completion);
+        m_completion = nullptr;
+        if (completion)
+            completion(std::move(reply));
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    QPointer<QTimer> m_timer;
+
+private:
+    QObject *m_context;
+    ServiceTransport::Completion m_completion;
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_completed{false};
+};
+
+namespace {
+
+ServiceTransport::Reply readReply(QNetworkReply &reply)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        // No HTTP answer at all: refused, reset, timed out, or the service went away.
+        return {{}, localError(ErrorCode::NetworkFailure, reply.errorString())};
+    }
+    const QByteArray bytes = reply.read(kMaximumAnswerBytes + 1);
+    if (bytes.size() > kMaximumAnswerBytes)
+        return {{}, localError(ErrorCode::InternalError, QStringLiteral("The service's answer is too long."))};
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return {{}, localError(ErrorCode::InternalError,
+                               QStringLiteral("The service's answer could not be read (HTTP %1).")
+                                   .arg(status.toInt()))};
+    ServiceTransport::Reply out{document.object(), std::nullopt};
+    const QJsonValue error = out.body.value(QLatin1String("error"));
+    if (!error.isUndefined()) {
+        out.error = errorFromJson(error);
+        if (!out.error)
+            out.error = localError(ErrorCode::InternalError, QStringLiteral("The service's error could not be read."));
+    }
+    return out;
+}
+
+}  // namespace
+
+struct ServiceTransport::Private {
+    QThread thread;
+    QObject *context = nullptr;          // lives on `thread`
+    QNetworkAccessManager *network = nullptr;  // child of `context`, made on `thread`
+    std::mutex mutex;
+    std::vector<std::weak_ptr<PendingRequest>> pending;
+
+    void track(const std::shared_ptr<PendingRequest> &request)
+    {
+        std::lock_guard lock(mutex);
+        std::erase_if(pending, [](const auto &weak) { return weak.expired(); });
+        pending.push_back(request);
+    }
+};
+
+ServiceTransport::ServiceTransport(std::shared_ptr<ServiceEndpoint> endpoint)
+    : m_endpoint(std::move(endpoint)), d(std::make_unique<Private>())
+{
+    d->thread.setObjectName(QStringLiteral("RecordServiceNetwork"));
+    d->context = new QObject;
+    d->context->moveToThread(&d->thread);
+    d->thread.start();
+    QMetaObject::invokeMethod(
+        d->context,
+        [this] {
+            d->network = new QNetworkAccessManager(d->context);
+            d->network->setAutoDeleteReplies(false);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+ServiceTransport::~ServiceTransport()
+{
+    std::vector<std::weak_ptr<PendingRequest>> pending;
+    {
+        std::lock_guard lock(d->mutex);
+        pending.swap(d->pending);
+    }
+    for (const auto &weak : pending)
+        if (auto request = weak.lock())
+            request->cancel();
+    QObject *context = d->context;
+    QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
+    d->thread.quit();
+    d->thread.wait();
+}
+
+QObject *ServiceTransport::networkContext() const
+{
+    return d->context;
+}
+
+std::shared_ptr<ServiceTransport::Request> ServiceTransport::post(const QString &path, const QJsonObject &body,
+                                                                  Completion completion,
+                                                                  Authentication authentication)
+{
+    return send(false, path, QJsonDocument(body).toJson(QJsonDocument::Compact), std::move(completion),
+                authentication);
+}
+
+std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(bool isGet, const QString &path,
+                                                                  const QByteArray &bytes, Completion completion,
+                                                                  Authentication authentication)
+{
+    auto request = std::make_shared<PendingRequest>(d->context, std::move(completion));
+    d->track(request);
+    const QUrl url = m_endpoint->urlFor(path);
+    const QString token = authentication == Authentication::Session ? m_endpoint->sessionToken() : QString();
+    const bool allowed = m_endpoint->isSendingAllowed();
+    QMetaObject::invokeMethod(d->context, [this, request, bytes, url, token, isGet, allowed, authentication] {
+        if (request->isCancelled())
+            return;  // cancel() completes it
+        if (!allowed) {
+            request->complete({{}, localError(ErrorCode::SyncDisabled,
+                                              QStringLiteral("Synchronization is turned off."))});
+            return;
+        }
+        if (authentication == Authentication::Session && token.isEmpty()) {
+            request->complete({{}, localError(ErrorCode::NotAuthenticated, QStringLiteral("Not signed in."))});
+            return;
+        }
+        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+            request->complete({{}, localError(ErrorCode::NetworkFailure,
+                                              QStringLiteral("The service address is not valid."))});
+            return;
+        }
+        QNetworkRequest networkRequest(url);
+        networkRequest.setTransferTimeout(kTransferTimeoutMs);
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        if (!token.isEmpty())
+            networkRequest.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply *reply = nullptr;
+        if (isGet) {
+            reply = d->network->get(networkRequest);
+        } else {
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+            reply = d->network->post(networkRequest, bytes);
+        }
+        request->m_reply = reply;
+        QObject::connect(reply, &QNetworkReply::finished, d->context,
+                         [request, reply] { request->complete(readReply(*reply)); });
+    });
+    return request;
+}
+
+std::shared_ptr<ServiceTransport::Request> ServiceTransport::get(const QString &path, Completion completion,
+                                                                 Authentication authentication)
+{
+    return send(true, path, {}, std::move(completion), authentication);
+}
+
+std::shared_ptr<ServiceTransport::Request> ServiceTransport::after(std::chrono::milliseconds delay,
+                                                                   Completion work)
+{
+    auto request = std::make_shared<PendingRequest>(d->context, std::move(work));
+    d->track(request);
+    QMetaObject::invokeMethod(d->context, [this, request, delay] {
+        if (request->isCancelled())
+            return;
+        auto *timer = new QTimer(d->context);
+        timer->setSingleShot(true);
+        request->m_timer = timer;
+        QObject::connect(timer, &QTimer::timeout, d->context, [request] { request->complete({}); });
+        timer->start(delay);
+    });
+    return request;
+}
+
+}  // namespace cloud

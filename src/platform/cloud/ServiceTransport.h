@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/cloud/CloudError.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QObject;
+
+namespace cloud {
+
+class ServiceEndpoint;
+
+// The HTTP side of the record service client: requests go out and answers come back on a network
+// thread of the transport's own, so no caller ever waits for the network. Completions run on that
+// thread.
+//
+// An answer's success is read from its body, as the service's API says: `{"error": …}` marks a failure
+// (a partial failure carries the items that succeeded too). A request that got no answer fails with
+// NetworkFailure; a cancelled one with OperationCancelled; one made while sending is not allowed with
+// SyncDisabled and one that needs a session while signed out with NotAuthenticated, both without
+// touching the network.
+class ServiceTransport {
+public:
+    struct Reply {
+        QJsonObject body;
+        std::optional<CloudError> error;
+    };
+    using Completion = std::function<void(Reply)>;
+    enum class Authentication { Session, None };
+
+    // A request (or a timer) on its way; cancelling it calls its completion with OperationCancelled
+    // unless it completed already. A completion is called exactly once.
+    class Request {
+    public:
+        virtual ~Request() = default;
+        virtual void cancel() = 0;
+    };
+
+    explicit ServiceTransport(std::shared_ptr<ServiceEndpoint> endpoint);
+    // Cancels what is on its way and stops the network thread.
+    ~ServiceTransport();
+    ServiceTransport(const ServiceTransport &) = delete;
+    ServiceTransport &operator=(const ServiceTransport &) = delete;
+
+    const std::shared_ptr<ServiceEndpoint> &endpoint() const { return m_endpoint; }
+
+    std::shared_ptr<Request> post(const QString &path, const QJsonObject &body, Completion completion,
+                                  Authentication authentication = Authentication::Session);
+    std::shared_ptr<Request> get(const QString &path, Completion completion,
+                                 Authentication authentication = Authentication::Session);
+    // Runs `work` on the network thread after `delay` unless cancelled first (its completion then gets
+    // OperationCancelled; `work` gets a reply without error).
+    std::shared_ptr<Request> after(std::chrono::milliseconds delay, Completion work);
+
+    // An object living on the network thread: work posted to it (QMetaObject::invokeMethod) runs there.
+    QObject *networkContext() const;
+
+    struct Private;
+
+private:
+    std::shared_ptr<Request> send(bool isGet, const QString &path, const QByteArray &body, Completion completion,
+                                  Authentication authentication);
+
+    std::shared_ptr<ServiceEndpoint> m_endpoint;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace cloud

@@ -1,0 +1,144 @@
+#include "Screenshot.h"
+#include "ServiceHarness.h"
+#include "mainwindow/screens/SettingsScreen.h"
+#include "mainwindow/screens/SyncSectionState.h"
+#include "mainwindow/screens/SyncSettingsSection.h"
+#include "platform/credentials/MemorySecretStore.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AppearanceSetting.h"
+#include "sync/CloudKitManager.h"
+#include "sync/RecordServiceAccount.h"
+#include "sync/SyncDefaultsKeys.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace mainwindow {
+namespace {
+
+TEST(SyncSectionStateTest, WhatTheSectionAllowsFollowsTheSwitchTheAddressAndTheAccount)
+{
+    struct Case {
+        SyncSectionState state;
+        bool canSignIn;
+        bool canSignOut;
+        QString account;
+        QString note;
+    };
+    const QString off = QStringLiteral("Sync is off: nothing is sent to the service.");
+    const Case cases[] = {
+        {{true, true, false, false, {}, {}}, true, false, QStringLiteral("Not signed in"), {}},
+        {{false, true, false, false, {}, {}}, false, false, QStringLiteral("Not signed in"), off},
+        {{true, false, false, false, {}, {}}, false, false, QStringLiteral("Not signed in"),
+         QStringLiteral("Enter the address of your record service.")},
+        {{true, true, false, true, {}, {}}, false, false, QStringLiteral("Working…"), {}},
+        {{true, true, true, false, QStringLiteral("ada"), {}}, false, true, QStringLiteral("Signed in as ada"), {}},
+        // Signed in with sync off: still shown, and signing out stays possible.
+        {{false, true, true, false, QStringLiteral("ada"), {}}, false, true, QStringLiteral("Signed in as ada"), off},
+        {{true, true, false, false, {}, QStringLiteral("That user name is taken.")}, true, false,
+         QStringLiteral("Not signed in"), QStringLiteral("That user name is taken.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.account.toStdString() + " / " + c.note.toStdString());
+        EXPECT_EQ(c.state.canSignIn(), c.canSignIn);
+        EXPECT_EQ(c.state.canSignOut(), c.canSignOut);
+        EXPECT_EQ(c.state.accountText(), c.account);
+        EXPECT_EQ(c.state.noteText(), c.note);
+    }
+}
+
+bool waitUntil(const std::function<bool()> &done, int ms = 15000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+// The settings screen's Sync section signing up, out and in against the real service.
+class SyncSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_data.path(), QString());
+        ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+    }
+    void TearDown() override { ui::setAppearance(m_desktopLook); }
+
+    QTemporaryDir m_data;
+    QTemporaryDir m_settings;
+    foundation::UserDefaults m_defaults{QStringLiteral("sync-settings-test"), m_settings.path()};
+    credentials::MemorySecretStore m_secrets;
+    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    const ui::Appearance m_desktopLook = ui::currentAppearance();
+};
+
+TEST_F(SyncSettingsTest, SigningUpOutAndInFromTheSettingsScreen)
+{
+    cloudsync::CloudKitManager manager(m_defaults);
+    cloudsync::RecordServiceAccount account(manager, m_defaults, m_secrets);
+    SettingsScreen screen(m_defaults, &account, nullptr);
+    screen.show();
+    SyncSettingsSection *sync = screen.syncSection();
+    ASSERT_TRUE(sync);
+    EXPECT_TRUE(sync->syncSwitch()->isChecked());
+    EXPECT_FALSE(sync->signInButton()->isEnabled()) << "no address yet";
+
+    sync->addressField()->setText(QStringLiteral("not an address"));
+    sync->addressField()->editingFinished();
+    EXPECT_TRUE(sync->noteLabel()->text().startsWith(QStringLiteral("Not a service address")));
+    sync->addressField()->setText(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port()));
+    sync->addressField()->editingFinished();
+    EXPECT_TRUE(sync->signInButton()->isEnabled());
+
+    const QString name = QStringLiteral("u") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    sync->userNameField()->setText(name);
+    sync->passwordField()->setText(QStringLiteral("a good password"));
+    for (const auto look : {ui::Appearance::Light, ui::Appearance::Dark}) {
+        ui::setAppearance(look);
+        testsupport::saveScreenshot(&screen, look == ui::Appearance::Dark ? QStringLiteral("settings-sync-signed-out-dark")
+                                                                          : QStringLiteral("settings-sync-signed-out-light"));
+    }
+    sync->signUpButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return account.isSignedIn() && !account.isBusy(); })) << account.lastError().toStdString();
+    EXPECT_EQ(sync->accountLabel()->text(), QStringLiteral("Signed in as %1").arg(name));
+    EXPECT_TRUE(sync->passwordField()->text().isEmpty()) << "the password is not kept on screen";
+    EXPECT_TRUE(sync->signOutButton()->isVisible());
+    EXPECT_FALSE(sync->signInButton()->isVisible());
+    for (const auto look : {ui::Appearance::Light, ui::Appearance::Dark}) {
+        ui::setAppearance(look);
+        testsupport::saveScreenshot(&screen, look == ui::Appearance::Dark ? QStringLiteral("settings-sync-signed-in-dark")
+                                                                          : QStringLiteral("settings-sync-signed-in-light"));
+    }
+
+    sync->signOutButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !account.isSignedIn() && !account.isBusy(); }));
+    EXPECT_EQ(sync->accountLabel()->text(), QStringLiteral("Not signed in"));
+
+    // The switch is the stored preference; off, the buttons are off and say why.
+    sync->syncSwitch()->click();
+    EXPECT_EQ(m_defaults.boolIfPresent(QLatin1String(cloudsync::kICloudSyncPreferenceKey)), std::optional<bool>(false));
+    EXPECT_FALSE(sync->signInButton()->isEnabled());
+    EXPECT_EQ(sync->noteLabel()->text(), QStringLiteral("Sync is off: nothing is sent to the service."));
+    sync->syncSwitch()->click();
+    EXPECT_TRUE(sync->signInButton()->isEnabled());
+
+    sync->userNameField()->setText(name);
+    sync->passwordField()->setText(QStringLiteral("a good password"));
+    sync->signInButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return account.isSignedIn() && !account.isBusy(); })) << account.lastError().toStdString();
+    EXPECT_EQ(sync->accountLabel()->text(), QStringLiteral("Signed in as %1").arg(name));
+}
+
+}  // namespace
+}  // namespace mainwindow
