@@ -4,6 +4,7 @@
 #include "platform/foundation/OperationQueue.h"
 
 #include <QCoreApplication>
+#include <QHashFunctions>  // std::hash<QString>, for the map of groups
 
 #include <condition_variable>
 #include <list>
