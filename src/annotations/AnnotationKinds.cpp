@@ -123,6 +123,35 @@ WidgetFieldKind widgetFieldKind(const persistence::Annotation &annotation)
     return widgetFieldKind(annotation.widgetFieldType());
 }
 
+WidgetControlType widgetControlType(std::optional<int> stored)
+{
+    switch (stored.value_or(-1)) {
+    case 0:
+        return WidgetControlType::PushButton;
+    case 1:
+        return WidgetControlType::RadioButton;
+    case 2:
+        return WidgetControlType::CheckBox;
+    default:
+        return WidgetControlType::Unknown;
+    }
+}
+
+WidgetControlType widgetControlType(const persistence::Annotation &annotation)
+{
+    return widgetControlType(annotation.widgetControlType());
+}
+
+bool isRadioButton(AnnotationKind kind, WidgetFieldKind field, WidgetControlType control)
+{
+    return kind == AnnotationKind::Widget && field == WidgetFieldKind::Button && control == WidgetControlType::RadioButton;
+}
+
+bool isRadioButton(const persistence::Annotation &annotation)
+{
+    return isRadioButton(annotationKind(annotation), widgetFieldKind(annotation), widgetControlType(annotation));
+}
+
 std::optional<PDFActionType> pdfActionTypeFromRawValue(const QString &raw)
 {
     if (raw == QLatin1String("url"))

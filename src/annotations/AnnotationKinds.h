@@ -80,6 +80,13 @@ bool isShapeKind(AnnotationKind kind);
 enum class WidgetFieldKind { None, Unknown, Text, Button, Choice };
 WidgetFieldKind widgetFieldKind(const std::optional<QString> &fieldType);
 WidgetFieldKind widgetFieldKind(const persistence::Annotation &annotation);
+// The control of a button field (`widgetControlType`); a missing or other number is Unknown.
+enum class WidgetControlType { Unknown = -1, PushButton = 0, RadioButton = 1, CheckBox = 2 };
+WidgetControlType widgetControlType(std::optional<int> stored);
+WidgetControlType widgetControlType(const persistence::Annotation &annotation);
+// The one rule for a radio button: a form field of button type whose control is a radio button.
+bool isRadioButton(AnnotationKind kind, WidgetFieldKind field, WidgetControlType control);
+bool isRadioButton(const persistence::Annotation &annotation);
 
 // The separator of the choices and values of a form field.
 inline const QString kListSeparator = QStringLiteral("%#&$");

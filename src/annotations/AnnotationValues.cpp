@@ -144,8 +144,9 @@ bool isCaptionedFormField(const persistence::Annotation &a)
     const WidgetFieldKind field = widgetFieldKind(a);
     if (field == WidgetFieldKind::Text)
         return true;
-    const int control = a.widgetControlType().value_or(-1);
-    return field == WidgetFieldKind::Button && (control == 1 || control == 2);
+    const WidgetControlType control = widgetControlType(a);
+    return field == WidgetFieldKind::Button
+           && (control == WidgetControlType::RadioButton || control == WidgetControlType::CheckBox);
 }
 
 QList<QPainterPath> inkPaths(const persistence::Annotation &a)

@@ -4,24 +4,14 @@
 
 namespace editor {
 
-namespace {
-
-bool isRadioButtonRecord(const overlay::IndexedRecord &r)
-{
-    return !r.isGroup && r.kind == annotations::AnnotationKind::Widget && r.widgetControlType == 1 &&
-           r.widgetFieldType == annotations::kinds::WidgetButton;
-}
-
-}  // namespace
-
 QStringList radioButtonsOfField(const QHash<QString, overlay::IndexedRecord> &records,
                                 const overlay::IndexedRecord &first)
 {
-    if (!isRadioButtonRecord(first) || first.fieldName.isEmpty())
+    if (!overlay::isRadioButton(first) || first.fieldName.isEmpty())
         return {};
     QList<const overlay::IndexedRecord *> buttons;
     for (const overlay::IndexedRecord &r : records)
-        if (isRadioButtonRecord(r) && r.fieldName == first.fieldName)
+        if (overlay::isRadioButton(r) && r.fieldName == first.fieldName)
             buttons.append(&r);
     std::sort(buttons.begin(), buttons.end(), [](const overlay::IndexedRecord *a, const overlay::IndexedRecord *b) {
         return a->order != b->order ? a->order < b->order : a->recordName < b->recordName;

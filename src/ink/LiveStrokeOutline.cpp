@@ -1,6 +1,7 @@
 #include "ink/LiveStrokeOutline.h"
 
 #include "ink/MyLine.h"
+#include "ink/OutlineArc_p.h"
 
 #include <cmath>
 
@@ -9,7 +10,11 @@ namespace ink {
 namespace {
 
 constexpr double kLiveTwoPi = 6.283185307179586;
-// Turns wider than this (radians) get an arc in the live outline.
+// Turns wider than this (radians) get an arc in the live outline, which has no curve runs to round its
+// joins otherwise. The turn is the plain difference of the two angles, as the stroke has always been
+// drawn live: a small turn across angle 0 counts as a large one and gets an arc of less than the
+// threshold where two straight points would be, which looks the same. Stored ink measures the turn
+// across angle 0 (StrokeOutline.cpp), the right measure; the live rule is kept as drawn.
 constexpr double kLiveArcThreshold = 0.2;
 
 double liveAngle(const QPointF &point, const QPointF &centre)
@@ -23,13 +28,7 @@ double liveAngle(const QPointF &point, const QPointF &centre)
 // A straight line to the arc's start, then the arc from `start` through increasing angles to `end`.
 void addLiveArc(QPainterPath &path, const QPointF &centre, double radius, double start, double end)
 {
-    double sweep = end - start;
-    while (sweep < 0)
-        sweep += kLiveTwoPi;
-    const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-    // QPainterPath angles are degrees counter-clockwise in a y-up frame: negate for y-down radians.
-    path.lineTo(centre + radius * QPointF(std::cos(start), std::sin(start)));
-    path.arcTo(box, -start * 180 / M_PI, -sweep * 180 / M_PI);
+    detail::appendArc(path, centre, radius, start, detail::sweepBetween(start, end));
 }
 
 

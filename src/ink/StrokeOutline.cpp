@@ -2,6 +2,7 @@
 
 #include "ink/CubicCurve.h"
 #include "ink/MyLine.h"
+#include "ink/OutlineArc_p.h"
 #include "ink/OutlineWalk_p.h"
 
 #include <QtEndian>
@@ -15,7 +16,9 @@ namespace ink {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-// Joins sharper than this (about 149 degrees) get an arc in stored ink.
+// Joins sharper than this (about 149 degrees) get an arc in stored ink: only near-reversals are round.
+// The turn is measured across angle 0 (turn() below), which is the right measure of a join; the live
+// outline keeps its own threshold and its plain angle difference (see LiveStrokeOutline.cpp).
 constexpr double kArcJoinThreshold = 2.6;
 
 double angleAround(const QPointF &point, const QPointF &centre)
@@ -134,41 +137,6 @@ void writeJoin(OutlineWriter &out, const MyLine &before, const MyLine &after, co
     out.point(length == 0 ? s2 : centre + radius * m / length);
 }
 
-// Adds the arc round `centre` from the angle `start` through `sweep` (radians; angles grow clockwise on
-// screen, y down), as QPainterPath::arcTo adds one: a line to the arc's start, then cubic curves of at
-// most a quarter turn each, whose control points lie 4/3 · tan(φ/4) · radius along the tangents. Made
-// here because arcTo's general ellipse code costs more than the rest of a stroke's path.
-// The quarter-turn pieces an arc of `sweep` (0 to a full turn) is drawn in; none for no sweep.
-int quarterTurnPieces(double sweep)
-{
-    if (!(sweep > 0))
-        return 0;
-    constexpr double kQuarterTurn = kTwoPi / 4;
-    return std::clamp(int(std::ceil(std::min(sweep, kTwoPi) / kQuarterTurn - 1e-9)), 1, 4);
-}
-
-void appendArc(QPainterPath &path, const QPointF &centre, double radius, double start, double sweep)
-{
-    const auto at = [&](double angle) { return centre + radius * QPointF(std::cos(angle), std::sin(angle)); };
-    path.lineTo(at(start));
-    if (!(sweep > 0))
-        return;
-    sweep = std::min(sweep, kTwoPi);
-    const int pieces = quarterTurnPieces(sweep);
-    const double step = sweep / pieces;
-    const double handle = 4.0 / 3.0 * std::tan(step / 4) * radius;
-    double angle = start;
-    QPointF from(std::cos(angle), std::sin(angle));
-    for (int piece = 1; piece <= pieces; ++piece) {
-        angle = piece == pieces ? start + sweep : start + piece * step;
-        const QPointF to(std::cos(angle), std::sin(angle));
-        // The tangent of increasing angle at (cos a, sin a) is (−sin a, cos a).
-        path.cubicTo(centre + radius * from + handle * QPointF(-from.y(), from.x()),
-                     centre + radius * to - handle * QPointF(-to.y(), to.x()), centre + radius * to);
-        from = to;
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -270,7 +238,7 @@ qsizetype outlinePathElementCount(const float *e, qsizetype m)
         }
         void arc(const QPointF &, double, double, double sweep)
         {
-            count += 3 * (runPoints - 1) + 1 + 3 * quarterTurnPieces(sweep);
+            count += 3 * (runPoints - 1) + 1 + 3 * detail::quarterTurnPieces(sweep);
             runPoints = 1;
             endsOnArc = true;
         }
@@ -334,7 +302,7 @@ bool buildBezierPathFromOutlineList(QPainterPath &path, const float *e, qsizetyp
         void arc(const QPointF &centre, double radius, double start, double sweep)
         {
             appendCubicCurves(path, run.data(), qsizetype(run.size()));
-            appendArc(path, centre, radius, start, sweep);
+            detail::appendArc(path, centre, radius, start, sweep);
             run.clear();
             run.push_back(path.currentPosition());
         }

@@ -34,6 +34,10 @@ public:
 // calls touchBeganEvent / touchMovedEvent / touchEndEvent itself; the live items go under that item.
 // Self-driven (no annotationViewLayer): the widget takes tablet and mouse input itself and paints its
 // own live items; a Connector brush then draws connectors between the two demonstration boxes.
+//
+// Though a widget (the design's name for the drawing view), in the editor it is never shown: the pen
+// input (peninput::FloatingSelectionView) keeps two of them hidden as the controllers of the live
+// stroke, and only their items in the note's scene are seen. Only the practice areas show one.
 class BeautifulDrawingView : public QWidget {
     Q_OBJECT
 public:

@@ -1,9 +1,6 @@
 #include "inkpanels/DrawToolColorList.h"
 
 #include "persistence/entities/PresetEntities.h"
-#include "platform/store/FetchRequest.h"
-
-#include <QDebug>
 
 #include <cmath>
 
@@ -15,25 +12,15 @@ DrawToolColorList::DrawToolColorList(std::shared_ptr<store::ManagedObjectContext
 {
 }
 
-DrawToolColorList::~DrawToolColorList()
-{
-    if (m_fetchBrushColorResultController)
-        m_fetchBrushColorResultController->setDelegate(nullptr);
-}
+DrawToolColorList::~DrawToolColorList() = default;
 
 void DrawToolColorList::fetchBrushColors()
 {
     m_palette.loadColors();
     m_palette.sortColors();
-    store::FetchRequest<persistence::BrushColor> request;
-    request.sortDescriptors = {{QStringLiteral("index"), true}};
-    m_fetchBrushColorResultController = std::make_unique<store::FetchedResultsController>(request, m_context);
-    m_fetchBrushColorResultController->setDelegate(this);
-    auto fetched = m_fetchBrushColorResultController->performFetch();
-    if (!fetched) {
-        qWarning().noquote() << QStringLiteral("fetchBrushColorResultController: fetch failed ") +
-                                    fetched.error().message;
-    }
+    m_fetchBrushColorResultController.reset();
+    m_fetchBrushColorResultController = std::make_unique<toolbars::ColorPaletteFeed>(
+        m_palette, m_context, QStringLiteral("fetchBrushColorResultController"), [this](bool animated) { notify(animated); });
     notify(true);
 }
 
@@ -123,34 +110,6 @@ bool DrawToolColorList::removeDroppedColor(const QString &recordName)
         m_markedRecordName.clear();
     notify(true);
     return true;
-}
-
-void DrawToolColorList::controllerDidChangeObject(store::FetchedResultsController &,
-                                                  const std::shared_ptr<store::ManagedObject> &object,
-                                                  std::optional<store::IndexPath>, store::FetchedResultsChangeType type,
-                                                  std::optional<store::IndexPath>, const QStringList &)
-{
-    auto record = std::dynamic_pointer_cast<persistence::BrushColor>(object);
-    if (!record)
-        return;
-    bool changed = false;
-    bool animated = false;
-    switch (type) {
-    case store::FetchedResultsChangeType::Insert:
-        changed = m_palette.insertRecord(record);
-        animated = true;
-        break;
-    case store::FetchedResultsChangeType::Move:
-    case store::FetchedResultsChangeType::Update:
-        changed = m_palette.updateRecord(record);
-        break;
-    case store::FetchedResultsChangeType::Delete:
-        changed = m_palette.forgetRecord(record->recordName().value_or(QString()));
-        animated = true;
-        break;
-    }
-    if (changed)
-        notify(animated);
 }
 
 void DrawToolColorList::notify(bool animated)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/store/FetchedResultsController.h"
 #include "toolbars/ColorItem.h"
 #include "toolbars/ColorPalette.h"
+#include "toolbars/ColorPaletteFeed.h"
 
 #include <QColor>
 #include <QList>
@@ -22,10 +22,10 @@ namespace inkpanels {
 // order, kept in step with the store while the panel is open, the marked entry, choosing, matching the
 // brush's colour, adding, and the drag and drop rules (moving by a fractional index, removal by the
 // trash drop). Storage is toolbars::ColorPalette's. Lives on the context's queue (the main thread).
-class DrawToolColorList final : private store::FetchedResultsControllerDelegate {
+class DrawToolColorList final {
 public:
     DrawToolColorList(std::shared_ptr<store::ManagedObjectContext> context, persistence::EntityFactories &factories);
-    ~DrawToolColorList() override;
+    ~DrawToolColorList();
 
     // Called whenever the entries changed and the view should re-apply them (animated or not).
     std::function<void(bool animated)> colorsChanged;
@@ -65,14 +65,11 @@ public:
     static bool colorsMatch(const toolbars::ColorItem &item, const QColor &color);
 
 private:
-    void controllerDidChangeObject(store::FetchedResultsController &, const std::shared_ptr<store::ManagedObject> &object,
-                                   std::optional<store::IndexPath>, store::FetchedResultsChangeType type,
-                                   std::optional<store::IndexPath>, const QStringList &) override;
     void notify(bool animated);
 
     std::shared_ptr<store::ManagedObjectContext> m_context;
     toolbars::ColorPalette m_palette;
-    std::unique_ptr<store::FetchedResultsController> m_fetchBrushColorResultController;
+    std::unique_ptr<toolbars::ColorPaletteFeed> m_fetchBrushColorResultController;
     QString m_markedRecordName;
     int m_selectedColorIndex = 0;
 };

@@ -2,12 +2,12 @@
 
 #include "library/ScanPdf.h"
 #include "library/TextRecognizer.h"
+#include "platform/foundation/WorkScheduler.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
-#include <QThread>
 
 namespace library {
 
@@ -45,6 +45,8 @@ ScanImportJob::ScanImportJob(Input input, QObject *parent) : QObject(parent), m_
 void ScanImportJob::cancel()
 {
     m_cancelled->store(true);
+    if (m_work)
+        m_work->cancel();
 }
 
 void ScanImportJob::start()
@@ -56,7 +58,9 @@ void ScanImportJob::start()
         QMetaObject::invokeMethod(
             self.data(), [self, call] { if (self) call(*self); }, Qt::QueuedConnection);
     };
-    auto *thread = QThread::create([=] {
+    // The user waits for the new document, with its progress in front of them: visible work.
+    m_work = foundation::WorkScheduler::shared().run(foundation::WorkPriority::Visible, QStringLiteral("scan import"),
+                                                     [=](const std::atomic<bool> &) {
         auto report = [&](int done, int total, const QString &title) {
             post([=](ScanImportJob &job) { emit job.progress(done, total, title); });
         };
@@ -107,9 +111,13 @@ void ScanImportJob::start()
         if (cancelled->load() || !pdf)
             return finish({}, {});
         finish(*pdf, scanDocumentName(prefix, QDateTime::currentDateTime()));
+    }, [self](bool ran) {
+        // Cancelled before a worker took it: it still finishes, with nothing.
+        if (!ran && self) {
+            emit self->finished({}, {}, {});
+            self->deleteLater();
+        }
     });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
 }
 
 }  // namespace library

@@ -15,9 +15,13 @@
 #include <chrono>
 #include <memory>
 
+namespace foundation {
+class ScheduledWork;
+}
+
 namespace library {
 
-// One run of the page-images-to-PDF pipeline on a worker thread: optional rendering of a picked PDF's
+// One run of the page-images-to-PDF pipeline as visible work of the shared scheduler: optional rendering of a picked PDF's
 // pages, then a picture PDF, or text recognition page by page and a text PDF. Whether text is recognised
 // is decided per run when it starts, so one run never changes the next. Progress and the result come
 // back on the main thread, to this run's own job only. The job deletes itself after `finished`.
@@ -32,7 +36,8 @@ public:
                                    QObject *parent = nullptr,
                                    std::chrono::milliseconds pageBudget = kRecognitionPageBudget);
 
-    // Stops at the next page; `finished` then brings no bytes.
+    // Stops at the next page (a run still waiting for a worker never starts); `finished` then brings no
+    // bytes.
     void cancel();
 
 signals:
@@ -56,6 +61,7 @@ private:
 
     Input m_input;
     std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<foundation::ScheduledWork> m_work;
 };
 
 }  // namespace library

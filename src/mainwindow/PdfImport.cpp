@@ -11,6 +11,7 @@
 #include "mainwindow/OfficeConversion.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/NoteLayout.h"
+#include "platform/foundation/ClaimableWork.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "thumbnails/PageThumbnail.h"
@@ -21,7 +22,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <future>
 #include <mutex>
 #include <variant>
 
@@ -71,8 +71,11 @@ struct SplitResult {
     std::shared_ptr<const pdf::Document> pages;
 };
 
+// The split of the pages, work of the scheduler that the import's queue does itself when no worker has
+// taken it by the time the slices are wanted. Dropping it skips a split not started yet and waits for
+// one under way.
 struct PdfImporter::SplitPages {
-    std::future<SplitResult> result;
+    std::unique_ptr<foundation::ClaimableWork<SplitResult>> result;
 };
 
 QString importedDocumentName(const QString &sourcePath)
@@ -192,12 +195,12 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
 
     // The file is read on the import's queue: a long file never holds up the window.
     context->perform([state, context, request, opened, finished] {
-        // The pages are split into slices from a document of their own, on another thread, while the file
+        // The pages are split into slices from a document of their own, on a worker, while the file
         // is checked, the annotations are taken over and the note is saved here: nothing of that changes
         // the stored pages, which keep neither annotations nor form fields. A file refused below fails
         // its split as well, or has it thrown away.
-        auto split = std::make_shared<SplitPages>(
-            SplitPages{std::async(std::launch::async, [data = request.data] { return splitForSlices(data); })});
+        auto split = std::make_shared<SplitPages>(SplitPages{std::make_unique<foundation::ClaimableWork<SplitResult>>(
+            foundation::WorkPriority::Visible, [data = request.data] { return splitForSlices(data); })});
         auto checked = openForImport(request.data, request.sourcePath);
         if (auto *refused = std::get_if<ImportOutcome>(&checked)) {
             const ImportOutcome outcome = *refused;
@@ -214,9 +217,9 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
         // What the note shows until its slices are written: the file as it came (pages are drawn with
         // their annotations and form fields hidden, so those taken over as records do not show twice).
         // The main thread reads it while this queue writes the pages, so it is a document of its own,
-        // read on another thread while the annotations are taken over here.
-        std::future<std::shared_ptr<pdf::Document>> shownDocument =
-            std::async(std::launch::async, [data = request.data]() -> std::shared_ptr<pdf::Document> {
+        // read on a worker while the annotations are taken over here.
+        foundation::ClaimableWork<std::shared_ptr<pdf::Document>> shownDocument(
+            foundation::WorkPriority::Visible, [data = request.data]() -> std::shared_ptr<pdf::Document> {
                 auto shown = pdf::Document::fromBytes(data);
                 return shown.ok() ? std::make_shared<pdf::Document>(std::move(shown.value())) : nullptr;
             });
@@ -254,7 +257,7 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
                 qWarning().noquote() << "Annotations of page" << page + 1 << "not imported:" << imported.error().message;
         }
 
-        std::shared_ptr<pdf::Document> preOpened = shownDocument.get();
+        std::shared_ptr<pdf::Document> preOpened = shownDocument.take();
         (void)context->obtainPermanentIDs({note});  // a failure is ignored: the save still runs
         const store::ObjectID noteID = note->objectID();
         const QString recordName = note->recordName().value_or(QString());
@@ -266,7 +269,7 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
             if (!saved.ok()) {
                 // The split is waited for on the import's queue, never here.
                 context->perform([context, split] {
-                    split->result.wait();
+                    split->result.reset();
                     context->rollback();
                 });
                 state->pending.fetch_sub(1);
@@ -329,7 +332,7 @@ void PdfImporter::writeImportedPages(const std::shared_ptr<State> &state,
 {
     const std::shared_ptr<persistence::PersistenceManager> owner = state->manager.lock();
     if (!owner) {
-        split->result.wait();
+        split->result.reset();
         State::abandon(state);
         return;
     }
@@ -342,7 +345,7 @@ void PdfImporter::writeImportedPages(const std::shared_ptr<State> &state,
     options.decoration = &watermark;
     const std::optional<QImage> thumbnail =
         thumbnails::pageThumbnailImage(*note, firstPage ? *firstPage : *document, 0, kThumbnailScale, options);
-    const SplitResult splitResult = split->result.get();
+    const SplitResult splitResult = split->result->take();
     state->waitWhileHeld();
     const pdf::Result<QList<persistence::FilledSlice>> &slices = splitResult.slices;
     // Let go of on this queue once the pages are stored, not between storing them and the save.

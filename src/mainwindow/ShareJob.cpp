@@ -1,6 +1,7 @@
 #include "mainwindow/ShareJob.h"
 
 #include "noteexport/NoteExport.h"
+#include "platform/foundation/ClaimableWork.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,8 +19,7 @@ ShareJob::ShareJob(persistence::PersistenceManager &manager, QList<ShareSource> 
 ShareJob::~ShareJob()
 {
     m_cancelled = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    m_work.reset();
 }
 
 void ShareJob::start()
@@ -32,16 +32,18 @@ void ShareJob::start()
     }
     // Every document is read to find protection: not on the window's thread.
     m_state = State::Checking;
-    m_thread = std::thread([this] {
+    // Never claimed back: the job only needs its destruction to skip work not started yet and to wait
+    // for work that is running (it reads the job's members).
+    m_work = std::make_unique<foundation::ClaimableWork<bool>>(foundation::WorkPriority::Visible, [this] {
         const bool anyProtected = anySourceProtected(m_manager, m_sources, &m_cancelled);
         QMetaObject::invokeMethod(this, [this, anyProtected] { checked(anyProtected); }, Qt::QueuedConnection);
+        return true;
     });
 }
 
 void ShareJob::checked(bool anyProtected)
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    m_work.reset();
     if (m_cancelled) {
         ShareResult cancelled;
         cancelled.cancelled = true;
@@ -68,7 +70,7 @@ void ShareJob::startExport()
 {
     m_state = State::Running;
     emit progressChanged();
-    m_thread = std::thread([this] {
+    m_work = std::make_unique<foundation::ClaimableWork<bool>>(foundation::WorkPriority::Visible, [this] {
         ShareProgress progress;
         progress.cancelled = &m_cancelled;
         // Queued to this object's thread: a job destroyed meanwhile drops them with itself.
@@ -78,6 +80,7 @@ void ShareJob::startExport()
         };
         const ShareResult result = exportShare(m_manager, m_sources, m_protection, m_cacheFolder, progress);
         QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
+        return true;
     });
 }
 
@@ -116,8 +119,7 @@ void ShareJob::showProgress(int document, int done, int total)
 
 void ShareJob::finish(const ShareResult &result)
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    m_work.reset();
     m_result = result;
     // A cancel that came too late to stop the export still means the user wants nothing.
     if (m_cancelled && !m_result.cancelled) {

@@ -5,7 +5,12 @@
 #include <QObject>
 
 #include <atomic>
-#include <thread>
+#include <memory>
+
+namespace foundation {
+template <typename T>
+class ClaimableWork;
+}
 
 namespace persistence {
 class PersistenceManager;
@@ -13,11 +18,11 @@ class PersistenceManager;
 
 namespace mainwindow {
 
-// One share of documents, exported on a thread of its own (exportShare) while the window stays
-// responsive. Its state, progress and result are read on the thread that made it, which hears of changes
+// One share of documents, exported as visible work of the shared scheduler (exportShare) while the
+// window stays responsive. Its state, progress and result are read on the thread that made it, which hears of changes
 // through the signals; cancelling stops the export between pages and leaves no file behind.
 //
-// A job told to ask about protection first checks, on its thread, whether any document is protected
+// A job told to ask about protection first checks, on a worker, whether any document is protected
 // (anySourceProtected; State::Checking). When one is, it waits in State::Asking and emits
 // protectionFound: answerProtection goes on with the export, cancel ends the job as cancelled.
 class ShareJob : public QObject {
@@ -27,7 +32,7 @@ public:
 
     ShareJob(persistence::PersistenceManager &manager, QList<ShareSource> sources,
              noteexport::ExportProtection protection, QString cacheFolder, QObject *parent = nullptr);
-    // A job still running is cancelled and waited for.
+    // A job still running is cancelled and waited for; work of it no worker has started never runs.
     ~ShareJob() override;
 
     // Set before start: the protection passed in is then only the one used when no document is protected.
@@ -66,7 +71,8 @@ private:
     bool m_asksAboutProtection = false;
     const QString m_cacheFolder;
     std::atomic<bool> m_cancelled{false};
-    std::thread m_thread;
+    // The check or the export under way; reset once it has reported.
+    std::unique_ptr<foundation::ClaimableWork<bool>> m_work;
     State m_state = State::Ready;
     int m_document = 0;
     int m_pagesDone = 0;

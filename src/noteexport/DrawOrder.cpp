@@ -27,9 +27,8 @@ DrawKey drawKey(const Annotation &annotation)
     const annotations::AnnotationKind kind = annotations::annotationKind(annotation);
     DrawKey key;
     key.drawingClass = annotations::drawingOrderClass(kind, annotations::brushName(annotation));
-    key.radioButton = kind == annotations::AnnotationKind::Widget &&
-                      annotations::widgetFieldKind(annotation) == annotations::WidgetFieldKind::Button &&
-                      annotation.widgetControlType() == 1;
+    key.radioButton = annotations::isRadioButton(kind, annotations::widgetFieldKind(annotation),
+                                                 annotations::widgetControlType(annotation));
     if (key.radioButton) {
         key.fieldName = annotation.fieldName();
         key.buttonState = annotation.buttonWidgetState();

@@ -1,11 +1,12 @@
 #include "noteexport/WriteBehind.h"
 
+#include "platform/foundation/WorkScheduler.h"
+
 #include <QFileDevice>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -15,9 +16,12 @@
 namespace noteexport {
 
 struct WriteBehind::Shared {
+    // Who writes the file: the scheduled writer once a worker has taken it, else whoever writes here.
+    enum class Writer { Waiting, Running, Abandoned, Done };
+
     std::mutex mutex;
     std::condition_variable handed;  // a piece was handed over, or the writer is done
-    std::condition_variable taken;   // the thread took a piece, or gave up
+    std::condition_variable taken;   // the writer took a piece, gave up or is done
     // Guarded by `mutex`:
     std::deque<QByteArray> pieces;
     // Pieces written, emptied with their room kept, for the writer to fill again: fresh memory for each
@@ -26,9 +30,14 @@ struct WriteBehind::Shared {
     bool closing = false;
     bool failed = false;
     QString error;
-
+    Writer writer = Writer::Waiting;
     int queued = 0;
-    std::thread thread;
+
+    // Held from taking a piece until it is in the file, so the pieces reach it in order whoever writes.
+    std::mutex writing;
+    qint64 offset = 0;  // guarded by `writing`
+
+    std::shared_ptr<foundation::ScheduledWork> work;
 };
 
 namespace {
@@ -48,42 +57,76 @@ void startWriteback(QFileDevice &file, qint64 offset, qint64 length)
 #endif
 }
 
+// Writes the oldest piece handed over (drops it once a write failed); false when there is none. The
+// caller holds `writing`, not `mutex`.
+bool writeOldest(WriteBehind::Shared &shared, QFileDevice &file)
+{
+    QByteArray piece;
+    {
+        std::lock_guard lock(shared.mutex);
+        if (shared.pieces.empty())
+            return false;
+        piece = std::move(shared.pieces.front());
+        shared.pieces.pop_front();
+        shared.taken.notify_all();
+        if (shared.failed)
+            return true;  // what follows a failed write is dropped
+    }
+    const bool written = file.write(piece) == piece.size() && file.flush();
+    if (written)
+        startWriteback(file, shared.offset, piece.size());
+    shared.offset += piece.size();
+    piece.resize(0);
+    std::lock_guard lock(shared.mutex);
+    if (written) {
+        shared.spare.push_back(std::move(piece));
+    } else {
+        shared.failed = true;
+        shared.error = file.errorString();
+        shared.taken.notify_all();
+    }
+    return true;
+}
+
 }  // namespace
 
 WriteBehind::WriteBehind(QFileDevice &file, qsizetype pieceSize, int piecesQueued)
-    : m_pieceSize(std::max<qsizetype>(1, pieceSize)), m_shared(std::make_shared<Shared>())
+    : WriteBehind(file, foundation::WorkScheduler::shared(), pieceSize, piecesQueued)
+{
+}
+
+WriteBehind::WriteBehind(QFileDevice &file, foundation::WorkScheduler &scheduler, qsizetype pieceSize,
+                         int piecesQueued)
+    : m_file(file), m_pieceSize(std::max<qsizetype>(1, pieceSize)), m_shared(std::make_shared<Shared>())
 {
     m_shared->queued = std::max(1, piecesQueued);
+    m_shared->offset = file.isSequential() ? 0 : file.pos();
     m_piece.reserve(m_pieceSize);
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    const qint64 start = file.isSequential() ? 0 : file.pos();
-    m_shared->thread = std::thread([shared = m_shared.get(), &file, start] {
-        qint64 offset = start;
-        std::unique_lock lock(shared->mutex);
-        for (;;) {
-            shared->handed.wait(lock, [&] { return shared->closing || !shared->pieces.empty(); });
-            if (shared->pieces.empty())
-                return;
-            QByteArray piece = std::move(shared->pieces.front());
-            shared->pieces.pop_front();
-            shared->taken.notify_all();
-            if (shared->failed)
-                continue;  // what follows a failed write is dropped
-            lock.unlock();
-            const bool written = file.write(piece) == piece.size() && file.flush();
-            if (written)
-                startWriteback(file, offset, piece.size());
-            offset += piece.size();
-            piece.resize(0);
-            lock.lock();
-            if (written)
-                shared->spare.push_back(std::move(piece));
-            if (!written) {
-                shared->failed = true;
-                shared->error = file.errorString();
-                shared->taken.notify_all();
+    // Someone is waiting for the file being written: visible work.
+    m_shared->work = scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("write behind"),
+                                   [shared = m_shared, &file](const std::atomic<bool> &) {
+        {
+            std::lock_guard lock(shared->mutex);
+            if (shared->writer != Shared::Writer::Waiting)
+                return;  // finished without it
+            shared->writer = Shared::Writer::Running;
+        }
+        {
+            std::lock_guard writing(shared->writing);
+            for (;;) {
+                {
+                    std::unique_lock lock(shared->mutex);
+                    shared->handed.wait(lock, [&] { return shared->closing || !shared->pieces.empty(); });
+                    if (shared->pieces.empty())
+                        break;
+                }
+                writeOldest(*shared, file);
             }
         }
+        std::lock_guard lock(shared->mutex);
+        shared->writer = Shared::Writer::Done;
+        shared->taken.notify_all();
     });
 }
 
@@ -99,12 +142,25 @@ bool WriteBehind::finish()
     m_finished = true;
     if (!m_piece.isEmpty())
         handOver();
+    bool abandoned = false;
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->closing = true;
+        if (m_shared->writer == Shared::Writer::Waiting)
+            m_shared->writer = Shared::Writer::Abandoned;
+        abandoned = m_shared->writer == Shared::Writer::Abandoned;
     }
     m_shared->handed.notify_all();
-    m_shared->thread.join();
+    if (abandoned) {
+        // No worker took the writer: what is left is written here, and the writer never runs.
+        m_shared->work->cancel();
+        std::lock_guard writing(m_shared->writing);
+        while (writeOldest(*m_shared, m_file)) {
+        }
+    } else {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->taken.wait(lock, [&] { return m_shared->writer == Shared::Writer::Done; });
+    }
     m_result = !m_shared->failed;
     if (!m_result)
         setErrorString(m_shared->error);
@@ -136,9 +192,19 @@ void WriteBehind::handOver()
 {
     {
         std::unique_lock lock(m_shared->mutex);
-        m_shared->taken.wait(lock, [&] {
-            return m_shared->failed || m_shared->pieces.size() < size_t(m_shared->queued);
-        });
+        while (!m_shared->failed && m_shared->pieces.size() >= size_t(m_shared->queued)) {
+            if (m_shared->writer == Shared::Writer::Running) {
+                m_shared->taken.wait(lock);
+                continue;
+            }
+            // No worker has taken the writer yet: the oldest piece is written here rather than wait for one.
+            lock.unlock();
+            {
+                std::lock_guard writing(m_shared->writing);
+                writeOldest(*m_shared, m_file);
+            }
+            lock.lock();
+        }
         if (!m_shared->failed)
             m_shared->pieces.push_back(std::move(m_piece));
         m_piece = QByteArray();

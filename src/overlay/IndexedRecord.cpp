@@ -101,4 +101,10 @@ IndexedRecord indexedRecord(persistence::AnnotationGroup &group)
     return r;
 }
 
+bool isRadioButton(const IndexedRecord &r)
+{
+    return !r.isGroup && annotations::isRadioButton(r.kind, annotations::widgetFieldKind(r.widgetFieldType),
+                                                    annotations::widgetControlType(r.widgetControlType));
+}
+
 }  // namespace overlay

@@ -82,4 +82,7 @@ IndexedRecord indexedRecordWithLazyOutline(const std::shared_ptr<persistence::An
 QRectF drawnExtent(const QRectF &bounds, double rotation, double lineWidth);
 inline QRectF drawnExtent(const IndexedRecord &r) { return drawnExtent(r.bounds, r.rotation, r.lineWidth); }
 
+// annotations::isRadioButton for an indexed record (never a group).
+bool isRadioButton(const IndexedRecord &r);
+
 }  // namespace overlay

@@ -15,12 +15,6 @@ bool isInkKind(AnnotationKind kind)
     return kind == AnnotationKind::BeautyInk;
 }
 
-bool isRadioButton(const IndexedRecord &r)
-{
-    return !r.isGroup && r.kind == AnnotationKind::Widget && r.widgetControlType == 1 &&
-           r.widgetFieldType == annotations::kinds::WidgetButton;
-}
-
 bool coveredAndShown(const IndexedRecord &r)
 {
     return r.isCovered && !r.isCoveredHidden;
@@ -96,7 +90,7 @@ QList<MenuItem> selectionMenuItems(const QList<IndexedRecord> &selection, const 
     if (selection.isEmpty())
         return items;
 
-    if (allOf(selection, isRadioButton))
+    if (allOf(selection, [](const IndexedRecord &r) { return isRadioButton(r); }))
         items.append({QStringLiteral("Select All Radios"), OverlayAction::SelectAllRadios});
     if (allowed(OverlayAction::Delete))
         items.append({QStringLiteral("Delete"), OverlayAction::Delete});

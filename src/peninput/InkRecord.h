@@ -4,6 +4,7 @@
 #include "ink/LinePoint.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QRectF>
 #include <QString>

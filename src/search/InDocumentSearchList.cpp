@@ -1,5 +1,6 @@
 #include "search/InDocumentSearchList.h"
 
+#include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/DocumentNavigation.h"
 #include "platform/pdf/PageTextExtraction.h"
 
@@ -7,10 +8,10 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 namespace search {
@@ -31,16 +32,27 @@ struct InDocumentSearchList::Shared {
 namespace {
 
 const QString kPagePrefix = QStringLiteral(" Page:  ");
+const QString kFindGroup = QStringLiteral("in-document search");
 
 }  // namespace
 
-InDocumentSearchList::InDocumentSearchList() : m_shared(std::make_shared<Shared>()), m_receiver(std::make_unique<QObject>())
+InDocumentSearchList::InDocumentSearchList() : InDocumentSearchList(foundation::WorkScheduler::shared()) {}
+
+InDocumentSearchList::InDocumentSearchList(foundation::WorkScheduler &scheduler)
+    : m_shared(std::make_shared<Shared>()), m_receiver(std::make_unique<QObject>()), m_scheduler(scheduler)
 {
 }
 
 InDocumentSearchList::~InDocumentSearchList()
 {
+    dropFind();
+}
+
+void InDocumentSearchList::dropFind()
+{
     m_shared->wanted = 0;
+    if (m_find)
+        std::exchange(m_find, nullptr)->cancel();
 }
 
 void InDocumentSearchList::setDocument(QList<Slice> slices)
@@ -109,6 +121,7 @@ void InDocumentSearchList::startSearch(const QString &text)
 {
     if (text.isEmpty())
         return;
+    dropFind();
     const quint64 generation = ++m_generation;
     m_shared->wanted = generation;
     if (!m_documentMode) {
@@ -123,8 +136,9 @@ void InDocumentSearchList::startSearch(const QString &text)
         reloadData();
     QPointer<QObject> receiver = m_receiver.get();
     auto shared = m_shared;
-    QThreadPool::globalInstance()->start([this, receiver, shared, generation, text] {
-        const auto stillWanted = [&] { return shared->wanted.load() == generation; };
+    m_find = m_scheduler.run(foundation::WorkPriority::Visible, kFindGroup,
+                             [this, receiver, shared, generation, text](const std::atomic<bool> &dropped) {
+        const auto stillWanted = [&] { return !dropped && shared->wanted.load() == generation; };
         QStringList pages;
         QStringList labels;
         std::vector<pdf::OutlineEntry> outline;
@@ -175,10 +189,10 @@ void InDocumentSearchList::startSearch(const QString &text)
                     appendMatches(generation, found);
             }, Qt::QueuedConnection);
         }
-        QMetaObject::invokeMethod(receiver.data(), [this, receiver, generation] {
-            if (receiver)
-                finish(generation);
-        }, Qt::QueuedConnection);
+    }, [this, receiver, generation](bool) {
+        // Also when the find never ran: a later search has replaced it, or the list is gone.
+        if (receiver)
+            finish(generation);
     });
 }
 
@@ -202,7 +216,7 @@ void InDocumentSearchList::finish(quint64 generation)
 
 void InDocumentSearchList::cancel()
 {
-    m_shared->wanted = 0;
+    dropFind();
     ++m_generation;
     m_searching = false;
     if (dismiss)
@@ -244,7 +258,7 @@ void InDocumentSearchList::selectResult(int row)
         didSelectTextRange(m_textResults.at(row).location, m_textResults.at(row).length);
     }
     // The list closes whether or not anyone took the match.
-    m_shared->wanted = 0;
+    dropFind();
     if (dismiss)
         dismiss();
 }

@@ -14,6 +14,11 @@
 
 class QObject;
 
+namespace foundation {
+class ScheduledWork;
+class WorkScheduler;
+}  // namespace foundation
+
 namespace search {
 
 // The in-document search list (SearchTableViewController) without its widgets: it searches one PDF
@@ -51,6 +56,7 @@ public:
     };
 
     InDocumentSearchList();
+    explicit InDocumentSearchList(foundation::WorkScheduler &scheduler);
     ~InDocumentSearchList();
     InDocumentSearchList(const InDocumentSearchList &) = delete;
     InDocumentSearchList &operator=(const InDocumentSearchList &) = delete;
@@ -98,10 +104,14 @@ public:
 private:
     void appendMatches(quint64 generation, const QList<Match> &found);
     void finish(quint64 generation);
+    // Drops the find under way, if any: it stops at its next page, or never starts.
+    void dropFind();
 
     struct Shared;
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<QObject> m_receiver;
+    foundation::WorkScheduler &m_scheduler;
+    std::shared_ptr<foundation::ScheduledWork> m_find;
     bool m_documentMode = true;
     QList<Match> m_matches;
     QList<TextResult> m_textResults;

@@ -8,6 +8,7 @@
 #include "persistence/entities/TextNoteEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/foundation/ClaimableWork.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageTextExtraction.h"
 
@@ -17,9 +18,8 @@
 
 #include <condition_variable>
 #include <deque>
-#include <future>
 #include <mutex>
-#include <thread>
+#include <memory>
 
 namespace search {
 
@@ -184,115 +184,192 @@ QList<QRectF> readDocumentPages(const QByteArray &bytes,
 namespace {
 
 constexpr qint64 kBatchMilliseconds = 250;
-// Notes whose pages poppler may be reading at once, each on a thread of its own.
+// Notes whose pages poppler may be reading at once, each as work of the scheduler.
 constexpr int kNotesInFlight = 3;
 
-// The index writer of one refresh: a thread of its own that writes, in the order they were handed
-// over, the pages (once poppler has read them on their worker thread) and the other texts of each
-// stale note, in batches of a quarter second that searches on other connections then see. The
-// thread reading the store hands work over and waits only while the work of about kNotesInFlight
-// notes (their pages and their other texts) is queued.
+// The index writer of one refresh: work of the scheduler that writes, in the order they were handed
+// over, the pages (once poppler has read them on a worker) and the other texts of each stale note, in
+// batches of a quarter second that searches on other connections then see. The thread reading the
+// store hands work over and waits only while the work of about kNotesInFlight notes (their pages and
+// their other texts) is queued and a worker writes it; until a worker has taken the writer, that
+// thread writes the oldest work itself, so a refresh never waits for a free worker.
 class IndexWriter {
 public:
-    IndexWriter(PageTextIndex &index, const std::atomic<bool> *cancel)
-        : m_index(index)
-        , m_cancel(cancel)
-        , m_thread([this] { run(); })
+    IndexWriter(PageTextIndex &index, const std::atomic<bool> *cancel, foundation::WorkPriority priority)
+        : m_state(std::make_shared<State>(index, cancel)), m_priority(priority)
     {
+        m_work = foundation::WorkScheduler::shared().run(priority, QStringLiteral("note texts"),
+                                                         [state = m_state](const std::atomic<bool> &) { state->write(); });
     }
-    // Waits for every queued write (a cancelled refresh skips them), then for the thread.
+    // Writes every queued piece of work (a cancelled refresh skips them) or waits for the writer doing so.
     ~IndexWriter()
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_closed = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
+        if (m_state->close())
+            m_work->cancel();
     }
+    IndexWriter(const IndexWriter &) = delete;
+    IndexWriter &operator=(const IndexWriter &) = delete;
 
-    void writePages(const QString &note, const QString &stamp, std::future<QStringList> texts)
+    void writePages(const QString &note, const QString &stamp, QList<SliceBytes> slices)
     {
-        push({note, stamp, std::move(texts), {}, true});
+        Task task{note, stamp, {}, {}, true};
+        task.pages = std::make_unique<foundation::ClaimableWork<QStringList>>(
+            m_priority, [slices = std::move(slices), cancel = m_state->cancel] { return pageTextsOfSlices(slices, cancel); });
+        m_state->push(std::move(task));
     }
     void writeTexts(const QString &note, const QString &stamp, QList<IndexEntry> texts)
     {
-        push({note, stamp, {}, std::move(texts), false});
+        m_state->push({note, stamp, {}, std::move(texts), false});
     }
 
 private:
     struct Task {
         QString note;
         QString stamp;
-        std::future<QStringList> pages;
+        std::unique_ptr<foundation::ClaimableWork<QStringList>> pages;
         QList<IndexEntry> texts;
         bool isPages = false;
     };
 
-    bool cancelled() const { return m_cancel && m_cancel->load(); }
+    // What the writer and the refresh share; the writer keeps it alive should a worker take it only
+    // after the refresh ended without it.
+    struct State {
+        enum class Writer { Waiting, Running, Abandoned, Done };
 
-    void push(Task task)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_queued.size() < size_t(kNotesInFlight) * 2; });
-        m_queued.push_back(std::move(task));
-        m_changed.notify_all();
-    }
+        State(PageTextIndex &index, const std::atomic<bool> *cancel) : index(index), cancel(cancel) {}
 
-    void run()
-    {
-        QElapsedTimer batch;
-        batch.start();
-        m_index.beginBatch();
-        for (;;) {
+        bool cancelled() const { return cancel && cancel->load(); }
+
+        void push(Task task)
+        {
+            std::unique_lock lock(mutex);
+            while (queued.size() >= size_t(kNotesInFlight) * 2) {
+                if (writer == Writer::Running) {
+                    changed.wait(lock);
+                    continue;
+                }
+                lock.unlock();
+                {
+                    std::lock_guard indexLock(writing);
+                    writeOldest();
+                }
+                lock.lock();
+            }
+            queued.push_back(std::move(task));
+            changed.notify_all();
+        }
+
+        // The scheduled writer.
+        void write()
+        {
+            {
+                std::lock_guard lock(mutex);
+                if (writer != Writer::Waiting)
+                    return;
+                writer = Writer::Running;
+            }
+            {
+                std::lock_guard indexLock(writing);
+                QElapsedTimer batch;
+                batch.start();
+                index.beginBatch();
+                for (;;) {
+                    {
+                        std::unique_lock lock(mutex);
+                        changed.wait(lock, [this] { return closed || !queued.empty(); });
+                        if (queued.empty())
+                            break;
+                    }
+                    writeOldest();
+                    if (batch.elapsed() > kBatchMilliseconds) {
+                        index.endBatch();
+                        index.beginBatch();
+                        batch.restart();
+                    }
+                }
+                index.endBatch();
+            }
+            std::lock_guard lock(mutex);
+            writer = Writer::Done;
+            changed.notify_all();
+        }
+
+        // No more work comes: whether the writer was never taken (what is queued is then written here),
+        // else once it is done.
+        bool close()
+        {
+            bool abandoned = false;
+            {
+                std::lock_guard lock(mutex);
+                closed = true;
+                if (writer == Writer::Waiting)
+                    writer = Writer::Abandoned;
+                abandoned = writer == Writer::Abandoned;
+            }
+            changed.notify_all();
+            if (abandoned) {
+                std::lock_guard indexLock(writing);
+                index.beginBatch();
+                while (writeOldest()) {
+                }
+                index.endBatch();
+            } else {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [this] { return writer == Writer::Done; });
+            }
+            return abandoned;
+        }
+
+        // Writes the oldest queued work; false when there is none. The caller holds `writing`.
+        bool writeOldest()
+        {
             Task task;
             {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_closed || !m_queued.empty(); });
-                if (m_queued.empty())
-                    break;
-                task = std::move(m_queued.front());
-                m_queued.pop_front();
+                std::lock_guard lock(mutex);
+                if (queued.empty())
+                    return false;
+                task = std::move(queued.front());
+                queued.pop_front();
             }
-            m_changed.notify_all();
+            changed.notify_all();
             if (task.isPages) {
-                const QStringList texts = task.pages.get();
+                const QStringList texts = task.pages->take();
                 if (!cancelled())
-                    m_index.replacePages(task.note, task.stamp, texts);
+                    index.replacePages(task.note, task.stamp, texts);
             } else if (!cancelled()) {
-                m_index.replaceTexts(task.note, task.stamp, task.texts);
+                index.replaceTexts(task.note, task.stamp, task.texts);
             }
-            if (batch.elapsed() > kBatchMilliseconds) {
-                m_index.endBatch();
-                m_index.beginBatch();
-                batch.restart();
-            }
+            return true;
         }
-        m_index.endBatch();
-    }
 
-    PageTextIndex &m_index;
-    const std::atomic<bool> *m_cancel;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Task> m_queued;  // Guarded by `m_mutex`.
-    bool m_closed = false;      // Guarded by `m_mutex`.
-    std::thread m_thread;       // last: starts once the members above exist
+        PageTextIndex &index;  // used under `writing`, one writer at a time
+        const std::atomic<bool> *const cancel;
+        std::mutex writing;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<Task> queued;          // Guarded by `mutex`.
+        bool closed = false;              // Guarded by `mutex`.
+        Writer writer = Writer::Waiting;  // Guarded by `mutex`.
+    };
+
+    std::shared_ptr<State> m_state;
+    const foundation::WorkPriority m_priority;
+    std::shared_ptr<foundation::ScheduledWork> m_work;
 };
 
 }  // namespace
 
 int refreshIndex(PageTextIndex &index, store::ManagedObjectContext &context,
                  const QList<std::shared_ptr<persistence::Note>> &notes, bool prune,
-                 const std::atomic<bool> *cancel)
+                 const std::atomic<bool> *cancel, foundation::WorkPriority priority)
 {
     const QHash<QString, DocumentStamps> known = index.stamps();
     QSet<QString> present;
     int refreshed = 0;
     {
-        // This thread reads the store; poppler reads each stale note's pages on a worker thread; the
-        // writer writes the index. Leaving the block waits for the writer.
-        IndexWriter writer(index, cancel);
+        // This thread reads the store; poppler reads each stale note's pages on a worker; the writer
+        // writes the index. Leaving the block waits for the writer.
+        IndexWriter writer(index, cancel, priority);
         for (const auto &note : notes) {
             if (cancel && cancel->load())
                 return refreshed;
@@ -308,9 +385,7 @@ int refreshIndex(PageTextIndex &index, store::ManagedObjectContext &context,
                 QList<SliceBytes> slices;
                 if (pages != QLatin1String(persistence::kPDFLoadingToken))
                     slices = sliceBytes(*note);
-                writer.writePages(name, pages, std::async(std::launch::async, [slices = std::move(slices), cancel] {
-                                      return pageTextsOfSlices(slices, cancel);
-                                  }));
+                writer.writePages(name, pages, std::move(slices));
                 changed = true;
             }
             const QString other = textStamp(*note);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/DocumentSearchPass.h"
+#include "platform/foundation/WorkScheduler.h"
 #include "search/PageTextIndex.h"
 
 #include <QStringList>
@@ -61,9 +62,12 @@ QList<QRectF> readDocumentPages(const QByteArray &bytes,
 
 // Brings the index up to date for these notes, reading only what is stale or missing; returns how many
 // notes were (re)indexed. With `prune`, entries of notes not among them are dropped. Call on the
-// context's queue.
+// context's queue. The pages are read, and the index written, as work of the scheduler at `priority`
+// (idle for the indexer in the background, visible for a search the user waits for); the refresh never
+// waits for a free worker.
 int refreshIndex(PageTextIndex &index, store::ManagedObjectContext &context,
                  const QList<std::shared_ptr<persistence::Note>> &notes, bool prune,
-                 const std::atomic<bool> *cancel = nullptr);
+                 const std::atomic<bool> *cancel = nullptr,
+                 foundation::WorkPriority priority = foundation::WorkPriority::Visible);
 
 }  // namespace search

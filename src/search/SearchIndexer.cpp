@@ -81,7 +81,8 @@ void SearchIndexer::refresh()
                                                        m_parent);
     context->setAutomaticallyMergesChangesFromParent(false);
     context->performAndWait([&] {
-        refreshIndex(*index, *context, persistence::allNotesByLastUpdate(*context), true, &m_cancel);
+        refreshIndex(*index, *context, persistence::allNotesByLastUpdate(*context), true, &m_cancel,
+                     foundation::WorkPriority::Idle);
     });
     ++m_completed;
 }

@@ -12,6 +12,7 @@ namespace persistence {
 class TParagraph;
 }
 namespace store {
+class ManagedObject;
 class ManagedObjectContext;
 }
 

@@ -137,15 +137,11 @@ QList<FramedObject> SelectionTransformSession::framedSelection() const
         framed.append(o);
     }
     // The other buttons of a selected radio group are shown beside it, grey and without handles.
-    if (selected.size() == 1 && selected.first().kind == AnnotationKind::Widget
-        && selected.first().widgetFieldType == annotations::kinds::WidgetButton
-        && selected.first().widgetControlType == 1 && !selected.first().fieldName.isEmpty()) {
+    if (selected.size() == 1 && overlay::isRadioButton(selected.first()) && !selected.first().fieldName.isEmpty()) {
         const overlay::IndexedRecord &button = selected.first();
         QList<const overlay::IndexedRecord *> others;
         for (const overlay::IndexedRecord *r : m_overlay.index().lassoCandidates())
-            if (r->recordName != button.recordName && r->kind == AnnotationKind::Widget
-                && r->widgetFieldType == button.widgetFieldType && r->widgetControlType == 1
-                && r->fieldName == button.fieldName)
+            if (r->recordName != button.recordName && overlay::isRadioButton(*r) && r->fieldName == button.fieldName)
                 others.append(r);
         for (const overlay::IndexedRecord *r : others) {
             FramedObject o;

@@ -177,6 +177,36 @@ TEST(AnnotationKindTest, EveryStoredTypeIsReadIntoItsKindAndBack)
     EXPECT_EQ(widgetFieldKind(std::nullopt), WidgetFieldKind::None);
 }
 
+TEST_F(AnnotationFixture, ARadioButtonIsAButtonFieldWhoseControlIsARadioButton)
+{
+    struct Case {
+        const char *name;
+        QString type;
+        std::optional<QString> fieldType;
+        std::optional<int> control;
+        bool radio;
+    };
+    const Case cases[] = {
+        {"radio button", kinds::Widget, kinds::WidgetButton, 1, true},
+        {"check box", kinds::Widget, kinds::WidgetButton, 2, false},
+        {"push button", kinds::Widget, kinds::WidgetButton, 0, false},
+        {"no control stored", kinds::Widget, kinds::WidgetButton, std::nullopt, false},
+        {"a control number out of range", kinds::Widget, kinds::WidgetButton, 7, false},
+        {"a text field with a radio control", kinds::Widget, kinds::WidgetText, 1, false},
+        {"no field type", kinds::Widget, std::nullopt, 1, false},
+        {"not a form field", QStringLiteral("/Square"), kinds::WidgetButton, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = annotation(c.type, {0, 0, 20, 20});
+        a->setWidgetFieldType(c.fieldType);
+        a->setWidgetControlType(c.control);
+        EXPECT_EQ(isRadioButton(*a), c.radio);
+    }
+    EXPECT_EQ(widgetControlType(std::optional<int>(2)), WidgetControlType::CheckBox);
+    EXPECT_EQ(widgetControlType(std::optional<int>(-3)), WidgetControlType::Unknown);
+}
+
 TEST_F(AnnotationFixture, AnUnknownTypeIsKeptAndDrawsNothing)
 {
     auto a = annotation(QStringLiteral("/Sound"), {10, 10, 40, 40});

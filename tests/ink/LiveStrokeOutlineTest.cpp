@@ -1,9 +1,13 @@
 #include "LinePointSample.h"
 #include "ink/LiveStrokeOutline.h"
+#include "ink/StrokeOutline.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <string>
 
 namespace {
 
@@ -78,4 +82,64 @@ TEST(LiveStrokeOutline, ResumingAfterTheCaptureGivesTheFreshOutline)
     const auto again = ink::strokeOutlinePath(points, 5, fresh.partialPath, fresh.returnRecords, 6, false);
     EXPECT_GT(again.outline.elementCount(), fresh.outline.elementCount());
     EXPECT_TRUE(again.outline.boundingRect().contains(fresh.outline.boundingRect().adjusted(0.01, 0.01, -0.01, -0.01)));
+}
+
+namespace {
+
+int curveCount(const QPainterPath &path)
+{
+    int count = 0;
+    for (int i = 0; i < path.elementCount(); ++i)
+        count += path.elementAt(i).type == QPainterPath::CurveToElement ? 1 : 0;
+    return count;
+}
+
+// Whether the live outline rounds the join of a three-sample stroke (with an arc on either side).
+bool liveJoinIsRound(const QList<ink::LinePoint> &points)
+{
+    // Captured after the one joint: the way out so far (its start cap is two quarter turns) and the
+    // records of the way back.
+    const auto result = ink::strokeOutlinePath(points, 1, std::nullopt, {}, 0, true);
+    const bool backArc = std::any_of(result.returnRecords.begin(), result.returnRecords.end(),
+                                     [](const ink::OutlineReturnRecord &r) { return r.isArc(); });
+    return backArc || curveCount(result.partialPath) > 2;
+}
+
+// Whether stored ink rounds it: an arc besides the two caps' arcs.
+bool storedJoinIsRound(const QList<ink::LinePoint> &points)
+{
+    int arcs = 0;
+    for (float value : ink::outlineListFromPoints(points))
+        arcs += value < ink::kArcMarkerBound ? 1 : 0;
+    return arcs > 2;
+}
+
+}  // namespace
+
+TEST(LiveStrokeOutline, RoundsTurnsOverAFifthOfARadianWhereStoredInkRoundsOnlyNearReversals)
+{
+    // The two outlines join on purpose by different rules: live ink rounds turns over 0.2 radians,
+    // having no curve runs to smooth them; stored ink rounds only turns over 2.6 radians.
+    struct Row {
+        const char *why;
+        double turn;  // radians, either way
+        bool live;
+        bool stored;
+    };
+    const Row rows[] = {
+        {"a slight turn", 0.1, false, false},
+        {"a clear bend", 0.8, true, false},
+        {"a right angle", std::numbers::pi / 2, true, false},
+        {"a near-reversal", 2.9, true, true},
+    };
+    for (const Row &row : rows) {
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(std::string(row.why) + (side > 0 ? " clockwise" : " counter-clockwise"));
+            const double angle = side * row.turn;
+            const QList<ink::LinePoint> points{linePointSample(0, 0), linePointSample(60, 0),
+                                               linePointSample(60 + 60 * std::cos(angle), 60 * std::sin(angle))};
+            EXPECT_EQ(liveJoinIsRound(points), row.live);
+            EXPECT_EQ(storedJoinIsRound(points), row.stored);
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "ink/BrushBase.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>

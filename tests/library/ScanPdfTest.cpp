@@ -2,6 +2,7 @@
 #include "library/ScanPdf.h"
 #include "library/TextRecognizer.h"
 
+#include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/GuardedRender.h"
 #include "platform/pdf/PageRenderTask.h"
@@ -15,6 +16,9 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace library;
 
@@ -162,6 +166,31 @@ TEST(TextRecognitionTest, ACancelledRunMakesNothing)
     outcome.watch(job);
     job->cancel();
     EXPECT_TRUE(outcome.wait().first.isEmpty());
+}
+
+TEST(TextRecognitionTest, ARunCancelledWhileEveryWorkerIsBusyFinishesWithNothingOnceOneIsFree)
+{
+    foundation::WorkScheduler &scheduler = foundation::WorkScheduler::shared();
+    std::atomic<bool> held{true};
+    std::atomic<int> entered{0};
+    for (int i = 0; i < scheduler.concurrency(); ++i) {
+        scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("held"), [&](const std::atomic<bool> &) {
+            ++entered;
+            while (held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return entered.load() == scheduler.concurrency(); }));
+    QObject owner;
+    auto *job = ScanImportJob::fromImages({pictureOfText(QStringLiteral("never read"))}, true, &owner);
+    Outcome outcome;
+    outcome.watch(job);
+    int progress = 0;
+    QObject::connect(job, &ScanImportJob::progress, [&] { ++progress; });
+    job->cancel();
+    held = false;
+    EXPECT_TRUE(outcome.wait().first.isEmpty());
+    EXPECT_EQ(progress, 0) << "the run never started";
 }
 
 }  // namespace

@@ -164,6 +164,7 @@ TEST_F(ShareDocumentsTest, TwoDocumentsOfOneNameShareAsTwoFilesAndKeepTheirNames
 #include "persistence/manager/EntityFactories.h"
 #include "platform/text/AttributedString.h"
 #include "mainwindow/ShareJob.h"
+#include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/PageRenderer.h"
 
 #include <QDirIterator>
@@ -172,6 +173,8 @@ TEST_F(ShareDocumentsTest, TwoDocumentsOfOneNameShareAsTwoFilesAndKeepTheirNames
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace mainwindow {
 namespace {
@@ -449,6 +452,29 @@ TEST_F(ShareProgressTest, ACancelledJobFinishesCancelledWithNothingLeftBehind)
     dropped->start();
     dropped.reset();
     QCoreApplication::processEvents();
+}
+
+TEST_F(ShareProgressTest, AJobDroppedWhileItWaitsForAWorkerNeitherExportsNorWaits)
+{
+    const auto notes = importNotes({QStringLiteral("Waiting")}, 2);
+    foundation::WorkScheduler &scheduler = foundation::WorkScheduler::shared();
+    std::atomic<bool> held{true};
+    std::atomic<int> entered{0};
+    for (int i = 0; i < scheduler.concurrency(); ++i) {
+        scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("held"), [&](const std::atomic<bool> &) {
+            ++entered;
+            while (held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return entered.load() == scheduler.concurrency(); }));
+    auto job = std::make_unique<ShareJob>(*manager, shareSources(notes), noteexport::ExportProtection::Keep, cache.path());
+    job->start();
+    job.reset();  // returns although every worker is busy
+    held = false;
+    scheduler.waitForGroup(QStringLiteral("held"));
+    test::spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(filesIn(cache.path()), QStringList());
 }
 
 TEST_F(ShareProgressTest, AJobAskingAboutProtectionLooksOffTheMainThreadAndWaitsOnlyForAProtectedDocument)

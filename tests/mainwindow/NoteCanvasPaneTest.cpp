@@ -52,7 +52,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "toolbars/toolbar/ToolbarDelegate.h"
 #include "toolbars/compact/CycleTools.h"
-#include "toolbars/compact/views/CompactToolbar.h"
+#include "toolbars/compact/views/ICyclePhoneToolbarController.h"
 #include "toolbars/compact/views/CyclePanelSheet.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 #include "values/ColorStrings.h"
@@ -1155,7 +1155,7 @@ TEST_F(NoteToolbarAdapterTest, TheCompactSearchPageShowsTheHitStepsThroughTheHit
         window->resize(std::max(window->width() - (paneWidget->width() - 280), 200), window->height());
         testsupport::settleLayout(window.get());
     }
-    toolbars::CompactToolbar &compact = pane->compactToolbar();
+    toolbars::ICyclePhoneToolbarController &compact = pane->compactToolbar();
     ASSERT_TRUE(compact.isCompact()) << "pane " << paneWidget->width();
     toolbars::CompactToolbarModel &model = compact.model();
 
@@ -1316,7 +1316,7 @@ TEST_F(NoteToolbarAdapterTest, NarrowedTheStripsAreOnTheCompactPagesAndSidebarSh
         window->resize(std::max(window->width() - (paneWidget->width() - 280), 200), window->height());
         testsupport::settleLayout(window.get());
     }
-    toolbars::CompactToolbar &compact = pane->compactToolbar();
+    toolbars::ICyclePhoneToolbarController &compact = pane->compactToolbar();
     ASSERT_TRUE(compact.isCompact()) << "pane " << paneWidget->width();
     EXPECT_EQ(row->brushGroup()->parentWidget(), compact.pageWidget(toolbars::CyclePage::Brush));
     EXPECT_EQ(row->textGroup()->parentWidget(), compact.pageWidget(toolbars::CyclePage::Text));

@@ -1,11 +1,16 @@
 #include "noteexport/WriteBehind.h"
 
+#include "platform/foundation/WorkScheduler.h"
+#include "support/WaitHelpers.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using noteexport::WriteBehind;
@@ -65,6 +70,44 @@ TEST(WriteBehind, TheFileGetsEveryByteInTheOrderWrittenWhateverTheWritesSizes)
             EXPECT_TRUE(behind.finish());
             EXPECT_FALSE(behind.isOpen());
         }
+        file.close();
+        EXPECT_EQ(contents(path), expected);
+    }
+}
+
+TEST(WriteBehind, NoFreeWorkerNeverHoldsTheWritesUpAndAWriterThatStartsLateKeepsTheOrder)
+{
+    // One worker, held: until it is let go the writes go into the file from here; after, the writer
+    // takes over where they left off.
+    for (const bool letGoMidway : {false, true}) {
+        SCOPED_TRACE(letGoMidway ? "the worker is let go midway" : "no worker is ever free");
+        foundation::WorkScheduler scheduler(1);
+        std::atomic<bool> held{true};
+        std::atomic<bool> entered{false};
+        scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("held"), [&](const std::atomic<bool> &) {
+            entered = true;
+            while (held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        ASSERT_TRUE(test::waitUntil([&] { return entered.load(); }));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.bin");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QByteArray expected;
+        {
+            WriteBehind behind(file, scheduler, 7, 1);
+            for (int i = 0; i < 40; ++i) {
+                if (letGoMidway && i == 20)
+                    held = false;
+                const QByteArray bytes = numbered(5 + i % 4, i);
+                expected += bytes;
+                ASSERT_EQ(behind.write(bytes), bytes.size());
+            }
+            EXPECT_TRUE(behind.finish());
+        }
+        held = false;
+        scheduler.waitUntilAllFinished();
         file.close();
         EXPECT_EQ(contents(path), expected);
     }

@@ -1,10 +1,15 @@
 #include "search/InDocumentSearchList.h"
 
+#include "platform/foundation/WorkScheduler.h"
+
 #include "TextPdf.h"
 #include "platform/pdf/NavigationFixtures.h"
 #include "support/WaitHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -14,6 +19,28 @@ bool waitForList(const InDocumentSearchList &list)
 {
     return test::spinUntil([&] { return !list.isSearching(); }, std::chrono::seconds(20));
 }
+
+// Holds a one-worker scheduler's worker until opened, so a find waits for it meanwhile.
+class HeldScheduler {
+public:
+    HeldScheduler()
+    {
+        scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("held"), [this](const std::atomic<bool> &) {
+            m_entered = true;
+            while (!m_open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        EXPECT_TRUE(test::waitUntil([&] { return m_entered.load(); }));
+    }
+    ~HeldScheduler() { open(); }
+    void open() { m_open = true; }
+
+    foundation::WorkScheduler scheduler{1};
+
+private:
+    std::atomic<bool> m_entered{false};
+    std::atomic<bool> m_open{false};
+};
 
 TEST(InDocumentSearchListTest, MatchesShowTheirPageAndAFewLinesAroundThem)
 {
@@ -198,6 +225,45 @@ TEST(InDocumentSearchListTest, CancelStopsTheFindAndCloses)
     EXPECT_FALSE(list.isSearching());
     test::spinFor(std::chrono::milliseconds(200));
     EXPECT_EQ(list.resultCount(), 0) << "matches of the dropped find never arrive";
+}
+
+TEST(InDocumentSearchListTest, FindsRunAsVisibleWorkAndANewTextDropsTheOneStillWaiting)
+{
+    HeldScheduler held;
+    InDocumentSearchList list(held.scheduler);
+    list.setPageTexts({QStringLiteral("alpha beta"), QStringLiteral("beta")});
+    std::atomic<bool> idleRan{false};
+    std::atomic<bool> idleSawFindsDone{false};
+    // Queued before the finds: as idle work it still runs after them.
+    held.scheduler.run(foundation::WorkPriority::Idle, QStringLiteral("probe"), [&](const std::atomic<bool> &) {
+        idleSawFindsDone = held.scheduler.pendingCount(QStringLiteral("in-document search")) == 0;
+        idleRan = true;
+    });
+    list.startSearch(QStringLiteral("alpha"));
+    list.startSearch(QStringLiteral("beta"));
+    EXPECT_TRUE(list.isSearching());
+    held.open();
+    ASSERT_TRUE(waitForList(list));
+    ASSERT_EQ(list.resultCount(), 2) << "only the last text's rows";
+    EXPECT_EQ(list.matches()[1].pageIndex, 1);
+    ASSERT_TRUE(test::waitUntil([&] { return idleRan.load(); }));
+    EXPECT_TRUE(idleSawFindsDone.load());
+}
+
+TEST(InDocumentSearchListTest, AListGoneWhileItsFindWaitsLeavesNothingBehind)
+{
+    HeldScheduler held;
+    int reloads = 0;
+    {
+        InDocumentSearchList list(held.scheduler);
+        list.setPageTexts(QStringList(50, QStringLiteral("word")));
+        list.startSearch(QStringLiteral("word"));
+        list.reloadData = [&] { ++reloads; };
+    }
+    held.open();
+    held.scheduler.waitUntilAllFinished();
+    test::spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(reloads, 0);
 }
 
 }  // namespace

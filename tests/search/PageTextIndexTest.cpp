@@ -1,8 +1,13 @@
 #include "SearchFixture.h"
 
+#include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/PageTextExtraction.h"
+#include "support/WaitHelpers.h"
 
 #include <QFile>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -98,6 +103,33 @@ TEST_F(PageTextIndexTest, RebuildsTextsWhenTheNoteChanged)
     refresh({book});
     EXPECT_TRUE(index->candidates(TextMatcher(QStringLiteral("before"))).rowsByNote.isEmpty());
     EXPECT_EQ(index->candidates(TextMatcher(QStringLiteral("after"))).rowsByNote.size(), 1);
+}
+
+TEST_F(PageTextIndexTest, ARefreshWithEveryWorkerBusyStillIndexesEveryNote)
+{
+    // More notes than the writer queues, so the refresh also gets ahead of a writer that never started.
+    QList<std::shared_ptr<persistence::Note>> notes;
+    for (int i = 0; i < 9; ++i)
+        notes.append(i % 3 == 0 ? notebook({QStringLiteral("paragraph%1").arg(i)})
+                                : pdfNote(QStringLiteral("n%1").arg(i), {{QStringLiteral("page%1").arg(i)}}));
+    foundation::WorkScheduler &scheduler = foundation::WorkScheduler::shared();
+    std::atomic<bool> held{true};
+    std::atomic<int> entered{0};
+    for (int i = 0; i < scheduler.concurrency(); ++i) {
+        scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("held"), [&](const std::atomic<bool> &) {
+            ++entered;
+            while (held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return entered.load() == scheduler.concurrency(); }));
+    EXPECT_EQ(search::refreshIndex(*index, context(), notes, false), 9);
+    held = false;
+    scheduler.waitForGroup(QStringLiteral("held"));
+    for (int i = 0; i < 9; ++i) {
+        const QString word = (i % 3 == 0 ? QStringLiteral("paragraph%1") : QStringLiteral("page%1")).arg(i);
+        EXPECT_EQ(index->candidates(TextMatcher(word)).rowsByNote.size(), 1) << word.toStdString();
+    }
 }
 
 TEST_F(PageTextIndexTest, AMissingOrDamagedIndexIsMadeAgain)

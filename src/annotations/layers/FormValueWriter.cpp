@@ -46,14 +46,15 @@ std::optional<QString> FormValueWriter::toggleButton(const Annotation &button)
     bool unchanged = false;
     performOnRecordQueue(button, [&] {
         id = button.objectID();
-        const int control = button.widgetControlType().value_or(-1);
-        unchanged = control == 0 || (control == 1 && button.buttonWidgetState() == 1);
+        const WidgetControlType control = widgetControlType(button);
+        unchanged = control == WidgetControlType::PushButton
+                    || (control == WidgetControlType::RadioButton && button.buttonWidgetState() == 1);
     });
     if (unchanged)
         return std::nullopt;
     return writeValue(
         m_editor, id, [](Annotation &record, store::ManagedObjectContext &context, const QString &token) {
-            if (record.widgetControlType() == 1) {
+            if (isRadioButton(record)) {
                 const QVariantList arguments{noteRecordNameOf(record), kinds::Widget,
                                              record.fieldName().value_or(QStringLiteral("NIL"))};
                 const auto group = persistence::fetchObjects<Annotation>(

@@ -12,20 +12,6 @@ namespace librarytree {
 
 namespace {
 
-bool holdsInk(const persistence::Note &note)
-{
-    store::ManagedObjectContext *context = note.managedObjectContext();
-    const auto recordName = note.recordName();
-    if (!context || !recordName)
-        return false;
-    store::FetchRequest<persistence::Annotation> request;
-    request.predicate = persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@ AND type = %@"),
-                                                  {*recordName, QStringLiteral("/BeautyInk")});
-    request.fetchLimit = 1;
-    const auto counted = context->count(request);
-    return counted && counted.value() > 0;
-}
-
 bool isNotebook(const persistence::Note &note)
 {
     return note.isNotebook() != std::optional<bool>(false);
@@ -45,7 +31,7 @@ QString documentRowTitle(const persistence::Note &note, const QLocale &locale)
 {
     if (!isNotebook(note))
         return note.name().value_or(QString());
-    return notebookTitle(note, holdsInk(note), locale);
+    return notebookTitle(note, note.holdsHandwriting(), locale);
 }
 
 DocumentRowText documentRowText(const persistence::Note &note, int page, const QLocale &locale)
@@ -56,7 +42,7 @@ DocumentRowText documentRowText(const persistence::Note &note, int page, const Q
     if (!isNotebook(note)) {
         text.title = note.name().value_or(QString());
     } else {
-        const bool ink = holdsInk(note);
+        const bool ink = note.holdsHandwriting();
         text.title = notebookTitle(note, ink, locale);
         text.detail = QStringLiteral("1 Pages");
         if (ink) {

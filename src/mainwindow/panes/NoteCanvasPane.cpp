@@ -35,7 +35,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "search/SearchResult.h"
 #include "textboxes/FontBase.h"
-#include "toolbars/compact/views/CompactToolbar.h"
+#include "toolbars/compact/views/ICyclePhoneToolbarController.h"
 #include "toolbars/compact/views/CyclePanelSheet.h"
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/strips/ToolbarBrushDataSource.h"
@@ -156,7 +156,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_toolbarAdapter->setShowCoverPanel([this] { showCoverPanel(); });
     // A narrow pane shows the compact toolbar at its bottom instead, in a sheet that slides up over the
     // note to show the window's library (the pane keeps a row for the closed sheet, below).
-    m_compactToolbar = new toolbars::CompactToolbar(*m_toolbar, app::isNoteEdition(), m_widget);
+    m_compactToolbar = new toolbars::ICyclePhoneToolbarController(*m_toolbar, app::isNoteEdition(), m_widget);
     // Its settings page flips "showThumb" in the defaults the strip follows.
     m_compactToolbar->model().setSettingsStores(services.userDefaults(), app::Environment::sharedEnvironment());
     m_panelSheet = new toolbars::CyclePanelSheet(*m_compactToolbar, m_widget);

@@ -27,7 +27,7 @@ class OpenNoteObserver;
 struct OpenNoteChange;
 }
 namespace toolbars {
-class CompactToolbar;
+class ICyclePhoneToolbarController;
 class CyclePanelSheet;
 class PresetStripsRow;
 class IPadToolbarController;
@@ -78,7 +78,7 @@ public:
     editor::NoteEditorController &controller() { return *m_controller; }
     pages::PageStripPanel &pageStrip() { return *m_strip; }
     toolbars::IPadToolbarController &toolbar() { return *m_toolbar; }
-    toolbars::CompactToolbar &compactToolbar() { return *m_compactToolbar; }
+    toolbars::ICyclePhoneToolbarController &compactToolbar() { return *m_compactToolbar; }
     // The sheet the compact toolbar lies in, which slides up to show the library.
     toolbars::CyclePanelSheet &panelSheet() { return *m_panelSheet; }
     // Opens the page grid of the open note (modal); nothing without a note.
@@ -121,7 +121,7 @@ private:
     inkpanels::DrawToolsHost *m_drawTools = nullptr;        // a child of m_widget
     pages::PageStripPanel *m_strip = nullptr;               // a child of m_widget
     toolbars::IPadToolbarController *m_toolbar = nullptr;   // a child of m_widget
-    toolbars::CompactToolbar *m_compactToolbar = nullptr;   // in m_panelSheet, shown while narrow
+    toolbars::ICyclePhoneToolbarController *m_compactToolbar = nullptr;   // in m_panelSheet, shown while narrow
     toolbars::CyclePanelSheet *m_panelSheet = nullptr;      // a child of m_widget over its bottom, shown while narrow
     toolbars::PresetStripsRow *m_strips = nullptr;          // a child of m_widget
     QHBoxLayout *m_bar = nullptr;                           // the pane's bar above the toolbar

@@ -1,11 +1,11 @@
 #include "pages/views/AddPagesRun.h"
 
 #include "pages/views/AddedPages.h"
+#include "platform/foundation/WorkScheduler.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace pages {
 
@@ -14,22 +14,36 @@ namespace {
 const QString kRecognizingPdf = QStringLiteral("Recognizing PDF...");
 const QString kAddingPages = QStringLiteral("Adding pages...");
 
+struct Added {
+    std::optional<QByteArray> pdf;
+    QStringList unrecognisable;
+};
+
 }  // namespace
 
 AddPagesRun::AddPagesRun(QByteArray bytes, QString fileName, bool recognizeText, QObject *parent)
+    : AddPagesRun(std::move(bytes), std::move(fileName), recognizeText, foundation::WorkScheduler::shared(), parent)
+{
+}
+
+AddPagesRun::AddPagesRun(QByteArray bytes, QString fileName, bool recognizeText, foundation::WorkScheduler &scheduler,
+                         QObject *parent)
     : QObject(parent), m_bytes(std::move(bytes)), m_fileName(std::move(fileName)), m_recognizeText(recognizeText),
-      m_title(recognizeText && isPdfFileName(m_fileName) ? kRecognizingPdf : kAddingPages)
+      m_title(recognizeText && isPdfFileName(m_fileName) ? kRecognizingPdf : kAddingPages), m_scheduler(scheduler)
 {
 }
 
 AddPagesRun::~AddPagesRun()
 {
-    m_cancelled->store(true);
+    if (m_work)
+        m_work->cancel();
 }
 
 void AddPagesRun::cancel()
 {
-    m_cancelled->store(true);
+    m_cancelled = true;
+    if (m_work)
+        m_work->cancel();
 }
 
 void AddPagesRun::start()
@@ -48,9 +62,11 @@ void AddPagesRun::start()
             },
             Qt::QueuedConnection);
     };
-    QThreadPool::globalInstance()->start(
-        [post, cancelled = m_cancelled, bytes = m_bytes, fileName = m_fileName, recognizeText = m_recognizeText] {
-            QStringList unrecognisable;
+    // The user waits for these pages, with the progress in front of them: visible work.
+    m_work = m_scheduler.schedule<Added>(
+        foundation::WorkPriority::Visible, QStringLiteral("add pages"),
+        [post, bytes = m_bytes, fileName = m_fileName, recognizeText = m_recognizeText](const std::atomic<bool> &cancelled) {
+            Added added;
             const auto recognised = [&](int done, int total) {
                 post([done, total](AddPagesRun &run) {
                     if (run.isCancelled())
@@ -61,16 +77,19 @@ void AddPagesRun::start()
                     emit run.progressChanged();
                 });
             };
-            const std::optional<QByteArray> made = addedPagesPdf(bytes, fileName, recognizeText, cancelled.get(),
-                                                                 &unrecognisable, library::kRecognitionPageBudget,
-                                                                 recognised);
-            post([made, unrecognisable](AddPagesRun &run) {
-                run.m_running = false;
-                if (run.isCancelled())
-                    emit run.finished(std::nullopt, {});
-                else
-                    emit run.finished(made, unrecognisable);
-            });
+            added.pdf = addedPagesPdf(bytes, fileName, recognizeText, &cancelled, &added.unrecognisable,
+                                      library::kRecognitionPageBudget, recognised);
+            return added;
+        },
+        [self](std::optional<Added> added) {
+            if (!self)
+                return;
+            self->m_running = false;
+            self->m_work.reset();
+            if (self->isCancelled() || !added)
+                emit self->finished(std::nullopt, {});
+            else
+                emit self->finished(added->pdf, added->unrecognisable);
         });
 }
 

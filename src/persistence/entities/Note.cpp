@@ -51,17 +51,25 @@ QString Note::displayName(const PlainTextReader &plainText, const QLocale &local
         return withoutLeadingBlanks(text.value_or(QString()));
     }
 
-    if (store::ManagedObjectContext *context = managedObjectContext(); context && recordName()) {
-        store::FetchRequest<Annotation> request;
-        request.predicate = predicateFor(QStringLiteral("parent.parent.recordName = %@ AND type = %@"),
-                                         {*recordName(), QStringLiteral("/BeautyInk")});
-        request.fetchLimit = 1;
-        if (auto counted = context->count(request); counted && counted.value() > 0)
-            return QStringLiteral("Handwritten Note");
-    }
+    if (holdsHandwriting())
+        return QStringLiteral("Handwritten Note");
 
     const QDateTime created = added().value_or(QDateTime::currentDateTimeUtc()).toLocalTime();
     return QStringLiteral("Note ") + locale.toString(created, QLocale::ShortFormat);
+}
+
+bool Note::holdsHandwriting() const
+{
+    store::ManagedObjectContext *context = managedObjectContext();
+    const std::optional<QString> name = recordName();
+    if (!context || !name)
+        return false;
+    store::FetchRequest<Annotation> request;
+    request.predicate = predicateFor(QStringLiteral("parent.parent.recordName = %@ AND type = %@"),
+                                     {*name, QStringLiteral("/BeautyInk")});
+    request.fetchLimit = 1;
+    const auto counted = context->count(request);
+    return counted && counted.value() > 0;
 }
 
 QList<std::shared_ptr<TBlock>> Note::sortedBlocks() const

@@ -71,6 +71,9 @@ public:
     // TParagraph::attributedText, or with `plainText` where one is given.
     QString displayName(const QLocale &locale = QLocale()) const;
     QString displayName(const PlainTextReader &plainText, const QLocale &locale = QLocale()) const;
+    // Whether the note holds handwriting: an ink stroke ("/BeautyInk") among its annotations, counted
+    // in its context (unsaved strokes included). False for a note without context or record name.
+    bool holdsHandwriting() const;
 
     // The blocks by ascending `order`, without those deleted in the context.
     QList<std::shared_ptr<TBlock>> sortedBlocks() const;

@@ -3,10 +3,14 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/OperationQueue.h"
 
+#include <QCoreApplication>
+#include <QHashFunctions>  // std::hash<QString>, for the map of groups
+
 #include <condition_variable>
 #include <list>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace foundation {
@@ -61,6 +65,8 @@ struct WorkScheduler::Core {
     // all work is a look-up, and a finish wakes nobody unless a group emptied while someone waits.
     std::unordered_map<QString, Live> live;
     int waiters = 0;
+    // Held while the scheduler's queue is used or replaced (retireWorkers).
+    std::mutex queueMutex;
 
     Live::iterator add(const std::shared_ptr<ScheduledWork> &work)
     {
@@ -124,10 +130,21 @@ void ScheduledWork::cancel()
         operation->cancel();
 }
 
-WorkScheduler::WorkScheduler(int maxConcurrent) : m_core(std::make_shared<Core>()), m_queue(std::make_unique<OperationQueue>())
+namespace {
+
+std::unique_ptr<OperationQueue> makeQueue(int maxConcurrent)
 {
-    m_queue->setName(QStringLiteral("work scheduler"));
-    m_queue->setMaxConcurrentOperationCount(maxConcurrent);
+    auto queue = std::make_unique<OperationQueue>();
+    queue->setName(QStringLiteral("work scheduler"));
+    queue->setMaxConcurrentOperationCount(maxConcurrent);
+    return queue;
+}
+
+}  // namespace
+
+WorkScheduler::WorkScheduler(int maxConcurrent)
+    : m_core(std::make_shared<Core>()), m_queue(makeQueue(maxConcurrent)), m_maxConcurrent(maxConcurrent)
+{
 }
 
 WorkScheduler::~WorkScheduler()
@@ -143,7 +160,30 @@ WorkScheduler &WorkScheduler::shared()
     // The main queue is made first so that it outlives this scheduler, whose last done blocks it takes.
     DispatchQueue::main();
     static WorkScheduler scheduler;
+    // The workers end with the application object, before the program's static objects go: a worker's
+    // thread-local state (the font caches of a worker that drew text, say) is released while what it
+    // belongs to still exists, instead of being left behind by a thread that outlived it.
+    static std::atomic<bool> retiresWithApplication{false};
+    if (!retiresWithApplication.load(std::memory_order_relaxed) && QCoreApplication::instance()
+        && !retiresWithApplication.exchange(true)) {
+        qAddPostRoutine([] {
+            shared().retireWorkers();
+            retiresWithApplication = false;
+        });
+    }
     return scheduler;
+}
+
+void WorkScheduler::retireWorkers()
+{
+    cancelAll();
+    waitUntilAllFinished();
+    std::unique_ptr<OperationQueue> retired;
+    {
+        std::lock_guard lock(m_core->queueMutex);
+        retired = std::exchange(m_queue, makeQueue(m_maxConcurrent));
+    }
+    retired.reset();  // joins its workers
 }
 
 std::shared_ptr<ScheduledWork> WorkScheduler::submit(WorkPriority priority, const QString &group,
@@ -159,7 +199,10 @@ std::shared_ptr<ScheduledWork> WorkScheduler::submit(WorkPriority priority, cons
             DispatchQueue::main().async(std::move(onMain));
             core->remove(group, position);
         });
-    m_queue->addOperation(std::static_pointer_cast<Operation>(operation));
+    {
+        std::lock_guard lock(m_core->queueMutex);
+        m_queue->addOperation(std::static_pointer_cast<Operation>(operation));
+    }
     return handle;
 }
 
@@ -211,6 +254,7 @@ int WorkScheduler::pendingCount(const QString &group) const
 
 int WorkScheduler::concurrency() const
 {
+    std::lock_guard lock(m_core->queueMutex);
     return m_queue->concurrencyLimit();
 }
 

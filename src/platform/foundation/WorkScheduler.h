@@ -49,7 +49,8 @@ public:
     WorkScheduler(const WorkScheduler &) = delete;
     WorkScheduler &operator=(const WorkScheduler &) = delete;
 
-    // The scheduler the application's background work shares, made on first use.
+    // The scheduler the application's background work shares, made on first use. Its worker threads
+    // end when the application object is destroyed.
     static WorkScheduler &shared();
 
     // Runs work(abort flag) on a worker, then done(its value) on the main queue; done(nullopt) when the
@@ -92,9 +93,12 @@ private:
     std::shared_ptr<ScheduledWork> submit(WorkPriority priority, const QString &group,
                                           std::function<void(const std::atomic<bool> &)> work,
                                           std::function<void()> onMain);
+    // Cancels and waits for every piece of work, then ends the worker threads; later work gets new ones.
+    void retireWorkers();
 
     std::shared_ptr<Core> m_core;
-    std::unique_ptr<OperationQueue> m_queue;
+    std::unique_ptr<OperationQueue> m_queue;  // replaced only under the core's queue lock
+    int m_maxConcurrent;
 };
 
 }  // namespace foundation

@@ -48,20 +48,15 @@ IColorSelectView::IColorSelectView(std::shared_ptr<store::ManagedObjectContext> 
     connect(mBtnAddColor, &OvalView::textDropped, this, &IColorSelectView::removeDroppedColor);
 
     m_palette.loadColors();
-    store::FetchRequest<persistence::BrushColor> request;
-    request.sortDescriptors = {{QStringLiteral("index"), true}};
-    mFetchBrushColorResultController = std::make_unique<store::FetchedResultsController>(request, m_context);
-    mFetchBrushColorResultController->setDelegate(this);
-    if (auto fetched = mFetchBrushColorResultController->performFetch(); !fetched)
-        qWarning().noquote() << QStringLiteral("mFetchBrushColorResultController: fetch failed ") +
-                                    fetched.error().message;
+    mFetchBrushColorResultController = std::make_unique<ColorPaletteFeed>(
+        m_palette, m_context, QStringLiteral("mFetchBrushColorResultController"), [this](bool) { applySnapshot(); });
     applySnapshot();
     QTimer::singleShot(200, this, &IColorSelectView::applySnapshot);
 }
 
 IColorSelectView::~IColorSelectView()
 {
-    mFetchBrushColorResultController->setDelegate(nullptr);
+    mFetchBrushColorResultController.reset();
     if (m_popover)
         m_popover->dismiss();
 }
@@ -160,31 +155,6 @@ void IColorSelectView::showTrash(bool on)
         return;
     mBtnAddColor->isTrash = on;
     mBtnAddColor->update();
-}
-
-void IColorSelectView::controllerDidChangeObject(store::FetchedResultsController &,
-                                                 const std::shared_ptr<store::ManagedObject> &object,
-                                                 std::optional<store::IndexPath>, store::FetchedResultsChangeType type,
-                                                 std::optional<store::IndexPath>, const QStringList &)
-{
-    auto record = std::dynamic_pointer_cast<persistence::BrushColor>(object);
-    if (!record)
-        return;
-    bool changed = false;
-    switch (type) {
-    case store::FetchedResultsChangeType::Insert:
-        changed = m_palette.insertRecord(record);
-        break;
-    case store::FetchedResultsChangeType::Move:
-    case store::FetchedResultsChangeType::Update:
-        changed = m_palette.updateRecord(record);
-        break;
-    case store::FetchedResultsChangeType::Delete:
-        changed = m_palette.forgetRecord(record->recordName().value_or(QString()));
-        break;
-    }
-    if (changed)
-        applySnapshot();
 }
 
 }  // namespace toolbars

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolbars/ColorPalette.h"
+#include "toolbars/ColorPaletteFeed.h"
 #include "toolbars/pickers/ColorPickerViewController.h"
 
 #include "platform/store/FetchedResultsController.h"
@@ -37,8 +38,7 @@ public:
 // survives); a swatch dropped on the add button (a trash can while a swatch is dragged) is deleted with
 // its tombstone. Records stored elsewhere join the row while it is shown. Main thread; the context is
 // the main context.
-class IColorSelectView : public QWidget, private ColorPickerViewControllerDelegate,
-                         private store::FetchedResultsControllerDelegate {
+class IColorSelectView : public QWidget, private ColorPickerViewControllerDelegate {
     Q_OBJECT
 public:
     IColorSelectView(std::shared_ptr<store::ManagedObjectContext> context, persistence::EntityFactories &factories,
@@ -79,14 +79,11 @@ public:
     QSize sizeHint() const override { return {320, 44}; }
 
 private:
-    void controllerDidChangeObject(store::FetchedResultsController &, const std::shared_ptr<store::ManagedObject> &object,
-                                   std::optional<store::IndexPath>, store::FetchedResultsChangeType type,
-                                   std::optional<store::IndexPath>, const QStringList &) override;
     void applySnapshot();
 
     std::shared_ptr<store::ManagedObjectContext> m_context;
     ColorPalette m_palette;
-    std::unique_ptr<store::FetchedResultsController> mFetchBrushColorResultController;
+    std::unique_ptr<ColorPaletteFeed> mFetchBrushColorResultController;
     QPointer<ui::Popover> m_popover;
     QPointer<ColorPickerViewController> m_picker;
 };

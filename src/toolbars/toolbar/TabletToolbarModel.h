@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QImage;
+
 namespace toolbars {
 
 class ToolbarDelegate;

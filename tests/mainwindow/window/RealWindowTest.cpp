@@ -34,7 +34,7 @@
 #include "toolbars/compact/CarouselLook.h"
 #include "toolbars/compact/CycleTools.h"
 #include "toolbars/compact/views/CompactPageWidgets.h"
-#include "toolbars/compact/views/CompactToolbar.h"
+#include "toolbars/compact/views/ICyclePhoneToolbarController.h"
 #include "toolbars/compact/views/CyclePanelSheet.h"
 #include "toolbars/toolbar/views/ElidingLabel.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
@@ -469,7 +469,7 @@ TEST_F(RealWindowTest, ANarrowNotePaneShowsTheCompactToolbarWhosePagesTheMouseRe
     xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
     auto *pane = static_cast<NoteCanvasPane *>(window->notePane());
     toolbars::IPadToolbarController &wide = pane->toolbar();
-    toolbars::CompactToolbar &compact = pane->compactToolbar();
+    toolbars::ICyclePhoneToolbarController &compact = pane->compactToolbar();
     ASSERT_TRUE(test::spinUntil([&] { return wide.isVisible() && !compact.isVisible(); }));
     // A wide window has not made the compact toolbar's pages; they are made as it first narrows.
     EXPECT_FALSE(compact.isBuilt());

@@ -5,6 +5,7 @@
 #include "pages/PageGridModel.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "pages/views/AddPagesRun.h"
+#include "platform/foundation/WorkScheduler.h"
 #include "pages/views/AddedPages.h"
 #include "platform/pdf/Document.h"
 #include "pages/views/PageGridDialog.h"
@@ -23,6 +24,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryFile>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -584,6 +588,32 @@ TEST(AddPagesRunTest, TitlesProgressAndACancelThatBringsNothing)
             EXPECT_EQ(run.title(), QStringLiteral("Adding pages...")) << "once the pictures are recognised";
         }
     }
+}
+
+TEST(AddPagesRunTest, ACancelWhileTheRunWaitsForAWorkerNeverReadsTheFile)
+{
+    foundation::WorkScheduler scheduler(1);
+    std::atomic<bool> held{true};
+    std::atomic<bool> entered{false};
+    scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("held"), [&](const std::atomic<bool> &) {
+        entered = true;
+        while (held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return entered.load(); }));
+    pages::AddPagesRun run(blankPagesPdf(3), QStringLiteral("scan.pdf"), true, scheduler);
+    std::optional<std::optional<QByteArray>> result;
+    int progress = 0;
+    QObject::connect(&run, &pages::AddPagesRun::progressChanged, &run, [&] { ++progress; });
+    QObject::connect(&run, &pages::AddPagesRun::finished, &run,
+                     [&](const std::optional<QByteArray> &pdf, const QStringList &) { result = pdf; });
+    run.start();
+    run.cancel();
+    held = false;
+    ASSERT_TRUE(test::spinUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->has_value());
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_EQ(progress, 0) << "no page was drawn for recognition";
 }
 
 TEST(ThumbLayoutTest, GridCellsAndPictures)

@@ -7,7 +7,7 @@
 #include "platform/ui/AppearanceSetting.h"
 #include "platform/ui/ColorAssets.h"
 #include "toolbars/compact/views/CompactPageWidgets.h"
-#include "toolbars/compact/views/CompactToolbar.h"
+#include "toolbars/compact/views/ICyclePhoneToolbarController.h"
 #include "toolbars/compact/views/RoundedButtonView.h"
 #include "toolbars/toolbar/TabletToolbarModel.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
@@ -39,7 +39,7 @@ struct CompactRig {
         wide->setDelegate(&editor);
         layout->addWidget(wide);
         layout->addStretch(1);
-        compact = new CompactToolbar(*wide, false, &pane);
+        compact = new ICyclePhoneToolbarController(*wide, false, &pane);
         layout->addWidget(compact);
         compact->followWidthOf(&pane, [this](bool narrow) {
             switches.append(narrow);
@@ -56,7 +56,7 @@ struct CompactRig {
     compacttest::LogDelegate editor;
     QWidget pane;
     IPadToolbarController *wide = nullptr;
-    CompactToolbar *compact = nullptr;
+    ICyclePhoneToolbarController *compact = nullptr;
     QList<bool> switches;
 };
 

@@ -2,7 +2,7 @@
 #include "CompactFakes.h"
 #include "Screenshot.h"
 #include "WaitHelpers.h"
-#include "toolbars/compact/views/CompactToolbar.h"
+#include "toolbars/compact/views/ICyclePhoneToolbarController.h"
 #include "toolbars/toolbar/TabletToolbarModel.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 
@@ -29,7 +29,7 @@ struct SheetRig {
         wide->setDelegate(&editor);
         layout->addWidget(wide);
         layout->addStretch(1);
-        compact = new CompactToolbar(*wide, false, &pane);
+        compact = new ICyclePhoneToolbarController(*wide, false, &pane);
         sheet = new CyclePanelSheet(*compact, &pane);
         library = new QLabel(QStringLiteral("Library"), &home);
         sheet->setLibraryLender(
@@ -82,7 +82,7 @@ struct SheetRig {
     QWidget home;
     QWidget pane;
     IPadToolbarController *wide = nullptr;
-    CompactToolbar *compact = nullptr;
+    ICyclePhoneToolbarController *compact = nullptr;
     CyclePanelSheet *sheet = nullptr;
     QLabel *library = nullptr;
     int lent = 0;

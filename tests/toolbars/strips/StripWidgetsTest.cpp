@@ -3,6 +3,7 @@
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/strips/TextStrip.h"
 #include "toolbars/strips/ToolbarStampCollectCell.h"
+#include "toolbars/strips/ToolbarStampDataSource.h"
 #include "toolbars/strips/ToolbarBrushDataSource.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
 

@@ -1,6 +1,6 @@
 #include "toolbars/compact/views/CyclePanelSheet.h"
 
-#include "toolbars/compact/views/CompactToolbar.h"
+#include "toolbars/compact/views/ICyclePhoneToolbarController.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -48,7 +48,7 @@ protected:
 
 }  // namespace
 
-CyclePanelSheet::CyclePanelSheet(CompactToolbar &toolbar, QWidget *pane)
+CyclePanelSheet::CyclePanelSheet(ICyclePhoneToolbarController &toolbar, QWidget *pane)
     : QWidget(pane), m_toolbar(toolbar), m_pane(pane)
 {
     setObjectName(QStringLiteral("compactPanelSheet"));
@@ -70,7 +70,7 @@ CyclePanelSheet::CyclePanelSheet(CompactToolbar &toolbar, QWidget *pane)
     column->addWidget(m_panel, 1);
     m_panel->installEventFilter(this);
     // Any change of tool brings the library back to the front of the panel.
-    connect(&toolbar, &CompactToolbar::subToolbarChanged, this, [this] { showLibraryScreen(); });
+    connect(&toolbar, &ICyclePhoneToolbarController::subToolbarChanged, this, [this] { showLibraryScreen(); });
     m_clock.start();
     if (pane)
         pane->installEventFilter(this);

@@ -13,7 +13,7 @@ class QVariantAnimation;
 
 namespace toolbars {
 
-class CompactToolbar;
+class ICyclePhoneToolbarController;
 
 // The compact toolbar's sliding sheet: a grip handle, the compact toolbar (carousel and page) and the
 // panel below them, laid over the bottom of a narrow note pane. Dragging the handle pulls the sheet up
@@ -34,7 +34,7 @@ class CyclePanelSheet final : public QWidget {
     Q_OBJECT
 public:
     // Takes `toolbar` into the sheet. `pane` is the note pane the sheet lies over.
-    CyclePanelSheet(CompactToolbar &toolbar, QWidget *pane);
+    CyclePanelSheet(ICyclePhoneToolbarController &toolbar, QWidget *pane);
     ~CyclePanelSheet() override;
 
     // `borrow` answers the library's widget, taken out of its place (null when there is none to lend);
@@ -89,7 +89,7 @@ private:
     void placeSearch();
     void giveSearchBack();
 
-    CompactToolbar &m_toolbar;
+    ICyclePhoneToolbarController &m_toolbar;
     QPointer<QWidget> m_pane;
     QWidget *m_handle = nullptr;
     QWidget *m_panel = nullptr;

@@ -32,6 +32,9 @@ struct ItemLook;
 // the tool buttons and the document items, chosen by the width class, and a second row that follows the
 // active tool. The widgets only draw what TabletToolbarModel decides and pass presses to it; the note
 // editor is reached through the model's ToolbarDelegate.
+//
+// The name is the tablet toolbar's, kept because the design names it: on the desktop this is the
+// toolbar of every window wide enough for it; narrow windows get ICyclePhoneToolbarController instead.
 class IPadToolbarController final : public QWidget, private TabletToolbarView {
     Q_OBJECT
 public:

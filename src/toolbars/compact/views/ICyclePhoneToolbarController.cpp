@@ -1,4 +1,4 @@
-#include "toolbars/compact/views/CompactToolbar.h"
+#include "toolbars/compact/views/ICyclePhoneToolbarController.h"
 
 #include "platform/ui/ColorAssets.h"
 #include "toolbars/compact/CarouselLook.h"
@@ -16,7 +16,7 @@
 
 namespace toolbars {
 
-CompactToolbar::CompactToolbar(IPadToolbarController &wide, bool notesFlavour, QWidget *parent)
+ICyclePhoneToolbarController::ICyclePhoneToolbarController(IPadToolbarController &wide, bool notesFlavour, QWidget *parent)
     : QWidget(parent), m_wide(wide), m_model(wide.model(), notesFlavour)
 {
     setObjectName(QStringLiteral("compactToolbar"));
@@ -46,7 +46,7 @@ CompactToolbar::CompactToolbar(IPadToolbarController &wide, bool notesFlavour, Q
     const AnnotationTool tool = wide.model().currentAnnotationTool();
     showSubToolbar(cyclePageOfTool(tool) ? tool : AnnotationTool::Text);
     // While compact, the wide toolbar's menus and pickers open at this toolbar's controls.
-    wide.setAnchorSource([self = QPointer<CompactToolbar>(this)](ToolbarItem item) -> QWidget * {
+    wide.setAnchorSource([self = QPointer<ICyclePhoneToolbarController>(this)](ToolbarItem item) -> QWidget * {
         return self ? self->anchorFor(item) : nullptr;
     });
     connect(&wide, &IPadToolbarController::modelChanged, this, [this] {
@@ -56,14 +56,14 @@ CompactToolbar::CompactToolbar(IPadToolbarController &wide, bool notesFlavour, Q
     hide();
 }
 
-CompactToolbar::~CompactToolbar()
+ICyclePhoneToolbarController::~ICyclePhoneToolbarController()
 {
     m_model.setView(nullptr);
     m_carousel->setDelegate(nullptr);
     m_carousel->setDataSource(nullptr);
 }
 
-void CompactToolbar::buildFace()
+void ICyclePhoneToolbarController::buildFace()
 {
     if (m_built)
         return;
@@ -91,13 +91,13 @@ void CompactToolbar::buildFace()
     }
 }
 
-QWidget *CompactToolbar::pageOnShow() const
+QWidget *ICyclePhoneToolbarController::pageOnShow() const
 {
     const std::optional<CyclePage> page = m_host.pageOnShow();
     return page ? m_pages.value(*page) : nullptr;
 }
 
-void CompactToolbar::setPageStrip(CyclePage page, QWidget *strip)
+void ICyclePhoneToolbarController::setPageStrip(CyclePage page, QWidget *strip)
 {
     if (!m_built) {
         if (strip)
@@ -110,7 +110,7 @@ void CompactToolbar::setPageStrip(CyclePage page, QWidget *strip)
         buttons->setStrip(strip);
 }
 
-QWidget *CompactToolbar::anchorFor(ToolbarItem item) const
+QWidget *ICyclePhoneToolbarController::anchorFor(ToolbarItem item) const
 {
     if (!m_compact)
         return nullptr;
@@ -121,7 +121,7 @@ QWidget *CompactToolbar::anchorFor(ToolbarItem item) const
     return m_carousel;
 }
 
-void CompactToolbar::followWidthOf(QWidget *pane, std::function<void(bool)> changed)
+void ICyclePhoneToolbarController::followWidthOf(QWidget *pane, std::function<void(bool)> changed)
 {
     if (m_pane)
         m_pane->removeEventFilter(this);
@@ -134,7 +134,7 @@ void CompactToolbar::followWidthOf(QWidget *pane, std::function<void(bool)> chan
     }
 }
 
-void CompactToolbar::paneResized()
+void ICyclePhoneToolbarController::paneResized()
 {
     const bool compact = showsCompactToolbar(m_pane->width());
     if (m_followed && compact == m_compact)
@@ -150,14 +150,14 @@ void CompactToolbar::paneResized()
         m_compactChanged(compact);
 }
 
-bool CompactToolbar::eventFilter(QObject *watched, QEvent *event)
+bool ICyclePhoneToolbarController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_pane && event->type() == QEvent::Resize)
         paneResized();
     return QWidget::eventFilter(watched, event);
 }
 
-void CompactToolbar::resizeEvent(QResizeEvent *event)
+void ICyclePhoneToolbarController::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (!m_slide)
@@ -165,20 +165,20 @@ void CompactToolbar::resizeEvent(QResizeEvent *event)
     m_carousel->setNeedsLayout();
 }
 
-void CompactToolbar::placePages()
+void ICyclePhoneToolbarController::placePages()
 {
     for (QWidget *page : std::as_const(m_pages))
         page->setGeometry(m_pageRow->rect());
 }
 
-void CompactToolbar::turnCarousel(int index)
+void ICyclePhoneToolbarController::turnCarousel(int index)
 {
     if (!m_built)
         return;  // the carousel starts at the model's item when it is made
     m_carousel->scrollToItem(index, 0.4);
 }
 
-void CompactToolbar::showSubToolbar(AnnotationTool tool)
+void ICyclePhoneToolbarController::showSubToolbar(AnnotationTool tool)
 {
     switch (m_host.request(tool)) {
     case SubToolbarHost::Answer::Unchanged:
@@ -239,7 +239,7 @@ void CompactToolbar::showSubToolbar(AnnotationTool tool)
     m_slide->start();
 }
 
-void CompactToolbar::pagesChanged()
+void ICyclePhoneToolbarController::pagesChanged()
 {
     for (QWidget *page : std::as_const(m_pages)) {
         if (auto *buttons = qobject_cast<CompactButtonPage *>(page))
@@ -249,19 +249,19 @@ void CompactToolbar::pagesChanged()
     }
 }
 
-void CompactToolbar::refreshButtonLooks()
+void ICyclePhoneToolbarController::refreshButtonLooks()
 {
     for (const auto &[index, view] : m_carousel->itemViews())
         if (auto *button = qobject_cast<RoundedButtonView *>(view))
             button->setSelectedState(button->toolIndex() == m_model.selectedIndex());
 }
 
-qint64 CompactToolbar::carouselNumberOfItems(components::CircularCarousel &)
+qint64 ICyclePhoneToolbarController::carouselNumberOfItems(components::CircularCarousel &)
 {
     return cycleTools().size();
 }
 
-QWidget *CompactToolbar::carouselViewForItem(components::CircularCarousel &, qint64 item,
+QWidget *ICyclePhoneToolbarController::carouselViewForItem(components::CircularCarousel &, qint64 item,
                                              QWidget *reusingView)
 {
     auto *button = qobject_cast<RoundedButtonView *>(reusingView);
@@ -272,12 +272,12 @@ QWidget *CompactToolbar::carouselViewForItem(components::CircularCarousel &, qin
     return button;
 }
 
-qint64 CompactToolbar::carouselStartingItemIndex(components::CircularCarousel &)
+qint64 ICyclePhoneToolbarController::carouselStartingItemIndex(components::CircularCarousel &)
 {
     return m_model.selectedIndex();
 }
 
-void CompactToolbar::carouselWillScrollToItem(components::CircularCarousel &carousel, qint64 index)
+void ICyclePhoneToolbarController::carouselWillScrollToItem(components::CircularCarousel &carousel, qint64 index)
 {
     const int item = int(carousel.clampedIndex(index));
     if (!m_loading)
@@ -285,13 +285,13 @@ void CompactToolbar::carouselWillScrollToItem(components::CircularCarousel &caro
     refreshButtonLooks();
 }
 
-void CompactToolbar::carouselDidSelectItem(components::CircularCarousel &carousel, qint64 index)
+void ICyclePhoneToolbarController::carouselDidSelectItem(components::CircularCarousel &carousel, qint64 index)
 {
     m_model.carouselItemSelected(int(carousel.clampedIndex(index)));
     refreshButtonLooks();
 }
 
-QVariant CompactToolbar::carouselValueForOption(components::CircularCarousel &,
+QVariant ICyclePhoneToolbarController::carouselValueForOption(components::CircularCarousel &,
                                                 components::CircularCarouselOption option,
                                                 const QVariant &defaultValue)
 {
@@ -314,7 +314,7 @@ QVariant CompactToolbar::carouselValueForOption(components::CircularCarousel &,
     }
 }
 
-double CompactToolbar::carouselItemSpacingAtOffset(components::CircularCarousel &, double offset)
+double ICyclePhoneToolbarController::carouselItemSpacingAtOffset(components::CircularCarousel &, double offset)
 {
     return CycleCarouselLook::spacingAtOffset(offset);
 }

@@ -19,14 +19,14 @@ class IPadToolbarController;
 // the bottom of a narrow note pane in place of the wide toolbar. It is a second face of the wide
 // toolbar's item model, so the editor's hooks and delegate are shared and the two never disagree about
 // the tool. Page changes slide sideways over 0.4 s; a change asked for during a slide runs after it.
-class CompactToolbar final : public QWidget,
+class ICyclePhoneToolbarController final : public QWidget,
                              private CompactToolbarView,
                              private components::CircularCarouselDataSource,
                              private components::CircularCarouselDelegate {
     Q_OBJECT
 public:
-    CompactToolbar(IPadToolbarController &wide, bool notesFlavour, QWidget *parent = nullptr);
-    ~CompactToolbar() override;
+    ICyclePhoneToolbarController(IPadToolbarController &wide, bool notesFlavour, QWidget *parent = nullptr);
+    ~ICyclePhoneToolbarController() override;
 
     CompactToolbarModel &model() { return m_model; }
     components::CircularCarousel &carousel() const { return *m_carousel; }
