@@ -96,6 +96,8 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     placement.transform = m_transform.get();
     placement.hasNote = [this] { return m_note != nullptr; };
     placement.isNotebook = [this] { return isNotebook(); };
+    placement.hasPdf = [this] { return m_note && m_note->pdftoken().has_value(); };
+    placement.notebookHeight = [this] { return m_textList ? m_textList->param().cvHeight : 0.0; };
     placement.scrolled = [this] { m_lasso->cancel(); };
     m_placement = std::make_unique<NotePlacement>(std::move(placement));
     m_selectionFrame = new transform::SelectionFrameItem;
@@ -280,6 +282,7 @@ void NoteEditorController::buildModes()
     textParts.coverRequests = m_coverRequests.get();
     textParts.note = [this] { return m_note; };
     textParts.zoom = [this] { return canvas().noteViewport().zoomScale(); };
+    textParts.layoutChanged = [this] { m_placement->syncPageFrames(); };
     m_textListAnswers = std::make_unique<EditorTextListDelegate>(std::move(textParts));
     m_textList->setDelegate(m_textListAnswers.get());
     m_touch = std::make_unique<TouchNavigationInput>(canvas(), *m_surfaces, [this] { return m_modes->mode(); });
