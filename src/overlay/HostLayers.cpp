@@ -61,12 +61,15 @@ HostLayers::HostLayers(QGraphicsScene &scene, double z) : m_root(new HostItem)
     }
     m_flashCards = new HostItem(m_root);
     m_flashCards->setZValue(kHostLayerCount);
-    m_separators = new PageSeparatorsItem(host(HostLayer::PageSeparator));
 }
 
 void HostLayers::showPageFrames(const PageFrames &frames)
 {
-    m_separators->setSeparators(frames.separators());
+    // Made with the first separators: until then the lowest host holds only what others put there.
+    if (!m_separators && !frames.separators().isEmpty())
+        m_separators = new PageSeparatorsItem(host(HostLayer::PageSeparator));
+    if (m_separators)
+        m_separators->setSeparators(frames.separators());
     if (m_flashCards->clipShape() == frames.mask())
         return;
     // The separators run along the wider page's edge, beside the narrower one too.

@@ -76,11 +76,12 @@ public:
 
     // Draws the frames' separators and clips the hosts to their mask (none: no clip).
     void showPageFrames(const PageFrames &frames);
+    // The separators' item; none before the first separators were shown.
     PageSeparatorsItem *separators() const { return m_separators; }
 
 private:
     QPointer<HostItem> m_root;
-    PageSeparatorsItem *m_separators;
+    PageSeparatorsItem *m_separators = nullptr;
     std::array<HostItem *, kHostLayerCount> m_hosts{};
     HostItem *m_flashCards;
 };

@@ -140,6 +140,7 @@ TEST_F(NoteEditorControllerTest, AnOpenNoteShowsItsPageEdgesAndClipsItsObjectsTo
     overlay::HostLayers &hosts = controller->floatingView().hosts();
     auto *draw = static_cast<overlay::HostItem *>(hosts.host(overlay::HostLayer::Draw));
     openAndWait();
+    ASSERT_NE(hosts.separators(), nullptr);
     EXPECT_EQ(hosts.separators()->separators().size(), 2u) << "a line between each two of the three pages";
     ASSERT_TRUE(draw->clipShape().has_value());
     EXPECT_EQ(*draw->clipShape(), *controller->floatingView().pageFrames().mask());

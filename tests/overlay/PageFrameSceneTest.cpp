@@ -142,6 +142,7 @@ TEST_F(PageFrameSceneTest, SeparatorsAreDrawnBetweenPages)
     const QImage image = renderedScene(scene, {842, 1387});
     EXPECT_EQ(image.pixelColor(400, 791), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(400, 793), QColor(Qt::black));
+    ASSERT_NE(hosts.separators(), nullptr);
     EXPECT_EQ(hosts.separators()->separators().size(), 1u);
 
     // A note closed: no separators are left.
