@@ -52,6 +52,28 @@ NoteLayout NoteLayout::of(const Document &document)
     return NoteLayout(pages);
 }
 
+NoteLayout NoteLayout::ofSizes(const std::vector<QSizeF> &sizes)
+{
+    std::vector<std::optional<PageGeometry>> pages;
+    pages.reserve(sizes.size());
+    for (const QSizeF &size : sizes) {
+        PageGeometry geometry;
+        geometry.mediaBox = QRectF(QPointF(0, 0), size);
+        geometry.cropBox = geometry.mediaBox;
+        pages.push_back(geometry);
+    }
+    return NoteLayout(pages);
+}
+
+std::vector<QSizeF> NoteLayout::pageSizes() const
+{
+    std::vector<QSizeF> sizes;
+    sizes.reserve(m_pages.size());
+    for (const Slot &slot : m_pages)
+        sizes.push_back(slot.rect.size());
+    return sizes;
+}
+
 bool NoteLayout::isReadable(int index) const
 {
     return holds(index) && m_pages[size_t(index)].readable;
@@ -75,6 +97,16 @@ int NoteLayout::pageAtHeight(double y) const
     if (found == m_pages.end() || !(found->rect.top() <= y))
         return -1;
     return int(found - m_pages.begin());
+}
+
+int NoteLayout::pageAtStoredHeight(float y) const
+{
+    if (m_pages.empty() || y < float(m_pages.front().rect.top()) || y >= float(m_height))
+        return -1;
+    // The last page whose top is at or above y.
+    const auto below = std::upper_bound(m_pages.begin(), m_pages.end(), y,
+                                        [](float value, const Slot &slot) { return value < float(slot.rect.top()); });
+    return int(below - m_pages.begin()) - 1;
 }
 
 int NoteLayout::pageAt(const QPointF &notePoint) const

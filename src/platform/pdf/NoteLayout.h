@@ -36,6 +36,9 @@ public:
     explicit NoteLayout(const std::vector<std::optional<PageGeometry>> &pages);
     // The layout of the document's pages (one pageGeometry call each).
     static NoteLayout of(const Document &document);
+    // Pages of the sizes as shown (unturned, at the origin): the layout pages will have before they
+    // exist, and the slots of a note without a PDF.
+    static NoteLayout ofSizes(const std::vector<QSizeF> &sizes);
 
     int pageCount() const { return int(m_pages.size()); }
     // Whether the page's geometry could be read; false for an index outside the pages.
@@ -49,6 +52,8 @@ public:
     double widestWidth() const { return m_widest; }
     // The sum of the pages' heights as shown; 0 without pages.
     double totalHeight() const { return m_height; }
+    // The pages' sizes as shown, in page order.
+    std::vector<QSizeF> pageSizes() const;
 
     // The page whose rectangle holds the point (left and top edges inside, right and bottom edges
     // outside); -1 beside narrower pages, above, below, or without pages.
@@ -56,6 +61,9 @@ public:
     // The page whose band of heights [top, bottom) holds y, whatever x; -1 above the first page,
     // below the last, or without pages.
     int pageAtHeight(double y) const;
+    // As pageAtHeight for a height stored in single precision (an annotation's `boundy1`): the height and
+    // the pages' tops are compared as floats, so that content stored at a page's top lies on that page.
+    int pageAtStoredHeight(float y) const;
     // As pageAtHeight, but a point above the first page falls on the first page and one below the last
     // on the last; -1 only without pages.
     int nearestPage(double y) const;

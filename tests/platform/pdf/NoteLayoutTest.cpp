@@ -145,6 +145,20 @@ TEST(NoteLayoutTest, FindsThePageAtAPoint)
     EXPECT_EQ(layout.pageAtHeight(std::nan("")), -1);
 }
 
+TEST(NoteLayoutTest, StoredHeightsAreComparedAsFloats)
+{
+    const pdf::NoteLayout stack = pdf::NoteLayout::ofSizes({{612, 792}, {595.276, 841.89}, {300, 400}});
+    EXPECT_EQ(stack.pageAtStoredHeight(-0.5f), -1);
+    EXPECT_EQ(stack.pageAtStoredHeight(0), 0);
+    EXPECT_EQ(stack.pageAtStoredHeight(791.99f), 0);
+    EXPECT_EQ(stack.pageAtStoredHeight(792), 1);
+    EXPECT_EQ(stack.pageAtStoredHeight(float(792 + 841.89)), 2);
+    EXPECT_EQ(stack.pageAtStoredHeight(float(792 + 841.89 + 400)), -1);
+    EXPECT_DOUBLE_EQ(stack.pageRect(2).left(), 156);
+    EXPECT_DOUBLE_EQ(stack.widestWidth(), 612);
+    EXPECT_EQ(stack.pageSizes(), (std::vector<QSizeF>{{612, 792}, {595.276, 841.89}, {300, 400}}));
+}
+
 TEST(NoteLayoutTest, FindsThePagesARectangleMeets)
 {
     // Page 0: (115, 0, 612, 792); page 1: (0, 792, 842, 595); page 2: (115, 1387, 612, 792).
