@@ -38,6 +38,7 @@
 #include "peninput/NotePenInput.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
+#include "platform/pdf/DefaultPageSize.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/PageTextCache.h"
@@ -740,7 +741,7 @@ double NoteEditorController::textListWidth() const
 double NoteEditorController::pageHeight() const
 {
     const pdf::NoteLayout layout = m_pdfView->layout();
-    return layout.pageCount() > 0 ? layout.pageRect(0).height() : 792;
+    return layout.pageCount() > 0 ? layout.pageRect(0).height() : pdf::kDefaultPageHeight;
 }
 
 std::optional<double> NoteEditorController::openingZoomScale(double widestPageWidth) const

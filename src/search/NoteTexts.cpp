@@ -10,6 +10,7 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageTextExtraction.h"
+#include "platform/pdf/DefaultPageSize.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -113,7 +114,7 @@ NotePages notePages(const persistence::Note &note)
         pages.slices.append({int(pages.frames.size()), count, *data});
         for (int i = 0; i < count; ++i) {
             auto geometry = document.value().pageGeometry(i);
-            const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF(612, 792);
+            const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF(pdf::kDefaultPageWidth, pdf::kDefaultPageHeight);
             pages.frames.append(QRectF(QPointF(0, top), size));
             top += size.height();
         }
@@ -169,7 +170,7 @@ QList<QRectF> readDocumentPages(const QByteArray &bytes,
     for (int i = 0; i < count; ++i) {
         auto geometry = document.value().pageGeometry(i);
         geometries.push_back(geometry ? std::optional<pdf::PageGeometry>(geometry.value()) : std::nullopt);
-        const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF(612, 792);
+        const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF(pdf::kDefaultPageWidth, pdf::kDefaultPageHeight);
         frames.append(QRectF(QPointF(0, top), size));
         top += size.height();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pdf/DefaultPageSize.h"
 #include "platform/pdf/Document.h"
 
 #include <QList>
@@ -28,8 +29,8 @@ namespace pdf {
 // change. Calls with a page index outside the pages give an empty rectangle and the identity transform.
 class NoteLayout {
 public:
-    static constexpr double kUnreadablePageWidth = 612;
-    static constexpr double kUnreadablePageHeight = 792;
+    static constexpr double kUnreadablePageWidth = kDefaultPageWidth;
+    static constexpr double kUnreadablePageHeight = kDefaultPageHeight;
 
     NoteLayout() = default;
     // One entry per page in page order; nothing for a page that cannot be read.
