@@ -33,7 +33,6 @@
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFView.h"
 #include "pdfview/PageTextLayer.h"
-#include "pdfview/StackedPageGeometry.h"
 #include "peninput/FloatingSelectionView.h"
 #include "peninput/NotePenInput.h"
 #include "persistence/entities/Note.h"
@@ -495,7 +494,7 @@ void NoteEditorController::showSearchResult(int fromPage, const std::optional<QP
         return;
     }
     m_placement->scrollRectIntoView(
-        QRectF(pdfview::documentPoint(layout, fromPage, *from), pdfview::documentPoint(layout, toPage, *to)).normalized());
+        QRectF(layout.upwardPageToNote(fromPage).map(*from), layout.upwardPageToNote(toPage).map(*to)).normalized());
     m_pageText->highlightSearchHit(fromPage, *from, toPage, *to);
 }
 

@@ -155,6 +155,32 @@ QTransform NoteLayout::pageToNote(int index) const
     return QTransform::fromTranslate(rect.left(), rect.top());
 }
 
+QTransform NoteLayout::upwardPageToNote(int index) const
+{
+    if (!holds(index))
+        return QTransform();
+    const QRectF rect = pageRect(index);
+    return QTransform(1, 0, 0, -1, rect.left(), rect.bottom());
+}
+
+QTransform NoteLayout::noteToUpwardPage(int index) const
+{
+    return upwardPageToNote(index).inverted();
+}
+
+double NoteLayout::sameSpotHeight(const NoteLayout &before, double y) const
+{
+    if (before.pageCount() == 0 || pageCount() == 0 || y <= 0)
+        return y;
+    if (y >= before.totalHeight())
+        return totalHeight() + (y - before.totalHeight());
+    const int page = before.nearestPage(y);
+    const QRectF from = before.pageRect(page);
+    const double fraction = from.height() > 0 ? std::clamp((y - from.top()) / from.height(), 0.0, 1.0) : 0;
+    const QRectF to = pageRect(std::min(page, pageCount() - 1));
+    return to.top() + fraction * to.height();
+}
+
 QTransform NoteLayout::pageToUserSpace(int index) const
 {
     return holds(index) ? shownToUserSpace(m_pages[size_t(index)].geometry) : QTransform();

@@ -19,9 +19,11 @@ namespace pdf {
 // A page whose geometry cannot be read keeps a slot of kUnreadablePageSize (unturned, at the origin)
 // and is drawn blank, so the pages below it never move.
 //
-// Three spaces meet here:
+// Four spaces meet here:
 // - note space: the stack above;
 // - page space: the page as shown, origin at its upper-left corner, y downwards, in points;
+// - upward page space: the page as shown with y upwards from its lower-left corner, in points (where a
+//   search hit's points on its page are given);
 // - user space: the page's PDF user space, y upwards, with its media box's own origin and its
 //   rotation not applied (what /Rect and content streams use).
 //
@@ -75,12 +77,20 @@ public:
     // From note space to the page's space and back.
     QTransform noteToPage(int index) const;
     QTransform pageToNote(int index) const;
+    // From the page's upward space to note space and back.
+    QTransform upwardPageToNote(int index) const;
+    QTransform noteToUpwardPage(int index) const;
     // From the page's space to its user space and back.
     QTransform pageToUserSpace(int index) const;
     QTransform userSpaceToPage(int index) const;
     // From note space to the page's user space and back.
     QTransform noteToUserSpace(int index) const;
     QTransform userSpaceToNote(int index) const;
+
+    // A height of note space laid out as `before` -> the height of the same spot in this layout: on the
+    // same page (the last one here when there are fewer), at the same fraction of its height. Above the
+    // pages it is unchanged, below them as far below the last; unchanged when either has no pages.
+    double sameSpotHeight(const NoteLayout &before, double y) const;
 
     // From note space to the user space of a page of the given geometry whose upper-left corner lies at
     // pageTopLeft in note space. For callers that place one page without a whole layout.
