@@ -9,6 +9,7 @@
 #include "pdfview/PageTextLayer.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "textnotes/ITextListViewController.h"
+#include "platform/pdf/DefaultPageSize.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -89,7 +90,7 @@ bool EditorCommandRunner::run(EditorCommand command, bool notebook)
     case EditorCommand::PageDown:
     case EditorCommand::PageUp: {
         const bool up = command == EditorCommand::PageUp;
-        const double pageHeight = m_parts.pageHeight ? m_parts.pageHeight() : 792;
+        const double pageHeight = m_parts.pageHeight ? m_parts.pageHeight() : pdf::kDefaultPageHeight;
         if (!notebook)
             return pageDocument(view, pageHeight, up);
         pageNotebook(view, m_parts.textList->param(), pageHeight, up);

@@ -40,6 +40,8 @@ double EditorTextListDelegate::pageWidth()
 void EditorTextListDelegate::textListContentHeightDidChange(double, double height)
 {
     m_parts.pdfView->appendPagesToReach(height * m_parts.zoom());
+    if (m_parts.layoutChanged)
+        m_parts.layoutChanged();
 }
 
 void EditorTextListDelegate::showSelectionTextStyle(const text::AttributedString &text, int location,

@@ -38,6 +38,8 @@ public:
         // The open note (none while no note is open) and the canvas's zoom scale now.
         std::function<std::shared_ptr<persistence::Note>()> note;
         std::function<double()> zoom;
+        // Called after the text's laid-out height changed (the page frames follow it).
+        std::function<void()> layoutChanged;
     };
     explicit EditorTextListDelegate(Parts parts);
 

@@ -34,11 +34,11 @@
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFView.h"
 #include "pdfview/PageTextLayer.h"
-#include "pdfview/StackedPageGeometry.h"
 #include "peninput/FloatingSelectionView.h"
 #include "peninput/NotePenInput.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
+#include "platform/pdf/DefaultPageSize.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/PageTextCache.h"
@@ -98,6 +98,8 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     placement.transform = m_transform.get();
     placement.hasNote = [this] { return m_note != nullptr; };
     placement.isNotebook = [this] { return isNotebook(); };
+    placement.hasPdf = [this] { return m_note && m_note->pdftoken().has_value(); };
+    placement.notebookHeight = [this] { return m_textList ? m_textList->param().cvHeight : 0.0; };
     placement.scrolled = [this] { m_lasso->cancel(); };
     m_placement = std::make_unique<NotePlacement>(std::move(placement));
     m_selectionFrame = new transform::SelectionFrameItem;
@@ -279,6 +281,7 @@ void NoteEditorController::buildModes()
     textParts.coverRequests = m_coverRequests.get();
     textParts.note = [this] { return m_note; };
     textParts.zoom = [this] { return canvas().noteViewport().zoomScale(); };
+    textParts.layoutChanged = [this] { m_placement->syncPageFrames(); };
     m_textListAnswers = std::make_unique<EditorTextListDelegate>(std::move(textParts));
     m_textList->setDelegate(m_textListAnswers.get());
     m_touch = std::make_unique<TouchNavigationInput>(canvas(), *m_surfaces, [this] { return m_modes->mode(); });
@@ -499,7 +502,7 @@ void NoteEditorController::showSearchResult(int fromPage, const std::optional<QP
         return;
     }
     m_placement->scrollRectIntoView(
-        QRectF(pdfview::documentPoint(layout, fromPage, *from), pdfview::documentPoint(layout, toPage, *to)).normalized());
+        QRectF(layout.upwardPageToNote(fromPage).map(*from), layout.upwardPageToNote(toPage).map(*to)).normalized());
     m_pageText->highlightSearchHit(fromPage, *from, toPage, *to);
 }
 
@@ -772,7 +775,7 @@ double NoteEditorController::textListWidth() const
 double NoteEditorController::pageHeight() const
 {
     const pdf::NoteLayout layout = m_pdfView->layout();
-    return layout.pageCount() > 0 ? layout.pageRect(0).height() : 792;
+    return layout.pageCount() > 0 ? layout.pageRect(0).height() : pdf::kDefaultPageHeight;
 }
 
 std::optional<double> NoteEditorController::openingZoomScale(double widestPageWidth) const

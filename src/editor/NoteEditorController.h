@@ -224,7 +224,7 @@ private:
     // Opens the selection's menu under a target (note coordinates) once the event in hand is done, while
     // the note is open and something is selected.
     void openSelectionMenuSoon(const QRectF &target);
-    // The height of the note's first page (a notebook's pages are alike), 792 without pages.
+    // The height of the note's first page (a notebook's pages are alike), the default page's without pages.
     double pageHeight() const;
 
     // overlay::FloatingViewDelegate. The replay of recorded edits is not part of the editor yet: it

@@ -22,6 +22,9 @@ void NotePlacement::noteOpening(int page)
 
 void NotePlacement::noteClosed()
 {
+    // The overlay stays for the next note: it keeps no separator or mask of this one.
+    m_parts.overlay->pageFrames() = overlay::PageFrames();
+    m_parts.overlay->hosts().showPageFrames(m_parts.overlay->pageFrames());
     m_frameSync.reset();
     m_pendingPage.reset();
     m_openingFit.stop();
@@ -40,6 +43,13 @@ void NotePlacement::syncPageFrames()
 {
     if (!m_parts.hasNote())
         return;
+    if (m_parts.hasPdf && !m_parts.hasPdf()) {
+        // A note without pages of its own: a separator every notebook page down its text.
+        overlay::PageFrames &frames = m_parts.overlay->pageFrames();
+        frames.rebuildNotebook(m_parts.notebookHeight ? m_parts.notebookHeight() : 0, false, false);
+        m_parts.overlay->hosts().showPageFrames(frames);
+        return;
+    }
     // The layout the canvas shows (the page view hands it over after its own layout changed).
     canvas::NoteCanvasView &view = *m_parts.canvas;
     const std::shared_ptr<const canvas::CanvasDocument> shown = view.document();
@@ -47,8 +57,10 @@ void NotePlacement::syncPageFrames()
         return;
     const pdf::NoteLayout &layout = shown->layout;
     m_parts.transform->setOverlaySize(QSizeF(layout.widestWidth(), layout.totalHeight()));
-    if (m_frameSync.needsRebuild(layout, layout.widestWidth()))
+    if (m_frameSync.needsRebuild(layout, layout.widestWidth())) {
         m_parts.overlay->pageFrames().rebuildPdf(layout, layout.widestWidth(), !m_parts.isNotebook(), false);
+        m_parts.overlay->hosts().showPageFrames(m_parts.overlay->pageFrames());
+    }
     const double viewWidth = view.noteViewport().viewSize().width();
     if (const auto scale =
             m_openingFit.scaleFor(viewWidth, layout.widestWidth(), view.noteViewport().zoomScale())) {

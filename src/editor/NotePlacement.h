@@ -37,6 +37,10 @@ public:
         // Whether a note is open, and whether it is a notebook (whose pages are not masked).
         std::function<bool()> hasNote;
         std::function<bool()> isNotebook;
+        // Whether the open note has pages of its own (a pdftoken; taken as true when not set), and for
+        // one without, the height its text is laid out to.
+        std::function<bool()> hasPdf;
+        std::function<double()> notebookHeight;
         // Called after a scroll to a content position (a lasso being drawn ends).
         std::function<void()> scrolled;
     };
@@ -44,14 +48,15 @@ public:
 
     // A note opens at `page`: it is shown there, fitting the view, once its pages are laid out.
     void noteOpening(int page);
-    // The note closed: the next layout is new, no page waits.
+    // The note closed: the next layout is new, no page waits, the overlay has no page frames.
     void noteClosed();
     // The open note's pages are read again: without pages shown yet, the note still opens at its page
     // (the first unless one waits) with the fit.
     void pagesReloading(bool hadPages);
 
-    // Rebuilds the overlay's page frames when the layout shown changed, and applies the opening fit and
-    // the waiting page. Nothing without a note or pages.
+    // Rebuilds the overlay's page frames (separators and mask drawn) when the layout shown changed, and
+    // applies the opening fit and the waiting page. Nothing without a note; a note without pages gets
+    // the separators of notebook pages down its text.
     void syncPageFrames();
     // The zoom syncPageFrames will give a note just opened whose widest page is this wide, in the view's
     // present width; nothing when the fit is over or the view has no width yet.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Subscription.h"
+#include "platform/pdf/DefaultPageSize.h"
 
 #include <QString>
 
@@ -31,8 +32,8 @@ public:
     Environment(const Environment &) = delete;
     Environment &operator=(const Environment &) = delete;
 
-    static constexpr double PAGEWIDTH = 612;
-    static constexpr double PAGEHEIGHT = 792;
+    static constexpr double PAGEWIDTH = pdf::kDefaultPageWidth;
+    static constexpr double PAGEHEIGHT = pdf::kDefaultPageHeight;
     static constexpr double LMARGIN = 40;
     static constexpr double RMARGIN = 104;
     static constexpr double TMARGIN = 40;

@@ -4,6 +4,7 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/GuardedRender.h"
 #include "platform/pdf/PageRenderer.h"
+#include "platform/pdf/DefaultPageSize.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -56,7 +57,7 @@ QSizeF textPageSize(const OcrPage &page)
 {
     if (page.scale && *page.scale > 0)
         return QSizeF(page.image.width() / *page.scale, page.image.height() / *page.scale);
-    return {612, 792};
+    return {pdf::kDefaultPageWidth, pdf::kDefaultPageHeight};
 }
 
 double recognizedTextFontSize(const QString &text, const QSizeF &pageSize)
@@ -116,7 +117,7 @@ std::optional<QList<OcrPage>> renderPdfPagesForRecognition(const QByteArray &byt
         if (cancelled && cancelled->load())
             return std::nullopt;
         const auto geometry = opened.value().pageGeometry(i);
-        const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF(612, 792);
+        const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF(pdf::kDefaultPageWidth, pdf::kDefaultPageHeight);
         const double scale = size.width() < 1000 ? 2 : 1;
         // A drawing given up still holds its renderer until poppler returns: the next pages get their own.
         if (renderer && renderer.use_count() > 1) {

@@ -4,6 +4,7 @@
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "environment/Environment.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -19,7 +20,7 @@ QByteArray blankNotebookPage()
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+        writer.setPageSize(QPageSize(QSizeF(app::Environment::PAGEWIDTH, app::Environment::PAGEHEIGHT), QPageSize::Point));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&writer);  // one empty page
     }

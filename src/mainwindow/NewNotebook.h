@@ -13,7 +13,7 @@ namespace mainwindow {
 
 class MainWindowServices;
 
-// The paper of a new notebook: one blank 612 × 792 point page.
+// The paper of a new notebook: one blank page of the default page size (US Letter).
 QByteArray blankNotebookPage();
 
 // Makes a new notebook in the folder ("" for none) from the blank page, marks it a notebook, saves it

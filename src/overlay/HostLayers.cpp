@@ -1,5 +1,8 @@
 #include "overlay/HostLayers.h"
 
+#include "overlay/PageFrames.h"
+#include "overlay/PageSeparatorsItem.h"
+
 #include <QGraphicsScene>
 
 namespace overlay {
@@ -30,6 +33,22 @@ HostLayer viewHostFor(AnnotationKind kind)
 HostItem::HostItem(QGraphicsItem *parent) : QGraphicsObject(parent)
 {
     setFlag(ItemHasNoContents);
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void HostItem::setClipShape(const std::optional<QPainterPath> &clip)
+{
+    prepareGeometryChange();
+    m_clip = clip;
+    m_clipBounds = clip ? clip->boundingRect() : QRectF();
+    setFlag(ItemClipsChildrenToShape, clip.has_value());
+    setFlag(ItemHasNoContents, !clip.has_value());
+    update();
+}
+
+QPainterPath HostItem::shape() const
+{
+    return m_clip.value_or(QPainterPath());
 }
 
 HostLayers::HostLayers(QGraphicsScene &scene, double z) : m_root(new HostItem)
@@ -42,6 +61,23 @@ HostLayers::HostLayers(QGraphicsScene &scene, double z) : m_root(new HostItem)
     }
     m_flashCards = new HostItem(m_root);
     m_flashCards->setZValue(kHostLayerCount);
+}
+
+void HostLayers::showPageFrames(const PageFrames &frames)
+{
+    // Made with the first separators: until then the lowest host holds only what others put there.
+    if (!m_separators && !frames.separators().isEmpty())
+        m_separators = new PageSeparatorsItem(host(HostLayer::PageSeparator));
+    if (m_separators)
+        m_separators->setSeparators(frames.separators());
+    if (m_flashCards->clipShape() == frames.mask())
+        return;
+    // The separators run along the wider page's edge, beside the narrower one too.
+    for (HostItem *host : m_hosts) {
+        if (host != m_hosts[size_t(HostLayer::PageSeparator)])
+            host->setClipShape(frames.mask());
+    }
+    m_flashCards->setClipShape(frames.mask());
 }
 
 HostLayers::~HostLayers()

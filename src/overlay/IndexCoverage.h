@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pdf/DefaultPageSize.h"
+
 #include <QList>
 
 #include <optional>
@@ -53,7 +55,7 @@ public:
     // The span of tops the fill's first chunk reads (a notebook page); it halves after a full chunk and
     // doubles after one of less than a quarter. A span this tall reads the rest of its side of the note
     // at once (few records lie that far apart).
-    static constexpr double kFirstSpan = 792;
+    static constexpr double kFirstSpan = pdf::kDefaultPageHeight;
     static constexpr double kWholeSpan = 1e6;
 
     // Nothing read.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pdf/DefaultPageSize.h"
+
 #include <QRectF>
 
 #include <optional>
@@ -7,7 +9,7 @@
 namespace overlay {
 
 // Which records of a long note have layers on the scene: those on the pages around the part in view.
-// The note is cut into bands one notebook page (792 points) high. A record is live when its extent meets
+// The note is cut into bands one notebook page (the default page's height) high. A record is live when its extent meets
 // the bands that the visible rectangle, grown by half its height above and below, touches; a record's
 // layer, once built, is kept while its extent meets the bands of the visible rectangle grown by one and a
 // half of its height, so a short scroll back and forth builds nothing again.
@@ -16,7 +18,7 @@ namespace overlay {
 // window; the overlay applies what it decides.
 class LayerWindow {
 public:
-    static constexpr double kBandHeight = 792;
+    static constexpr double kBandHeight = pdf::kDefaultPageHeight;
 
     // A vertical span of the note, in note points; either end may be infinite.
     struct Span {

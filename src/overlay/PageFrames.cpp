@@ -34,11 +34,21 @@ std::optional<QPainterPath> stackedOutline(const QList<QRectF> &rects)
         if (!runEnds)
             continue;
         if (i > runStart) {
+            // Pages of one width in a row make one straight edge: the outline of a document of equal
+            // pages is a rectangle, cheap to clip with.
             QPolygonF polygon;
+            const auto follow = [&polygon](const QPointF &from, const QPointF &to) {
+                if (!polygon.isEmpty() && polygon.last() == from && polygon.size() > 1 &&
+                    polygon[polygon.size() - 2].x() == from.x() && from.x() == to.x()) {
+                    polygon.last() = to;
+                    return;
+                }
+                polygon << from << to;
+            };
             for (int j = runStart; j < i; ++j)
-                polygon << rects[j].topLeft() << rects[j].bottomLeft();
+                follow(rects[j].topLeft(), rects[j].bottomLeft());
             for (int j = i - 1; j >= runStart; --j)
-                polygon << rects[j].bottomRight() << rects[j].topRight();
+                follow(rects[j].bottomRight(), rects[j].topRight());
             polygon << polygon.first();
             outline.addPolygon(polygon);
         }

@@ -28,11 +28,11 @@ struct PageSeparator {
 // A value without a window: the scene side draws what it holds.
 class PageFrames {
 public:
-    static constexpr double kNotebookPageHeight = 792;
+    static constexpr double kNotebookPageHeight = pdf::kDefaultPageHeight;
     static constexpr double kNotebookSeparatorEnd = 99999;
 
     // Notebook path: brings the separators in line with an overlay of `overlayHeight` points (one less
-    // than the number of 792-point pages it takes, at least 0). Page rectangles and mask are kept.
+    // than the number of notebook pages it takes, at least 0). Page rectangles and mask are kept.
     void rebuildNotebook(double overlayHeight, bool clearSeparators, bool thumbnailHost);
     // PDF path: page rectangles from the layout, one separator per page boundary, and, when `applyMask`
     // (the note is not a notebook), the outline of the pages as mask. A layout without pages changes

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "overlay/IndexedRecord.h"
+#include "platform/pdf/DefaultPageSize.h"
 
 #include <QHash>
 #include <QList>
@@ -63,7 +64,7 @@ private:
         double top;
         double bottom;
     };
-    static constexpr double kBandHeight = 792;
+    static constexpr double kBandHeight = pdf::kDefaultPageHeight;
     static constexpr int kMaxBands = 32;
 
     QHash<QString, IndexedRecord> m_records;

@@ -1,5 +1,6 @@
 #include "pages/CoverChooser.h"
 
+#include "platform/pdf/DefaultPageSize.h"
 #include "platform/pdf/Document.h"
 
 #include <QBuffer>
@@ -13,7 +14,7 @@ namespace pages {
 namespace {
 
 constexpr double kBandWidth = 40;
-constexpr QSizeF kMadePageSize(612, 792);
+constexpr QSizeF kMadePageSize(pdf::kDefaultPageWidth, pdf::kDefaultPageHeight);
 
 }  // namespace
 

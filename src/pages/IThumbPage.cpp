@@ -7,22 +7,23 @@ namespace pages {
 ThumbPageList thumbPagesFor(const std::vector<QSizeF> &sizes)
 {
     ThumbPageList pages;
-    double y = 0;
     for (const QSizeF &size : sizes) {
         auto page = std::make_shared<IThumbPage>();
         page->identifier = foundation::newUuidString();
-        page->rect = QRectF(0, y, size.width(), size.height());
+        page->size = size;
         page->pageIndex = int(pages.size());
         pages.append(page);
-        y += size.height();
     }
     return pages;
 }
 
-void shiftThumbPages(ThumbPageList &pages, int from, double dy)
+std::vector<QSizeF> thumbPageSizes(const ThumbPageList &pages)
 {
-    for (int i = std::max(from, 0); i < pages.size(); ++i)
-        pages[i]->rect.translate(0, dy);
+    std::vector<QSizeF> sizes;
+    sizes.reserve(size_t(pages.size()));
+    for (const auto &page : pages)
+        sizes.push_back(page->size);
+    return sizes;
 }
 
 }  // namespace pages

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QList>
-#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -16,8 +15,8 @@ namespace pages {
 // identity, so an entry rebuilt for the same page is another item.
 struct IThumbPage {
     QString identifier;
-    // The page in the stacked page space: x 0, y its top, its displayed size.
-    QRectF rect;
+    // The page's size as shown. Where the page lies in the note is the note's pdf::NoteLayout's to say.
+    QSizeF size;
     int pageIndex = 0;
     // The grid's cached thumbnail; valid while `thumbvalid`.
     QImage thumb;
@@ -28,10 +27,9 @@ struct IThumbPage {
 
 using ThumbPageList = QList<std::shared_ptr<IThumbPage>>;
 
-// Entries for pages of the sizes, stacked from y 0 without gaps, entry i with pageIndex i.
+// Entries for pages of the sizes, entry i with pageIndex i.
 ThumbPageList thumbPagesFor(const std::vector<QSizeF> &sizes);
-
-// Moves the rect of every entry from `from` on by dy.
-void shiftThumbPages(ThumbPageList &pages, int from, double dy);
+// The entries' sizes, in their order.
+std::vector<QSizeF> thumbPageSizes(const ThumbPageList &pages);
 
 }  // namespace pages

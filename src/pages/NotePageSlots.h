@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pdf/DefaultPageSize.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/NoteLayout.h"
 
@@ -19,9 +20,9 @@ class PDFSlice;
 namespace pages {
 
 // The size of a page slot of a note without a PDF (a notebook whose pages are its laid-out text), and of
-// a page inserted without a PDF page of its own.
-inline constexpr double kDefaultPageWidth = 612;
-inline constexpr double kDefaultPageHeight = 792;
+// a page inserted without a PDF page of its own: the default page size.
+inline constexpr double kDefaultPageWidth = pdf::kDefaultPageWidth;
+inline constexpr double kDefaultPageHeight = pdf::kDefaultPageHeight;
 
 // A note's stored pages read slice by slice from its PDF slices, each slice's bytes parsed once, without
 // assembling the whole document. Slices without data or that cannot be read are left out, as the

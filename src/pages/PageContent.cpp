@@ -1,7 +1,6 @@
 #include "pages/PageContent.h"
 
 #include "pages/PageContentRows.h"
-#include "pages/PageStack.h"
 
 #include "annotations/AnnotationBounds.h"
 #include "annotations/AnnotationValues.h"
@@ -122,10 +121,10 @@ void moveBy(persistence::AnnotationGroup &group, const QPointF &offset,
 namespace {
 
 // Where content whose top is at y goes: its offset, or nothing when its page goes away.
-std::optional<QPointF> relocationOffset(float y, const PageStack &before, const PageStack &after,
+std::optional<QPointF> relocationOffset(float y, const pdf::NoteLayout &before, const pdf::NoteLayout &after,
                                         const std::vector<int> &target, double dx)
 {
-    const int page = before.pageAtHeight(y);
+    const int page = before.pageAtStoredHeight(y);
     if (page < 0) {
         const bool below = y >= float(before.totalHeight());
         return QPointF(dx, below ? after.totalHeight() - before.totalHeight() : 0);
@@ -148,7 +147,7 @@ struct ChangedBand {
     std::optional<PageBand> band;
 };
 
-ChangedBand changedBand(const PageStack &before, const PageStack &after, const std::vector<int> &target, double dx)
+ChangedBand changedBand(const pdf::NoteLayout &before, const pdf::NoteLayout &after, const std::vector<int> &target, double dx)
 {
     if (dx != 0)
         return {};
@@ -178,7 +177,7 @@ ChangedBand changedBand(const PageStack &before, const PageStack &after, const s
 }  // namespace
 
 RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObjectContext &context,
-                                      const PageStack &before, const PageStack &after,
+                                      const pdf::NoteLayout &before, const pdf::NoteLayout &after,
                                       const std::vector<int> &target,
                                       const std::weak_ptr<store::ManagedObjectContext> &mainContext,
                                       ContentWrites writes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persistence/entities/AnnotationEntities.h"
+#include "platform/pdf/NoteLayout.h"
 
 #include <QList>
 #include <QRectF>
@@ -18,8 +19,6 @@ class Note;
 }
 
 namespace pages {
-
-class PageStack;
 
 // A band of the note's stacked page space: [top, top + height), compared in single precision as
 // `boundy1` is stored.
@@ -57,16 +56,6 @@ void moveBy(persistence::Annotation &annotation, const QPointF &offset,
 void moveBy(persistence::AnnotationGroup &group, const QPointF &offset,
             const std::weak_ptr<store::ManagedObjectContext> &mainContext = {});
 
-// How the pages of a note change: each page of `before` goes to a page of `after`, or away (-1).
-// Content on a page keeps its place on it; content below the last page moves by the change of the
-// stack's height and content above the first page stays where it is; everything moves sideways by
-// half the change of the widest width, so that it stays centred with its page.
-struct PageRelocation {
-    PageStack *before = nullptr;
-    PageStack *after = nullptr;
-    std::vector<int> target;
-};
-
 struct RelocationOutcome {
     int moved = 0;
     int removed = 0;
@@ -76,10 +65,15 @@ struct RelocationOutcome {
 // chain allows it (moveAnnotationRows), else, or with `Objects`, each as an object. Both store the same.
 enum class ContentWrites { RowsWherePossible, Objects };
 
+// How the pages of a note change: each page of `before` goes to a page of `after` (`target`), or away
+// (-1). Content on a page keeps its place on it; content below the last page moves by the change of the
+// stack's height and content above the first page stays where it is; everything moves sideways by
+// half the change of the widest width, so that it stays centred with its page.
+//
 // Applies a relocation to every annotation and group of the note in one pass: content of a page that
 // goes away is deleted, each object after its deletion tombstone; the rest is moved. Saves nothing.
 RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObjectContext &context,
-                                      const PageStack &before, const PageStack &after,
+                                      const pdf::NoteLayout &before, const pdf::NoteLayout &after,
                                       const std::vector<int> &target,
                                       const std::weak_ptr<store::ManagedObjectContext> &mainContext = {},
                                       ContentWrites writes = ContentWrites::Objects);

@@ -64,7 +64,7 @@ bool PageGridModel::entriesHaveSizes(const std::vector<QSizeF> &sizes) const
     if (size_t(m_pages.size()) != sizes.size())
         return false;
     for (size_t i = 0; i < sizes.size(); ++i) {
-        if (m_pages[qsizetype(i)]->rect.size() != sizes[i])
+        if (m_pages[qsizetype(i)]->size != sizes[i])
             return false;
     }
     return true;
@@ -121,18 +121,13 @@ void PageGridModel::save(const std::shared_ptr<store::ManagedObjectContext> &con
 
 void PageGridModel::insertEntries(int index, const QList<QSizeF> &sizes)
 {
-    double y = index > 0 && index <= m_pages.size() ? m_pages[index - 1]->rect.bottom() : 0;
-    double added = 0;
     for (int k = 0; k < sizes.size(); ++k) {
         auto page = std::make_shared<IThumbPage>();
         page->identifier = foundation::newUuidString();
-        page->rect = QRectF(0, y, sizes[k].width(), sizes[k].height());
+        page->size = sizes[k];
         page->pageIndex = 0;
         m_pages.insert(index + k, page);
-        y += sizes[k].height();
-        added += sizes[k].height();
     }
-    shiftThumbPages(m_pages, index + int(sizes.size()), added);
 }
 
 void PageGridModel::deleteSelectedPages(Done done)
@@ -155,11 +150,8 @@ void PageGridModel::deleteSelectedPages(Done done)
     });
     if (!ok)
         return;
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
-        const double height = m_pages[*it]->rect.height();
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it)
         m_pages.removeAt(*it);
-        shiftThumbPages(m_pages, *it, -height);
-    }
     m_pdftoken = token;
     m_slices.reset();
     m_selected.clear();
@@ -266,7 +258,7 @@ bool PageGridModel::movePages(const QList<int> &sources, int gap, Done done)
     });
     if (first < 0)
         return false;
-    // The entries follow the pages, thumbnails and all, and are stacked again.
+    // The entries follow the pages, thumbnails and all.
     ThumbPageList taken;
     for (int index : moved)
         taken.append(m_pages[index]);
@@ -274,11 +266,6 @@ bool PageGridModel::movePages(const QList<int> &sources, int gap, Done done)
         m_pages.removeAt(*it);
     for (int k = 0; k < taken.size(); ++k)
         m_pages.insert(first + k, taken[k]);
-    double y = 0;
-    for (const auto &page : m_pages) {
-        page->rect.moveTop(y);
-        y += page->rect.height();
-    }
     m_selected.clear();
     for (int k = 0; k < taken.size(); ++k)
         m_selected.append(first + k);

@@ -16,17 +16,17 @@ int clampedPage(double value, int count)
 
 }  // namespace
 
-int currentPageIndex(const ThumbPageList &pages, const EditorScrollState &state)
+int currentPageIndex(const pdf::NoteLayout &pages, const EditorScrollState &state)
 {
-    const int n = int(pages.size());
+    const int n = pages.pageCount();
     if (n == 0 || !(state.zoomScale > 0))
         return -1;
     const double H = state.viewHeight;
     const double s = state.zoomScale;
     const double m = (state.offsetY + H / 2) / s;
-    auto top = [&](int j) { return pages[j]->rect.top(); };
-    auto bottom = [&](int j) { return pages[j]->rect.bottom(); };
-    auto height = [&](int j) { return pages[j]->rect.height(); };
+    auto top = [&](int j) { return pages.pageRect(j).top(); };
+    auto bottom = [&](int j) { return pages.pageRect(j).bottom(); };
+    auto height = [&](int j) { return pages.pageRect(j).height(); };
 
     int b = n - 1;
     for (int j = 0; j < n; ++j) {
@@ -76,6 +76,7 @@ int currentPageIndex(const ThumbPageList &pages, const EditorScrollState &state)
 void StripSelection::setPages(ThumbPageList pages)
 {
     m_pages = std::move(pages);
+    m_layout = pdf::NoteLayout::ofSizes(thumbPageSizes(m_pages));
     if (m_selectedIdx >= m_pages.size())
         m_selectedIdx = std::max(0, int(m_pages.size()) - 1);
 }
@@ -84,10 +85,9 @@ void StripSelection::showPage(int i)
 {
     if (i < 0 || i >= m_pages.size())
         return;
-    const double y = m_pages[i]->rect.top();
     m_preventSelectItem = true;
     if (m_scrollEditor)
-        m_scrollEditor(y);
+        m_scrollEditor(i);
     m_preventSelectItem = false;
 }
 
@@ -110,7 +110,7 @@ void StripSelection::syncWithScrollPosition(const EditorScrollState &state)
 {
     if (m_preventSelectItem)
         return;
-    const int b = currentPageIndex(m_pages, state);
+    const int b = currentPageIndex(m_layout, state);
     if (b >= 0 && b != m_selectedIdx)
         selectThumb(b);
 }

@@ -2,6 +2,8 @@
 
 #include "pages/IThumbPage.h"
 
+#include "platform/pdf/NoteLayout.h"
+
 #include <functional>
 
 namespace pages {
@@ -20,14 +22,14 @@ struct EditorScrollState {
 // near the two ends of the document, where the pages that can never reach the middle take turns in
 // equal shares of the remaining scroll distance, so that the first page is current at the very top and
 // the last at the very bottom. -1 without pages.
-int currentPageIndex(const ThumbPageList &pages, const EditorScrollState &state);
+int currentPageIndex(const pdf::NoteLayout &pages, const EditorScrollState &state);
 
 // The strip's half of the link between the strip and the editor: which page is selected, and the
 // guard that keeps the editor's scroll caused by a tap in the strip from selecting another page.
 class StripSelection {
 public:
-    // Scrolls the editor so that a y of the stacked page space is at the top of its visible area.
-    using ScrollEditor = std::function<void(double y)>;
+    // Scrolls the editor so that the top of the page is at the top of its visible area.
+    using ScrollEditor = std::function<void(int page)>;
     // Called when the selection changes, with the new index.
     using SelectionChanged = std::function<void(int index)>;
 
@@ -50,6 +52,7 @@ public:
 
 private:
     ThumbPageList m_pages;
+    pdf::NoteLayout m_layout;  // of the entries' sizes, for the page under the editor's middle
     int m_selectedIdx = 0;
     bool m_preventSelectItem = false;
     ScrollEditor m_scrollEditor;

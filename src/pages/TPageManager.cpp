@@ -2,7 +2,6 @@
 
 #include "pages/NotePageSlots.h"
 #include "pages/PageContent.h"
-#include "pages/PageStack.h"
 
 #include "annotations/pdf/PageAnnotationImport.h"
 #include "persistence/entities/AnnotationEntities.h"
@@ -25,10 +24,13 @@ pdf::Error pageError(const QString &message)
     return pdf::Error{pdf::Error::Code::InvalidArgument, message};
 }
 
-// The stack the content of the note lies on: its PDF pages, or for a note without PDF `slotCount` slots.
-PageStack contentStack(const persistence::Note &note, const NoteSlicePages &pages, int slotCount)
+// The pages the content of the note lies on: its PDF pages, or for a note without PDF `slotCount` slots
+// of the default page size.
+pdf::NoteLayout contentStack(const persistence::Note &note, const NoteSlicePages &pages, int slotCount)
 {
-    return note.pdftoken() ? PageStack::of(pages.layout()) : PageStack::defaultSlots(slotCount);
+    return note.pdftoken() ? pages.layout()
+                           : pdf::NoteLayout::ofSizes(std::vector<QSizeF>(
+                                 size_t(std::max(slotCount, 0)), QSizeF(kDefaultPageWidth, kDefaultPageHeight)));
 }
 
 std::vector<int> identityTargets(int count)
@@ -91,7 +93,7 @@ QList<QByteArray> TPageManager::copyPages(const persistence::Note &note, const Q
     int slotCount = 0;
     for (int index : indices)
         slotCount = std::max(slotCount, index + 1);
-    const PageStack stack = contentStack(*found, pages, slotCount);
+    const pdf::NoteLayout stack = contentStack(*found, pages, slotCount);
     for (int index : indices) {
         if (index < 0 || index >= stack.pageCount())
             continue;
@@ -140,7 +142,7 @@ pdf::Result<void> TPageManager::deletePages(const persistence::Note &note, const
     int slotCount = 0;
     for (int index : indices)
         slotCount = std::max(slotCount, index + 1);
-    const PageStack before = contentStack(*found, pages, slotCount);
+    const pdf::NoteLayout before = contentStack(*found, pages, slotCount);
     const QList<int> removed = normalisedPageIndices(indices, before.pageCount());
     if (removed.isEmpty())
         return {};
@@ -155,7 +157,7 @@ pdf::Result<void> TPageManager::deletePages(const persistence::Note &note, const
         target[size_t(i)] = next++;
         kept.push_back(before.pageRect(i).size());
     }
-    const PageStack after = PageStack::ofSizes(kept);
+    const pdf::NoteLayout after = pdf::NoteLayout::ofSizes(kept);
     relocatePageContent(*found, context, before, after, target, m_mainContext, m_contentWrites);
     tidy(*found);
     if (hasPdf)
@@ -208,11 +210,11 @@ pdf::Result<QList<QSizeF>> TPageManager::insertPages(const persistence::Note &no
     if (incoming.empty())
         return sizes;
 
-    const PageStack before = contentStack(*found, pages, index);
-    std::vector<QSizeF> afterSizes = before.sizes();
+    const pdf::NoteLayout before = contentStack(*found, pages, index);
+    std::vector<QSizeF> afterSizes = before.pageSizes();
     for (size_t k = 0; k < incoming.size(); ++k)
         afterSizes.insert(afterSizes.begin() + index + qsizetype(k), incoming[k].size);
-    const PageStack after = PageStack::ofSizes(afterSizes);
+    const pdf::NoteLayout after = pdf::NoteLayout::ofSizes(afterSizes);
     std::vector<int> target = identityTargets(before.pageCount());
     for (int i = index; i < before.pageCount(); ++i)
         target[size_t(i)] = i + int(incoming.size());
@@ -320,7 +322,7 @@ pdf::Result<int> TPageManager::movePages(const persistence::Note &note, const QL
     int slotCount = destination;
     for (int index : indices)
         slotCount = std::max(slotCount, index + 1);
-    const PageStack before = contentStack(*found, pages, slotCount);
+    const pdf::NoteLayout before = contentStack(*found, pages, slotCount);
     const int count = before.pageCount();
     const QList<int> moved = normalisedPageIndices(indices, count);
     destination = std::clamp(destination, 0, count);
@@ -351,7 +353,7 @@ pdf::Result<int> TPageManager::movePages(const persistence::Note &note, const QL
         target[size_t(order[position])] = position;
         afterSizes.push_back(before.pageRect(order[position]).size());
     }
-    const PageStack after = PageStack::ofSizes(afterSizes);
+    const pdf::NoteLayout after = pdf::NoteLayout::ofSizes(afterSizes);
 
     // The moved pages leave their slices (each rewritten once) and come back as slices of their own at
     // their new place: no other stored page is copied or measured again.
@@ -385,12 +387,12 @@ pdf::Result<void> TPageManager::rotatePages(const persistence::Note &note, const
     if (!found->pdftoken())
         return {};
     NoteSlicePages pages = NoteSlicePages::of(*found);
-    const PageStack before = PageStack::of(pages.layout());
+    const pdf::NoteLayout before = pages.layout();
     const QList<int> turned = normalisedPageIndices(indices, before.pageCount());
     if (turned.isEmpty())
         return {};
     std::vector<pdf::Document> copies;
-    std::vector<QSizeF> afterSizes = before.sizes();
+    std::vector<QSizeF> afterSizes = before.pageSizes();
     for (int index : turned) {
         std::optional<pdf::Document> single = pages.singlePage(index);
         pdf::Result<pdf::PageGeometry> geometry =
@@ -407,7 +409,7 @@ pdf::Result<void> TPageManager::rotatePages(const persistence::Note &note, const
         if (pdf::Result<void> inserted = storage.insertPage(*found, copies[k], 0, turned[qsizetype(k)]); !inserted)
             return inserted;
     }
-    relocatePageContent(*found, context, before, PageStack::ofSizes(afterSizes),
+    relocatePageContent(*found, context, before, pdf::NoteLayout::ofSizes(afterSizes),
                         identityTargets(before.pageCount()), m_mainContext, m_contentWrites);
     return {};
 }
@@ -436,11 +438,11 @@ pdf::Result<void> TPageManager::replacePageBackgrounds(const persistence::Note &
         return geometry.error();
 
     NoteSlicePages pages = NoteSlicePages::of(*found);
-    const PageStack before = PageStack::of(pages.layout());
+    const pdf::NoteLayout before = pages.layout();
     const QList<int> replaced = normalisedPageIndices(indices, before.pageCount());
     if (replaced.isEmpty())
         return {};
-    std::vector<QSizeF> afterSizes = before.sizes();
+    std::vector<QSizeF> afterSizes = before.pageSizes();
     for (int index : replaced)
         afterSizes[size_t(index)] = geometry.value().displayedMediaSize();
     if (pdf::Result<void> removed = pages.removePages(*found, replaced); !removed)
@@ -450,7 +452,7 @@ pdf::Result<void> TPageManager::replacePageBackgrounds(const persistence::Note &
         if (pdf::Result<void> inserted = storage.insertPage(*found, paper, 0, index); !inserted)
             return inserted;
     }
-    relocatePageContent(*found, context, before, PageStack::ofSizes(afterSizes), identityTargets(before.pageCount()),
+    relocatePageContent(*found, context, before, pdf::NoteLayout::ofSizes(afterSizes), identityTargets(before.pageCount()),
                         m_mainContext, m_contentWrites);
     return {};
 }

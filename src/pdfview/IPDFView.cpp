@@ -4,7 +4,6 @@
 #include "pdfview/MainTopViewController.h"
 #include "pdfview/NotebookGrowth.h"
 #include "pdfview/PDFViewMarkupLayer.h"
-#include "pdfview/StackedPageGeometry.h"
 
 #include "annotations/WatermarkPage.h"
 #include "persistence/entities/DocumentEntities.h"
@@ -204,7 +203,7 @@ void IPDFView::pagesRead(NotePages pages, int placeholderCount)
     attachDocument(std::move(pages));
     const double zoom = saved.zoomScale();
     const double top = saved.contentOffset().y() / zoom;
-    const QPointF offset(saved.contentOffset().x(), sameSpotHeight(before, m_pages.layout(), top) * zoom);
+    const QPointF offset(saved.contentOffset().x(), m_pages.layout().sameSpotHeight(before, top) * zoom);
     m_canvas->setContentInsets(saved.contentInsets());
     m_canvas->setZoomScale(zoom);
     const canvas::NoteViewport &now = m_canvas->noteViewport();
@@ -389,8 +388,8 @@ QRectF IPDFView::highlightSearchResult(int fromPage, int toPage, const QPointF &
     const pdf::NoteLayout shown = m_pages.layout();
     if (fromPage < 0 || toPage < 0 || fromPage >= shown.pageCount() || toPage >= shown.pageCount())
         return {};
-    const QPointF a = documentPoint(shown, fromPage, from);
-    const QPointF b = documentPoint(shown, toPage, to);
+    const QPointF a = shown.upwardPageToNote(fromPage).map(from);
+    const QPointF b = shown.upwardPageToNote(toPage).map(to);
     QList<QRectF> rects = m_selectionRects ? m_selectionRects(fromPage, toPage, from, to) : QList<QRectF>();
     const QRectF span = QRectF(a, b).normalized();
     if (m_selectionRects && rects.isEmpty())

@@ -4,7 +4,6 @@
 #include "pdfview/LinkLookup.h"
 #include "pdfview/MarkupTransaction.h"
 #include "pdfview/PageTextItem.h"
-#include "pdfview/StackedPageGeometry.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/manager/RecordEditor.h"
@@ -191,7 +190,7 @@ QList<QRectF> PageTextLayer::textRectsBetween(int fromPage, const QPointF &from,
     // The points lie on the edges where the line enters the first character and leaves the last,
     // whichever way it runs: the carets there take both characters whole.
     PageTextSelection along(layout, [this](int page) { return textOf(page); });
-    if (!along.selectBetween(documentPoint(layout, fromPage, from), documentPoint(layout, toPage, to)))
+    if (!along.selectBetween(layout.upwardPageToNote(fromPage).map(from), layout.upwardPageToNote(toPage).map(to)))
         return {};
     return along.selectionRects();
 }

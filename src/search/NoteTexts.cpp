@@ -10,6 +10,7 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/foundation/ClaimableWork.h"
 #include "platform/pdf/Document.h"
+#include "platform/pdf/NoteLayout.h"
 #include "platform/pdf/PageTextExtraction.h"
 
 #include <QElapsedTimer>
@@ -98,10 +99,32 @@ QString textStamp(const persistence::Note &note)
     return changed.isValid() ? QString::number(changed.toMSecsSinceEpoch()) : QString();
 }
 
+namespace {
+
+// The pages' frames for the search: where the note's layout puts them, each moved to x 0 (hits are
+// placed with x measured from their own page's left edge). An unreadable page keeps its default slot.
+QList<QRectF> searchFrames(const std::vector<std::optional<pdf::PageGeometry>> &pages)
+{
+    const pdf::NoteLayout layout(pages);
+    QList<QRectF> frames;
+    frames.reserve(layout.pageCount());
+    for (int i = 0; i < layout.pageCount(); ++i)
+        frames.append(QRectF(QPointF(0, layout.pageRect(i).top()), layout.pageRect(i).size()));
+    return frames;
+}
+
+std::optional<pdf::PageGeometry> geometryOf(const pdf::Document &document, int index)
+{
+    auto geometry = document.pageGeometry(index);
+    return geometry ? std::optional<pdf::PageGeometry>(geometry.value()) : std::nullopt;
+}
+
+}  // namespace
+
 NotePages notePages(const persistence::Note &note)
 {
     NotePages pages;
-    double top = 0;
+    std::vector<std::optional<pdf::PageGeometry>> geometries;
     for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note)) {
         const std::optional<QByteArray> data = slice->data();
         if (!data)
@@ -110,14 +133,11 @@ NotePages notePages(const persistence::Note &note)
         if (!document)
             continue;
         const int count = document.value().pageCount();
-        pages.slices.append({int(pages.frames.size()), count, *data});
-        for (int i = 0; i < count; ++i) {
-            auto geometry = document.value().pageGeometry(i);
-            const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF(612, 792);
-            pages.frames.append(QRectF(QPointF(0, top), size));
-            top += size.height();
-        }
+        pages.slices.append({int(geometries.size()), count, *data});
+        for (int i = 0; i < count; ++i)
+            geometries.push_back(geometryOf(document.value(), i));
     }
+    pages.frames = searchFrames(geometries);
     return pages;
 }
 
@@ -165,14 +185,9 @@ QList<QRectF> readDocumentPages(const QByteArray &bytes,
     const int count = document.value().pageCount();
     std::vector<std::optional<pdf::PageGeometry>> geometries;
     geometries.reserve(size_t(std::max(count, 0)));
-    double top = 0;
-    for (int i = 0; i < count; ++i) {
-        auto geometry = document.value().pageGeometry(i);
-        geometries.push_back(geometry ? std::optional<pdf::PageGeometry>(geometry.value()) : std::nullopt);
-        const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF(612, 792);
-        frames.append(QRectF(QPointF(0, top), size));
-        top += size.height();
-    }
+    for (int i = 0; i < count; ++i)
+        geometries.push_back(geometryOf(document.value(), i));
+    frames = searchFrames(geometries);
     (void)pdf::readPageTexts(bytes, pdf::CharacterBoxes::Include, [&](int index, pdf::ExtractedPageText text) {
         const std::optional<pdf::PageGeometry> &geometry =
             size_t(index) < geometries.size() ? geometries[size_t(index)] : std::nullopt;

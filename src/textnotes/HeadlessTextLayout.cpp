@@ -1,15 +1,10 @@
 #include "textnotes/HeadlessTextLayout.h"
 
 #include "persistence/entities/Note.h"
+#include "platform/pdf/DefaultPageSize.h"
 #include "textnotes/TextSnapshot.h"
 
 namespace textnotes {
-
-namespace {
-
-constexpr double kDefaultPageWidth = 612;
-
-}  // namespace
 
 HeadlessTextLayout::Layout HeadlessTextLayout::layOut(const persistence::Note &note, double width)
 {
@@ -20,7 +15,7 @@ HeadlessTextLayout::Layout HeadlessTextLayout::layOut(const persistence::Note &n
         param.cvWidth = *stored;
     } else {
         param.viewMode = VIEWMODE::FollowsView;
-        param.cvWidth = width >= 0.1 ? width : kDefaultPageWidth;
+        param.cvWidth = width >= 0.1 ? width : pdf::kDefaultPageWidth;
     }
     const QList<std::shared_ptr<persistence::TParagraph>> paragraphs =
         note.managedObjectContext() ? note.allParagraphs() : QList<std::shared_ptr<persistence::TParagraph>>();

@@ -1,5 +1,6 @@
 #include "textnotes/ITextListViewController.h"
 
+#include "platform/pdf/DefaultPageSize.h"
 #include "persistence/TextHelpers.h"
 #include "persistence/entities/TParagraphCodable.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -90,8 +91,8 @@ void ITextListViewController::loadNote(const std::shared_ptr<persistence::Note> 
         } else {
             m_param.viewMode = VIEWMODE::FollowsView;
             if (m_param.cvWidth < 0.1) {
-                m_param.cvWidth = 612;
-                m_param.cvHeight = 792;
+                m_param.cvWidth = pdf::kDefaultPageWidth;
+                m_param.cvHeight = pdf::kDefaultPageHeight;
             }
             if (m_delegate)
                 m_param.cvWidth = m_delegate->textListWidth();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pdf/DefaultPageSize.h"
+
 #include <QFont>
 
 namespace textnotes {
@@ -14,8 +16,8 @@ enum class VIEWMODE : qint16 {
 struct ITextParams {
     ITextParams();
 
-    double cvWidth = 612;
-    double cvPageHeight = 792;
+    double cvWidth = pdf::kDefaultPageWidth;
+    double cvPageHeight = pdf::kDefaultPageHeight;
     double cvHeight = 50;
     double emptyHeight = 0;
     QFont mainFont;

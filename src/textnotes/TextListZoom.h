@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pdf/DefaultPageSize.h"
+
 #include <QMarginsF>
 #include <QPointF>
 #include <QRectF>
@@ -15,8 +17,8 @@ struct TextListScroll {
     QPointF offset;
     QSizeF bounds;
     QMarginsF insets;
-    double pageWidth = 612;   // cvWidth
-    double pageHeight = 792;  // cvHeight: the whole content's height
+    double pageWidth = pdf::kDefaultPageWidth;    // cvWidth
+    double pageHeight = pdf::kDefaultPageHeight;  // cvHeight: the whole content's height
 };
 
 // Zoom In and Zoom Out of a notebook: a tenth up or down, within the limits; none when the scale is at

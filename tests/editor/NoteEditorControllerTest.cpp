@@ -16,6 +16,7 @@
 #include "inkcanvas/PenState.h"
 #include "overlay/FloatingView.h"
 #include "overlay/PageFrames.h"
+#include "overlay/PageSeparatorsItem.h"
 #include "pdfview/IPDFView.h"
 #include "peninput/NotePenInput.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -132,6 +133,21 @@ TEST_F(NoteEditorControllerTest, TheOverlayLiesAboveThePagesWithFramesOnThePages
     // Opened at its second page, the page filling the view's width.
     EXPECT_NEAR(view.noteViewport().contentOffset().y(), layout.pageRect(1).top() * view.noteViewport().zoomScale(), 1);
     EXPECT_GT(view.noteViewport().zoomScale(), 1.0);
+}
+
+TEST_F(NoteEditorControllerTest, AnOpenNoteShowsItsPageEdgesAndClipsItsObjectsToThePages)
+{
+    overlay::HostLayers &hosts = controller->floatingView().hosts();
+    auto *draw = static_cast<overlay::HostItem *>(hosts.host(overlay::HostLayer::Draw));
+    openAndWait();
+    ASSERT_NE(hosts.separators(), nullptr);
+    EXPECT_EQ(hosts.separators()->separators().size(), 2u) << "a line between each two of the three pages";
+    ASSERT_TRUE(draw->clipShape().has_value());
+    EXPECT_EQ(*draw->clipShape(), *controller->floatingView().pageFrames().mask());
+
+    controller->closeNote();
+    EXPECT_TRUE(hosts.separators()->separators().empty()) << "nothing of the closed note stays";
+    EXPECT_FALSE(draw->clipShape().has_value());
 }
 
 TEST_F(NoteEditorControllerTest, AClickSelectsDeleteDeletesAndUndoAndRedoGoThroughTheHistory)

@@ -173,3 +173,16 @@ TEST(PageFramesTest, TheMaskCoversThePagesAndNothingElse)
         EXPECT_TRUE(frames.mask()->contains(layout.pageRect(0).adjusted(1, 1, -1, -1))) << row.why;
     }
 }
+
+TEST(PageFramesTest, PagesOfOneWidthMakeOneRectangleOfAMask)
+{
+    PageFrames frames;
+    frames.rebuildPdf(layoutOf({{612, 792}, {612, 792}, {612, 792}, {612, 792}}), 612, true, false);
+    ASSERT_TRUE(frames.mask().has_value());
+    EXPECT_EQ(frames.mask()->elementCount(), 5) << "four corners and the closing point";
+    EXPECT_EQ(frames.mask()->boundingRect(), QRectF(0, 0, 612, 4 * 792));
+
+    // A wider page in the middle keeps its own corners.
+    frames.rebuildPdf(layoutOf({{612, 792}, {612, 792}, {842, 595}, {612, 792}}), 842, true, false);
+    EXPECT_EQ(frames.mask()->elementCount(), 13);
+}

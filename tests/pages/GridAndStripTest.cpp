@@ -8,12 +8,22 @@
 
 namespace {
 
-pages::ThumbPageList stripOf(const std::vector<double> &heights)
+std::vector<QSizeF> letterWide(const std::vector<double> &heights)
 {
     std::vector<QSizeF> sizes;
     for (double h : heights)
         sizes.emplace_back(612, h);
-    return pages::thumbPagesFor(sizes);
+    return sizes;
+}
+
+pages::ThumbPageList stripOf(const std::vector<double> &heights)
+{
+    return pages::thumbPagesFor(letterWide(heights));
+}
+
+pdf::NoteLayout layoutOf(const std::vector<double> &heights)
+{
+    return pdf::NoteLayout::ofSizes(letterWide(heights));
 }
 
 TEST(StripCurrentPageTest, PageUnderTheMiddleAndTheEndsTakeTurns)
@@ -44,9 +54,9 @@ TEST(StripCurrentPageTest, PageUnderTheMiddleAndTheEndsTakeTurns)
         for (double h : c.heights)
             total += h;
         state.contentHeight = total;
-        EXPECT_EQ(pages::currentPageIndex(stripOf(c.heights), state), c.expected);
+        EXPECT_EQ(pages::currentPageIndex(layoutOf(c.heights), state), c.expected);
     }
-    EXPECT_EQ(pages::currentPageIndex({}, pages::EditorScrollState{}), -1);
+    EXPECT_EQ(pages::currentPageIndex(pdf::NoteLayout(), pages::EditorScrollState{}), -1);
 }
 
 TEST(StripSelectionTest, TappedPageStaysSelectedWhileTheEditorFollows)
@@ -59,8 +69,8 @@ TEST(StripSelectionTest, TappedPageStaysSelectedWhileTheEditorFollows)
     state.viewHeight = 700;
     state.contentHeight = 3 * 792;
     // The editor scrolls synchronously to the tapped page; its scroll report must not pick a page.
-    strip.setScrollEditor([&](double y) {
-        state.offsetY = y;
+    strip.setScrollEditor([&](int page) {
+        state.offsetY = page * 792;
         strip.syncWithScrollPosition(state);
     });
     strip.didSelectItem(2);
@@ -150,9 +160,11 @@ public:
     }
     QList<double> tops() const
     {
+        // Where the entries' pages lie, stacked as the note's layout stacks them.
+        const pdf::NoteLayout layout = pdf::NoteLayout::ofSizes(pages::thumbPageSizes(grid->pages()));
         QList<double> result;
-        for (const auto &page : grid->pages())
-            result << page->rect.top();
+        for (int i = 0; i < layout.pageCount(); ++i)
+            result << layout.pageRect(i).top();
         return result;
     }
 };
@@ -237,7 +249,7 @@ TEST_F(PageGridModelTest, PagesReadForTheEntriesAreOfferedOnlyForTheirToken)
     ASSERT_TRUE(grid->reloadIfDocumentChanged());
     ASSERT_NE(grid->slicePages(), nullptr);
     EXPECT_EQ(grid->slicePages()->pageCount(), 3);
-    EXPECT_EQ(grid->slicePages()->layout().pageRect(0).size(), grid->pages()[0]->rect.size());
+    EXPECT_EQ(grid->slicePages()->layout().pageRect(0).size(), grid->pages()[0]->size);
 }
 
 TEST_F(PageGridModelTest, RotationInvalidatesThumbnailsAndARebuildFollowsTheNewToken)
@@ -251,7 +263,7 @@ TEST_F(PageGridModelTest, RotationInvalidatesThumbnailsAndARebuildFollowsTheNewT
     // The rectangles are stale after a rotation: the reload on the new token gives the turned size and
     // moves the pages below, so the next command gets the right ranges.
     ASSERT_TRUE(grid->reloadIfDocumentChanged());
-    EXPECT_EQ(grid->pages()[0]->rect.size(), QSizeF(792, 612));
+    EXPECT_EQ(grid->pages()[0]->size, QSizeF(792, 612));
     EXPECT_EQ(tops()[1], 612);
     EXPECT_EQ(grid->selectedIndices(), QList<int>{0});
     const QMap<QString, Placement> before = placements();
@@ -304,7 +316,7 @@ TEST_F(PageGridModelTest, AnImportsCopyIsShownButTakesNoCommandUntilItsPagesAreS
     grid = std::make_unique<pages::PageGridModel>(*manager, note);
     EXPECT_TRUE(grid->showsImportCopy());
     ASSERT_EQ(grid->pages().size(), 4);
-    EXPECT_EQ(grid->pages()[1]->rect.size(), QSizeF(595, 842)) << "turned as shown";
+    EXPECT_EQ(grid->pages()[1]->size, QSizeF(595, 842)) << "turned as shown";
     EXPECT_EQ(tops()[3], 792 + 842 + 400);
     ASSERT_NE(grid->slicePages(), nullptr);
     EXPECT_EQ(grid->slicePages()->pageCount(), 4) << "the pictures are drawn from the copy";
@@ -367,7 +379,8 @@ TEST_F(PageGridModelTest, StoredPagesOfOtherSizesThanTheImportsCopyGetEntriesOfT
     EXPECT_FALSE(grid->showsImportCopy());
     ASSERT_EQ(grid->pages().size(), 2);
     EXPECT_NE(grid->pages()[0], before[0]);
-    EXPECT_EQ(grid->pages()[1]->rect, QRectF(0, 792, 300, 400));
+    EXPECT_EQ(grid->pages()[1]->size, QSizeF(300, 400));
+    EXPECT_EQ(tops()[1], 792);
     EXPECT_EQ(grid->selectedIndices(), QList<int>{1}) << "pages no longer there leave the selection";
 }
 

@@ -1,7 +1,6 @@
 #include "PagesFixture.h"
 
 #include "pages/CopiedPageRecord.h"
-#include "pages/PageStack.h"
 #include "persistence/ValueArchives.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/model/StoreConfiguration.h"
@@ -592,10 +591,10 @@ TEST_F(TPageManagerTest, RelocationMovesContentOffThePagesAndOnTheEdgesOfTheChan
 {
     note = manager->factories().createNote(nullptr, *main(), false);
     group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
-    const pages::PageStack three = pages::PageStack::ofSizes({{600, 100}, {600, 200}, {600, 300}});
+    const pdf::NoteLayout three = pdf::NoteLayout::ofSizes({{600, 100}, {600, 200}, {600, 300}});
     struct Case {
         const char *name;
-        pages::PageStack after;
+        pdf::NoteLayout after;
         std::vector<int> target;
         // The offsets of the objects at y: none (missing), -5, 0, 99.99, 100, 299.99, 300, 599.99, 600, 700.
         std::vector<std::optional<QPointF>> offsets;
@@ -603,16 +602,16 @@ TEST_F(TPageManagerTest, RelocationMovesContentOffThePagesAndOnTheEdgesOfTheChan
     const std::optional<QPointF> kept = QPointF(0, 0);
     const std::optional<QPointF> gone;
     const std::vector<Case> cases = {
-        {"the last two pages swap", pages::PageStack::ofSizes({{600, 100}, {600, 300}, {600, 200}}), {0, 2, 1},
+        {"the last two pages swap", pdf::NoteLayout::ofSizes({{600, 100}, {600, 300}, {600, 200}}), {0, 2, 1},
          {kept, kept, kept, kept, QPointF(0, 300), QPointF(0, 300), QPointF(0, -200), QPointF(0, -200), kept, kept}},
-        {"the last page goes", pages::PageStack::ofSizes({{600, 100}, {600, 200}}), {0, 1, -1},
+        {"the last page goes", pdf::NoteLayout::ofSizes({{600, 100}, {600, 200}}), {0, 1, -1},
          {kept, kept, kept, kept, kept, kept, gone, gone, QPointF(0, -300), QPointF(0, -300)}},
-        {"a page is added at the end", pages::PageStack::ofSizes({{600, 100}, {600, 200}, {600, 300}, {600, 50}}), {0, 1, 2},
+        {"a page is added at the end", pdf::NoteLayout::ofSizes({{600, 100}, {600, 200}, {600, 300}, {600, 50}}), {0, 1, 2},
          {kept, kept, kept, kept, kept, kept, kept, kept, QPointF(0, 50), QPointF(0, 50)}},
-        {"the first page goes", pages::PageStack::ofSizes({{600, 200}, {600, 300}}), {-1, 0, 1},
+        {"the first page goes", pdf::NoteLayout::ofSizes({{600, 200}, {600, 300}}), {-1, 0, 1},
          {gone, kept, gone, gone, QPointF(0, -100), QPointF(0, -100), QPointF(0, -100), QPointF(0, -100),
           QPointF(0, -100), QPointF(0, -100)}},
-        {"a wider page is added at the end", pages::PageStack::ofSizes({{600, 100}, {600, 200}, {600, 300}, {800, 50}}),
+        {"a wider page is added at the end", pdf::NoteLayout::ofSizes({{600, 100}, {600, 200}, {600, 300}, {800, 50}}),
          {0, 1, 2},
          {QPointF(100, 0), QPointF(100, 0), QPointF(100, 0), QPointF(100, 0), QPointF(100, 0), QPointF(100, 0),
           QPointF(100, 0), QPointF(100, 0), QPointF(100, 50), QPointF(100, 50)}},
@@ -655,18 +654,6 @@ TEST_F(TPageManagerTest, RelocationMovesContentOffThePagesAndOnTheEdgesOfTheChan
     }
 }
 
-TEST(PageStackTest, BandsAreComparedAsStoredFloats)
-{
-    const pages::PageStack stack = pages::PageStack::ofSizes({{612, 792}, {595.276, 841.89}, {300, 400}});
-    EXPECT_EQ(stack.pageAtHeight(-0.5f), -1);
-    EXPECT_EQ(stack.pageAtHeight(0), 0);
-    EXPECT_EQ(stack.pageAtHeight(791.99f), 0);
-    EXPECT_EQ(stack.pageAtHeight(792), 1);
-    EXPECT_EQ(stack.pageAtHeight(float(792 + 841.89)), 2);
-    EXPECT_EQ(stack.pageAtHeight(float(792 + 841.89 + 400)), -1);
-    EXPECT_DOUBLE_EQ(stack.pageRect(2).left(), 156);
-    EXPECT_DOUBLE_EQ(stack.widestWidth(), 612);
-}
 
 }  // namespace
 

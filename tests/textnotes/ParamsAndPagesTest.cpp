@@ -1,5 +1,4 @@
 #include "textnotes/ITextParams.h"
-#include "textnotes/PageMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +14,4 @@ TEST(ParamsAndPagesTest, NewParametersDescribeALetterPageWithTheBodyFont)
     EXPECT_EQ(QList<double>({p.cvMinScale, p.cvFitScale, p.cvMaxScale}), QList<double>({0.5, 1, 8}));
     EXPECT_EQ(p.viewMode, textnotes::VIEWMODE::FollowsView);
     EXPECT_EQ(p.mainFont.pointSizeF(), 12);
-}
-
-TEST(ParamsAndPagesTest, PdfPagesStackAndTurnedPagesSwapTheirSides)
-{
-    struct Row {
-        const char *name;
-        QList<textnotes::MeasuredPage> pages;
-        QSizeF expected;
-    } rows[] = {
-        {"a letter page and an A4 landscape page turned by 90", {{{612, 792}, 0}, {{842, 595}, 90}}, {612, 792 + 842}},
-        {"turned by -90 is turned too", {{{842, 595}, -90}}, {595, 842}},
-        {"the widest page sets the width", {{{300, 400}, 0}, {{500, 100}, 180}}, {500, 500}},
-        {"no pages fall back to the default page", {}, {612, 792}},
-    };
-    for (const Row &row : rows)
-        EXPECT_EQ(textnotes::measurePDFPages(row.pages), row.expected) << row.name;
 }

@@ -3,6 +3,7 @@
 #include "pages/CoverCatalogue.h"
 
 #include "platform/foundation/WorkScheduler.h"
+#include "platform/pdf/DefaultPageSize.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/GuardedRender.h"
 #include "platform/pdf/PageRenderer.h"
@@ -28,7 +29,7 @@ namespace pages {
 namespace {
 
 constexpr int kStripHeight = 220;
-constexpr QSize kMadePagePixels(612, 792);
+constexpr QSize kMadePagePixels(int(pdf::kDefaultPageWidth), int(pdf::kDefaultPageHeight));
 constexpr double kPictureScale = 0.25;
 // How long one strip picture may take to draw.
 constexpr std::chrono::milliseconds kPictureBudget{2000};

@@ -38,7 +38,7 @@ bool sameSizes(const ThumbPageList &entries, const std::vector<QSizeF> &sizes)
     if (size_t(entries.size()) != sizes.size())
         return false;
     for (size_t i = 0; i < sizes.size(); ++i) {
-        if (entries[qsizetype(i)]->rect.size() != sizes[i])
+        if (entries[qsizetype(i)]->size != sizes[i])
             return false;
     }
     return true;
@@ -75,14 +75,9 @@ PageStripPanel::PageStripPanel(persistence::PersistenceManager &manager, QWidget
         m_view->setSelection({index});
         m_view->scrollToPage(index, false);
     });
-    m_selection.setScrollEditor([this](double y) {
-        // The editor scrolls to the page whose top is y.
-        for (int i = 0; i < m_selection.pages().size(); ++i) {
-            if (m_selection.pages()[i]->rect.top() == y && m_showPage) {
-                m_showPage(i);
-                return;
-            }
-        }
+    m_selection.setScrollEditor([this](int page) {
+        if (m_showPage)
+            m_showPage(page);
     });
     connect(m_view, &PageThumbsView::pageClicked, this, [this](int index, Qt::KeyboardModifiers) {
         if (index == m_selection.selectedIdx()) {

@@ -20,11 +20,11 @@ QList<GridCell> layoutThumbCells(const ThumbPageList &pages, double viewWidth, c
         const double column = std::max(viewWidth - 2 * metrics.spacing, 10.0);
         double widest = 0;
         for (const auto &page : pages)
-            widest = std::max(widest, page->rect.width());
+            widest = std::max(widest, page->size.width());
         const double scale = widest > 0 ? column / widest : 1;
         double y = metrics.spacing;
         for (int i = 0; i < pages.size(); ++i) {
-            const QSizeF page = pages[i]->rect.size();
+            const QSizeF page = pages[i]->size;
             const double width = page.width() > 0 ? page.width() * scale : column;
             const double height = page.width() > 0 ? page.height() * scale : column * 1.294;
             cells << GridCell{i, QRectF(metrics.spacing + (column - width) / 2, y, width, height)};
@@ -256,7 +256,7 @@ void PageThumbsView::paintEvent(QPaintEvent *)
         if (!cell.frame.adjusted(-6, -6, 6, m_metrics.labelHeight + 6).intersects(shown))
             continue;
         const IThumbPage &page = *m_pages[cell.item];
-        const QRectF picture = m_metrics.strip ? cell.frame : thumbPictureRect(cell.frame, page.rect.size());
+        const QRectF picture = m_metrics.strip ? cell.frame : thumbPictureRect(cell.frame, page.size);
         painter.save();
         painter.setClipRect(cell.frame);
         painter.fillRect(picture, Qt::white);

@@ -49,26 +49,27 @@ NotePageGeometry::NotePageGeometry(const NotePDFStorage &storage, NotebookTextLa
 
 QList<QRectF> NotePageGeometry::pageFrames(const Note &note, double width, double pageHeight) const
 {
-    QList<QRectF> frames;
+    pdf::NoteLayout layout;
     if (note.pdftoken()) {
         pdf::Result<pdf::Document> document = m_storage.pdfDocument(note);
         if (!document)
-            return frames;
-        // The search across documents places its hits on these frames with x measured from each
-        // page's own left edge, so they keep the layout's tops and sizes but not its centring.
-        const pdf::NoteLayout layout = pdf::NoteLayout::of(document.value());
-        for (int i = 0; i < layout.pageCount(); ++i) {
-            const QRectF page = layout.pageRect(i);
-            frames.append(QRectF(QPointF(0, page.top()), page.size()));
-        }
-        return frames;
+            return {};
+        layout = pdf::NoteLayout::of(document.value());
+    } else {
+        if (!m_textLayout || !(pageHeight > 0))
+            return {};
+        const QSizeF text = m_textLayout->laidOutTextSize(note, width);
+        const int count = text.height() > 0 ? int(std::ceil(text.height() / pageHeight)) : 0;
+        layout = pdf::NoteLayout::ofSizes(std::vector<QSizeF>(size_t(count), QSizeF(text.width(), pageHeight)));
     }
-    if (!m_textLayout || !(pageHeight > 0))
-        return frames;
-    const QSizeF text = m_textLayout->laidOutTextSize(note, width);
-    const int count = text.height() > 0 ? int(std::ceil(text.height() / pageHeight)) : 0;
-    for (int k = 0; k < count; ++k)
-        frames.append(QRectF(0, k * pageHeight, text.width(), pageHeight));
+    // The search across documents places its hits on these frames with x measured from each page's own
+    // left edge, so they keep the layout's tops and sizes but not its centring.
+    QList<QRectF> frames;
+    frames.reserve(layout.pageCount());
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        const QRectF page = layout.pageRect(i);
+        frames.append(QRectF(QPointF(0, page.top()), page.size()));
+    }
     return frames;
 }
 

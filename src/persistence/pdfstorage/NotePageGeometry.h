@@ -1,5 +1,7 @@
 #pragma once
 
+#include "environment/Environment.h"
+
 #include <QHash>
 #include <QList>
 #include <QRectF>
@@ -44,9 +46,10 @@ public:
 
     // With a pdftoken: one rectangle (0, y, displayed width, displayed height) per stored page,
     // left-aligned: pdf::NoteLayout's pages moved to x = 0 (a page that cannot be read keeps its
-    // US Letter slot); none when the pages cannot be assembled. Without: a notebook's text laid out at the width cut into pages of pageHeight
-    // (ceil(height / pageHeight) pages of the text width); none without a text layout.
-    QList<QRectF> pageFrames(const Note &note, double width, double pageHeight = 792) const;
+    // default-size slot); none when the pages cannot be assembled. Without: a notebook's text laid out
+    // at the width cut into pages of pageHeight (ceil(height / pageHeight) pages of the text width, laid
+    // out as pdf::NoteLayout lays out pages of that size); none without a text layout.
+    QList<QRectF> pageFrames(const Note &note, double width, double pageHeight = app::Environment::PAGEHEIGHT) const;
     TextLayoutFrames textLayoutFrames(const Note &note, double width) const;
 
     // Moves every ungrouped annotation and every grouping group (with its members) sideways by

@@ -52,6 +52,28 @@ NoteLayout NoteLayout::of(const Document &document)
     return NoteLayout(pages);
 }
 
+NoteLayout NoteLayout::ofSizes(const std::vector<QSizeF> &sizes)
+{
+    std::vector<std::optional<PageGeometry>> pages;
+    pages.reserve(sizes.size());
+    for (const QSizeF &size : sizes) {
+        PageGeometry geometry;
+        geometry.mediaBox = QRectF(QPointF(0, 0), size);
+        geometry.cropBox = geometry.mediaBox;
+        pages.push_back(geometry);
+    }
+    return NoteLayout(pages);
+}
+
+std::vector<QSizeF> NoteLayout::pageSizes() const
+{
+    std::vector<QSizeF> sizes;
+    sizes.reserve(m_pages.size());
+    for (const Slot &slot : m_pages)
+        sizes.push_back(slot.rect.size());
+    return sizes;
+}
+
 bool NoteLayout::isReadable(int index) const
 {
     return holds(index) && m_pages[size_t(index)].readable;
@@ -75,6 +97,16 @@ int NoteLayout::pageAtHeight(double y) const
     if (found == m_pages.end() || !(found->rect.top() <= y))
         return -1;
     return int(found - m_pages.begin());
+}
+
+int NoteLayout::pageAtStoredHeight(float y) const
+{
+    if (m_pages.empty() || y < float(m_pages.front().rect.top()) || y >= float(m_height))
+        return -1;
+    // The last page whose top is at or above y.
+    const auto below = std::upper_bound(m_pages.begin(), m_pages.end(), y,
+                                        [](float value, const Slot &slot) { return value < float(slot.rect.top()); });
+    return int(below - m_pages.begin()) - 1;
 }
 
 int NoteLayout::pageAt(const QPointF &notePoint) const
@@ -121,6 +153,32 @@ QTransform NoteLayout::pageToNote(int index) const
 {
     const QRectF rect = pageRect(index);
     return QTransform::fromTranslate(rect.left(), rect.top());
+}
+
+QTransform NoteLayout::upwardPageToNote(int index) const
+{
+    if (!holds(index))
+        return QTransform();
+    const QRectF rect = pageRect(index);
+    return QTransform(1, 0, 0, -1, rect.left(), rect.bottom());
+}
+
+QTransform NoteLayout::noteToUpwardPage(int index) const
+{
+    return upwardPageToNote(index).inverted();
+}
+
+double NoteLayout::sameSpotHeight(const NoteLayout &before, double y) const
+{
+    if (before.pageCount() == 0 || pageCount() == 0 || y <= 0)
+        return y;
+    if (y >= before.totalHeight())
+        return totalHeight() + (y - before.totalHeight());
+    const int page = before.nearestPage(y);
+    const QRectF from = before.pageRect(page);
+    const double fraction = from.height() > 0 ? std::clamp((y - from.top()) / from.height(), 0.0, 1.0) : 0;
+    const QRectF to = pageRect(std::min(page, pageCount() - 1));
+    return to.top() + fraction * to.height();
 }
 
 QTransform NoteLayout::pageToUserSpace(int index) const

@@ -1,13 +1,13 @@
 #include "platform/pdf/PageBoxes_p.h"
 
+#include "platform/pdf/DefaultPageSize.h"
+
 #include <cmath>
 
 namespace pdf::detail {
 
 namespace {
 
-constexpr double kLetterWidth = 612;
-constexpr double kLetterHeight = 792;
 
 }  // namespace
 
@@ -40,7 +40,7 @@ int rotationFrom(QPDFObjectHandle object)
 PageGeometry geometryOfPage(QPDFPageObjectHelper &page)
 {
     PageGeometry geometry;
-    geometry.mediaBox = rectangleFrom(page.getMediaBox()).value_or(QRectF(0, 0, kLetterWidth, kLetterHeight));
+    geometry.mediaBox = rectangleFrom(page.getMediaBox()).value_or(QRectF(0, 0, kDefaultPageWidth, kDefaultPageHeight));
     const QRectF crop = rectangleFrom(page.getCropBox()).value_or(geometry.mediaBox);
     geometry.cropBox = crop.intersected(geometry.mediaBox);
     if (geometry.cropBox.isEmpty())

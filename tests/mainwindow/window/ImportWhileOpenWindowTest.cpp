@@ -176,7 +176,7 @@ TEST_F(ImportWhileOpenWindowTest, TheStripAndTheSearchReadTheImportsCopyAndKeepW
     EXPECT_EQ(strip.pages().size(), kLedgerPages);
     ASSERT_TRUE(test::spinUntil([&] { return strip.thumbnailsSettled(); }, 30000));
     EXPECT_TRUE(showsSomething(strip.pages()[0]->thumb)) << "the first page drawn from the copy";
-    EXPECT_EQ(strip.pages()[6]->rect.size(), QSizeF(842, 595)) << "the landscape page as it is";
+    EXPECT_EQ(strip.pages()[6]->size, QSizeF(842, 595)) << "the landscape page as it is";
     const bool stripWhileLoading = pdfView.showsImportCopy();
 
     // The search, typed into its field meanwhile: pages 12, 120 to 129 and 1200 to

@@ -378,7 +378,7 @@ TEST_F(PageViewsTest, TheImportsCopyGivesTheStripItsPagesUntilTheSameStoredPages
     strip.show();
     pages::PageThumbsView &view = strip.view();
     ASSERT_EQ(view.pages().size(), 4);
-    EXPECT_EQ(view.pages()[2]->rect.size(), QSizeF(300, 400));
+    EXPECT_EQ(view.pages()[2]->size, QSizeF(300, 400));
     waitForThumbnails(view);
     ASSERT_FALSE(view.pages()[0]->thumb.isNull()) << "drawn from the copy";
     strip.selection().selectThumb(2);
@@ -407,7 +407,7 @@ TEST_F(PageViewsTest, TheImportsCopyGivesTheStripItsPagesUntilTheSameStoredPages
     other->preOpenedPDFBytes.clear();
     strip.reloadIfDocumentChanged();
     ASSERT_EQ(strip.view().pages().size(), 2);
-    EXPECT_EQ(strip.view().pages()[1]->rect.size(), QSizeF(300, 400));
+    EXPECT_EQ(strip.view().pages()[1]->size, QSizeF(300, 400));
 }
 
 // The grid opened on a note being imported: the copy's pages with their pictures and every command

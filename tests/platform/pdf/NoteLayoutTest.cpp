@@ -145,6 +145,20 @@ TEST(NoteLayoutTest, FindsThePageAtAPoint)
     EXPECT_EQ(layout.pageAtHeight(std::nan("")), -1);
 }
 
+TEST(NoteLayoutTest, StoredHeightsAreComparedAsFloats)
+{
+    const pdf::NoteLayout stack = pdf::NoteLayout::ofSizes({{612, 792}, {595.276, 841.89}, {300, 400}});
+    EXPECT_EQ(stack.pageAtStoredHeight(-0.5f), -1);
+    EXPECT_EQ(stack.pageAtStoredHeight(0), 0);
+    EXPECT_EQ(stack.pageAtStoredHeight(791.99f), 0);
+    EXPECT_EQ(stack.pageAtStoredHeight(792), 1);
+    EXPECT_EQ(stack.pageAtStoredHeight(float(792 + 841.89)), 2);
+    EXPECT_EQ(stack.pageAtStoredHeight(float(792 + 841.89 + 400)), -1);
+    EXPECT_DOUBLE_EQ(stack.pageRect(2).left(), 156);
+    EXPECT_DOUBLE_EQ(stack.widestWidth(), 612);
+    EXPECT_EQ(stack.pageSizes(), (std::vector<QSizeF>{{612, 792}, {595.276, 841.89}, {300, 400}}));
+}
+
 TEST(NoteLayoutTest, FindsThePagesARectangleMeets)
 {
     // Page 0: (115, 0, 612, 792); page 1: (0, 792, 842, 595); page 2: (115, 1387, 612, 792).
@@ -247,4 +261,121 @@ TEST(NoteLayoutTest, APageObjectTheLibraryCannotReadIsAnUnreadablePage)
     EXPECT_TRUE(layout.isReadable(0));
     EXPECT_FALSE(layout.isReadable(1));
     EXPECT_EQ(layout.pageRect(1).size(), QSizeF(612, 792));
+}
+
+namespace {
+
+// The page as shown, y upwards (a search hit's page points), seen through the layout's transforms.
+NoteLayout stackOfPages(const std::vector<OptionalPage> &pages)
+{
+    return NoteLayout(pages);
+}
+
+QPointF upwardToNote(const NoteLayout &layout, int index, const QPointF &point)
+{
+    return layout.upwardPageToNote(index).map(point);
+}
+
+QRectF upwardRectToNote(const NoteLayout &layout, int index, const QRectF &rect)
+{
+    return layout.upwardPageToNote(index).mapRect(rect);
+}
+
+struct UpwardPoint {
+    int page = 0;
+    QPointF point;
+    bool operator==(const UpwardPoint &) const = default;
+};
+
+// The page a note point's height falls on (the nearest one) and the point on it.
+std::optional<UpwardPoint> pageAndUpwardPoint(const NoteLayout &layout, const QPointF &point)
+{
+    const int index = layout.nearestPage(point.y());
+    if (index < 0)
+        return std::nullopt;
+    return UpwardPoint{index, layout.noteToUpwardPage(index).map(point)};
+}
+
+}  // namespace
+
+TEST(NoteLayoutTest, UpwardPagePointsOverMixedSizesAndRotations)
+{
+    // Letter, A4 landscape (842 wide, the widest), letter turned a quarter (792 x 612), letter turned
+    // half (unchanged size), and a letter whose media box does not start at the origin.
+    const pdf::NoteLayout layout = stackOfPages({page(612, 792), page(842, 595), page(612, 792, 90),
+                                             page(612, 792, 180), page(612, 792, 270, QPointF(100, 50))});
+    struct Case {
+        const char *name;
+        int index;
+        QPointF point;
+        QPointF expected;
+    };
+    const Case cases[] = {
+        {"narrow page shifted by half the difference", 0, QPointF(0, 0), QPointF(115, 792)},
+        {"widest page not shifted", 1, QPointF(10, 595), QPointF(10, 792)},
+        {"quarter turn swaps width and height", 2, QPointF(0, 0), QPointF(25, 792 + 595 + 612)},
+        {"half turn keeps the size", 3, QPointF(1, 792), QPointF(116, 792 + 595 + 612)},
+        {"media box origin ignored, -90-style turn swaps", 4, QPointF(0, 612),
+         QPointF(25, 792 + 595 + 612 + 792)},
+        {"index past the pages unchanged", 5, QPointF(3, 4), QPointF(3, 4)},
+        {"negative index unchanged", -1, QPointF(3, 4), QPointF(3, 4)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(upwardToNote(layout, c.index, c.point), c.expected);
+        // Every point on a page maps back onto the same page and point.
+        if (c.index >= 0 && c.index < layout.pageCount() && c.point.y() > 0) {
+            const auto back = pageAndUpwardPoint(layout, c.expected);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->page, c.index);
+            EXPECT_EQ(back->point, c.point);
+        }
+    }
+}
+
+TEST(NoteLayoutTest, UpwardPagePointsOfTheSpecifiedExamples)
+{
+    const pdf::NoteLayout two = stackOfPages({page(612, 792), page(612, 792)});
+    EXPECT_EQ(upwardToNote(two, 1, QPointF(0, 0)), QPointF(0, 1584));
+    EXPECT_EQ(pageAndUpwardPoint(two, QPointF(10, 800)), (UpwardPoint{1, QPointF(10, 784)}));
+    EXPECT_EQ(pageAndUpwardPoint(two, QPointF(10, -50)), (UpwardPoint{0, QPointF(10, 792 + 50)}));
+    EXPECT_EQ(pageAndUpwardPoint(two, QPointF(-20, 5000)), (UpwardPoint{1, QPointF(-20, 792 - (5000 - 792))}));
+    EXPECT_EQ(upwardToNote(two, 2, QPointF(5, 5)), QPointF(5, 5));
+    EXPECT_FALSE(pageAndUpwardPoint(stackOfPages({}), QPointF(0, 0)));
+
+    const pdf::NoteLayout one = stackOfPages({page(612, 792)});
+    EXPECT_EQ(upwardRectToNote(one, 0, QRectF(100, 700, 200, 50)), QRectF(100, 42, 200, 50));
+    EXPECT_EQ(upwardRectToNote(one, 1, QRectF(100, 700, 200, 50)), QRectF(100, 700, 200, 50));
+
+    const pdf::NoteLayout mixed = stackOfPages({page(612, 792), page(842, 595)});
+    EXPECT_EQ(upwardToNote(mixed, 0, QPointF(10, 0)).x(), 125);
+    const pdf::NoteLayout turned = stackOfPages({page(612, 792, 90), page(612, 792, 180)});
+    EXPECT_EQ(turned.pageRect(0).size(), QSizeF(792, 612));
+    EXPECT_EQ(turned.pageRect(1).size(), QSizeF(612, 792));
+}
+
+TEST(NoteLayoutTest, TheSameSpotAfterThePagesAreLaidOutAgain)
+{
+    // Placeholders (three letter pages) and the pages as read: letter, A4 landscape, letter.
+    const pdf::NoteLayout before = stackOfPages({page(612, 792), page(612, 792), page(612, 792)});
+    const pdf::NoteLayout after = stackOfPages({page(612, 792), page(842, 595), page(612, 792)});
+    const pdf::NoteLayout shorter = stackOfPages({page(612, 792)});
+    struct Case {
+        const char *name;
+        const pdf::NoteLayout &to;
+        double y;
+        double expected;
+    };
+    const Case cases[] = {
+        {"first page unchanged", after, 396, 396},
+        {"halfway down the second page", after, 792 + 396, 792 + 297.5},
+        {"top of the third page", after, 2 * 792, 792 + 595},
+        {"a quarter into the third page", after, 2 * 792 + 198, 792 + 595 + 198},
+        {"above the pages (a top inset)", after, -40, -40},
+        {"below the pages", after, 3 * 792 + 10, 792 + 595 + 792 + 10},
+        {"a page gone: the same spot of the last", shorter, 792 + 396, 396},
+        {"no pages", pdf::NoteLayout(), 500, 500},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(c.to.sameSpotHeight(before, c.y), c.expected) << c.name;
 }
