@@ -1,6 +1,7 @@
 #include "textnotes/ParagraphCellItem.h"
 
 #include "textnotes/TextMeasurer.h"
+#include "textnotes/TextStructure.h"
 #include "textnotes/TextSnapshot.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -15,42 +16,34 @@ using persistence::TToggleType;
 
 namespace textnotes {
 
-namespace {
-
-QString alphabetMarker(int n)
-{
-    QString letters;
-    do {
-        letters.prepend(QChar(u'a' + n % 26));
-        n = n / 26 - 1;
-    } while (n >= 0);
-    return letters + QLatin1Char('.');
-}
-
-}  // namespace
-
 QString listMarker(const TextSnapshot &snapshot, int item)
 {
     const auto paragraph = snapshot.paragraphAt(item);
     if (!paragraph)
         return {};
-    const TToggleType type = paragraph->toggleTypeValue();
-    if (type == TToggleType::Bullet)
-        return QStringLiteral("•");
-    if (type != TToggleType::Number && type != TToggleType::Alphabet)
+    switch (paragraph->toggleTypeValue()) {
+    case TToggleType::Bullet:
+        return QStringLiteral("\u2022");
+    case TToggleType::Number:
+        return QStringLiteral("1.");
+    case TToggleType::Alphabet:
+        return QStringLiteral("a.");
+    default:
         return {};
-    // The place in the run of same-level list paragraphs of this kind right before it.
-    int position = 0;
-    const int level = paragraph->indentLevelValue();
-    for (int i = item - 1; i >= 0; --i) {
-        const auto before = snapshot.paragraphAt(i);
-        if (before->indentLevelValue() > level)
-            continue;
-        if (before->indentLevelValue() < level || before->toggleTypeValue() != type)
-            break;
-        ++position;
     }
-    return type == TToggleType::Number ? QString::number(position + 1) + QLatin1Char('.') : alphabetMarker(position);
+}
+
+QFont pointSizedFont(const QFont &font, const QPainter &painter)
+{
+    QFont sized = font;
+    sized.setPointSizeF(font.pointSizeF() * 72.0 / std::max(1, painter.device()->logicalDpiY()));
+    return sized;
+}
+
+bool showsTogglePlaceholder(const std::shared_ptr<persistence::TParagraph> &paragraph)
+{
+    return paragraph && paragraph->toggleTypeValue() == TToggleType::Toggle && paragraph->isExpandedValue() &&
+           !paragraphHasChildren(paragraph);
 }
 
 ParagraphCellItem::ParagraphCellItem(std::shared_ptr<persistence::TParagraph> paragraph, const QFont &mainFont,
@@ -93,6 +86,24 @@ void ParagraphCellItem::setEditing(bool editing)
         m_editing = editing;
         update();
     }
+}
+
+void ParagraphCellItem::setTogglePlaceholder(bool shown, double leftInset, double paragraphHeightGap)
+{
+    if (m_showTogglePlaceholder == shown && m_placeholderLeftInset == leftInset && m_placeholderGap == paragraphHeightGap)
+        return;
+    m_showTogglePlaceholder = shown;
+    m_placeholderLeftInset = leftInset;
+    m_placeholderGap = paragraphHeightGap;
+    update();
+}
+
+QRectF ParagraphCellItem::togglePlaceholderRect() const
+{
+    const double line = QFontMetricsF(m_mainFont, &pointPaintDevice()).height();
+    const double height = line + m_placeholderGap;
+    const double bottom = m_size.height() - m_placeholderGap * 0.5;
+    return QRectF(m_toggleRoom + m_placeholderLeftInset, bottom - height, 300, height);
 }
 
 void ParagraphCellItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -172,13 +183,23 @@ void ParagraphCellItem::paintMarker(QPainter &painter) const
         break;
     }
     default:
-        // Sized in points of the page, whatever the resolution of the device drawn on.
-        QFont font = m_mainFont;
-        font.setPointSizeF(m_mainFont.pointSizeF() * 72.0 / std::max(1, painter.device()->logicalDpiY()));
-        painter.setFont(font);
+        painter.setFont(pointSizedFont(m_mainFont, painter));
         painter.drawText(room, Qt::AlignCenter, m_marker);
         break;
     }
+}
+
+void ParagraphCellItem::paintTogglePlaceholder(QPainter &painter) const
+{
+    painter.save();
+    painter.setFont(pointSizedFont(m_mainFont, painter));
+    // The desktop's placeholder grey on the white page, in either look.
+    painter.setPen(QColor(60, 60, 67, 77));
+    const QRectF room = togglePlaceholderRect();
+    const QString text = QString::fromUtf16(kEmptyTogglePlaceholder);
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, room.width()));
+    painter.restore();
 }
 
 void ParagraphCellItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -186,6 +207,8 @@ void ParagraphCellItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     if (m_paragraph->isDeleted())
         return;
     paintMarker(*painter);
+    if (m_showTogglePlaceholder)
+        paintTogglePlaceholder(*painter);
     if (m_editing || m_paragraph->paragraphType().value_or(0) != qint16(persistence::TParagraphType::Text))
         return;
     ensureLayout();

@@ -4,6 +4,7 @@
 #include "platform/text/AttributedString.h"
 
 #include <QGraphicsItem>
+#include <QPainter>
 #include <QTextDocument>
 
 #include <functional>
@@ -13,10 +14,20 @@ namespace textnotes {
 
 class TextSnapshot;
 
-// The marker text a shown paragraph's cell draws: "•" for a bullet, its place in the run of same-level
-// paragraphs of its kind right before it for a number ("3.") or a letter ("c."); empty for the others,
-// whose markers are drawn.
+// The marker text a shown paragraph's cell draws: "•" for a bullet, "1." for every item of a numbered list
+// and "a." for every item of a lettered list (markers do not count); empty for the others, whose markers
+// are drawn.
 QString listMarker(const TextSnapshot &snapshot, int item);
+
+// The font at its size in points of the page, for drawing on the painter's device whatever its resolution.
+QFont pointSizedFont(const QFont &font, const QPainter &painter);
+
+// The line under an open toggle that has nothing under it, inviting a first child.
+inline constexpr char16_t kEmptyTogglePlaceholder[] = u"Empty toggle, click to add Text.";
+
+// Whether the paragraph's cell shows the empty-toggle line: an open toggle whose next paragraph in its
+// column is not indented deeper.
+bool showsTogglePlaceholder(const std::shared_ptr<persistence::TParagraph> &paragraph);
 
 // One shown paragraph on the note canvas: its list marker in the toggle room at the left and its text,
 // laid out once per text and width and drawn from that layout. While the paragraph is edited the editor
@@ -33,6 +44,12 @@ public:
     // The marker text ("•", "3.", "c.") or a drawn marker for toggles and checks.
     void setMarker(const QString &marker) { m_marker = marker; update(); }
     void setEditing(bool editing);
+    // Shows or hides the empty-toggle line at the bottom of the cell; the cell's frame already has room
+    // for it. Geometry in the cell's coordinates: one main-font line plus a gap high, 300 points wide, its
+    // left edge past the toggle room and the left inset, its bottom half a gap above the cell's bottom.
+    void setTogglePlaceholder(bool shown, double leftInset, double paragraphHeightGap);
+    bool showsTogglePlaceholder() const { return m_showTogglePlaceholder; }
+    QRectF togglePlaceholderRect() const;
 
     // The paragraph's values as the cell shows them, taken when the cell is configured or placed.
     struct ShownValues {
@@ -72,6 +89,7 @@ protected:
 private:
     void ensureLayout();
     void paintMarker(QPainter &painter) const;
+    void paintTogglePlaceholder(QPainter &painter) const;
 
     std::shared_ptr<persistence::TParagraph> m_paragraph;
     QFont m_mainFont;
@@ -81,6 +99,9 @@ private:
     std::unique_ptr<QTextDocument> m_document;  // laid out lazily, only for cells that are drawn
     double m_laidOutWidth = -1;
     bool m_editing = false;
+    bool m_showTogglePlaceholder = false;
+    double m_placeholderLeftInset = 20;
+    double m_placeholderGap = 5;
     ShownValues m_shown;
     std::optional<text::AttributedString> m_shownText;
     std::function<void(ParagraphCellItem &, QWidget *)> m_dragStarter;

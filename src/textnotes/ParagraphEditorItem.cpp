@@ -2,6 +2,7 @@
 
 #include "platform/text/TextDocument.h"
 #include "textnotes/ITextListViewController.h"
+#include "textnotes/ParagraphCellItem.h"
 #include "textnotes/ParagraphMenu.h"
 #include "textnotes/TextMeasurer.h"
 
@@ -41,6 +42,8 @@ ParagraphEditorItem::ParagraphEditorItem(ITextListViewController &list, QGraphic
     document()->setDocumentMargin(0);
     setDefaultTextColor(Qt::black);
     connect(document(), &QTextDocument::contentsChanged, this, &ParagraphEditorItem::contentsChanged);
+    // The placeholder comes and goes with the first character.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { update(); });
     hide();
 }
 
@@ -135,6 +138,22 @@ void ParagraphEditorItem::paint(QPainter *painter, const QStyleOptionGraphicsIte
     QStyleOptionGraphicsItem plain(*option);
     plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     QGraphicsTextItem::paint(painter, &plain, widget);
+    if (!showsPlaceholder())
+        return;
+    // Where the text will start: the caret stands at the placeholder's first character.
+    painter->save();
+    painter->setFont(pointSizedFont(m_list.param().mainFont, *painter));
+    painter->setPen(kPlaceholderColor);
+    const QRectF room = boundingRect();
+    painter->drawText(room, Qt::AlignLeft | Qt::AlignTop,
+                      QFontMetricsF(painter->font()).elidedText(QString::fromUtf16(kPlaceholder), Qt::ElideRight,
+                                                                room.width()));
+    painter->restore();
+}
+
+bool ParagraphEditorItem::showsPlaceholder() const
+{
+    return m_paragraph && hasFocus() && document()->isEmpty();
 }
 
 void ParagraphEditorItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
@@ -305,9 +324,16 @@ void ParagraphEditorItem::typingAttributesDidChange()
         m_list.commitPendingEdit(*at, text::documentText(*document()));
 }
 
+void ParagraphEditorItem::focusInEvent(QFocusEvent *event)
+{
+    QGraphicsTextItem::focusInEvent(event);
+    update();  // the placeholder shows only while typing goes here
+}
+
 void ParagraphEditorItem::focusOutEvent(QFocusEvent *event)
 {
     QGraphicsTextItem::focusOutEvent(event);
+    update();
     emit editingEnded();
 }
 

@@ -4,6 +4,7 @@
 #include "textnotes/ParagraphTextView.h"
 #include "platform/text/CaretStamp.h"
 
+#include <QColor>
 #include <QGraphicsTextItem>
 
 #include <memory>
@@ -28,6 +29,11 @@ public:
     void setFrame(const QRectF &cellFrame, double toggleRoom);
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
+    // Drawn over the empty paragraph while it is being typed into, in a 60 % grey.
+    static constexpr char16_t kPlaceholder[] = u"Add Text. Add Image. Add Drawing.";
+    static inline const QColor kPlaceholderColor = QColor::fromRgbF(0.6f, 0.6f, 0.6f);
+    bool showsPlaceholder() const;
+
     text::AttributedString attributedText() const override;
     std::pair<int, int> selectedRange() const override;
     text::TextAttributes typingAttributes() const override;
@@ -40,6 +46,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     // A double click selects the blank-separated word under it (wordRangeAround), not the text view's
     // own idea of a word; a triple click selects the whole paragraph (the text view's block).

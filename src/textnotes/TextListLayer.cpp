@@ -166,6 +166,7 @@ void TextListLayer::applySnapshot(const TextSnapshot &snapshot, const CellFrames
             cell->rebind();
         }
         cell->setMarker(markerFor(snapshot, i));
+        showTogglePlaceholderOf(*cell);
         cell->noteShownValues();
         kept.insert(paragraph.get(), cell);
     }
@@ -235,16 +236,24 @@ void TextListLayer::rebindCell(const persistence::TParagraph &paragraph)
 
 void TextListLayer::updateToggleButton(const persistence::TParagraph &paragraph)
 {
-    // A list style changes the numbering of the items after it too.
+    // A list style changes what the paragraph before it shows too (an empty toggle's line).
     const TextSnapshot &snapshot = m_list.snapshot();
     for (int i = 0; i < snapshot.main().size(); ++i) {
-        if (ParagraphCellItem *cell = m_cells.value(snapshot.main()[i].get()))
+        if (ParagraphCellItem *cell = m_cells.value(snapshot.main()[i].get())) {
             cell->setMarker(markerFor(snapshot, i));
+            showTogglePlaceholderOf(*cell);
+        }
     }
     if (ParagraphCellItem *cell = m_cells.value(&paragraph)) {
         cell->noteShownValues();
         cell->update();
     }
+}
+
+void TextListLayer::showTogglePlaceholderOf(ParagraphCellItem &cell) const
+{
+    cell.setTogglePlaceholder(showsTogglePlaceholder(cell.paragraph()), m_list.param().cvLeftInset,
+                              m_list.param().cvParagraphHeightGap);
 }
 
 void TextListLayer::placeCells(const CellFrames &frames)
@@ -311,9 +320,7 @@ bool TextListLayer::pressAt(const QPointF &notePoint)
             m_list.toggleExpanded(*item);
             return true;
         }
-        const double textHeight = paragraph->tempHeight;
-        if (paragraph->isExpandedValue() && local.y() > textHeight + m_list.param().cvParagraphHeightGap &&
-            cell->boundingRect().height() > textHeight + line) {
+        if (cell->showsTogglePlaceholder() && cell->togglePlaceholderRect().contains(local)) {
             m_list.addChildToEmptyToggle(*item);
             return true;
         }

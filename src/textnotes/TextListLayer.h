@@ -86,6 +86,7 @@ private:
     void showParagraphMenu(const std::shared_ptr<persistence::TParagraph> &paragraph, QPoint screenPoint,
                            QPointer<QWidget> view);
     QString markerFor(const TextSnapshot &snapshot, int item) const;
+    void showTogglePlaceholderOf(ParagraphCellItem &cell) const;
     void placeCells(const CellFrames &frames);
     void showTempCells(const TextSnapshot &snapshot);
     void clearTempCells();

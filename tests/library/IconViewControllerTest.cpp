@@ -81,9 +81,19 @@ TEST_F(IconViewControllerTest, TheGridShowsTheLibraryInBothThemes)
     grid.show();
     ASSERT_TRUE(spinUntil([&] { return thumbnailsArrived(grid); }));
     EXPECT_EQ(grid.gridView().items().size(), 5);
-    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+    testsupport::forEachTheme([&](testsupport::Theme theme, const QString &suffix) {
         grid.setPalette(QApplication::palette());
-        EXPECT_FALSE(testsupport::saveScreenshot(&grid, "library_grid_" + suffix).isEmpty());
+        const QString shot = testsupport::saveScreenshot(&grid, "library_grid_" + suffix);
+        ASSERT_FALSE(shot.isEmpty());
+        // The grid's ground follows the look; the documents' pages stay paper-white in both.
+        const bool dark = theme == testsupport::Theme::dark;
+        const double ground = testsupport::shareOfPixels(shot, &grid, &grid.gridView(), [&](QColor c) {
+            return dark ? qGray(c.rgb()) < 90 : qGray(c.rgb()) > 200;
+        });
+        EXPECT_GT(ground, 0.5) << suffix.toStdString();
+        const double paper = testsupport::shareOfPixels(shot, &grid, &grid.gridView(),
+                                                        [](QColor c) { return qGray(c.rgb()) >= 250; });
+        EXPECT_GT(paper, 0.01) << suffix.toStdString() << ": the thumbnails are drawn";
     });
 
     grid.resize(280, 640);
@@ -284,7 +294,20 @@ TEST_F(IconViewControllerTest, AnEmptyLibraryShowsTheAddButtons)
     grid.show();
     testsupport::settleLayout(&grid);
     EXPECT_TRUE(grid.model().showsEmptyState());
-    EXPECT_FALSE(testsupport::saveScreenshot(&grid, "library_grid_empty").isEmpty());
+    const QString shot = testsupport::saveScreenshot(&grid, "library_grid_empty");
+    ASSERT_FALSE(shot.isEmpty());
+    // Each of the three buttons is on screen with its title drawn: dark ink on its light face.
+    QStringList titles;
+    for (auto *button : grid.findChildren<QPushButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        titles << button->text();
+        const auto ink = [](QColor c) { return qGray(c.rgb()) < 110; };
+        const auto face = [](QColor c) { return qGray(c.rgb()) > 190; };
+        EXPECT_GT(testsupport::shareOfPixels(shot, &grid, button, ink), 0.01) << button->text().toStdString();
+        EXPECT_GT(testsupport::shareOfPixels(shot, &grid, button, face), 0.3) << button->text().toStdString();
+    }
+    EXPECT_EQ(titles, QStringList({"Add PDF", "New Folder", "Import with Text Recognition"}));
 }
 
 TEST_F(IconViewControllerTest, APictureImportHandsItsPdfToTheHostAndTheOverlayGoesAfterTheAnswer)

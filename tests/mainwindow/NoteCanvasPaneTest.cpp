@@ -372,7 +372,17 @@ TEST_F(NoteCanvasPaneTest, ThePageStripFollowsTheEditorAndMovesPages)
     EXPECT_TRUE(test::spinUntil([&] { return strip.selection().selectedIdx() == 2; })) << "the strip follows the editor";
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         ASSERT_TRUE(test::spinUntil([&] { return strip.view().thumbnailsSettled(); }));
-        EXPECT_FALSE(testsupport::saveScreenshot(window.get(), QStringLiteral("notepane-strip-") + suffix).isEmpty());
+        const QString shot = testsupport::saveScreenshot(window.get(), QStringLiteral("notepane-strip-") + suffix);
+        ASSERT_FALSE(shot.isEmpty());
+        // The canvas shows the page in either look: paper-white with the document's red square on it.
+        QWidget *canvas = &pane->controller().canvas();
+        const double paper = testsupport::shareOfPixels(shot, window.get(), canvas,
+                                                        [](QColor c) { return qGray(c.rgb()) >= 250; });
+        const double square = testsupport::shareOfPixels(shot, window.get(), canvas, [](QColor c) {
+            return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        });
+        EXPECT_GT(paper, 0.05) << suffix.toStdString();
+        EXPECT_GT(square, 0.02) << suffix.toStdString();
     });
     ASSERT_TRUE(strip.movePage(2, 0));
     auto note = pane->controller().note();

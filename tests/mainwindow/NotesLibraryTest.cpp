@@ -571,16 +571,28 @@ TEST_F(NotesLibraryTest, SearchFindsPageTextAndAHitOpensItsNoteAtItsPage)
     ASSERT_TRUE(test::spinUntil([&] { return results->count() == 1; }, std::chrono::seconds(20)));
     EXPECT_TRUE(results->isVisible());
     EXPECT_EQ(status->text(), QStringLiteral("Notes with Text"));
-    auto *row = qobject_cast<QLabel *>(results->itemWidget(results->item(0)));
-    ASSERT_TRUE(row);
-    EXPECT_TRUE(row->text().contains(QStringLiteral("<b><u>Straße</u></b>"))) << row->text().toStdString();
+    // A row: its texts, and its document's first page drawn small at its left (made off the main thread).
+    const auto rowPart = [&](const char *name) {
+        QWidget *row = results->count() ? results->itemWidget(results->item(0)) : nullptr;
+        return row ? row->findChild<QLabel *>(QString::fromLatin1(name)) : nullptr;
+    };
+    const auto rowText = [&] { return rowPart("searchResultText") ? rowPart("searchResultText")->text() : QString(); };
+    const auto thumbnailShown = [&] {
+        QLabel *thumbnail = rowPart("searchResultThumbnail");
+        return thumbnail && !thumbnail->pixmap().isNull();
+    };
+    EXPECT_TRUE(rowText().contains(QStringLiteral("<b><u>Straße</u></b>"))) << rowText().toStdString();
+    ASSERT_TRUE(test::spinUntil(thumbnailShown, std::chrono::seconds(20)));
+    const QImage firstPage = rowPart("searchResultThumbnail")->pixmap().toImage();
+    EXPECT_LT(firstPage.width() * 1.0 / firstPage.height(), 1.0) << "a portrait page";
+    EXPECT_GE(qGray(firstPage.pixel(firstPage.width() / 2, firstPage.height() - 2)), 245) << "a page's paper";
 
-    // The document's hits, then the hit opens the note at its page.
+    // The document's hits, each with its page's picture, then the hit opens the note at its page.
     emit results->itemActivated(results->item(0));
     ASSERT_TRUE(test::spinUntil([&] { return results->count() == 1 && results->item(0)->data(Qt::UserRole + 7) == 0
-                                             && qobject_cast<QLabel *>(results->itemWidget(results->item(0)))
-                                             && qobject_cast<QLabel *>(results->itemWidget(results->item(0)))->text().startsWith(QStringLiteral("<small>Page 2")); },
+                                             && rowText().startsWith(QStringLiteral("<small>Page 2")); },
                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(test::spinUntil(thumbnailShown, std::chrono::seconds(20)));
     QString opened;
     QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
     emit results->itemActivated(results->item(0));

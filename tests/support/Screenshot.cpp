@@ -174,4 +174,23 @@ void forEachTheme(const std::function<void(Theme theme, const QString &suffix)> 
     QApplication::setPalette(original);
 }
 
+double shareOfPixels(const QString &path, QWidget *root, QWidget *widget, const std::function<bool(QColor)> &test)
+{
+    const QImage image(path);
+    if (image.isNull() || root->width() <= 0)
+        return 0;
+    const double scale = double(image.width()) / root->width();
+    const QRect inRoot(widget->mapTo(root, QPoint(0, 0)), widget->size());
+    const QRect rect = QRect(QPoint(qRound(inRoot.left() * scale), qRound(inRoot.top() * scale)),
+                             QSize(qRound(inRoot.width() * scale), qRound(inRoot.height() * scale)))
+                           .intersected(image.rect());
+    if (rect.isEmpty())
+        return 0;
+    qint64 matching = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            matching += test(image.pixelColor(x, y)) ? 1 : 0;
+    return double(matching) / (qint64(rect.width()) * rect.height());
+}
+
 }  // namespace testsupport

@@ -32,6 +32,12 @@ QImage composeWindows(QWidget *window);
 QString saveWindowScreenshot(QWidget *window, const QString &name);
 QString saveImage(const QImage &image, const QString &name);
 
+// The share (0 to 1) of the pixels of the saved screenshot at `path` inside the widget's rectangle for
+// which `test` holds; `root` is the widget the screenshot was taken of (the widget itself, or a window
+// holding it). The rectangle is scaled to the picture's pixels. 0 when the picture cannot be read or
+// the rectangle is empty.
+double shareOfPixels(const QString &path, QWidget *root, QWidget *widget, const std::function<bool(QColor)> &test);
+
 // The two looks of the application: the light palette and a dark one.
 enum class Theme { light, dark };
 QPalette themePalette(Theme theme);

@@ -5,7 +5,9 @@
 #include "textnotes/ITextDragItem.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/ITextListViewControllerDelegate.h"
+#include "textnotes/ParagraphCellItem.h"
 #include "textnotes/ParagraphEditorItem.h"
+#include "textnotes/TextMeasurer.h"
 #include "textnotes/TextListLayer.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QTextCursor>
 
 #include <functional>
@@ -65,6 +68,22 @@ public:
     {
         const QRectF cell = list->frames().cellFrames.value(*list->paragraphAt(item)->recordName());
         return cell.topLeft() + QPointF(30, 4);
+    }
+
+    QRectF cellFrame(int item) const { return list->frames().cellFrames.value(*list->paragraphAt(item)->recordName()); }
+    // The darkest grey drawn in the scene's rectangle on a white page (255: nothing drawn there).
+    int darkestIn(const QRectF &sceneRect) const
+    {
+        QImage image((sceneRect.size() * 2).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene->render(&painter, QRectF(QPointF(), image.size()), sceneRect);
+        painter.end();
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        return darkest;
     }
 
     std::unique_ptr<QGraphicsScene> scene;
@@ -266,6 +285,69 @@ TEST_F(TextListLayerTest, ClickingAToggleMarkerOpensAndClosesIt)
     EXPECT_EQ(shown(), QStringList({"toggle", "inside"}));
 }
 
+TEST_F(TextListLayerTest, AnEmptyOpenToggleInvitesAChildAndAnEmptyEditedParagraphInvitesText)
+{
+    auto col = singleColumnBlock(0);
+    paragraph(col, "toggle", 0, TToggleType::Toggle);
+    paragraph(col, "after", 0);
+    list->loadNote(note);
+    scene->setBackgroundBrush(Qt::white);
+    const textnotes::ITextParams &param = list->param();
+    const double line = QFontMetricsF(param.mainFont, &textnotes::pointPaintDevice()).height();
+    // The invitation: 300 points wide past the marker room and the inset, at the bottom of the toggle's cell.
+    const QRectF cell = cellFrame(0);
+    const QRectF invitation(cell.left() + param.cvToggleLeftInset + param.cvLeftInset,
+                            cell.bottom() - param.cvParagraphHeightGap * 0.5 - line - param.cvParagraphHeightGap, 300,
+                            line + param.cvParagraphHeightGap);
+    const int faint = darkestIn(invitation);
+    EXPECT_LT(faint, 240) << "the line is drawn";
+    EXPECT_GT(faint, 150) << "in the placeholder grey, not as text";
+    EXPECT_LT(darkestIn(QRectF(cell.left() + 20, cellFrame(1).top(), 300, line)), 100) << "the next text, in black";
+
+    // A press on it adds an empty child one level deeper and types into it.
+    ASSERT_TRUE(layer->pressAt(invitation.center()));
+    ASSERT_EQ(shown(), QStringList({"toggle", "", "after"}));
+    EXPECT_EQ(list->paragraphAt(1)->indentLevelValue(), 1);
+    EXPECT_TRUE(layer->isEditing());
+    EXPECT_EQ(layer->editor().paragraph(), list->paragraphAt(1));
+    EXPECT_LT(cellFrame(0).height(), cell.height()) << "the toggle has a child: no more room for the line";
+
+    // The empty edited paragraph shows its own placeholder from where its text starts, in a 60 % grey.
+    const QRectF child = cellFrame(1);
+    const QRectF textRoom(child.left() + param.cvToggleLeftInset, child.top(), 150, line);
+    EXPECT_EQ(layer->editor().textCursor().position(), 0);
+    const int hint = darkestIn(textRoom.adjusted(3, 0, 0, 0));  // past the caret, which is black
+    EXPECT_GT(hint, 120);
+    EXPECT_LT(hint, 200);
+    key(Qt::Key_X, "x");
+    EXPECT_EQ(darkestIn(textRoom.adjusted(12, 0, 0, 0)), 255) << "the first character takes the placeholder away";
+    key(Qt::Key_Backspace);
+    EXPECT_LT(darkestIn(textRoom.adjusted(12, 0, 0, 0)), 200) << "deleting the last one brings it back";
+
+    // Not being typed into, an empty paragraph shows nothing.
+    layer->endEditing();
+    EXPECT_EQ(darkestIn(textRoom), 255);
+}
+
+TEST_F(TextListLayerTest, ListMarkersShowTheKindNotTheCount)
+{
+    auto col = singleColumnBlock(0);
+    const struct {
+        const char *text;
+        TToggleType type;
+        QString marker;
+    } cases[] = {
+        {"one", TToggleType::Number, "1."}, {"two", TToggleType::Number, "1."},   {"x", TToggleType::Alphabet, "a."},
+        {"y", TToggleType::Alphabet, "a."}, {"dot", TToggleType::Bullet, "\u2022"}, {"plain", TToggleType::Nothing, ""},
+        {"box", TToggleType::Check, ""},
+    };
+    for (const auto &c : cases)
+        paragraph(col, c.text, 0, c.type);
+    list->loadNote(note);
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(textnotes::listMarker(list->snapshot(), i), cases[i].marker) << cases[i].text;
+}
+
 TEST_F(TextListLayerTest, Screenshot)
 {
     auto col = singleColumnBlock(0);
@@ -277,12 +359,14 @@ TEST_F(TextListLayerTest, Screenshot)
               TToggleType::Number);
     paragraph(col, "to do", 0, TToggleType::Check);
     paragraph(col, "option", 0, TToggleType::Alphabet);
+    paragraph(col, "An empty toggle", 0, TToggleType::Toggle);
+    paragraph(col, "", 0);
     auto b = block(1);
     paragraph(column(b, 0, 0.5f), "Left column");
     paragraph(column(b, 1, 0.5f), "Right column");
     list->loadNote(note);
     scene->setBackgroundBrush(Qt::white);
-    ASSERT_TRUE(layer->pressAt(inside(4)));
+    ASSERT_TRUE(layer->pressAt(inside(8)));  // the empty paragraph, being typed into
     view->centerOn(306, 250);
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         EXPECT_FALSE(testsupport::saveScreenshot(view.get(), "textnotes_list_" + suffix).isEmpty());

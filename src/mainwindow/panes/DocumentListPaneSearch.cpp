@@ -2,16 +2,19 @@
 
 #include "mainwindow/PaneSlots.h"
 #include "mainwindow/panes/SearchField.h"
+#include "mainwindow/panes/SearchResultThumbnail.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStore.h"
 #include "mainwindow/panes/NotebookSearchLayout.h"
 #include "search/DocumentSearch.h"
 #include "search/InDocumentSearchList.h"
 #include "search/NoteTexts.h"
+#include "search/ResultThumbnails.h"
 #include "search/LibrarySearch.h"
 #include "search/SearchHistory.h"
 #include "search/SearchIndexer.h"
@@ -27,6 +30,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPixmap>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QToolButton>
@@ -42,7 +47,9 @@ constexpr int kRowRole = Qt::UserRole + 7;
 constexpr int kSlideMs = 300;
 constexpr int kColumnWidth = 380;
 
-void addRichRow(QListWidget *list, const QString &html, int row)
+// A result row: its texts, and at the left, when `withThumbnail`, the room of its thumbnail, which is
+// returned (empty until a picture is set).
+QLabel *addRichRow(QListWidget *list, const QString &html, int row, bool withThumbnail = false)
 {
     auto *item = new QListWidgetItem;
     item->setData(kRowRole, row);
@@ -51,9 +58,55 @@ void addRichRow(QListWidget *list, const QString &html, int row)
     label->setWordWrap(true);
     label->setContentsMargins(8, 6, 8, 6);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    item->setSizeHint(QSize(0, label->sizeHint().height() + 4));
+    if (!withThumbnail) {
+        item->setSizeHint(QSize(0, label->sizeHint().height() + 4));
+        list->addItem(item);
+        list->setItemWidget(item, label);
+        return nullptr;
+    }
+    label->setObjectName(QStringLiteral("searchResultText"));
+    auto *rowWidget = new QWidget;
+    rowWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QHBoxLayout(rowWidget);
+    layout->setContentsMargins(8, 4, 0, 4);
+    layout->setSpacing(0);
+    auto *thumbnail = new QLabel;
+    thumbnail->setObjectName(QStringLiteral("searchResultThumbnail"));
+    thumbnail->setFixedSize(kSearchThumbnailSide, kSearchThumbnailSide);
+    thumbnail->setAlignment(Qt::AlignCenter);
+    layout->addWidget(thumbnail, 0, Qt::AlignTop);
+    layout->addWidget(label, 1);
+    item->setSizeHint(QSize(0, std::max(label->sizeHint().height(), kSearchThumbnailSide + 8) + 4));
     list->addItem(item);
-    list->setItemWidget(item, label);
+    list->setItemWidget(item, rowWidget);
+    return thumbnail;
+}
+
+void setThumbnail(QLabel *room, const std::optional<QImage> &image)
+{
+    if (!image || image->isNull()) {
+        room->clear();
+        return;
+    }
+    const qreal ratio = room->devicePixelRatioF();
+    QPixmap picture = QPixmap::fromImage(image->scaled(QSize(kSearchThumbnailSide, kSearchThumbnailSide) * ratio,
+                                                       Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture.setDevicePixelRatio(ratio);
+    room->setPixmap(picture);
+}
+
+// Shows the cached picture at once; a missing one is made off the main thread and shown when it comes,
+// the row keeping its empty room until then.
+void showThumbnail(search::ResultThumbnails &thumbnails, const QString &key, QLabel *room)
+{
+    if (!room)
+        return;
+    QPointer<QLabel> target(room);
+    if (auto image = thumbnails.thumbnail(key, [target](const std::optional<QImage> &made) {
+            if (target)
+                setThumbnail(target, made);
+        }))
+        setThumbnail(room, image);
 }
 
 QToolButton *makeBarButton(const QString &name, const QString &text, const QString &symbol)
@@ -118,6 +171,11 @@ DocumentListPaneSearch::DocumentListPaneSearch(MainWindowServices &services, QWi
                                     : QString();
     m_indexPath = search::SearchIndexer::indexPath(storeFolder);
     m_historyStore = std::make_unique<search::SearchHistory>(services.userDefaults());
+    // Thumbnails are drawn on a queue of their own, never the search passes'.
+    m_thumbnailQueue = std::make_shared<foundation::DispatchQueue>(QStringLiteral("search thumbnails"));
+    m_rowThumbnails = std::make_unique<search::ResultThumbnails>(
+        [manager = &manager](const QString &recordName) { return searchResultThumbnail(*manager, recordName); },
+        m_thumbnailQueue);
     m_indexer = std::make_unique<search::SearchIndexer>(context, m_indexPath);
     m_indexer->watch(*context);
     m_indexer->watch(*manager.privateObjectContext());
@@ -396,6 +454,7 @@ void DocumentListPaneSearch::search(const QString &text)
     m_librarySearch = std::make_unique<search::LibrarySearch>(
         m_services.persistenceManager().mainThreadManagedObjectContext(), m_indexPath, m_notesFlavour);
     m_librarySearch->rowAdded = [this](int row) { addDocumentRow(row); };
+    m_rowThumbnails->reset();
     m_librarySearch->finished = [this] { updateStatus(); };
     m_hitBar->hide();
     m_librarySearch->searchDocuments(text, true, std::nullopt);
@@ -557,7 +616,7 @@ void DocumentListPaneSearch::addDocumentRow(int row)
     html += QStringLiteral("</small>");
     if (!result.snippet.text.isEmpty())
         html += QStringLiteral("<br>") + highlightedHtml(result.snippet);
-    addRichRow(m_results, html, row);
+    showThumbnail(*m_rowThumbnails, result.recordName, addRichRow(m_results, html, row, true));
     updateStatus();
 }
 
@@ -594,6 +653,11 @@ void DocumentListPaneSearch::searchNote(const store::ObjectID &note, const QStri
     // Back leads to the documents when they were listed, else to the history.
     m_back->setVisible(true);
     m_documentSearch = makeDocumentSearch();
+    // Hits of the same page share one picture, made again for every search.
+    auto *manager = &m_services.persistenceManager();
+    m_hitThumbnails = std::make_unique<search::ResultThumbnails>(
+        [manager, note](const QString &page) { return searchResultThumbnail(*manager, note, page.toInt()); },
+        m_thumbnailQueue);
     auto &list = m_documentSearch->list();
     list.rowInserted = [this](int hit) { addHitRow(hit); };
     list.selectRow = [this](int hit) {
@@ -636,7 +700,9 @@ void DocumentListPaneSearch::addHitRow(int row)
     QString html = QStringLiteral("<small>") + where.arg(hit->firstPageIdx.value_or(0) + 1) + QStringLiteral("</small>");
     if (hit->attrString)
         html += QStringLiteral("<br>") + highlightedHtml(*hit->attrString);
-    addRichRow(m_results, html, row);
+    QLabel *thumbnail = addRichRow(m_results, html, row, true);
+    if (m_hitThumbnails)
+        showThumbnail(*m_hitThumbnails, QString::number(hit->firstPageIdx.value_or(0)), thumbnail);
     updateStatus();
     updateHitBar();
 }

@@ -22,9 +22,14 @@ namespace search {
 class DocumentSearch;
 class InDocumentSearchList;
 class LibrarySearch;
+class ResultThumbnails;
 class SearchHistory;
 class SearchIndexer;
 }  // namespace search
+
+namespace foundation {
+class DispatchQueue;
+}
 
 namespace mainwindow {
 
@@ -117,6 +122,10 @@ private:
     std::unique_ptr<search::SearchIndexer> m_indexer;
     std::unique_ptr<search::LibrarySearch> m_librarySearch;
     std::unique_ptr<search::DocumentSearch> m_documentSearch;
+    // The thumbnails of the document rows (by record name) and of the hits (by page index).
+    std::shared_ptr<foundation::DispatchQueue> m_thumbnailQueue;
+    std::unique_ptr<search::ResultThumbnails> m_rowThumbnails;
+    std::unique_ptr<search::ResultThumbnails> m_hitThumbnails;
     // Notebooks' layouts, made again by the search of a new query only when their text changed.
     std::shared_ptr<NotebookSearchLayoutCache> m_layoutCache;
     std::unique_ptr<search::InDocumentSearchList> m_liveList;

@@ -435,11 +435,22 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     typeText(QStringLiteral("strasse"));
     key(QStringLiteral("Return"));
     ASSERT_TRUE(test::spinUntil([&] { return results->count() == 1; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto *thumbnail = results->itemWidget(results->item(0))->findChild<QLabel *>(QStringLiteral("searchResultThumbnail"));
+        return thumbnail && !thumbnail->pixmap().isNull();
+    }, std::chrono::seconds(30))) << "the document's row shows its first page";
     screenshot(QStringLiteral("search"));
     clickAt(results->viewport()->mapToGlobal(results->visualItemRect(results->item(0)).center()), 1, 2);
     ASSERT_TRUE(test::spinUntil([&] {
-        auto *hit = results->count() == 1 ? qobject_cast<QLabel *>(results->itemWidget(results->item(0))) : nullptr;
+        QWidget *row = results->count() == 1 ? results->itemWidget(results->item(0)) : nullptr;
+        auto *hit = row ? row->findChild<QLabel *>(QStringLiteral("searchResultText")) : nullptr;
         return hit && hit->text().contains(QStringLiteral("Page 2"));
+    }, std::chrono::seconds(30)));
+    // The hit's row shows its page small at its left.
+    ASSERT_TRUE(test::spinUntil([&] {
+        QWidget *row = results->count() == 1 ? results->itemWidget(results->item(0)) : nullptr;
+        auto *thumbnail = row ? row->findChild<QLabel *>(QStringLiteral("searchResultThumbnail")) : nullptr;
+        return thumbnail && !thumbnail->pixmap().isNull();
     }, std::chrono::seconds(30)));
     // One hit: the step buttons have nowhere to go, the count between them says 1. The count is set when
     // the pass over the document ends, which can come after its first hit is listed.
@@ -679,6 +690,51 @@ TEST_F(NotesRealWindowTest, ANotebooksParagraphIsDraggedByItsMarkerToANewPlace)
     for (const auto &paragraph : stored->allParagraphs())
         storedTexts << paragraph->attributedText().string();
     EXPECT_EQ(storedTexts, QStringList({"gamma", "alpha", "beta"}));
+}
+
+// A notebook in the window: its empty paragraph, clicked, invites typing in grey where the text will
+// start; made a toggle with nothing under it, it shows the empty toggle's line, whose click adds an empty
+// paragraph one level deeper and types there.
+TEST_F(NotesRealWindowTest, AnEmptyParagraphAndAnEmptyToggleInviteTheirText)
+{
+    editor::NoteEditorController *controller = openNewNotebook();
+    ASSERT_TRUE(controller && !HasFailure());
+    textnotes::ITextListViewController &textList = controller->textList();
+    auto &canvas = controller->canvas();
+    const auto cellOf = [&](int item) {
+        return textList.frames().cellFrames.value(textList.paragraphAt(item)->recordName().value_or(QString()));
+    };
+    const auto globalOf = [&](const QPointF &notePoint) {
+        return canvas.viewport()->mapToGlobal(canvas.noteViewport().viewPointOf(notePoint).toPoint());
+    };
+    auto &editorItem = controller->textListLayer().editor();
+
+    const QRectF first = cellOf(0);
+    clickAt(globalOf(first.topLeft() + QPointF(60, first.height() / 2)));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->textListLayer().isEditing(); }));
+    EXPECT_TRUE(editorItem.showsPlaceholder());
+    EXPECT_EQ(editorItem.textCursor().position(), 0);
+    screenshot(QStringLiteral("notebook-empty-paragraph"));
+    typeText(QStringLiteral("Packing"));
+    ASSERT_TRUE(test::spinUntil([&] { return textList.paragraphAt(0)->attributedText().string() == QStringLiteral("Packing"); }));
+    EXPECT_FALSE(editorItem.showsPlaceholder());
+
+    textList.setToggleTypeOfParagraph(0, persistence::TToggleType::Toggle);
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(test::spinUntil([&] { return !controller->textListLayer().isEditing(); }));
+    screenshot(QStringLiteral("notebook-empty-toggle"));
+
+    // The line lies 40 points in, at the bottom of the toggle's cell.
+    const QRectF toggle = cellOf(0);
+    const QPointF line(toggle.left() + 80, toggle.bottom() - textList.param().cvParagraphHeightGap - 6);
+    clickAt(globalOf(line));
+    ASSERT_TRUE(test::spinUntil([&] { return textList.snapshot().main().size() == 2; }));
+    EXPECT_EQ(textList.paragraphAt(1)->indentLevelValue(), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->textListLayer().isEditing(); }));
+    EXPECT_EQ(editorItem.paragraph(), textList.paragraphAt(1));
+    EXPECT_TRUE(editorItem.showsPlaceholder());
+    EXPECT_LT(cellOf(0).height(), toggle.height()) << "the toggle has a child now: its line is gone";
+    screenshot(QStringLiteral("notebook-toggle-child"));
 }
 
 // A notebook in the window: paragraphs typed and indented with Tab under a toggle; a click on the
