@@ -9,6 +9,8 @@
 #include "mainwindow/panes/NoteContentWidth.h"
 #include "mainwindow/services/CommunityUpload.h"
 #include "mainwindow/services/PeopleSharing.h"
+#include "mainwindow/services/UpdatePrompt.h"
+#include "mainwindow/services/VersionCheck.h"
 #include "mainwindow/OfficeConversion.h"
 #include "mainwindow/panes/PaneStackWidget.h"
 #include "mainwindow/panes/DocumentListPane.h"
@@ -33,6 +35,7 @@
 #include "persistence/pdfstorage/PDFImportState.h"
 #include "mainwindow/SyncSetup.h"
 #include "platform/foundation/UserDefaults.h"
+#include "sync/CloudKitManager.h"
 #include "sync/SyncDefaultsKeys.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/predicate/Predicate.h"
@@ -51,10 +54,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -104,7 +109,9 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     setAcceptDrops(true);
     m_prompts = defaultPrompts();
     m_openScreens = new NoteOpenScreens(*this, m_defaults);
-    m_openScreens->setOpenUrl([](const QUrl &page) { QDesktopServices::openUrl(page); });
+    m_openUrl = [](const QUrl &page) { QDesktopServices::openUrl(page); };
+    m_openScreens->setOpenUrl(m_openUrl);
+    m_versionCheck = new VersionCheck(m_defaults, new QNetworkAccessManager(this), this);
 
     m_pages = new QStackedWidget(this);
     setCentralWidget(m_pages);
@@ -1339,9 +1346,42 @@ SettingsScreen *MainWindow::settingClicked()
 
 SyncSetup &MainWindow::syncSetup()
 {
-    if (!m_sync)
+    if (!m_sync) {
         m_sync = std::make_unique<SyncSetup>(m_defaults, this);
+        // The sync start-up starts nothing in this run when the store has a newer version.
+        m_sync->manager().setStoreVersionCheck([this](std::function<void(bool)> newer) {
+            m_versionCheck->checkAppStoreVersion(QCoreApplication::applicationVersion(), m_flavour.bundleIdentifier,
+                                                 std::move(newer));
+        });
+    }
     return *m_sync;
+}
+
+void MainWindow::setStoreNetwork(QNetworkAccessManager *network)
+{
+    VersionCheck *replaced = m_versionCheck;
+    m_versionCheck = new VersionCheck(m_defaults, network, this);
+    replaced->deleteLater();  // a request under way ends unanswered
+}
+
+void MainWindow::setOpenUrl(std::function<void(const QUrl &)> open)
+{
+    m_openUrl = std::move(open);
+    m_openScreens->setOpenUrl(m_openUrl);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;  // the window manager showing it again after a minimise, not the window appearing
+    m_versionCheck->checkAppStoreVersion(
+        QCoreApplication::applicationVersion(), m_flavour.bundleIdentifier, [this](bool newer) {
+            showUpdatePromptIfNeeded(newer, centralWidget(), [this] {
+                if (const auto page = storePage(m_defaults); page && m_openUrl)
+                    m_openUrl(*page);
+            });
+        });
 }
 
 // ---- Quitting ----

@@ -19,6 +19,7 @@
 #include <utility>
 
 class QLabel;
+class QNetworkAccessManager;
 class QLineEdit;
 class QPushButton;
 class QProgressDialog;
@@ -48,6 +49,7 @@ class PaneStackWidget;
 class NoteOpenScreens;
 class SettingsScreen;
 class SyncSetup;
+class VersionCheck;
 class ShareJob;
 
 // How the window asks the user something. The window shows message boxes; tests answer in code.
@@ -155,6 +157,10 @@ public:
     SettingsScreen *settingClicked();
     // The window's sync manager and record service account, made on first use.
     SyncSetup &syncSetup();
+    // Where the store version check sends its request (not owned; the window's own by default).
+    void setStoreNetwork(QNetworkAccessManager *network);
+    // How the window opens an address in the browser (the store page, the review page).
+    void setOpenUrl(std::function<void(const QUrl &)> open);
 
     void showFileReport(const QStringList &lines) override;
     void bringToFront() override;
@@ -166,6 +172,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Each time the window appears, the store is asked for a newer version.
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -232,6 +240,8 @@ private:
     QProgressDialog *m_shareProgress = nullptr;
     SettingsScreen *m_settings = nullptr;
     std::unique_ptr<SyncSetup> m_sync;
+    VersionCheck *m_versionCheck = nullptr;  // a child, outliving m_sync, whose start-up asks it too
+    std::function<void(const QUrl &)> m_openUrl;
     NoteOpenScreens *m_openScreens = nullptr;  // a child
     std::unique_ptr<NewsletterSignup> m_signup;
     std::unique_ptr<foundation::UserDefaults> m_widgetSuite;

@@ -117,6 +117,23 @@ void CloudKitManager::handleUserRecordID(const std::optional<cloud::RecordID> &u
     cloudkitAccessible.store(true);
     if (!isSyncEnabled())
         return;
+    if (!m_storeVersionCheck) {
+        startSyncUnlessOutdated(false);
+        return;
+    }
+    // The check may answer on another thread; the start-up goes on on the main thread.
+    m_storeVersionCheck([this, alive = std::weak_ptr<int>(m_alive)](bool newer) {
+        foundation::DispatchQueue::main().async([this, alive, newer] {
+            if (alive.lock())
+                startSyncUnlessOutdated(newer);
+        });
+    });
+}
+
+void CloudKitManager::startSyncUnlessOutdated(bool newer)
+{
+    if (newer)
+        return;  // uploads after saves still run: the account stays accessible
     qInfo().noquote() << "CloudKit IS available";
     if (m_available)
         m_available();

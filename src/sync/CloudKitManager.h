@@ -62,6 +62,14 @@ public:
                             const std::optional<cloud::CloudError> &error);
     void handleCloudKitUnavailable(cloud::AccountStatus status, const std::optional<cloud::CloudError> &error);
 
+    // The store version check the start-up waits for: it calls its argument once with whether the
+    // store has a newer version. None set: the start-up does not wait.
+    using StoreVersionCheck = std::function<void(std::function<void(bool newer)>)>;
+    void setStoreVersionCheck(StoreVersionCheck check) { m_storeVersionCheck = std::move(check); }
+    // With a newer version in the store nothing more is started in this run; otherwise, on the main
+    // thread, the start-up goes on.
+    void startSyncUnlessOutdated(bool newer);
+
     // The alert's text for an unavailable account.
     static QString unavailableMessage(cloud::AccountStatus status, const std::optional<cloud::CloudError> &error);
     // Shows the sync error alert unless the user asked not to see it again for this account and service.
@@ -83,6 +91,7 @@ private:
     mutable std::mutex m_mutex;
     std::optional<cloud::RecordID> m_userRecordID;
     std::function<void()> m_available;
+    StoreVersionCheck m_storeVersionCheck;
     SyncAlertPresenter *m_presenter = nullptr;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // main-queue work holds it weakly
 };

@@ -166,4 +166,48 @@ TEST_F(ManagerAccountTest, TheStateFlagsAreWrittenAndReadAcrossThreads)
     EXPECT_GE(reads, 0);
 }
 
+// After the user record ID the start-up waits for the store version check: a newer version starts
+// nothing in this run, while the account stays accessible for uploads. The check answers from another
+// thread; the start-up goes on on the main thread.
+TEST_F(ManagerAccountTest, TheStartUpGoesOnOnlyWhenTheStoreHasNoNewerVersion)
+{
+    struct Case {
+        const char *name;
+        bool syncOn;
+        std::optional<bool> storeAnswer;  // none: no check set
+        bool asked;
+        bool started;
+    };
+    const Case cases[] = {
+        {"newer version", true, true, true, false},
+        {"no newer version", true, false, true, true},
+        {"no check set", true, std::nullopt, false, true},
+        {"sync off", false, true, false, false},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir folder;
+        foundation::UserDefaults defaults(QStringLiteral("manager-test"), folder.path());
+        defaults.setBool(QLatin1String(kICloudSyncPreferenceKey), c.syncOn);
+        CloudKitManager manager(defaults);
+        bool asked = false;
+        std::optional<bool> startedOnMainThread;
+        manager.checkAccountStatus([&] { startedOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread(); });
+        drainMainQueue();  // no service address: the status request is refused and answered first
+        if (c.storeAnswer) {
+            manager.setStoreVersionCheck([&, answer = *c.storeAnswer](std::function<void(bool)> done) {
+                asked = true;
+                std::thread([done = std::move(done), answer] { done(answer); }).join();
+            });
+        }
+        manager.handleUserRecordID(cloud::RecordID{QStringLiteral("_user"), {}}, std::nullopt);
+        drainMainQueue();
+        EXPECT_EQ(asked, c.asked) << c.name;
+        EXPECT_EQ(startedOnMainThread.has_value(), c.started) << c.name;
+        if (startedOnMainThread) {
+            EXPECT_TRUE(*startedOnMainThread) << c.name;
+        }
+        EXPECT_TRUE(manager.cloudkitAccessible.load()) << c.name << ": uploads still run";
+    }
+}
+
 }  // namespace
