@@ -138,7 +138,7 @@ private:
     std::unique_ptr<PenTool> m_penTool;
     EraserTool m_eraserTool;
     ConnectorTool m_connectorTool;
-    StrokeTool *m_active = nullptr;
+    PointerTool *m_active = nullptr;
     std::optional<PrimaryTouch> m_primary;
     int m_editState = 0;
     bool m_moved = false;
