@@ -182,7 +182,7 @@ bool CanvasMouseInput::press(QEvent *event)
     // The lasso tool draws its loop (except on the selection, which drags); in the drawing modes the
     // pen input has the mouse.
     if (peninput::PointerTool *lasso = toolFor(false);
-        lasso == m_parts.lasso && !transform.grabAt(point, view.noteViewport().zoomScale()).taken()) {
+        lasso && lasso == m_parts.lasso && !transform.grabAt(point, view.noteViewport().zoomScale()).taken()) {
         lasso->press(noteSample(*mouse, point, ui::PointerPhase::Began));
         return true;
     }

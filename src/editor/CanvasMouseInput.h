@@ -51,8 +51,9 @@ RepeatedClick repeatedClickAction(CASENAME mode, int clicks);
 
 // The left button and the touchpad's gestures on the canvas of an open note. A press goes first to the
 // note's form fields (formFieldPress: while waiting a field takes its press; while one is typed in, a
-// press elsewhere only ends the typing), then in turn to the lasso (LassoTool: the selector tool, off the selection), a notebook's paragraph
-// (nothing selected), a new text box (TextTool: a double click with the text tool), the page text's word, line and paragraph selection (double,
+// press elsewhere only ends the typing), then in turn to the lasso (LassoTool: the selector tool, off
+// the selection), a notebook's paragraph (nothing selected), a new text box (TextTool: a double click
+// with the text tool), the page text's word, line and paragraph selection (double,
 // triple and quadruple clicks), the page text selection or its handles, a flash card's flip button, a drag
 // of the selection or its handles, a tap selection of an object (which can then be dragged at once), and
 // last a text drag from a word or a tap on the page text (its links). A touchpad's pinch and rotation
