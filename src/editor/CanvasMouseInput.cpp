@@ -3,11 +3,11 @@
 #include "editor/CanvasSurfaces.h"
 #include "editor/EditorActions.h"
 #include "editor/FormFieldFocus.h"
-#include "editor/FreeTextEditingHost.h"
 #include "editor/GestureRules.h"
-#include "editor/LassoDrag.h"
+#include "editor/LassoTool.h"
 #include "editor/ModeMachine.h"
 #include "editor/SelectionPressDrag.h"
+#include "editor/TextTool.h"
 #include "editor/TouchGestures.h"
 #include "overlay/FloatingView.h"
 #include "pdfview/PageTextLayer.h"
@@ -19,13 +19,26 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
-#include <QPointer>
 
 #include <utility>
 
 namespace editor {
 
-using toolbars::AnnotationTool;
+namespace {
+
+// The left button's sample at a note point, as the editor's pointer tools read it.
+ui::PointerSample noteSample(const QMouseEvent &mouse, const QPointF &notePoint, ui::PointerPhase phase)
+{
+    ui::PointerSample sample;
+    sample.phase = phase;
+    sample.position = notePoint;
+    sample.pressure = phase == ui::PointerPhase::Ended ? 0 : 1;
+    sample.timestamp = qint64(mouse.timestamp()) * 1000;
+    sample.modifiers = mouse.modifiers();
+    return sample;
+}
+
+}  // namespace
 
 RepeatedClick repeatedClickAction(CASENAME mode, int clicks)
 {
@@ -120,6 +133,23 @@ bool CanvasMouseInput::tap(const QPointF &viewPoint, Qt::KeyboardModifiers modif
     return true;
 }
 
+peninput::PointerTool *CanvasMouseInput::toolFor(bool doubleClick) const
+{
+    PointerSituation situation;
+    situation.kind = PointerKind::Mouse;
+    situation.mode = m_parts.modes->mode();
+    situation.tool = m_parts.toolState->tool;
+    situation.doubleClick = doubleClick;
+    switch (editorPointer(situation).tool) {
+    case CanvasTool::Lasso:
+        return m_parts.lasso;
+    case CanvasTool::TextBox:
+        return m_parts.text;
+    default:
+        return nullptr;
+    }
+}
+
 bool CanvasMouseInput::press(QEvent *event)
 {
     auto *mouse = static_cast<QMouseEvent *>(event);
@@ -151,9 +181,11 @@ bool CanvasMouseInput::press(QEvent *event)
     }
     // The lasso tool draws its loop (except on the selection, which drags); in the drawing modes the
     // pen input has the mouse.
-    if (m_parts.toolState->tool == AnnotationTool::Selector &&
-        !transform.grabAt(point, view.noteViewport().zoomScale()).taken())
-        return m_parts.lasso->mouseEvent(mouse, point);
+    if (peninput::PointerTool *lasso = toolFor(false);
+        lasso && lasso == m_parts.lasso && !transform.grabAt(point, view.noteViewport().zoomScale()).taken()) {
+        lasso->press(noteSample(*mouse, point, ui::PointerPhase::Began));
+        return true;
+    }
     if (!m_parts.surfaces->mouseMayTap())
         return false;
     // A press on a notebook's paragraph edits it: the scene hands the press on to the editor item where
@@ -164,17 +196,9 @@ bool CanvasMouseInput::press(QEvent *event)
     textLayer.endEditing();
     const int clicks = pageText.clickCounter().press(mouse->position(), qint64(mouse->timestamp()));
     m_textPressAt.reset();
-    if (clicks == 2 && m_parts.toolState->tool == AnnotationTool::Text &&
-        m_parts.modes->mode() == CASENAME::WAITING) {
-        // The text tool places a new text box at a double click and starts its editing.
-        text::Font font;
-        font.family = QStringLiteral("Helvetica");
-        font.pointSize = 12;
-        QPointer<FreeTextEditingHost> freeText(m_parts.freeText);
-        overlay.additions().addTextBox(font, std::nullopt, point, [freeText](std::optional<QString> made) {
-            if (freeText && made)
-                freeText->beginEditingAddedTextBox(*made);
-        });
+    // The text tool places a new text box at a double click and starts its editing.
+    if (peninput::PointerTool *text = toolFor(clicks == 2); text && text == m_parts.text) {
+        text->press(noteSample(*mouse, point, ui::PointerPhase::Began));
         return true;
     }
     if (clicks >= 2) {
@@ -233,14 +257,16 @@ bool CanvasMouseInput::release(QMouseEvent &mouse)
 {
     const QPointF point = m_parts.canvas->noteViewport().notePointAt(mouse.position());
     pdfview::PageTextLayer &pageText = *m_parts.pageText;
-    LassoDrag &lasso = *m_parts.lasso;
+    LassoTool &lasso = *m_parts.lasso;
     SelectionPressDrag &selectionPress = *m_parts.selectionPress;
     const std::optional<TapPress> tapPress = m_tapPress;
     forgetTap();
     if (mouse.button() == Qt::LeftButton && std::exchange(m_longPressed, false))
         return true;
-    if (mouse.button() == Qt::LeftButton && lasso.isDrawing())
-        return lasso.mouseEvent(&mouse, point);
+    if (mouse.button() == Qt::LeftButton && lasso.isDrawing()) {
+        lasso.releaseAt(noteSample(mouse, point, ui::PointerPhase::Ended));
+        return true;
+    }
     if (mouse.button() == Qt::LeftButton && selectionPress.isPressed()) {
         m_autoScroll.stop();
         selectionPress.release();
@@ -267,7 +293,7 @@ bool CanvasMouseInput::mouseEvent(QEvent *event)
     auto *mouse = static_cast<QMouseEvent *>(event);
     const QPointF point = m_parts.canvas->noteViewport().notePointAt(mouse->position());
     pdfview::PageTextLayer &pageText = *m_parts.pageText;
-    LassoDrag &lasso = *m_parts.lasso;
+    LassoTool &lasso = *m_parts.lasso;
     SelectionPressDrag &selectionPress = *m_parts.selectionPress;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -280,8 +306,10 @@ bool CanvasMouseInput::mouseEvent(QEvent *event)
         if (m_longPressed && (mouse->buttons() & Qt::LeftButton))
             return true;
         m_longPressed = false;
-        if (lasso.isDrawing())
-            return lasso.mouseEvent(mouse, point);
+        if (lasso.isDrawing()) {
+            lasso.move({noteSample(*mouse, point, ui::PointerPhase::Moved)});
+            return true;
+        }
         if (selectionPress.isPressed() && (mouse->buttons() & Qt::LeftButton)) {
             m_keepRatio = mouse->modifiers() & Qt::ShiftModifier;
             selectionPress.move(mouse->position(), point, m_keepRatio);

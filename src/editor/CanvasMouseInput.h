@@ -2,6 +2,7 @@
 
 #include "editor/DragAutoScroll.h"
 #include "editor/InteractionMode.h"
+#include "editor/PointerRoute.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -35,10 +36,10 @@ namespace editor {
 
 class CanvasSurfaces;
 class FormFieldFocus;
-class FreeTextEditingHost;
-class LassoDrag;
+class LassoTool;
 class ModeMachine;
 class SelectionPressDrag;
+class TextTool;
 struct ToolState;
 
 // What the second, third or fourth click of a row does, by mode: while waiting or with page text
@@ -50,8 +51,9 @@ RepeatedClick repeatedClickAction(CASENAME mode, int clicks);
 
 // The left button and the touchpad's gestures on the canvas of an open note. A press goes first to the
 // note's form fields (formFieldPress: while waiting a field takes its press; while one is typed in, a
-// press elsewhere only ends the typing), then in turn to the lasso (the selector tool, off the selection), a notebook's paragraph (nothing selected), a new text
-// box (a double click with the text tool), the page text's word, line and paragraph selection (double,
+// press elsewhere only ends the typing), then in turn to the lasso (LassoTool: the selector tool, off
+// the selection), a notebook's paragraph (nothing selected), a new text box (TextTool: a double click
+// with the text tool), the page text's word, line and paragraph selection (double,
 // triple and quadruple clicks), the page text selection or its handles, a flash card's flip button, a drag
 // of the selection or its handles, a tap selection of an object (which can then be dragged at once), and
 // last a text drag from a word or a tap on the page text (its links). A touchpad's pinch and rotation
@@ -70,13 +72,13 @@ public:
         transform::SelectionTransformSession *transform = nullptr;
         transform::PinchRotateGesture *pinchRotate = nullptr;
         SelectionPressDrag *selectionPress = nullptr;
-        LassoDrag *lasso = nullptr;
+        LassoTool *lasso = nullptr;
+        TextTool *text = nullptr;
         CanvasSurfaces *surfaces = nullptr;
         ModeMachine *modes = nullptr;
         overlay::FloatingView *overlay = nullptr;
         textnotes::TextListLayer *textLayer = nullptr;
         pdfview::PageTextLayer *pageText = nullptr;
-        FreeTextEditingHost *freeText = nullptr;
         FormFieldFocus *formFields = nullptr;
         // Whether the open note is a notebook.
         std::function<bool()> isNotebook;
@@ -113,6 +115,9 @@ public:
 private:
     bool press(QEvent *event);
     bool release(QMouseEvent &mouse);
+    // The tool a press of the left button at this point of its way hands to (editorPointer's rule 3),
+    // or none: the selection, page text and objects take it below.
+    peninput::PointerTool *toolFor(bool doubleClick) const;
     // The press in hand may be a tap; on nothing, it may also become a long press.
     void mayTap(const QPointF &viewPoint, CASENAME modeBefore, bool mayPressLong);
     void forgetTap();

@@ -11,7 +11,8 @@
 #include "editor/EditorTextListDelegate.h"
 #include "editor/FingerGestureActions.h"
 #include "editor/FormFieldFocus.h"
-#include "editor/LassoDrag.h"
+#include "editor/LassoTool.h"
+#include "editor/TextTool.h"
 #include "editor/CanvasPresenter.h"
 #include "editor/NoteContainerAlerts.h"
 #include "editor/EditorMenuActions.h"
@@ -64,6 +65,7 @@
 #include <QGraphicsPathItem>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -161,10 +163,30 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     m_transform->setLassoPath(&peninput::selectionLassoPoints());
     m_transform->setLassoExists([this] { return !m_floatingView->lassoPath().isEmpty(); });
     // With the selector tool a left drag draws the lasso.
-    m_lasso = std::make_unique<LassoDrag>(*m_floatingView, m_penInput->selectionView(),
-                                          [this](const QPointF &viewPoint, Qt::KeyboardModifiers modifiers) {
-                                              m_mouse->tap(viewPoint, modifiers);
-                                          });
+    LassoTool::Parts lassoParts;
+    lassoParts.points = &peninput::selectionLassoPoints();
+    lassoParts.select = [view = m_floatingView.get()](const QList<QPointF> &loop) {
+        return view->lassoSelect(loop, overlay::LassoMode::NoFormFields);
+    };
+    lassoParts.tapAt = [this](const QPointF &notePoint, Qt::KeyboardModifiers modifiers) {
+        m_mouse->tap(canvas().noteViewport().viewPointOf(notePoint), modifiers);
+    };
+    lassoParts.loopChanged = [selectionView = &m_penInput->selectionView()] { selectionView->refreshLassoLayer(); };
+    m_lasso = std::make_unique<LassoTool>(std::move(lassoParts));
+    // With the text tool a double click places a text box in the default font and starts its typing.
+    TextTool::Parts textToolParts;
+    textToolParts.addTextBox = [additions = &m_floatingView->additions()](
+                                   const QPointF &notePoint, std::function<void(std::optional<QString>)> completion) {
+        text::Font font;
+        font.family = QStringLiteral("Helvetica");
+        font.pointSize = 12;
+        additions->addTextBox(font, std::nullopt, notePoint, std::move(completion));
+    };
+    textToolParts.beginEditing = [freeText = QPointer<FreeTextEditingHost>(m_freeText.get())](const QString &made) {
+        if (freeText)
+            freeText->beginEditingAddedTextBox(made);
+    };
+    m_textTool = std::make_unique<TextTool>(std::move(textToolParts));
     buildModes();
     // Page text selected is a mode of its own, left again when the selection goes.
     connect(m_pageText.get(), &pdfview::PageTextLayer::textSelectionChanged, this, [this] {
@@ -258,12 +280,12 @@ void NoteEditorController::buildModes()
     mouseParts.pinchRotate = m_pinchRotate.get();
     mouseParts.selectionPress = m_selectionPress.get();
     mouseParts.lasso = m_lasso.get();
+    mouseParts.text = m_textTool.get();
     mouseParts.surfaces = m_surfaces.get();
     mouseParts.modes = m_modes.get();
     mouseParts.overlay = m_floatingView.get();
     mouseParts.textLayer = m_textLayer.get();
     mouseParts.pageText = m_pageText.get();
-    mouseParts.freeText = m_freeText.get();
     mouseParts.formFields = m_formFields.get();
     mouseParts.isNotebook = [this] { return isNotebook(); };
     mouseParts.openSelectionMenu = [this](const QRectF &target) { openSelectionMenuSoon(target); };

@@ -75,7 +75,8 @@ class ToolbarFontTarget;
 class FlashCardTyping;
 class FormFieldFocus;
 class FreeTextEditingHost;
-class LassoDrag;
+class LassoTool;
+class TextTool;
 class ModeMachine;
 class ParagraphCovers;
 class SelectionPressDrag;
@@ -89,7 +90,7 @@ class UndoRedoController;
 // turns clicks on the canvas into selection and the editor's keys and menu commands into overlay work,
 // and runs undo and redo through the note's stored history. Decisions live in the small classes it
 // calls (commandForKey and EditorCommandRunner, ZoomPolicy, NotePlacement, CanvasMouseInput,
-// EditorTextListDelegate, CanvasContextMenu, CanvasDrops, LassoDrag); this class only wires. Main thread
+// EditorTextListDelegate, CanvasContextMenu, CanvasDrops, LassoTool, TextTool); this class only wires. Main thread
 // only.
 //
 // The page text (pdfview::PageTextLayer: selection by mouse, its edit menu, markup and links) is the PDF
@@ -250,7 +251,8 @@ private:
     std::unique_ptr<EditorConnectors> m_connectors;  // outlives the pen input that calls it
     std::unique_ptr<ParagraphCovers> m_covers;
     std::unique_ptr<ParagraphCoverRequests> m_coverRequests;
-    std::unique_ptr<LassoDrag> m_lasso;
+    std::unique_ptr<LassoTool> m_lasso;
+    std::unique_ptr<TextTool> m_textTool;
     std::unique_ptr<peninput::NotePenInput> m_penInput;
     std::shared_ptr<persistence::Note> m_note;
     std::unique_ptr<NotePlacement> m_placement;

@@ -23,7 +23,8 @@ CanvasTool inkTool(PenTool tool)
     return CanvasTool::Select;
 }
 
-// Rule 3: the editor's pointer, by the toolbar's tool.
+}  // namespace
+
 PointerRoute editorPointer(const PointerSituation &s)
 {
     if (s.tool == toolbars::AnnotationTool::Selector)
@@ -32,8 +33,6 @@ PointerRoute editorPointer(const PointerSituation &s)
         return {CanvasReceiver::EditorPointer, CanvasTool::TextBox};
     return {CanvasReceiver::EditorPointer, CanvasTool::Select};
 }
-
-}  // namespace
 
 bool penToolDraws(PenTool tool)
 {

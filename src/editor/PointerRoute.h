@@ -20,9 +20,10 @@ namespace editor {
 //  2. The mode and the tool. The pen input's tool draws in the drawing modes (pen, highlighter,
 //     eraser, connector brushes) and in CREATEHIGHLIGHT (the highlighter); in every other mode the
 //     stylus and the mouse are the editor's pointer.
-//  3. The editor's pointer, by the tool: the selector draws its lasso (a press on the selection drags
-//     that instead); otherwise a press selects (form fields, paragraphs, page text, objects), and with
-//     the text tool a double click places a text box.
+//  3. The editor's pointer, by the tool: the selector draws its lasso (LassoTool; a press on a form
+//     field or on the selection takes it first); otherwise a press selects (form fields, paragraphs,
+//     page text, objects), and with the text tool a double click while waiting places a text box
+//     (TextTool). CanvasMouseInput::press asks editorPointer in that order.
 //  4. The gesture: what took the press keeps the moves and the release of that pointer; a second finger
 //     during a finger stroke cancels the stroke and the fingers navigate.
 //
@@ -57,6 +58,10 @@ struct PointerRoute {
 };
 
 PointerRoute routePointer(const PointerSituation &situation);
+
+// Rule 3 alone: the tool of the editor's pointer (a pointer the pen input did not take), by the
+// toolbar's tool. CanvasMouseInput asks it as a press reaches the lasso and again at a double click.
+PointerRoute editorPointer(const PointerSituation &situation);
 
 // Whether the pen input's tool turns a stylus or a mouse into ink (rule 2).
 bool penToolDraws(peninput::NotePenInput::Tool tool);

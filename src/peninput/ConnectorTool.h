@@ -1,6 +1,6 @@
 #pragma once
 
-#include "peninput/StrokeTool.h"
+#include "peninput/PointerTool.h"
 
 #include <QPointF>
 
@@ -18,7 +18,7 @@ public:
 // The connector brush: a drag draws a connector from where it began (the editor's connector session
 // behind ConnectorInput decides what it joins). Without an input a drag draws nothing. A cancel leaves
 // the connector to its release.
-class ConnectorTool final : public StrokeTool {
+class ConnectorTool final : public PointerTool {
 public:
     void setInput(ConnectorInput *input) { m_input = input; }
 

@@ -3,7 +3,8 @@
 #include "annotations/layers/FlashCardView.h"
 #include "annotations/layers/IAnnotLayer.h"
 #include "annotations/layers/IBackLayer.h"
-#include "overlay/FloatingView.h"
+#include "overlay/RecordIndex.h"
+#include "overlay/SceneLayers.h"
 #include "peninput/EraserSweep.h"
 
 #include <QGraphicsWidget>
@@ -12,9 +13,7 @@
 
 namespace peninput {
 
-EraserSession::EraserSession(overlay::FloatingView &view) : m_view(&view), m_index(&view.index()) {}
-
-EraserSession::EraserSession(const overlay::RecordIndex &index) : m_index(&index) {}
+EraserSession::EraserSession(Parts parts) : m_parts(std::move(parts)) {}
 
 namespace {
 
@@ -46,7 +45,7 @@ void EraserSession::begin(const std::optional<EraserOptions> &options)
 {
     cancel();
     m_candidates.clear();
-    const QList<const overlay::IndexedRecord *> &records = m_index->tapCandidates();
+    const QList<const overlay::IndexedRecord *> &records = m_parts.index->tapCandidates();
     m_candidates.reserve(records.size());
     for (const overlay::IndexedRecord *record : records) {
         if (record->isGroup || record->isHiddenUnderCover())
@@ -72,7 +71,7 @@ int EraserSession::preview(const QPointF &previous, const QPointF &current)
         if (candidate.marked || !meets(candidate.bounds, sweep))
             continue;
         // A record removed since the stroke began is not there to erase.
-        const overlay::IndexedRecord *record = m_index->find(candidate.recordName);
+        const overlay::IndexedRecord *record = m_parts.index->find(candidate.recordName);
         if (!record || !eraserSweepHits(record->hitOutline(), previous, current))
             continue;
         candidate.marked = true;
@@ -85,9 +84,9 @@ int EraserSession::preview(const QPointF &previous, const QPointF &current)
 
 void EraserSession::setShownOpacity(const QString &recordName, double opacity)
 {
-    if (!m_view)
+    if (!m_parts.layers)
         return;
-    if (annotations::IAnnotLayer *layer = m_view->layers().layer(recordName)) {
+    if (annotations::IAnnotLayer *layer = m_parts.layers->layer(recordName)) {
         if (auto *item = layer->layer())
             item->setOpacity(opacity);
         if (auto *back = layer->backlayer())
@@ -115,15 +114,14 @@ QStringList EraserSession::commit()
 {
     QStringList erased;
     for (const QString &name : std::as_const(m_marked))
-        if (m_index->contains(name))
+        if (m_parts.index->contains(name))
             erased.append(name);
     m_marked.clear();
     m_candidates.clear();
     m_running = false;
-    if (erased.isEmpty() || !m_view)
+    if (erased.isEmpty() || !m_parts.erase)
         return erased;
-    m_view->setSelection(erased);
-    m_view->selectionCommands().deleteSelection();
+    m_parts.erase(erased);
     return erased;
 }
 

@@ -14,9 +14,9 @@
 #include <optional>
 
 namespace overlay {
-class FloatingView;
 class RecordIndex;
-}
+class SceneLayers;
+}  // namespace overlay
 
 namespace peninput {
 
@@ -26,9 +26,18 @@ namespace peninput {
 // Main thread only.
 class EraserSession {
 public:
-    explicit EraserSession(overlay::FloatingView &view);
+    // The overlay's pieces an eraser stroke works on.
+    struct Parts {
+        // Where the candidates come from.
+        const overlay::RecordIndex *index = nullptr;
+        // The marked objects fade here; none: nothing fades.
+        overlay::SceneLayers *layers = nullptr;
+        // Deletes records as one user action; none: nothing is deleted.
+        std::function<void(const QStringList &recordNames)> erase;
+    };
+    explicit EraserSession(Parts parts);
     // Over an index alone: marks without fading or deleting anything (measurements).
-    explicit EraserSession(const overlay::RecordIndex &index);
+    explicit EraserSession(const overlay::RecordIndex &index) : EraserSession(Parts{&index, nullptr, {}}) {}
 
     // Called for every record marked or restored, with the opacity it now shows (the link underlines
     // follow through it).
@@ -60,8 +69,7 @@ private:
     };
     void setShownOpacity(const QString &recordName, double opacity);
 
-    overlay::FloatingView *m_view = nullptr;
-    const overlay::RecordIndex *m_index;
+    Parts m_parts;
     QList<Candidate> m_candidates;
     QStringList m_marked;
     bool m_running = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "peninput/EraserSession.h"
-#include "peninput/StrokeTool.h"
+#include "peninput/PointerTool.h"
 
 #include <functional>
 
@@ -10,7 +10,7 @@ namespace peninput {
 // The eraser: a sweep over the overlay's records (EraserSession) that marks what it passes, deleted as
 // one step on release and restored on a cancel. With the options' auto-deselect on, the eraser tool (not
 // a pen's eraser end) hands back to the previous brush once it erased.
-class EraserTool final : public StrokeTool {
+class EraserTool final : public PointerTool {
 public:
     struct Parts {
         EraserSession *session = nullptr;

@@ -25,10 +25,23 @@ QList<QPointF> &selectionLassoPoints()
     return points;
 }
 
+StrokeSaver::Overlay strokeSaverOverlay(overlay::FloatingView &view)
+{
+    return {&view.layers(), [view = QPointer<overlay::FloatingView>(&view)] { return view && view->isOpen(); }};
+}
+
+EraserSession::Parts eraserSessionParts(overlay::FloatingView &view)
+{
+    return {&view.index(), &view.layers(), [view = &view](const QStringList &recordNames) {
+                view->setSelection(recordNames);
+                view->selectionCommands().deleteSelection();
+            }};
+}
+
 FloatingSelectionView::FloatingSelectionView(overlay::FloatingView &view, persistence::PersistenceManager &manager,
                                              QObject *parent)
     : QObject(parent), m_view(&view), m_manager(&manager),
-      m_saver(std::make_unique<StrokeSaver>(manager, view, this)), m_eraser(view),
+      m_saver(std::make_unique<StrokeSaver>(manager, strokeSaverOverlay(view), this)), m_eraser(eraserSessionParts(view)),
       m_eraserTool(EraserTool::Parts{
           &m_eraser, [this] { return m_delegate ? m_delegate->eraserOptions() : std::nullopt; },
           [this] {

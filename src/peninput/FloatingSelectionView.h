@@ -58,6 +58,13 @@ public:
     }
 };
 
+// The overlay's pieces a stroke saver shows stored strokes through: its scene layers while a note is
+// open; a saver that outlives the overlay leaves them alone.
+StrokeSaver::Overlay strokeSaverOverlay(overlay::FloatingView &view);
+// The overlay's pieces an eraser stroke works on: its index (completed now), its scene layers, and the
+// deletion of the erased records as the selection's one undoable delete.
+EraserSession::Parts eraserSessionParts(overlay::FloatingView &view);
+
 // The lasso path shared by the overlay and the pen input, in note coordinates; a point with both
 // coordinates negative is a break between runs. Main thread only.
 QList<QPointF> &selectionLassoPoints();
@@ -138,7 +145,7 @@ private:
     std::unique_ptr<PenTool> m_penTool;
     EraserTool m_eraserTool;
     ConnectorTool m_connectorTool;
-    StrokeTool *m_active = nullptr;
+    PointerTool *m_active = nullptr;
     std::optional<PrimaryTouch> m_primary;
     int m_editState = 0;
     bool m_moved = false;

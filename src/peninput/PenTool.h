@@ -3,7 +3,7 @@
 #include "ink/BrushBase.h"
 #include "inkcanvas/BeautifulDrawingView.h"
 #include "peninput/StrokeTimeline.h"
-#include "peninput/StrokeTool.h"
+#include "peninput/PointerTool.h"
 #include "persistence/manager/SaveInterfaces.h"
 #include "platform/store/ObjectID.h"
 
@@ -30,7 +30,7 @@ class StrokeSaver;
 // stroke on the note's draw or highlight host, or on the shown side of a flash card under the press, then
 // stored through the StrokeSaver on release. A text highlighter's stroke highlights the page text along it
 // instead. A cancel clears the live ink; the release that follows stores nothing.
-class PenTool final : public StrokeTool, private inkcanvas::BeautifulDrawingViewDelegate {
+class PenTool final : public PointerTool, private inkcanvas::BeautifulDrawingViewDelegate {
 public:
     struct Parts {
         overlay::HostLayers *hosts = nullptr;

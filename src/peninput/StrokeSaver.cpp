@@ -2,7 +2,7 @@
 
 #include "annotations/layers/IAnnotLayer.h"
 #include "environment/Environment.h"
-#include "overlay/FloatingView.h"
+#include "overlay/SceneLayers.h"
 #include "peninput/InkRecord.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/CoreObject.h"
@@ -31,8 +31,8 @@ QDateTime strokeStartDate(double startSeconds)
 
 }  // namespace
 
-StrokeSaver::StrokeSaver(persistence::PersistenceManager &manager, overlay::FloatingView &view, QObject *parent)
-    : QObject(parent), m_manager(&manager), m_view(&view), m_queue(std::make_unique<foundation::OperationQueue>())
+StrokeSaver::StrokeSaver(persistence::PersistenceManager &manager, Overlay overlay, QObject *parent)
+    : QObject(parent), m_manager(&manager), m_overlay(std::move(overlay)), m_queue(std::make_unique<foundation::OperationQueue>())
 {
     m_queue->setMaxConcurrentOperationCount(1);
     m_queue->setName(QStringLiteral("stroke saves"));
@@ -127,8 +127,8 @@ void StrokeSaver::showStored(quint64 stroke, const std::shared_ptr<Context> &chi
         if (!annotation)
             continue;
         names.append(annotation->recordName().value_or(QString()));
-        if (m_view && m_view->isOpen() && !m_view->layers().contains(names.last()))
-            m_view->layers().add(annotation);
+        if (overlayOpen() && !m_overlay.layers->contains(names.last()))
+            m_overlay.layers->add(annotation);
     }
     // The stored layers show from the same frame on: the live items go now.
     for (const auto &items : live)
@@ -145,14 +145,14 @@ int StrokeSaver::contextsHeld() const
 
 bool StrokeSaver::moveLayersToMainContext(const HeldContexts &held)
 {
-    if (!m_view || !m_view->isOpen())
+    if (!overlayOpen())
         return true;  // no layer of it is left to draw from its contexts
     auto main = m_manager->mainThreadManagedObjectContext();
     for (const store::ObjectID &id : held.ids) {
         auto shown = held.view->objectRegisteredForID(id);
         auto *record = shown ? dynamic_cast<persistence::CoreObject *>(shown.get()) : nullptr;
         const QString name = record ? record->recordName().value_or(QString()) : QString();
-        annotations::IAnnotLayer *layer = name.isEmpty() ? nullptr : m_view->layers().layer(name);
+        annotations::IAnnotLayer *layer = name.isEmpty() ? nullptr : m_overlay.layers->layer(name);
         // A layer the main context's changes already gave its own record draws from that.
         if (!layer || !layer->annotation() || layer->annotation()->managedObjectContext() != held.view.get())
             continue;
@@ -162,7 +162,7 @@ bool StrokeSaver::moveLayersToMainContext(const HeldContexts &held)
         auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(stored.value());
         if (!annotation)
             return false;
-        m_view->layers().rebind(name, annotation);
+        m_overlay.layers->rebind(name, annotation);
     }
     return true;
 }

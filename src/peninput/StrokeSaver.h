@@ -20,7 +20,7 @@ namespace foundation {
 class OperationQueue;
 }
 namespace overlay {
-class FloatingView;
+class SceneLayers;
 }
 namespace persistence {
 class PersistenceManager;
@@ -62,7 +62,13 @@ public:
     static constexpr int kCountdownTicks = 5;
     static constexpr int kTickMilliseconds = 200;
 
-    StrokeSaver(persistence::PersistenceManager &manager, overlay::FloatingView &view, QObject *parent = nullptr);
+    // The overlay's pieces a stored stroke shows through: its scene layers, used only while the overlay
+    // has a note open (`isOpen`, false too once the overlay is gone).
+    struct Overlay {
+        overlay::SceneLayers *layers = nullptr;
+        std::function<bool()> isOpen;
+    };
+    StrokeSaver(persistence::PersistenceManager &manager, Overlay overlay, QObject *parent = nullptr);
     ~StrokeSaver() override;
 
     // Queues the stroke's records.
@@ -120,7 +126,8 @@ private:
     void runContinuations();
 
     persistence::PersistenceManager *m_manager;
-    QPointer<overlay::FloatingView> m_view;
+    Overlay m_overlay;
+    bool overlayOpen() const { return m_overlay.layers && m_overlay.isOpen && m_overlay.isOpen(); }
     std::unique_ptr<foundation::OperationQueue> m_queue;
     QTimer m_timer;
     int m_countdown = 0;

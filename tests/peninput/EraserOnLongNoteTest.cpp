@@ -7,6 +7,7 @@
 #include "ink/StoredInk.h"
 #include "overlay/FloatingView.h"
 #include "peninput/EraserSession.h"
+#include "peninput/FloatingSelectionView.h"
 
 #include <QGraphicsScene>
 
@@ -59,7 +60,7 @@ TEST_F(EraserOnLongNoteTest, AStrokeFarFromTheFirstViewIsErasedBeforeTheNoteIsRe
     const QString far = names[10];
     ASSERT_FALSE(view.indexSoFar().contains(far));
 
-    peninput::EraserSession session(view);
+    peninput::EraserSession session(peninput::eraserSessionParts(view));
     session.begin(std::nullopt);
     const double y = 10 * kEraserPageHeight + 220;
     EXPECT_EQ(session.preview(QPointF(250, y - 40), QPointF(250, y + 40)), 1);

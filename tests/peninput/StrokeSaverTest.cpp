@@ -4,6 +4,7 @@
 #include "environment/Environment.h"
 #include "overlay/FloatingView.h"
 #include "overlay/SceneLayers.h"
+#include "peninput/FloatingSelectionView.h"
 #include "peninput/StrokeSaver.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -49,7 +50,7 @@ public:
         save();
         view = std::make_unique<overlay::FloatingView>(scene, *manager);
         ASSERT_TRUE(view->openNote(note->objectID()));
-        saver = std::make_unique<StrokeSaver>(*manager, *view);
+        saver = std::make_unique<StrokeSaver>(*manager, peninput::strokeSaverOverlay(*view));
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include "overlay/FloatingView.h"
 #include "overlay/RecordIndex.h"
 #include "peninput/ConnectorTool.h"
+#include "peninput/FloatingSelectionView.h"
 #include "peninput/EraserTool.h"
 #include "peninput/PenTool.h"
 #include "peninput/StrokeSaver.h"
@@ -128,7 +129,7 @@ public:
         save();
         view = std::make_unique<overlay::FloatingView>(scene, *manager);
         ASSERT_TRUE(view->openNote(note->objectID()));
-        saver = std::make_unique<StrokeSaver>(*manager, *view);
+        saver = std::make_unique<StrokeSaver>(*manager, strokeSaverOverlay(*view));
         PenTool::Parts parts;
         parts.hosts = &view->hosts();
         parts.layers = &view->layers();
