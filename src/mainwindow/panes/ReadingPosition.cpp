@@ -1,6 +1,6 @@
 #include "mainwindow/panes/ReadingPosition.h"
 
-#include "pdfview/StackedPageGeometry.h"
+#include "platform/pdf/NoteLayout.h"
 #include "platform/canvas/NoteCanvasView.h"
 
 namespace mainwindow {
@@ -17,7 +17,7 @@ std::optional<ReadingPosition> ReadingPosition::of(const canvas::NoteCanvasView 
 QPointF ReadingPosition::offsetIn(const pdf::NoteLayout &after) const
 {
     const double top = offset.y() / zoom;
-    return QPointF(offset.x(), pdfview::sameSpotHeight(layout, after, top) * zoom);
+    return QPointF(offset.x(), after.sameSpotHeight(layout, top) * zoom);
 }
 
 void ReadingPosition::restore(canvas::NoteCanvasView &view) const
