@@ -23,6 +23,7 @@
 #include "editor/ModeMachine.h"
 #include "editor/NotePlacement.h"
 #include "editor/ScrollGeometry.h"
+#include "editor/SelectionBrush.h"
 #include "editor/SelectionPressDrag.h"
 #include "editor/ShapePropertyActions.h"
 #include "editor/SelectionTextStyle.h"
@@ -663,6 +664,14 @@ bool NoteEditorController::convertSelectionToInline()
 bool NoteEditorController::convertSelectionToFloating()
 {
     return m_note && m_menuActions->convertSelectionToFloating();
+}
+
+void NoteEditorController::applyBrushToSelection(const std::shared_ptr<ink::BrushBase> &brush)
+{
+    if (!brush)
+        return;
+    m_penInput->setPenBrush(brush);
+    applyBrushToSelectedStrokes(floatingView(), *brush);
 }
 
 void NoteEditorController::applyFontToSelection(const std::shared_ptr<textboxes::FontBase> &style)

@@ -23,6 +23,9 @@ class QContextMenuEvent;
 class QMouseEvent;
 class QWidget;
 
+namespace ink {
+class BrushBase;
+}
 namespace canvas {
 class NoteCanvasView;
 }
@@ -191,6 +194,9 @@ public:
     bool convertSelectionToFloating();
     // A font chosen on the toolbar's text strip (see ToolbarFontTarget).
     void applyFontToSelection(const std::shared_ptr<textboxes::FontBase> &style);
+    // A brush chosen on the toolbar's brush strip: it becomes the pen's brush (also with nothing
+    // selected) and the selected strokes are drawn again with it in one undo step (SelectionBrush).
+    void applyBrushToSelection(const std::shared_ptr<ink::BrushBase> &brush);
     // Copy of the page text selection: tried before copying objects; true when it copied something.
     void setTextCopyHandler(std::function<bool()> handler) { m_textCopy = std::move(handler); }
 

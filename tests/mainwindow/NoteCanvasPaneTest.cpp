@@ -14,6 +14,8 @@
 #include "ImportFixture.h"
 
 #include "Screenshot.h"
+#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
 #include "editor/EditorActions.h"
 #include "environment/Environment.h"
 #include "environment/Flavour.h"
@@ -785,6 +787,92 @@ TEST_F(NoteToolbarAdapterTest, TheBrushRowShowsTheEraserWhileItErasesAndThePenGe
         EXPECT_EQ(brushes->markedRow(), 2) << "the pen's preset does not come back";
         EXPECT_FALSE(toolbar.isEraserSelected());
     }
+    window->closeNotePane();
+}
+
+// A preset clicked in the brush strip while a stroke and a shape are selected: the pen takes the preset
+// and the stroke is drawn again with it in one undo step; the shape keeps its look. Clicked with nothing
+// selected, the preset changes no stroke and adds no undo step.
+TEST_F(NoteToolbarAdapterTest, APresetClickedWithStrokesSelectedRestylesThemInOneUndoStep)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Restyle.pdf"));
+    ASSERT_NE(pane, nullptr);
+    editor::NoteEditorController &controller = pane->controller();
+    overlay::FloatingView &overlay = controller.floatingView();
+    toolbars::TabletToolbarModel &toolbar = pane->toolbar().model();
+    auto *row = pane->paneWidget()->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
+    ASSERT_NE(row, nullptr);
+    toolbars::SwatchStrip *strip = row->brushStrip()->mBrushCollectionView;
+    const QList<std::shared_ptr<ink::BrushBase>> presets = row->brushStrip()->model().brushes();
+    // The stroke is drawn with `drawn` and restyled with the first preset, whose colour differs.
+    int drawn = 1;
+    while (drawn < presets.size() && presets[drawn]->color == presets[0]->color)
+        ++drawn;
+    ASSERT_LT(drawn, presets.size()) << "the default presets have more than one colour";
+    test::spinFor(200);  // the editor reads the new note's history after it opened
+
+    // One stroke drawn through the canvas, and one shape.
+    toolbar.pressToolButton(toolbars::ToolbarItem::ToolBrush);
+    emit strip->rowClicked(drawn);
+    QWidget *viewport = controller.canvas().viewport();
+    const auto send = [&](QEvent::Type type, const QPointF &note, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF at = controller.canvas().noteViewport().viewPointOf(note);
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(80, 100), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 20; ++i)
+        send(QEvent::MouseMove, QPointF(80 + 10 * i, 100 + 8 * std::sin(i * 0.4)), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(280, 100), Qt::LeftButton, Qt::NoButton);
+    controller.flushPendingSaves();
+    toolbar.itemClicked(toolbars::ToolbarItem::Shape2);
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.index().size() == 2 && toolbar.isUndoEnabled(); }));
+    QString stroke, shape;
+    for (const overlay::IndexedRecord &record : overlay.index().records())
+        (record.kind == annotations::AnnotationKind::BeautyInk ? stroke : shape) = record.recordName;
+    ASSERT_FALSE(stroke.isEmpty());
+    ASSERT_FALSE(shape.isEmpty());
+    const auto stored = [&](const QString &name) {
+        return std::dynamic_pointer_cast<persistence::Annotation>(
+            manager->mainThreadManagedObjectContext()->objectWithID(overlay.index().find(name)->objectID));
+    };
+    const auto hasColor = [&](const QString &name, const QColor &color) {
+        auto record = stored(name);
+        const auto read = record ? values::colorFromString(record->color().value_or(QString())) : std::nullopt;
+        return read && values::isSimilar(*read, color);
+    };
+    ASSERT_TRUE(hasColor(stroke, presets[drawn]->color));
+    const std::optional<QString> shapeColor = stored(shape)->color();
+    const std::optional<QByteArray> strokePoints = stored(stroke)->drawpoints();
+
+    int steps = 0;
+    controller.setHistoryStepFinished([&] { ++steps; });
+    overlay.setSelection({stroke, shape});
+    emit strip->rowClicked(0);
+    ASSERT_TRUE(controller.penInput().selectedBrush());
+    EXPECT_EQ(controller.penInput().selectedBrush()->recordName, presets[0]->recordName) << "the pen takes it";
+    ASSERT_TRUE(test::spinUntil([&] { return hasColor(stroke, presets[0]->color); })) << "the stroke follows";
+    EXPECT_EQ(annotations::brushName(*stored(stroke)), presets[0]->name);
+    EXPECT_FLOAT_EQ(stored(stroke)->linewidth().value_or(0), float(presets[0]->defaultBrushSize));
+    EXPECT_EQ(stored(shape)->color(), shapeColor) << "the shape is left alone";
+
+    toolbar.undoClicked();
+    ASSERT_TRUE(test::spinUntil([&] { return steps == 1; }));
+    EXPECT_TRUE(test::spinUntil([&] { return hasColor(stroke, presets[drawn]->color); })) << "one undo brings it back";
+    EXPECT_EQ(stored(stroke)->drawpoints(), strokePoints);
+    EXPECT_EQ(int(overlay.index().size()), 2) << "and keeps both objects";
+
+    // Nothing selected: only the pen changes.
+    overlay.deselectAll();
+    emit strip->rowClicked(drawn);
+    emit strip->rowClicked(0);
+    EXPECT_EQ(controller.penInput().selectedBrush()->recordName, presets[0]->recordName);
+    test::spinFor(200);
+    EXPECT_TRUE(hasColor(stroke, presets[drawn]->color));
+    toolbar.undoClicked();
+    ASSERT_TRUE(test::spinUntil([&] { return steps == 2; }));
+    EXPECT_TRUE(test::spinUntil([&] { return overlay.index().size() == 1; }))
+        << "the undo after it takes the shape away: the click was no step";
     window->closeNotePane();
 }
 

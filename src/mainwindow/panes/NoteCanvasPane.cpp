@@ -196,7 +196,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     // The brush and text-style preset strips, in a row under the bar until a toolbar hosts them.
     auto *strips = new toolbars::PresetStripsRow(stripServices, foundation::UserDefaults::standard(), m_widget);
     strips->brushChosen = [this](const std::shared_ptr<ink::BrushBase> &brush) {
-        m_controller->penInput().setPenBrush(brush);
+        m_controller->applyBrushToSelection(brush);
     };
     strips->brushTapped = [this] { m_controller->actions().chooseDrawingTool(editor::DrawingTool::Pen); };
     strips->fontChosen = [this](const std::shared_ptr<textboxes::FontBase> &style) {
