@@ -9,6 +9,7 @@
 #include "platform/pdf/PageRenderer.h"
 #include "platform/pdf/PdfFixtures.h"
 #include "support/HandWrittenPdf.h"
+#include "support/HeldWorkers.h"
 #include "support/WaitHelpers.h"
 
 #include <QElapsedTimer>
@@ -171,16 +172,8 @@ TEST(TextRecognitionTest, ACancelledRunMakesNothing)
 TEST(TextRecognitionTest, ARunCancelledWhileEveryWorkerIsBusyFinishesWithNothingOnceOneIsFree)
 {
     foundation::WorkScheduler &scheduler = foundation::WorkScheduler::shared();
-    std::atomic<bool> held{true};
-    std::atomic<int> entered{0};
-    for (int i = 0; i < scheduler.concurrency(); ++i) {
-        scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("held"), [&](const std::atomic<bool> &) {
-            ++entered;
-            while (held)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
-    }
-    ASSERT_TRUE(test::waitUntil([&] { return entered.load() == scheduler.concurrency(); }));
+    test::HeldWorkers held(scheduler);
+    ASSERT_TRUE(held.allHeld());
     QObject owner;
     auto *job = ScanImportJob::fromImages({pictureOfText(QStringLiteral("never read"))}, true, &owner);
     Outcome outcome;
@@ -188,7 +181,7 @@ TEST(TextRecognitionTest, ARunCancelledWhileEveryWorkerIsBusyFinishesWithNothing
     int progress = 0;
     QObject::connect(job, &ScanImportJob::progress, [&] { ++progress; });
     job->cancel();
-    held = false;
+    held.letGo();
     EXPECT_TRUE(outcome.wait().first.isEmpty());
     EXPECT_EQ(progress, 0) << "the run never started";
 }

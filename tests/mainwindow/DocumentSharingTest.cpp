@@ -166,6 +166,7 @@ TEST_F(ShareDocumentsTest, TwoDocumentsOfOneNameShareAsTwoFilesAndKeepTheirNames
 #include "mainwindow/ShareJob.h"
 #include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/PageRenderer.h"
+#include "support/HeldWorkers.h"
 
 #include <QDirIterator>
 #include <QFontMetricsF>
@@ -458,21 +459,12 @@ TEST_F(ShareProgressTest, AJobDroppedWhileItWaitsForAWorkerNeitherExportsNorWait
 {
     const auto notes = importNotes({QStringLiteral("Waiting")}, 2);
     foundation::WorkScheduler &scheduler = foundation::WorkScheduler::shared();
-    std::atomic<bool> held{true};
-    std::atomic<int> entered{0};
-    for (int i = 0; i < scheduler.concurrency(); ++i) {
-        scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("held"), [&](const std::atomic<bool> &) {
-            ++entered;
-            while (held)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
-    }
-    ASSERT_TRUE(test::waitUntil([&] { return entered.load() == scheduler.concurrency(); }));
+    test::HeldWorkers held(scheduler);
+    ASSERT_TRUE(held.allHeld());
     auto job = std::make_unique<ShareJob>(*manager, shareSources(notes), noteexport::ExportProtection::Keep, cache.path());
     job->start();
     job.reset();  // returns although every worker is busy
-    held = false;
-    scheduler.waitForGroup(QStringLiteral("held"));
+    held.release();
     test::spinFor(std::chrono::milliseconds(50));
     EXPECT_EQ(filesIn(cache.path()), QStringList());
 }

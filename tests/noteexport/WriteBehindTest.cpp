@@ -1,6 +1,7 @@
 #include "noteexport/WriteBehind.h"
 
 #include "platform/foundation/WorkScheduler.h"
+#include "support/HeldWorkers.h"
 #include "support/WaitHelpers.h"
 
 #include <QFile>
@@ -82,14 +83,8 @@ TEST(WriteBehind, NoFreeWorkerNeverHoldsTheWritesUpAndAWriterThatStartsLateKeeps
     for (const bool letGoMidway : {false, true}) {
         SCOPED_TRACE(letGoMidway ? "the worker is let go midway" : "no worker is ever free");
         foundation::WorkScheduler scheduler(1);
-        std::atomic<bool> held{true};
-        std::atomic<bool> entered{false};
-        scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("held"), [&](const std::atomic<bool> &) {
-            entered = true;
-            while (held)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
-        ASSERT_TRUE(test::waitUntil([&] { return entered.load(); }));
+        test::HeldWorkers held(scheduler, 1);
+        ASSERT_TRUE(held.allHeld());
         QTemporaryDir dir;
         const QString path = dir.filePath("out.bin");
         QFile file(path);
@@ -99,14 +94,14 @@ TEST(WriteBehind, NoFreeWorkerNeverHoldsTheWritesUpAndAWriterThatStartsLateKeeps
             WriteBehind behind(file, scheduler, 7, 1);
             for (int i = 0; i < 40; ++i) {
                 if (letGoMidway && i == 20)
-                    held = false;
+                    held.letGo();
                 const QByteArray bytes = numbered(5 + i % 4, i);
                 expected += bytes;
                 ASSERT_EQ(behind.write(bytes), bytes.size());
             }
             EXPECT_TRUE(behind.finish());
         }
-        held = false;
+        held.letGo();
         scheduler.waitUntilAllFinished();
         file.close();
         EXPECT_EQ(contents(path), expected);

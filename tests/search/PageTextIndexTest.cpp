@@ -2,6 +2,7 @@
 
 #include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/PageTextExtraction.h"
+#include "support/HeldWorkers.h"
 #include "support/WaitHelpers.h"
 
 #include <QFile>
@@ -113,19 +114,10 @@ TEST_F(PageTextIndexTest, ARefreshWithEveryWorkerBusyStillIndexesEveryNote)
         notes.append(i % 3 == 0 ? notebook({QStringLiteral("paragraph%1").arg(i)})
                                 : pdfNote(QStringLiteral("n%1").arg(i), {{QStringLiteral("page%1").arg(i)}}));
     foundation::WorkScheduler &scheduler = foundation::WorkScheduler::shared();
-    std::atomic<bool> held{true};
-    std::atomic<int> entered{0};
-    for (int i = 0; i < scheduler.concurrency(); ++i) {
-        scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("held"), [&](const std::atomic<bool> &) {
-            ++entered;
-            while (held)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
-    }
-    ASSERT_TRUE(test::waitUntil([&] { return entered.load() == scheduler.concurrency(); }));
+    test::HeldWorkers held(scheduler);
+    ASSERT_TRUE(held.allHeld());
     EXPECT_EQ(search::refreshIndex(*index, context(), notes, false), 9);
-    held = false;
-    scheduler.waitForGroup(QStringLiteral("held"));
+    held.release();
     for (int i = 0; i < 9; ++i) {
         const QString word = (i % 3 == 0 ? QStringLiteral("paragraph%1") : QStringLiteral("page%1")).arg(i);
         EXPECT_EQ(index->candidates(TextMatcher(word)).rowsByNote.size(), 1) << word.toStdString();

@@ -11,6 +11,7 @@
 #include "pages/views/PageGridDialog.h"
 #include "pages/views/PageStripPanel.h"
 #include "pages/views/PageThumbsView.h"
+#include "support/HeldWorkers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -593,14 +594,8 @@ TEST(AddPagesRunTest, TitlesProgressAndACancelThatBringsNothing)
 TEST(AddPagesRunTest, ACancelWhileTheRunWaitsForAWorkerNeverReadsTheFile)
 {
     foundation::WorkScheduler scheduler(1);
-    std::atomic<bool> held{true};
-    std::atomic<bool> entered{false};
-    scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("held"), [&](const std::atomic<bool> &) {
-        entered = true;
-        while (held)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    ASSERT_TRUE(test::waitUntil([&] { return entered.load(); }));
+    test::HeldWorkers held(scheduler, 1);
+    ASSERT_TRUE(held.allHeld());
     pages::AddPagesRun run(blankPagesPdf(3), QStringLiteral("scan.pdf"), true, scheduler);
     std::optional<std::optional<QByteArray>> result;
     int progress = 0;
@@ -609,7 +604,7 @@ TEST(AddPagesRunTest, ACancelWhileTheRunWaitsForAWorkerNeverReadsTheFile)
                      [&](const std::optional<QByteArray> &pdf, const QStringList &) { result = pdf; });
     run.start();
     run.cancel();
-    held = false;
+    held.letGo();
     ASSERT_TRUE(test::spinUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result->has_value());
     EXPECT_FALSE(run.isRunning());
