@@ -158,23 +158,12 @@ void EditorActions::followDrawingTool(DrawingTool drawing)
 {
     if (drawing == m_state.drawing)
         return;
-    switch (drawing) {
-    case DrawingTool::None:
+    // The pen letting go of its tool leaves no toolbar tool chosen, where the toolbar's own "none" picks
+    // the selector; every other tool is chosen as the toolbar chooses it.
+    if (drawing == DrawingTool::None)
         chooseTool(AnnotationTool::None);
-        break;
-    case DrawingTool::Pen:
-        chooseTool(AnnotationTool::Brush);
-        break;
-    case DrawingTool::Highlighter:
-        chooseTool(AnnotationTool::Highlight);
-        break;
-    case DrawingTool::Eraser:
-        chooseEraser();
-        break;
-    case DrawingTool::Connector:
-        chooseDrawingTool(DrawingTool::Connector);
-        break;
-    }
+    else
+        chooseDrawingTool(drawing);
 }
 
 }  // namespace editor
