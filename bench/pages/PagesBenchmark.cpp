@@ -225,6 +225,9 @@ int main(int argc, char **argv)
         stores.settle();
         pages::PageGridModel grid(*stores.manager, note);
         std::vector<double> held;
+        // The longest single turn of the main thread's event loop while the move's store work and save
+        // run and merge into the main context: what the window would wait for after the call returned.
+        std::vector<double> stalls;
         for (int run = 0; run < 20; ++run) {
             bool saved = false;
             QElapsedTimer timer;
@@ -234,10 +237,20 @@ int main(int argc, char **argv)
             held.push_back(double(timer.nsecsElapsed()) / 1e6);
             if (!moved)
                 std::abort();
-            spinUntil([&] { return saved && stores.manager->isPrivateObjectSaving() == 0; });
+            double longest = 0;
+            while (!(saved && stores.manager->isPrivateObjectSaving() == 0)) {
+                QElapsedTimer turn;
+                turn.start();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            stalls.push_back(longest);
             stores.settle();
         }
         std::printf("move_page_main_thread: p95=%.3fms median=%.3fms (goal 16ms)\n", percentile95(held), median(held));
+        std::printf("move_page_main_thread_longest_turn: p95=%.3fms median=%.3fms\n", percentile95(stalls),
+                    median(stalls));
         std::fflush(stdout);
     }
     if (wanted("grid_1000")) {

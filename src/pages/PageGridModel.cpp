@@ -2,11 +2,13 @@
 
 #include "pages/NotePageSlots.h"
 #include "pages/PageGridMoves.h"
+#include "pages/SerialCommands.h"
 #include "pages/TPageManager.h"
 
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -20,7 +22,8 @@ namespace pages {
 PageGridModel::PageGridModel(persistence::PersistenceManager &manager, std::shared_ptr<persistence::Note> note)
     : m_manager(manager),
       m_note(std::move(note)),
-      m_pageManager(std::make_unique<TPageManager>(manager.factories(), manager.mainThreadManagedObjectContext()))
+      m_pageManager(std::make_shared<TPageManager>(manager.factories(), manager.mainThreadManagedObjectContext())),
+      m_commands(SerialCommands::create())
 {
     // Every command runs in a context of its own that is saved right after it.
     m_pageManager->setContentWrites(ContentWrites::RowsWherePossible);
@@ -29,9 +32,14 @@ PageGridModel::PageGridModel(persistence::PersistenceManager &manager, std::shar
 
 PageGridModel::~PageGridModel() = default;
 
+bool PageGridModel::hasPendingCommands() const
+{
+    return !m_commands->isIdle();
+}
+
 bool PageGridModel::reloadIfDocumentChanged()
 {
-    if (!m_note)
+    if (!m_note || hasPendingCommands())
         return false;
     const QString token = m_note->pdftoken().value_or(QString());
     if (m_built && token == m_pdftoken)
@@ -110,6 +118,53 @@ std::shared_ptr<store::ManagedObjectContext> PageGridModel::commandContext() con
     return context;
 }
 
+void PageGridModel::enqueueChange(Change change, Done done)
+{
+    persistence::PersistenceManager &manager = m_manager;
+    std::weak_ptr<int> alive = m_lifetime;
+    std::weak_ptr<SerialCommands> commands = m_commands;
+    m_commands->enqueue([this, &manager, alive, commands, change = std::move(change), done = std::move(done),
+                         note = m_note, pageManager = m_pageManager](SerialCommands::Finished finished) {
+        // Made when the step starts, so it reads the note as the commands before it saved it.
+        auto context = manager.newWritingContext();
+        context->setAutomaticallyMergesChangesFromParent(false);
+        context->perform([this, &manager, alive, commands, change, done, note, pageManager, context, finished] {
+            const bool changed = change(*pageManager, *note, *context);
+            QString token;
+            if (changed) {
+                if (auto found = std::dynamic_pointer_cast<persistence::Note>(context->objectWithID(note->objectID())))
+                    token = found->pdftoken().value_or(QString());
+            }
+            foundation::DispatchQueue::main().async([this, &manager, alive, commands, changed, token, done, context,
+                                                     finished] {
+                if (!changed) {
+                    // The entries ran ahead of a change the store did not take: read them again, and let
+                    // no queued command act on indices that no longer hold.
+                    if (auto queue = commands.lock())
+                        queue->dropWaiting();
+                    finished();
+                    if (alive.lock()) {
+                        m_built = false;
+                        reloadIfDocumentChanged();
+                    }
+                    if (done)
+                        done();
+                    return;
+                }
+                // Taken over before the save merges into the main context, so that merge rebuilds nothing.
+                if (alive.lock())
+                    m_pdftoken = token;
+                manager.saveBackgroundManagedObjectContext(context, true, {}, {},
+                                                           [done, finished](const persistence::Result<void> &) {
+                                                               finished();
+                                                               if (done)
+                                                                   done();
+                                                           });
+            });
+        });
+    });
+}
+
 void PageGridModel::save(const std::shared_ptr<store::ManagedObjectContext> &context, bool addHistory, Done done)
 {
     m_manager.saveBackgroundManagedObjectContext(context, addHistory, {}, {},
@@ -135,33 +190,25 @@ void PageGridModel::deleteSelectedPages(Done done)
     if (!canDelete())
         return;
     const QList<int> removed = sortedSelection();
-    auto context = commandContext();
-    bool ok = false;
-    QString token;
-    context->performAndWait([&] {
-        pdf::Result<void> outcome = m_pageManager->deletePages(*m_note, removed, *context);
-        if (!outcome) {
-            qWarning().noquote() << "Pages were not deleted:" << outcome.error().message;
-            return;
-        }
-        ok = true;
-        if (auto found = std::dynamic_pointer_cast<persistence::Note>(context->objectWithID(m_note->objectID())))
-            token = found->pdftoken().value_or(QString());
-    });
-    if (!ok)
-        return;
+    enqueueChange(
+        [removed](TPageManager &pageManager, const persistence::Note &note, store::ManagedObjectContext &context) {
+            pdf::Result<void> outcome = pageManager.deletePages(note, removed, context);
+            if (!outcome)
+                qWarning().noquote() << "Pages were not deleted:" << outcome.error().message;
+            return bool(outcome);
+        },
+        std::move(done));
     for (auto it = removed.rbegin(); it != removed.rend(); ++it)
         m_pages.removeAt(*it);
-    m_pdftoken = token;
     m_slices.reset();
     m_selected.clear();
-    save(context, true, std::move(done));
 }
 
 QList<QByteArray> PageGridModel::copySelectedPages() const
 {
     if (m_showsImportCopy)
         return {};
+    m_commands->waitUntilIdle();
     QList<QByteArray> records;
     auto context = commandContext();
     context->performAndWait([&] { records = m_pageManager->copyPages(*m_note, sortedSelection(), *context); });
@@ -172,6 +219,7 @@ int PageGridModel::pastePages(const QList<QByteArray> &records, Done done)
 {
     if (m_showsImportCopy)
         return -1;
+    m_commands->waitUntilIdle();
     const QList<int> selection = sortedSelection();
     const int at = selection.isEmpty() ? int(m_pages.size()) : selection.first();
     auto context = commandContext();
@@ -202,6 +250,7 @@ void PageGridModel::rotateSelectedPages(Done done)
 {
     if (m_showsImportCopy)
         return;
+    m_commands->waitUntilIdle();
     const QList<int> turned = sortedSelection();
     auto context = commandContext();
     context->performAndWait([&] {
@@ -217,6 +266,7 @@ int PageGridModel::insertDocumentAfterSelection(const QByteArray &pdfBytes, Done
 {
     if (m_showsImportCopy)
         return -1;
+    m_commands->waitUntilIdle();
     const QList<int> selection = sortedSelection();
     const int at = selection.isEmpty() ? int(m_pages.size()) : selection.last() + 1;
     auto context = commandContext();
@@ -240,24 +290,22 @@ bool PageGridModel::movePages(const QList<int> &sources, int gap, Done done)
 {
     if (m_showsImportCopy)
         return false;
+    gap = std::clamp(gap, 0, int(m_pages.size()));
     const QList<int> moved = normalisedPageIndices(sources, int(m_pages.size()));
     if (moved.isEmpty() || !reorderChangesOrder(int(m_pages.size()), moved, gap))
         return false;
-    auto context = commandContext();
-    int first = -1;
-    QString token;
-    context->performAndWait([&] {
-        pdf::Result<int> outcome = m_pageManager->movePages(*m_note, moved, gap, *context);
-        if (!outcome) {
-            qWarning().noquote() << "Pages were not moved:" << outcome.error().message;
-            return;
-        }
-        first = outcome.value();
-        if (auto found = std::dynamic_pointer_cast<persistence::Note>(context->objectWithID(m_note->objectID())))
-            token = found->pdftoken().value_or(QString());
-    });
-    if (first < 0)
-        return false;
+    // Where the first moved page lands: after the pages left in place before the gap.
+    int first = 0;
+    for (int i = 0; i < gap; ++i)
+        first += moved.contains(i) ? 0 : 1;
+    enqueueChange(
+        [moved, gap](TPageManager &pageManager, const persistence::Note &note, store::ManagedObjectContext &context) {
+            pdf::Result<int> outcome = pageManager.movePages(note, moved, gap, context);
+            if (!outcome)
+                qWarning().noquote() << "Pages were not moved:" << outcome.error().message;
+            return bool(outcome);
+        },
+        std::move(done));
     // The entries follow the pages, thumbnails and all.
     ThumbPageList taken;
     for (int index : moved)
@@ -269,9 +317,7 @@ bool PageGridModel::movePages(const QList<int> &sources, int gap, Done done)
     m_selected.clear();
     for (int k = 0; k < taken.size(); ++k)
         m_selected.append(first + k);
-    m_pdftoken = token;
     m_slices.reset();
-    save(context, true, std::move(done));
     return true;
 }
 
@@ -279,6 +325,7 @@ std::optional<store::ObjectID> PageGridModel::extractSelectedPages(const QString
 {
     if (m_showsImportCopy)
         return std::nullopt;
+    m_commands->waitUntilIdle();
     const QList<int> selection = sortedSelection();
     if (selection.isEmpty())
         return std::nullopt;

@@ -25,6 +25,7 @@ class ManagedObjectContext;
 namespace pages {
 
 class NoteSlicePages;
+class SerialCommands;
 class TPageManager;
 
 // The page grid's state and commands, without a window: its page entries, its selection, and the
@@ -33,7 +34,9 @@ class TPageManager;
 // the common save, recording one undo step (extraction records none). Page entries and the selection
 // change at once; the document token the entries were built for is taken over where the entries were
 // kept in step (delete, move), and every other change of the note's pdftoken rebuilds them, so a page
-// range handed to a command always comes from the pages as they are. Main thread.
+// range handed to a command always comes from the pages as they are. Moves and deletions change the
+// entries at once and do their store work off the main thread, one command after another; the other
+// commands wait for those before they start. Main thread.
 class PageGridModel {
 public:
     using Done = std::function<void()>;
@@ -55,7 +58,10 @@ public:
     // as the main context holds it). True when the pages were read again. While the note's import still
     // stores its pages the entries are of the import's copy (NoteSlicePages::shownOf); the stored pages
     // taking its place with the same sizes keep the entries, their pictures and the selection.
+    // Nothing is read while commands are still to be saved: the entries are ahead of the note then.
     bool reloadIfDocumentChanged();
+    // Commands given but not yet saved.
+    bool hasPendingCommands() const;
     // The entries are of the import's copy: there are no stored pages for a command to change yet, so
     // every command does nothing until reloadIfDocumentChanged has read the stored pages.
     bool showsImportCopy() const { return m_showsImportCopy; }
@@ -71,7 +77,8 @@ public:
     bool canDelete() const;
 
     // Each command returns at once; `done` runs on the main queue after the save. While showsImportCopy
-    // a command changes nothing, saves nothing and does not run `done`.
+    // a command changes nothing, saves nothing and does not run `done`. A move or deletion that fails in
+    // the store reads the entries again (and forgets the commands queued after it) before `done`.
     void deleteSelectedPages(Done done = {});
     // The records of the selected pages in ascending order (nothing is saved).
     QList<QByteArray> copySelectedPages() const;
@@ -92,6 +99,10 @@ public:
 
 private:
     std::shared_ptr<store::ManagedObjectContext> commandContext() const;
+    // Queues `change` to run in a command context of its own off the main thread once the commands
+    // before it are saved, then records the note's document token and saves, and runs `done`.
+    using Change = std::function<bool(TPageManager &, const persistence::Note &, store::ManagedObjectContext &)>;
+    void enqueueChange(Change change, Done done);
     void save(const std::shared_ptr<store::ManagedObjectContext> &context, bool addHistory, Done done);
     QList<int> sortedSelection() const;
     void insertEntries(int index, const QList<QSizeF> &sizes);
@@ -99,7 +110,10 @@ private:
 
     persistence::PersistenceManager &m_manager;
     std::shared_ptr<persistence::Note> m_note;
-    std::unique_ptr<TPageManager> m_pageManager;
+    std::shared_ptr<TPageManager> m_pageManager;
+    std::shared_ptr<SerialCommands> m_commands;
+    // Held only by the model: queued work that outlives it sees the model is gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     ThumbPageList m_pages;
     std::shared_ptr<NoteSlicePages> m_slices;
     QList<int> m_selected;

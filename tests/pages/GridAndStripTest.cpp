@@ -234,6 +234,69 @@ TEST_F(PageGridModelTest, MoveKeepsThumbnailsAndSelectsTheMovedPages)
     EXPECT_EQ(grid->slicePages(), nullptr) << "the pages read before the move no longer match the note";
 }
 
+// Moves and deletions change the entries at once and leave the store work to run off the main thread, one
+// command after another, each on the note as the one before it saved it.
+TEST_F(PageGridModelTest, MovesAndDeletionsReturnBeforeTheStoreWorkAndRunInTurn)
+{
+    fillNote();
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    const auto shownOrder = [&] {
+        QStringList order;
+        for (const auto &page : grid->pages())
+            order << pageNameOfSize(page->size);
+        return order;
+    };
+    const QMap<QString, Placement> before = placements();
+    int saved = 0;
+    ASSERT_TRUE(grid->movePages({3}, 0, [&] { ++saved; }));
+    EXPECT_TRUE(grid->hasPendingCommands());
+    EXPECT_EQ(shownOrder(), (QStringList{"D", "A", "B", "C"}));
+    EXPECT_EQ(grid->selectedIndices(), QList<int>{0});
+    EXPECT_EQ(pageOrder(), (QStringList{"A", "B", "C", "D"})) << "nothing of the note changed on the main thread";
+    grid->setSelection({1});
+    grid->deleteSelectedPages([&] { ++saved; });
+    ASSERT_TRUE(grid->movePages({0}, 3, [&] { ++saved; }));
+    EXPECT_EQ(shownOrder(), (QStringList{"B", "C", "D"}));
+    EXPECT_FALSE(grid->reloadIfDocumentChanged()) << "entries ahead of the note are kept while its commands wait";
+
+    ASSERT_TRUE(test::spinUntil([&] { return saved == 3; }));
+    settle();
+    EXPECT_FALSE(grid->hasPendingCommands());
+    EXPECT_EQ(pageOrder(), shownOrder());
+    EXPECT_FALSE(grid->reloadIfDocumentChanged()) << "the entries were kept in step with every save";
+    const QMap<QString, Placement> after = placements();
+    for (const QString &page : {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}) {
+        for (const QString &name : names[page])
+            EXPECT_EQ(after[name], before[name]) << name.toStdString() << " went with its page";
+    }
+    for (const QString &name : names["A"])
+        EXPECT_FALSE(after.contains(name)) << "the deleted page's annotations went with it";
+}
+
+// A command that reads the note waits for the moves before it; moves given just before the grid closes
+// are still saved.
+TEST_F(PageGridModelTest, ReadingCommandsWaitForQueuedMovesAndClosingTheGridKeepsThem)
+{
+    fillNote();
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    grid->setSelection({0});
+    const QList<QByteArray> copied = grid->copySelectedPages();
+    ASSERT_TRUE(grid->movePages({3}, 0));
+    grid->setSelection({0});
+    int last = -1;
+    run([&](auto done) { last = grid->pastePages(copied, done); });
+    EXPECT_EQ(last, 0);
+    EXPECT_EQ(pageOrder(), (QStringList{"A", "D", "A", "B", "C"}));
+
+    int saved = 0;
+    ASSERT_TRUE(grid->movePages({1}, 5, [&] { ++saved; }));
+    ASSERT_TRUE(grid->movePages({0}, 5, [&] { ++saved; }));
+    grid.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return saved == 2; }));
+    settle();
+    EXPECT_EQ(pageOrder(), (QStringList{"A", "B", "C", "D", "A"}));
+}
+
 TEST_F(PageGridModelTest, PagesReadForTheEntriesAreOfferedOnlyForTheirToken)
 {
     fillNote();

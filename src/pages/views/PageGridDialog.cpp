@@ -89,7 +89,12 @@ PageGridDialog::PageGridDialog(persistence::PersistenceManager &manager, std::sh
     ThumbCellMetrics metrics;
     m_view = new PageThumbsView(metrics, this);
     m_view->setObjectName(QStringLiteral("pageGridView"));
-    m_view->setThumbnailSource([this](const QList<int> &indices) { return m_thumbnails->thumbnails(indices, kGridThumbnailScale); });
+    m_view->setThumbnailSource([this](const QList<int> &indices) {
+        // Until its commands are saved the note's pages are not yet in the order the entries show.
+        if (m_model->hasPendingCommands())
+            return std::vector<std::optional<QImage>>();
+        return m_thumbnails->thumbnails(indices, kGridThumbnailScale);
+    });
     layout->addWidget(m_view, 1);
 
     auto *commands = new QHBoxLayout;

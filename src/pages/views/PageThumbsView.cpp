@@ -230,6 +230,8 @@ void PageThumbsView::renderNextThumbnail()
     if (wanted.isEmpty())
         return;
     const std::vector<std::optional<QImage>> images = m_source(wanted);
+    if (images.empty())
+        return;
     for (qsizetype k = 0; k < wanted.size(); ++k) {
         IThumbPage &page = *m_pages[wanted[k]];
         if (size_t(k) < images.size() && images[size_t(k)])

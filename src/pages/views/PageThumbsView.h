@@ -38,7 +38,9 @@ QRectF thumbPictureRect(const QRectF &area, const QSizeF &page);
 class PageThumbsView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // The pictures of the pages at the indices, one result per index (nothing: none to show).
+    // The pictures of the pages at the indices, one result per index (nothing: none to show). No results
+    // at all: the pages cannot be drawn yet (their store work is still to come); asked again when the
+    // pages are next set.
     using ThumbnailSource = std::function<std::vector<std::optional<QImage>>(const QList<int> &indices)>;
 
     explicit PageThumbsView(const ThumbCellMetrics &metrics, QWidget *parent = nullptr);
