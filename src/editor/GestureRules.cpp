@@ -1,5 +1,7 @@
 #include "editor/GestureRules.h"
 
+#include "overlay/SelectionGate.h"
+#include "overlay/SelectionGeometry.h"
 #include "transform/SelectionTransformSession.h"
 
 namespace editor {
@@ -40,6 +42,22 @@ bool dragAutoScrolls(CASENAME mode, transform::SelectionEditState state)
     // A pointer's drag of the selection itself runs as the session's snapshot transform.
     using State = transform::SelectionEditState;
     return state == State::Transforming || state == State::Moving || state == State::Rotating;
+}
+
+bool selectionScrolledOut(CASENAME mode, transform::SelectionEditState state,
+                          const QList<overlay::IndexedRecord> &selection, const QList<QPointF> &lassoPath,
+                          const QRectF &shown)
+{
+    if (!isSelectionMode(mode) || state != transform::SelectionEditState::None)
+        return false;
+    if (selection.isEmpty() && lassoPath.isEmpty())
+        return false;
+    QList<QPointF> lasso;
+    for (const QPointF &point : lassoPath) {
+        if (!overlay::isLassoBreak(point))
+            lasso.append(point);
+    }
+    return !overlay::selectionIntersects(selection, lasso, overlay::EditState::None, shown);
 }
 
 }  // namespace editor

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "editor/InteractionMode.h"
+#include "overlay/IndexedRecord.h"
 #include "toolbars/toolbar/AnnotationTool.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
 
 namespace transform {
 enum class SelectionEditState;
@@ -52,5 +57,12 @@ bool singleTapShowsPasteMenu(const SingleTapOutcome &tap);
 // turn by the rotate handle do; a handle resize and the lasso modes do not. Two fingers' pinches and
 // turns never come this way.
 bool dragAutoScrolls(CASENAME mode, transform::SelectionEditState state);
+
+// Whether a scroll or zoom has taken the selection out of sight, which ends it: a selection mode, no move,
+// resize or turn of it running, and neither a selected record's box nor the lasso path (each grown a
+// little) touches `shown`, the part of the note in view. The path's breaks are no points of it.
+bool selectionScrolledOut(CASENAME mode, transform::SelectionEditState state,
+                          const QList<overlay::IndexedRecord> &selection, const QList<QPointF> &lassoPath,
+                          const QRectF &shown);
 
 }  // namespace editor

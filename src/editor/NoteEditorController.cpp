@@ -20,6 +20,7 @@
 #include "editor/PendingSaveBarrier.h"
 #include "editor/FlashCardTyping.h"
 #include "editor/FreeTextEditingHost.h"
+#include "editor/GestureRules.h"
 #include "editor/ModeMachine.h"
 #include "editor/NotePlacement.h"
 #include "editor/ScrollGeometry.h"
@@ -129,6 +130,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
             m_floatingView->setShownRect(canvas().noteViewport().visibleNoteRect());
         m_placement->syncPageFrames();
         refreshSelectionFrame();
+        deselectIfScrolledOut();
     });
     connect(m_floatingView.get(), &overlay::FloatingView::selectionChanged, this, [this] {
         refreshSelectionFrame();
@@ -623,6 +625,18 @@ void NoteEditorController::changeCase(int mode)
 {
     if (mode >= 0 && mode < kModeCount)
         m_modes->changeCase(CASENAME(mode));
+}
+
+void NoteEditorController::deselectIfScrolledOut()
+{
+    if (!m_floatingView || !selectionScrolledOut(currentMode(), m_transform->state(), m_floatingView->selectedRecords(),
+                                                 m_floatingView->lassoPath(), canvas().noteViewport().visibleNoteRect()))
+        return;
+    m_surfaces->clearLasso();
+    m_surfaces->deselectAll();
+    // The empty selection normally returns the mode to the tool's resting one; make sure of it.
+    if (isSelectionMode(currentMode()))
+        changeCase(int(CASENAME::WAITING));
 }
 
 void NoteEditorController::selectionDidChange()

@@ -244,6 +244,8 @@ private:
     void buildModes();
     bool isNotebook() const;
     void selectionDidChange();
+    // Ends an object selection that a scroll or zoom took out of view (not while it is being moved).
+    void deselectIfScrolledOut();
     void refreshSelectionFrame();
 
     persistence::PersistenceManager &m_manager;

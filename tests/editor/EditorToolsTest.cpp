@@ -238,6 +238,39 @@ TEST_F(EditorToolsTest, ASelectedTextBoxShowsItsFontOnTheToolbar)
     EXPECT_FALSE(shown) << "a shape shows no font";
 }
 
+// A selection the note scrolled out of view ends, back in the tool's resting mode; one still near the
+// view's edge stays.
+TEST_F(EditorToolsTest, ASelectionScrolledOutOfViewEnds)
+{
+    canvas::NoteCanvasView &view = controller->canvas();
+    const canvas::NoteViewport &viewport = view.noteViewport();
+    ASSERT_TRUE(test::spinUntil([&] { return viewport.maximumOffset().y() > viewport.minimumOffset().y(); }));
+    const struct {
+        const char *name;
+        AnnotationTool tool;
+        CASENAME selected;
+        CASENAME resting;
+    } cases[] = {
+        {"a tapped selection", AnnotationTool::None, CASENAME::ANNOTATIONSELECTED, CASENAME::WAITING},
+        {"the lasso's selection", AnnotationTool::Selector, CASENAME::ANNOTATIONSELECTEDBYSELECTOR,
+         CASENAME::CREATESELECTOR},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setContentOffset(viewport.minimumOffset());
+        controller->actions().chooseTool(c.tool);
+        controller->floatingView().setSelection({nameOf(square)});
+        ASSERT_EQ(controller->currentMode(), c.selected);
+        // The square ends 140 points down the page: its top 150 points just out of view still count as near.
+        view.setContentOffset(viewport.minimumOffset() + QPointF(0, 150 * viewport.zoomScale()));
+        EXPECT_EQ(controller->floatingView().selection(), QStringList{nameOf(square)});
+        EXPECT_EQ(controller->currentMode(), c.selected);
+        view.setContentOffset(viewport.maximumOffset());
+        EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+        EXPECT_EQ(controller->currentMode(), c.resting);
+    }
+}
+
 TEST_F(EditorToolsTest, ASelectionEntersTheSelectionModeAndTheLassoToolRestsInItsOwn)
 {
     controller->floatingView().setSelection({nameOf(square)});
