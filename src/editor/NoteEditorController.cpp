@@ -627,6 +627,12 @@ void NoteEditorController::changeCase(int mode)
         m_modes->changeCase(CASENAME(mode));
 }
 
+void NoteEditorController::resetForIdiom(bool wideToolbar)
+{
+    changeCase(int(CASENAME::WAITING));
+    m_actions->chooseTool(wideToolbar ? toolbars::AnnotationTool::None : toolbars::AnnotationTool::Text);
+}
+
 void NoteEditorController::deselectIfScrolledOut()
 {
     if (!m_floatingView || !selectionScrolledOut(currentMode(), m_transform->state(), m_floatingView->selectedRecords(),

@@ -129,6 +129,9 @@ public:
 
     // Shows the note from its page (clamped to the pages it has); false when it cannot be found.
     bool openNote(const store::ObjectID &note, int page);
+    // The window changed between the wide toolbar and the compact one: the mode comes to rest, and the
+    // tool becomes none on the wide toolbar and the text tool on the compact one.
+    void resetForIdiom(bool wideToolbar);
     void closeNote();
     const std::shared_ptr<persistence::Note> &note() const { return m_note; }
     std::optional<QString> openNoteRecordName() const;

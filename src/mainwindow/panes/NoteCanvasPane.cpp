@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mainwindow {
 
@@ -303,6 +304,12 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
             m_strip->hide();
         } else {
             m_strip->setVisible(m_stripShownWhenWide);
+        }
+        // The other toolbar took over: its search ends and the editor's tool comes to rest for it.
+        if (std::exchange(m_shownCompact, compact).has_value()) {
+            if (m_searchBar)
+                m_searchBar->close();
+            m_controller->resetForIdiom(!compact);
         }
     });
 }

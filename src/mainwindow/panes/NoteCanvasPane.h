@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -128,6 +129,8 @@ private:
     QList<QWidget *> m_barButtons;                          // its draw tools and page grid buttons
     PaneBarOverflow *m_barOverflow = nullptr;               // what of the bar has no room, a child of m_widget
     bool m_stripShownWhenWide = true;
+    // Whether the compact toolbar showed at the last change of the window's width (none before the first).
+    std::optional<bool> m_shownCompact;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
     NoteSearchBar *m_searchBar = nullptr;             // a child of m_widget, once a search needed it
     QPointer<pages::CoverChooserHead> m_coverChooser;   // a head panel in m_widget's column while open

@@ -6,6 +6,7 @@
 
 #include "Screenshot.h"
 #include "XSession.h"
+#include "editor/EditorActions.h"
 #include "editor/NoteEditorController.h"
 #include "environment/Flavour.h"
 #include "mainwindow/MainWindow.h"
@@ -18,6 +19,7 @@
 #include "platform/pdf/TextFixtures.h"
 #include "support/UndoingManager.h"
 #include "support/WaitHelpers.h"
+#include "toolbars/compact/CompactToolbarModel.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 
 #include <QAbstractButton>
@@ -285,6 +287,37 @@ TEST_P(ToolbarWidthsWindowTest, EveryBarButtonShowsWholeThroughTheMediumWidthsAn
         }
     }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+// The window narrowed until the compact toolbar takes over, and widened again: each time the mode comes to
+// rest, with the text tool on the compact toolbar and no tool on the wide one.
+TEST_P(ToolbarWidthsWindowTest, TheToolComesToRestWhenTheOtherToolbarTakesOver)
+{
+    const QString path = dir.filePath(QStringLiteral("Rest.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makeTextPdf({fixtures::TextPage{{{QPointF(72, 120), QStringLiteral("Rest")}}}}, 18));
+    }
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    ASSERT_TRUE(test::spinUntil([&] { return pane().controller().canvas().isSharp(); }));
+    editor::NoteEditorController &controller = pane().controller();
+    window->resize(549, window->height());
+    waitUntilSettled(549);
+    ASSERT_FALSE(toolbars::showsCompactToolbar(pane().paneWidget()->width()));
+    choosePen();
+    ASSERT_EQ(controller.actions().currentTool(), toolbars::AnnotationTool::Brush);
+    window->resize(300, window->height());
+    waitUntilSettled(300);
+    ASSERT_TRUE(toolbars::showsCompactToolbar(pane().paneWidget()->width()));
+    EXPECT_EQ(controller.actions().currentTool(), toolbars::AnnotationTool::Text);
+    EXPECT_EQ(controller.currentMode(), editor::CASENAME::WAITING);
+    choosePen();
+    window->resize(549, window->height());
+    waitUntilSettled(549);
+    EXPECT_EQ(controller.actions().currentTool(), toolbars::AnnotationTool::None);
+    EXPECT_EQ(controller.currentMode(), editor::CASENAME::WAITING);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFlavours, ToolbarWidthsWindowTest, ::testing::Bool(),
