@@ -5,6 +5,7 @@
 #include "persistence/entities/Note.h"
 #include "persistence/entities/StorePlacement.h"
 #include "persistence/fetch/FetchHelpers.h"
+#include "persistence/library/FolderDeletion.h"
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/library/ParentTags.h"
 #include "persistence/library/StoreMoves.h"
@@ -112,27 +113,7 @@ void deleteFolderOnly(persistence::PersistenceManager &manager, const std::share
     auto context = manager.mainThreadManagedObjectContext();
     if (!folder->recordName())
         return;
-    for (auto note : persistence::notesInFolderTree(*folder, *context)) {
-        if (note->isShareRoot()) {
-            note->setParent(manager.factories().availableFolderGroup(nullptr, *context, false,
-                                                                     persistence::reportedStore(*note)));
-            note->setParenttag(QString());
-            if (note->recordName())
-                persistence::setParentTag(std::nullopt, *note->recordName(), *context);
-            continue;
-        }
-        auto group = manager.factories().availableFolderGroup(nullptr, *context, false, manager.cloudPersistentStore());
-        if (persistence::reportedConfiguration(*note) == QLatin1String(persistence::kSharedConfiguration)) {
-            note = std::dynamic_pointer_cast<Note>(persistence::moveToStore(
-                manager, note, QString::fromLatin1(persistence::kCloudConfiguration), QStringLiteral("@P"), group));
-            if (!note)
-                continue;
-        }
-        note->setParent(group);
-        note->setParenttag(QString());
-    }
-    folder->createDeletionTombstone();
-    context->deleteObject(folder);
+    persistence::deleteFolderKeepingNotes(manager, folder, *context);
     manager.saveContext(context, std::move(done));
 }
 

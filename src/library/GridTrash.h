@@ -56,9 +56,9 @@ std::shared_ptr<persistence::Note> moveNoteToTrash(persistence::PersistenceManag
 void deleteFolder(persistence::PersistenceManager &manager, const std::shared_ptr<persistence::Folder> &folder,
                   const CloseOpenDocument &closeOpen, persistence::SaveCompletion done = {});
 
-// Deletes only the folder: every document of its tree is first filed at the library root (a share top
-// in its own store with its ParentTagMap row cleared; any other document in "Cloud", copied there from
-// "Shared"), none into the Trash. Saves the main context. Call on the main thread.
+// Deletes only the folder and its sub-folders, each with its tombstone: every document of its tree is
+// first filed at the library root (persistence::deleteFolderKeepingNotes), none into the Trash. Saves the
+// main context. Call on the main thread.
 void deleteFolderOnly(persistence::PersistenceManager &manager, const std::shared_ptr<persistence::Folder> &folder,
                       persistence::SaveCompletion done = {});
 

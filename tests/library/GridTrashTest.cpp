@@ -102,6 +102,50 @@ TEST_F(GridTrashTest, DeletingAFolderMovesTheWholeTreeIntoTheTrashEachWithItsOwn
     EXPECT_FALSE(a->isDeleted());
 }
 
+// "Delete Folder Only" from the grid: the documents of the whole tree are filed at the root, and every
+// folder of the tree is deleted, a shared one with its tombstone, so that no other participant keeps a
+// sub-folder the owner deleted.
+TEST_F(GridTrashTest, DeletingOnlyAFolderFilesItsTreesDocumentsAtTheRootAndTombstonesEveryFolder)
+{
+    const struct {
+        const char *name;
+        bool shared;
+    } cases[] = {{"in the cloud store", false}, {"in the shared store", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store::PersistentStore *where = c.shared ? shared() : nullptr;
+        auto top = namedFolder("Top", nullptr, where);
+        auto sub = namedFolder("Sub", top, where);
+        auto a = pdf("A", top, where);
+        auto b = pdf("B", sub, where);
+        ASSERT_TRUE(save());
+        const QString topName = *top->recordName();
+        const QString subName = *sub->recordName();
+        const QStringList documents{*a->recordName(), *b->recordName()};
+        std::optional<bool> saved;
+        deleteFolderOnly(*manager, top, recordInto(saved));
+        ASSERT_TRUE(waitFor(saved));
+
+        EXPECT_FALSE(fetchObjectByRecordName<Folder>(topName, *context));
+        EXPECT_FALSE(fetchObjectByRecordName<Folder>(subName, *context));
+        for (const QString &name : documents) {
+            auto doc = byName(c.shared ? name + "@P" : name);
+            ASSERT_TRUE(doc) << name.toStdString();
+            EXPECT_EQ(doc->parenttag().value_or(QString()), QString()) << "filed at the root";
+            EXPECT_FALSE(doc->deletedDate()) << "not in the Trash";
+            EXPECT_EQ(reportedConfiguration(*doc), QLatin1String(kCloudConfiguration));
+        }
+        EXPECT_EQ(trashCount(*context), 0);
+        if (c.shared) {
+            QStringList tombstones;
+            for (const auto &tombstone : fetchObjects<DeletedCloudKitObject>(store::Predicate(), *context))
+                tombstones << tombstone->recordName().value_or(QString());
+            EXPECT_TRUE(tombstones.contains(topName));
+            EXPECT_TRUE(tombstones.contains(subName)) << "the sub-folder's deletion reaches the others too";
+        }
+    }
+}
+
 TEST_F(GridTrashTest, RecoveredDocumentsLandAtTheRoot)
 {
     auto folder = namedFolder("Work");

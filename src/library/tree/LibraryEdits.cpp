@@ -5,10 +5,10 @@
 #include "persistence/entities/StorePlacement.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/Filing.h"
+#include "persistence/library/FolderDeletion.h"
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/model/StoreConfiguration.h"
-#include "platform/cloud/RecordZoneID.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDateTime>
@@ -58,54 +58,11 @@ void deleteFolderWithTombstone(const std::shared_ptr<Folder> &folder, store::Man
     context.deleteObject(folder);
 }
 
-// The folder and every folder below it, each once, also over a stored cycle.
-QList<std::shared_ptr<Folder>> folderTree(const std::shared_ptr<Folder> &folder, store::ManagedObjectContext &context)
-{
-    QList<std::shared_ptr<Folder>> tree{folder};
-    QSet<QString> visited{folder->recordName().value_or(QString())};
-    for (qsizetype i = 0; i < tree.size(); ++i) {
-        const QString name = tree[i]->recordName().value_or(QString());
-        if (name.isEmpty())
-            continue;
-        for (const auto &child : persistence::childFolders(context, name)) {
-            const QString childName = child->recordName().value_or(QString());
-            if (childName.isEmpty() || childName == trashName() || visited.contains(childName))
-                continue;
-            visited.insert(childName);
-            tree.append(child);
-        }
-    }
-    return tree;
-}
-
-// Deletes the folder and its sub-folders with tombstones, once their notes were filed elsewhere. Shares
-// received from another user filed below are kept at the top level.
-void deleteFolderTree(persistence::PersistenceManager &manager, const QList<std::shared_ptr<Folder>> &tree,
-                      store::ManagedObjectContext &context)
-{
-    for (const auto &folder : tree) {
-        if (folder->isDeleted())
-            continue;
-        if (!isOwnDocument(*folder)) {
-            persistence::moveToFolder(manager, folder, nullptr, context);
-            continue;
-        }
-        deleteFolderWithTombstone(folder, context);
-    }
-}
-
 }  // namespace
 
 bool isNoteRecordName(const QString &text)
 {
     return text.startsWith(QLatin1String("Note.")) && text.size() > 5;
-}
-
-bool isOwnDocument(const persistence::CoreObject &object)
-{
-    if (persistence::reportedConfiguration(object) != QLatin1String(persistence::kSharedConfiguration))
-        return true;
-    return cloud::isCurrentUserOwnerName(object.ownername().value_or(QString()));
 }
 
 int moveDroppedNotes(persistence::PersistenceManager &manager, const QStringList &strings,
@@ -215,7 +172,7 @@ void deleteFolderMovingNotesToTrash(persistence::PersistenceManager &manager, co
 {
     if (!folder || folder->recordName() == trashName())
         return;
-    const auto tree = folderTree(folder, context);
+    const auto tree = persistence::folderTree(folder, context);
     for (const auto &note : persistence::notesInFolderTree(*folder, context)) {
         if (!isOwnDocument(*note)) {
             persistence::moveToFolder(manager, note, nullptr, context);
@@ -225,18 +182,7 @@ void deleteFolderMovingNotesToTrash(persistence::PersistenceManager &manager, co
             closeOpen(note->recordName().value_or(QString()));
         moveNoteToTrash(manager, note, context);
     }
-    deleteFolderTree(manager, tree, context);
-}
-
-void deleteFolderKeepingNotes(persistence::PersistenceManager &manager, const std::shared_ptr<Folder> &folder,
-                              store::ManagedObjectContext &context)
-{
-    if (!folder || folder->recordName() == trashName())
-        return;
-    const auto tree = folderTree(folder, context);
-    for (const auto &note : persistence::notesInFolderTree(*folder, context))
-        persistence::moveToFolder(manager, note, nullptr, context);
-    deleteFolderTree(manager, tree, context);
+    persistence::deleteFolderTree(manager, tree, context);
 }
 
 int deleteAllOwnDocuments(persistence::PersistenceManager &manager, const CloseOpenNote &closeOpen,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "persistence/library/FolderDeletion.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,9 +29,8 @@ namespace librarytree {
 // Whether a dropped string names a note: notes are named "Note." followed by a UUID.
 bool isNoteRecordName(const QString &text);
 
-// Whether the object is the user's own: outside the "Shared" store, or in it under the user's own name.
-// Shares received from another user are not.
-bool isOwnDocument(const persistence::CoreObject &object);
+// Whether the object is the user's own (the library's rule, shared with the grid).
+using persistence::isOwnDocument;
 
 // Moves the notes named by the dropped strings into `target` (null: the library's top level): out of the
 // Trash (deletion date and folder cleared). Skips strings that name no stored note and notes already
@@ -78,11 +79,7 @@ void deleteFolderMovingNotesToTrash(persistence::PersistenceManager &manager,
                                     const std::shared_ptr<persistence::Folder> &folder, const CloseOpenNote &closeOpen,
                                     store::ManagedObjectContext &context);
 
-// "Delete Folder Only": every note of the folder's tree is filed at the top level (into "Cloud", a share
-// root staying in its store), then the folder and its sub-folders are tombstoned and deleted.
-void deleteFolderKeepingNotes(persistence::PersistenceManager &manager,
-                              const std::shared_ptr<persistence::Folder> &folder,
-                              store::ManagedObjectContext &context);
+// "Delete Folder Only" is the library's one rule, shared with the grid: persistence::deleteFolderKeepingNotes.
 
 // "Delete All": moves every note of the user's own outside the Trash into the Trash and tombstones and
 // deletes every folder of the user's own but the Trash. Shares received from another user are not

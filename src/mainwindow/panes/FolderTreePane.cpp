@@ -9,6 +9,7 @@
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/Filing.h"
+#include "persistence/library/FolderDeletion.h"
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -352,7 +353,7 @@ void FolderTreePane::confirmDeleteFolder(const QString &identifier)
                                librarytree::deleteFolderMovingNotesToTrash(
                                    manager, folder, [this](const QString &name) { closeIfOpen(name); }, context);
                            else
-                               librarytree::deleteFolderKeepingNotes(manager, folder, context);
+                               persistence::deleteFolderKeepingNotes(manager, folder, context);
                            save();
                        });
 }

@@ -255,7 +255,7 @@ TEST_F(LibraryEditsTest, DeletingOnlyTheFolderFilesItsNotesAtTheTop)
     auto a = namedNote(QStringLiteral("a"), sub);
     ASSERT_TRUE(save());
 
-    deleteFolderKeepingNotes(*manager, top, *context);
+    persistence::deleteFolderKeepingNotes(*manager, top, *context);
     ASSERT_TRUE(save());
     EXPECT_EQ(a->parenttag(), QString());
     EXPECT_FALSE(a->logicalParent()) << "filed at the top level";
