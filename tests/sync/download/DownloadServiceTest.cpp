@@ -1,0 +1,212 @@
+#include "DownloadFixture.h"
+
+#include "platform/cloud/PushClient.h"
+#include "platform/foundation/Operation.h"
+#include "platform/store/SaveMetadata.h"
+#include "sync/download/SyncMetadataKeys.h"
+
+using namespace downloadtest;
+
+namespace {
+
+const QDateTime kEarlier = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
+
+}  // namespace
+
+TEST_F(DownloadTest, RecordsAnotherDeviceWroteArriveInTheStoreWithEveryField)
+{
+    const QString name = folderName();
+    modifyOnService({folderRecord(name, QStringLiteral("Maths"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+
+    auto folder = localFolder(name);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->name(), QStringLiteral("Maths"));
+    EXPECT_EQ(folder->order(), 2.5);
+    EXPECT_EQ(folder->icon_name(), QStringLiteral("star"));
+    EXPECT_EQ(folder->icon_type(), 3);
+    EXPECT_EQ(folder->icon_color(), 7);
+    EXPECT_EQ(folder->parenttag(), QStringLiteral("tag-1"));
+    EXPECT_EQ(folder->added(), kEarlier.addDays(-1));
+    EXPECT_EQ(folder->lastUpdate(), kEarlier);
+    EXPECT_TRUE(cloud::isCurrentUserOwnerName(folder->ownername().value_or(QString())));
+    EXPECT_TRUE(pendingEntries().isEmpty()) << "what came from the service is no local change to send back";
+    EXPECT_FALSE(m_defaults->boolIfPresent(QLatin1String(cloudsync::kUploadFailedPrivateKey)).value_or(true));
+
+    // A second sync asks only for what is new: nothing changes, nothing is pending.
+    ASSERT_TRUE(fullSync());
+    EXPECT_TRUE(localFolder(name));
+    EXPECT_TRUE(pendingEntries().isEmpty());
+}
+
+TEST_F(DownloadTest, AFetchFromTheBeginningRemovesWhatTheServiceNoLongerHasAndKeepsWhatWasNeverSent)
+{
+    const QString gone = folderName();
+    const QString kept = folderName();
+    modifyOnService({folderRecord(gone, QStringLiteral("Gone"), kEarlier), folderRecord(kept, QStringLiteral("Kept"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+    ASSERT_TRUE(localFolder(gone));
+
+    // A folder made here and not yet uploaded.
+    const QString newHere = folderName();
+    auto context = m_persistence->newWritingContext();
+    context->performAndWait([&] {
+        auto folder = context->insertNewObject<persistence::Folder>();
+        folder->setRecordName(newHere);
+        ASSERT_TRUE(context->assignObject(folder, m_persistence->sharedPersistentStore()).ok());
+        ASSERT_TRUE(context->save().ok());
+    });
+    m_persistence->savePrivateObjectContext({});
+    QDeadlineTimer saved(5000);
+    while (!localFolder(newHere) && !saved.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    modifyOnService({}, {cloud::RecordID{gone, cloud::RecordZoneID::myZone()}});
+    // Forget the tokens, as after an expired one: the next fetch starts from the beginning.
+    const cloudsync::SyncMetadataKeys keys(m_manager->accountScope());
+    auto forget = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                      m_persistence->coordinator().shared_from_this());
+    forget->performAndWait([&] {
+        store::SaveMetadata metadata;
+        metadata.store = m_persistence->sharedPersistentStore();
+        metadata.values.insert(keys.databaseToken(cloud::DatabaseScope::Private), std::nullopt);
+        metadata.values.insert(keys.zoneToken(cloud::DatabaseScope::Private, cloud::RecordZoneID::myZone()), std::nullopt);
+        ASSERT_TRUE(forget->addSaveMetadata(metadata).ok());
+        ASSERT_TRUE(forget->save().ok());
+    });
+
+    ASSERT_TRUE(fullSync());
+    EXPECT_FALSE(localFolder(gone)) << "deleted elsewhere, it must not come back";
+    EXPECT_TRUE(localFolder(kept));
+    EXPECT_TRUE(localFolder(newHere)) << "never sent, so the service's silence says nothing about it";
+}
+
+class ExpiringTokensTest : public DownloadTest {
+protected:
+    QStringList serviceArguments() const override
+    {
+        return {QStringLiteral("--tombstone-retention"), QStringLiteral("1"), QStringLiteral("--prune-interval"),
+                QStringLiteral("1")};
+    }
+};
+
+TEST_F(ExpiringTokensTest, AnExpiredTokenLeadsToAFullFetchWithoutZombies)
+{
+    const QString gone = folderName();
+    const QString kept = folderName();
+    modifyOnService({folderRecord(gone, QStringLiteral("Gone"), kEarlier), folderRecord(kept, QStringLiteral("Kept"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+    modifyOnService({}, {cloud::RecordID{gone, cloud::RecordZoneID::myZone()}});
+    QThread::msleep(3500);  // the tombstone is pruned: the stored token now predates it
+    ASSERT_TRUE(fullSync());
+    EXPECT_FALSE(localFolder(gone));
+    EXPECT_TRUE(localFolder(kept));
+}
+
+TEST_F(DownloadTest, AServiceGoneMidSyncStopsTheChainAndTheNextSyncCatchesUp)
+{
+    const QString name = folderName();
+    modifyOnService({folderRecord(name, QStringLiteral("Later"), kEarlier)});
+    std::atomic<int> uploads{0};
+    m_chains = std::make_unique<cloudsync::SyncChains>(cloudsync::SyncChains::Dependencies{
+        m_manager.get(), m_persistence.get(), m_assets.path(),
+        [&](cloud::DatabaseScope, std::function<void(cloudsync::UploadOutcome)> done) {
+            ++uploads;
+            done({});
+        }});
+    const quint16 port = m_process->port();
+    // The service dies while the chain runs: held back until the queue starts it.
+    m_manager->operationQueue().setSuspended(true);
+    std::atomic<int> result{-1};
+    ASSERT_TRUE(m_chains->performFullSync([&](bool ok) { result.store(ok ? 1 : 0); }));
+    m_process->kill();
+    m_manager->operationQueue().setSuspended(false);
+    m_manager->operationQueue().waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(result.load(), 0) << "a failed fetch is no success";
+    EXPECT_EQ(uploads.load(), 0) << "nothing is uploaded after a failed download";
+    EXPECT_TRUE(m_defaults->boolIfPresent(QLatin1String(cloudsync::kUploadFailedPrivateKey)).value_or(false));
+    EXPECT_FALSE(m_manager->syncDone_Private.load());
+    EXPECT_FALSE(localFolder(name));
+    const cloudsync::SyncMetadataKeys keys(m_manager->accountScope());
+    auto token = store::readSaveMetadata(m_persistence->coordinator(), m_persistence->sharedPersistentStore(),
+                                         keys.databaseToken(cloud::DatabaseScope::Private));
+    ASSERT_TRUE(token.ok());
+    EXPECT_FALSE(token.value()) << "no token moves ahead of records that were not saved";
+
+    startService(port);  // same data, same port
+    ASSERT_TRUE(fullSync());
+    EXPECT_TRUE(localFolder(name));
+    EXPECT_EQ(uploads.load(), 2);  // once per database
+}
+
+TEST_F(DownloadTest, WithSyncOffNoEntryPointSendsAnything)
+{
+    m_defaults->setBool(QLatin1String(cloudsync::kICloudSyncPreferenceKey), false);
+    m_manager->applySyncPreference();
+    const qsizetype before = requestLog().size();
+    EXPECT_FALSE(m_chains->performFullSync());
+    EXPECT_FALSE(m_chains->fetchChangesForNotification(cloud::DatabaseScope::Private, nullptr));
+    EXPECT_FALSE(m_chains->handlePush(cloud::PushHint{cloud::DatabaseScope::Private, QStringLiteral("private-changes")}));
+    EXPECT_EQ(m_manager->operationQueue().operationCount(), 0);
+    // Even chains built directly (as other parts used to) send nothing: the endpoint refuses.
+    m_chains->addFullSyncOperations(nullptr, cloud::DatabaseScope::Private, {});
+    m_manager->operationQueue().waitUntilAllOperationsAreFinished();
+    QThread::msleep(200);
+    EXPECT_EQ(requestLog().size(), before) << requestLog().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(DownloadTest, APushKeepsAnEditMadeDuringThePackagersCountdown)
+{
+    const QString edited = folderName();
+    const QString other = folderName();
+    modifyOnService({folderRecord(edited, QStringLiteral("Before"), kEarlier), folderRecord(other, QStringLiteral("Other"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+
+    // Edited here; the packager has not uploaded it yet. Meanwhile the other device changes both
+    // folders, with an older edit of the first.
+    editLocally(edited, QStringLiteral("Mine"), QDateTime::currentDateTimeUtc());
+    modifyOnService({folderRecord(edited, QStringLiteral("Theirs"), kEarlier.addSecs(60)),
+                     folderRecord(other, QStringLiteral("Other changed"), kEarlier.addSecs(60))});
+
+    std::atomic<int> pulled{-1};
+    auto followUp = std::make_shared<foundation::BlockOperation>();
+    ASSERT_TRUE(m_chains->fetchChangesForNotification(cloud::DatabaseScope::Private, followUp,
+                                                      [&](bool ok) { pulled.store(ok ? 1 : 0); }));
+    followUp->waitUntilFinished();
+    EXPECT_EQ(pulled.load(), 1);
+    EXPECT_EQ(localFolder(edited)->name(), QStringLiteral("Mine")) << "the newer local edit is not overwritten";
+    EXPECT_EQ(localFolder(other)->name(), QStringLiteral("Other changed"));
+    bool stillPending = false;
+    for (const auto &entry : pendingEntries())
+        stillPending = stillPending || entry.recordName == edited;
+    EXPECT_TRUE(stillPending) << "the edit still waits for its upload";
+}
+
+TEST_F(DownloadTest, AnEditThatLosesIsAcknowledgedAndNotSent)
+{
+    const QString name = folderName();
+    modifyOnService({folderRecord(name, QStringLiteral("Before"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+    editLocally(name, QStringLiteral("Mine, older"), kEarlier.addSecs(10));
+    modifyOnService({folderRecord(name, QStringLiteral("Theirs, newer"), kEarlier.addSecs(20))});
+    ASSERT_TRUE(fullSync());
+    EXPECT_EQ(localFolder(name)->name(), QStringLiteral("Theirs, newer"));
+    EXPECT_TRUE(pendingEntries().isEmpty()) << "the losing edit is never uploaded";
+}
+
+TEST_F(DownloadTest, ANewStoreFileGetsADeviceIDOfItsOwn)
+{
+    const QString first = m_manager->deviceID();
+    EXPECT_FALSE(first.isEmpty());
+    // The same settings file beside a new data folder: another store, another ID.
+    QTemporaryDir otherData;
+    auto created = persistence::PersistenceManager::create(otherData.path(), {});
+    ASSERT_TRUE(created.ok());
+    cloudsync::CloudKitManager sameSettings(*m_defaults);
+    cloudsync::SyncChains chains({&sameSettings, created.value().get(), m_assets.path(), {}});
+    EXPECT_NE(sameSettings.deviceID(), first);
+    // The first store keeps its own across a restart.
+    cloudsync::CloudKitManager restarted(*m_defaults);
+    cloudsync::SyncChains again({&restarted, m_persistence.get(), m_assets.path(), {}});
+    EXPECT_EQ(restarted.deviceID(), first);
+}
