@@ -3,6 +3,7 @@
 #include "platform/cloud/PushClient.h"
 #include "platform/foundation/Operation.h"
 #include "platform/store/SaveMetadata.h"
+#include "sync/download/ServerRecordWriter.h"
 #include "sync/download/SyncMetadataKeys.h"
 
 using namespace downloadtest;
@@ -209,4 +210,42 @@ TEST_F(DownloadTest, ANewStoreFileGetsADeviceIDOfItsOwn)
     cloudsync::CloudKitManager restarted(*m_defaults);
     cloudsync::SyncChains again({&restarted, m_persistence.get(), m_assets.path(), {}});
     EXPECT_EQ(restarted.deviceID(), first);
+}
+
+TEST_F(DownloadTest, ALostSharedZoneRemovesOnlyWhatLiesInItInTheSharedStore)
+{
+    const QString own = folderName();
+    const QString bobsShared = folderName();
+    const QString bobsInCloud = folderName();
+    const QString carols = folderName();
+    auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                       m_persistence->coordinator().shared_from_this());
+    context->performAndWait([&] {
+        auto add = [&](const QString &name, const std::optional<QString> &owner, store::PersistentStore *where) {
+            auto folder = context->insertNewObject<persistence::Folder>();
+            folder->setRecordName(name);
+            folder->setOwnername(owner);
+            ASSERT_TRUE(context->assignObject(folder, where).ok());
+        };
+        add(own, std::nullopt, m_persistence->sharedPersistentStore());
+        add(bobsShared, QStringLiteral("_bob"), m_persistence->sharedPersistentStore());
+        add(bobsInCloud, QStringLiteral("_bob"), m_persistence->cloudPersistentStore());
+        add(carols, QStringLiteral("_carol"), m_persistence->sharedPersistentStore());
+        ASSERT_TRUE(context->save().ok());
+    });
+    cloudsync::FetchedChanges changes;
+    changes.deletedZones = {cloud::RecordZoneID::myZone(QStringLiteral("_bob"))};
+    cloudsync::ServerRecordWriter writer({m_persistence.get(), m_manager->deviceID(), m_manager->accountScope(), m_assets.path()});
+    ASSERT_TRUE(writer.write(cloud::DatabaseScope::Shared, changes).ok());
+
+    EXPECT_TRUE(localFolder(own));
+    EXPECT_FALSE(localFolder(bobsShared)) << "access to that share is gone";
+    EXPECT_TRUE(localFolder(carols));
+    auto check = m_persistence->newWritingContext();
+    check->performAndWait([&] {
+        EXPECT_TRUE(persistence::fetchObjectByRecordName(QStringLiteral("Folder"), bobsInCloud, *check))
+            << "the user's own store is not the lost zone";
+    });
+    for (const auto &entry : pendingEntries())
+        EXPECT_NE(entry.recordName, bobsShared) << "the removal is not sent to a zone the user cannot reach";
 }
