@@ -45,6 +45,7 @@ public:
         persistence::PersistenceManager *persistence = nullptr;
         QString assetFolder;
         UploadStep upload;  // none: the full sync only downloads
+        int zoneResultsLimit = 0;  // records per page of a zone feed; 0: the service's default
     };
 
     explicit SyncChains(Dependencies dependencies);

@@ -150,7 +150,7 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchZones(FetchedChanges &chan
         const std::optional<QString> token = storedToken(m_keys.zoneToken(m_database, zone));
         entry.fromScratch = !token;
         fetched.insert(zoneKey(zone), entry);
-        configurations.append({zone, token, 0, {}});
+        configurations.append({zone, token, m_dependencies.zoneResultsLimit, {}});
     }
 
     auto fetch = std::make_shared<cloud::FetchRecordZoneChangesOperation>(m_dependencies.transport, m_database,

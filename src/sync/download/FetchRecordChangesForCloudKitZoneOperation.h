@@ -40,6 +40,7 @@ public:
         store::PersistentStoreCoordinator *coordinator = nullptr;
         store::PersistentStore *sharedStore = nullptr;
         QString accountScope;
+        int zoneResultsLimit = 0;  // records per page of a zone feed; 0: the service's default
     };
 
     FetchRecordChangesForCloudKitZoneOperation(Dependencies dependencies, cloud::DatabaseScope database);

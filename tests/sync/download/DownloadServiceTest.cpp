@@ -1,6 +1,7 @@
 #include "DownloadFixture.h"
 
 #include "platform/cloud/PushClient.h"
+#include <thread>
 #include "platform/foundation/Operation.h"
 #include "platform/store/SaveMetadata.h"
 #include "sync/download/ServerRecordWriter.h"
@@ -248,4 +249,56 @@ TEST_F(DownloadTest, ALostSharedZoneRemovesOnlyWhatLiesInItInTheSharedStore)
     });
     for (const auto &entry : pendingEntries())
         EXPECT_NE(entry.recordName, bobsShared) << "the removal is not sent to a zone the user cannot reach";
+}
+
+// The service dies after the first pages of a long download: nothing of it is applied (no record, no
+// token), and the next sync brings every record exactly once.
+TEST_F(DownloadTest, TheServiceKilledMidDownloadAppliesNothingAndTheNextSyncBringsEverythingOnce)
+{
+    QStringList names;
+    for (int batch = 0; batch < 3; ++batch) {
+        QList<cloud::Record> records;
+        for (int i = 0; i < 200; ++i) {
+            names << folderName();
+            records << folderRecord(names.last(), QStringLiteral("Folder %1").arg(names.size()), kEarlier);
+        }
+        modifyOnService(records);
+    }
+    m_chains = std::make_unique<cloudsync::SyncChains>(
+        cloudsync::SyncChains::Dependencies{m_manager.get(), m_persistence.get(), m_assets.path(), {}, 5});
+    const quint16 port = m_process->port();
+    std::atomic<bool> stop{false};
+    std::thread killer([&] {
+        QDeadlineTimer deadline(20000);
+        while (!stop.load() && !deadline.hasExpired()) {
+            if (requestLog().filter(QStringLiteral("/changes/zone")).size() >= 2) {
+                m_process->kill();
+                return;
+            }
+            QThread::usleep(200);
+        }
+    });
+    const bool synced = fullSync();
+    stop.store(true);
+    killer.join();
+    ASSERT_FALSE(m_process->running());
+    EXPECT_FALSE(synced);
+    EXPECT_FALSE(localFolder(names.first())) << "a partial download is not applied";
+    const cloudsync::SyncMetadataKeys keys(m_manager->accountScope());
+    auto tokens = store::readSaveMetadataWithPrefix(m_persistence->coordinator(), m_persistence->sharedPersistentStore(),
+                                                    keys.databaseToken(cloud::DatabaseScope::Private));
+    ASSERT_TRUE(tokens.ok());
+    EXPECT_TRUE(tokens.value().isEmpty());
+
+    startService(port);
+    ASSERT_TRUE(fullSync());
+    int found = 0;
+    auto context = m_persistence->newWritingContext();
+    context->performAndWait([&] {
+        found = int(persistence::fetchObjects(QStringLiteral("Folder"), persistence::predicateFor(QStringLiteral("TRUEPREDICATE")),
+                                              *context, m_persistence->sharedPersistentStore())
+                        .size());
+    });
+    EXPECT_EQ(found, names.size());
+    EXPECT_TRUE(localFolder(names.last()));
 }
