@@ -1,5 +1,6 @@
 #include "DownloadFixture.h"
 
+#include "platform/cloud/ModifySubscriptionsOperation.h"
 #include "platform/cloud/PushClient.h"
 #include <thread>
 #include "platform/foundation/Operation.h"
@@ -301,4 +302,48 @@ TEST_F(DownloadTest, TheServiceKilledMidDownloadAppliesNothingAndTheNextSyncBrin
     });
     EXPECT_EQ(found, names.size());
     EXPECT_TRUE(localFolder(names.last()));
+}
+
+// The whole road of a change from another device: its save on the service, the push channel's hint,
+// the pull chain it routes to; an edit made here meanwhile (waiting for its upload) stays.
+TEST_F(DownloadTest, AChangeElsewhereArrivesThroughThePushChannel)
+{
+    const QString edited = folderName();
+    const QString other = folderName();
+    modifyOnService({folderRecord(edited, QStringLiteral("Before"), kEarlier), folderRecord(other, QStringLiteral("Other"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+
+    auto subscribe = std::make_shared<cloud::ModifySubscriptionsOperation>(
+        m_manager->transport(), cloud::DatabaseScope::Private,
+        QList<cloud::Subscription>{{QStringLiteral("private-changes"), cloud::Subscription::Kind::Database, std::nullopt, std::nullopt}},
+        QStringList{});
+    subscribe->start();
+    subscribe->waitUntilFinished();
+    ASSERT_FALSE(subscribe->error());
+
+    std::atomic<int> routed{0};
+    std::atomic<bool> connected{false};
+    cloud::PushClient push(m_manager->transport());
+    push.connectedBlock = [&](int) { connected.store(true); };
+    push.hintBlock = [&](const cloud::PushHint &hint) {
+        if (m_chains->handlePush(hint))
+            ++routed;
+    };
+    push.start();
+    QDeadlineTimer open(10000);
+    while (!connected.load() && !open.hasExpired())
+        QThread::msleep(10);
+    ASSERT_TRUE(connected.load());
+
+    editLocally(edited, QStringLiteral("Mine"), QDateTime::currentDateTimeUtc());
+    modifyOnService({folderRecord(edited, QStringLiteral("Theirs"), kEarlier.addSecs(60)),
+                     folderRecord(other, QStringLiteral("Other changed"), kEarlier.addSecs(60))});
+    QDeadlineTimer arrived(15000);
+    while ((routed.load() == 0 || m_manager->operationQueue().operationCount() > 0) && !arrived.hasExpired())
+        QThread::msleep(20);
+    m_manager->operationQueue().waitUntilAllOperationsAreFinished();
+    push.stop();
+    ASSERT_GE(routed.load(), 1);
+    EXPECT_EQ(localFolder(other)->name(), QStringLiteral("Other changed"));
+    EXPECT_EQ(localFolder(edited)->name(), QStringLiteral("Mine"));
 }
