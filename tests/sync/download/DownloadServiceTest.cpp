@@ -2,7 +2,10 @@
 
 #include "platform/cloud/ModifySubscriptionsOperation.h"
 #include "platform/cloud/PushClient.h"
+#include <csignal>
 #include <thread>
+
+#include <signal.h>
 #include "platform/foundation/Operation.h"
 #include "platform/store/SaveMetadata.h"
 #include "sync/download/ServerRecordWriter.h"
@@ -268,12 +271,15 @@ TEST_F(DownloadTest, TheServiceKilledMidDownloadAppliesNothingAndTheNextSyncBrin
     m_chains = std::make_unique<cloudsync::SyncChains>(
         cloudsync::SyncChains::Dependencies{m_manager.get(), m_persistence.get(), m_assets.path(), {}, 5});
     const quint16 port = m_process->port();
+    const qint64 pid = m_process->pid();
     std::atomic<bool> stop{false};
+    std::atomic<bool> killed{false};
+    // The process object belongs to the main thread: this thread only sends the signal.
     std::thread killer([&] {
         QDeadlineTimer deadline(20000);
         while (!stop.load() && !deadline.hasExpired()) {
             if (requestLog().filter(QStringLiteral("/changes/zone")).size() >= 2) {
-                m_process->kill();
+                killed.store(::kill(pid_t(pid), SIGKILL) == 0);
                 return;
             }
             QThread::usleep(200);
@@ -282,7 +288,8 @@ TEST_F(DownloadTest, TheServiceKilledMidDownloadAppliesNothingAndTheNextSyncBrin
     const bool synced = fullSync();
     stop.store(true);
     killer.join();
-    ASSERT_FALSE(m_process->running());
+    m_process->kill();  // reaps it
+    ASSERT_TRUE(killed.load());
     EXPECT_FALSE(synced);
     EXPECT_FALSE(localFolder(names.first())) << "a partial download is not applied";
     const cloudsync::SyncMetadataKeys keys(m_manager->accountScope());
