@@ -49,8 +49,31 @@ void CloudKitManager::applySyncPreference()
     foundation::NotificationCenter::defaultCenter().post(QStringLiteral("iCloudStateChangedNotification"));
 }
 
+void CloudKitManager::setStoreDeviceID(const QString &deviceID)
+{
+    std::lock_guard lock(m_mutex);
+    m_storeDeviceID = deviceID;
+}
+
+void CloudKitManager::uploadSucceedPrivate(bool success)
+{
+    m_defaults.setBool(QLatin1String(kUploadFailedPrivateKey), !success);
+    qInfo().noquote() << "uploadSucceedPrivate " << (success ? "true" : "false");
+}
+
+void CloudKitManager::uploadSucceedShared(bool success)
+{
+    m_defaults.setBool(QLatin1String(kUploadFailedSharedKey), !success);
+    qInfo().noquote() << "uploadSucceedShared " << (success ? "true" : "false");
+}
+
 QString CloudKitManager::deviceID()
 {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_storeDeviceID.isEmpty())
+            return m_storeDeviceID;
+    }
     if (const auto stored = m_defaults.string(QLatin1String(kDeviceIDKey)))
         return *stored;
     const QString made = foundation::newUuidString();

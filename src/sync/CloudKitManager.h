@@ -49,8 +49,15 @@ public:
     // Off: nothing more is sent (the endpoint refuses every request) and the sync queue is cancelled.
     void applySyncPreference() override;
 
-    // The installation's ID: made once, kept under "deviceid".
+    // The installation's ID, which every uploaded record carries. Once the store's own ID is given
+    // (setStoreDeviceID, kept with the store file), that one; before, the one made once and kept under
+    // "deviceid" in the settings.
     QString deviceID();
+    void setStoreDeviceID(const QString &deviceID);
+
+    // "uploadfailedprivate" / "uploadfailedshared" become the opposite of `success`.
+    void uploadSucceedPrivate(bool success);
+    void uploadSucceedShared(bool success);
     std::optional<cloud::RecordID> userRecordID() const;
 
     // The account check: the account status, then the user record ID. Each answer is handled on the
@@ -90,6 +97,7 @@ private:
     foundation::OperationQueue m_accountQueue;  // the account checks, beside the sync queue
     mutable std::mutex m_mutex;
     std::optional<cloud::RecordID> m_userRecordID;
+    QString m_storeDeviceID;  // Guarded by `m_mutex`.
     std::function<void()> m_available;
     StoreVersionCheck m_storeVersionCheck;
     SyncAlertPresenter *m_presenter = nullptr;

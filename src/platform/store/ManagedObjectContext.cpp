@@ -372,10 +372,25 @@ Result<void> ManagedObjectContext::save()
     return d->parent ? ParentSave(*d).save() : StoreSave(*d).save();
 }
 
+Result<void> ManagedObjectContext::addSaveMetadata(SaveMetadata metadata)
+{
+    auto lock = d->enter();
+    if (d->parent)
+        return makeError(StoreError::Code::InvalidContext,
+                         QStringLiteral("Save metadata is written by a root context's save only"));
+    if (!metadata.store || !d->coordinator->persistentStores().contains(metadata.store))
+        return makeError(StoreError::Code::InvalidStoreAssignment,
+                         QStringLiteral("Save metadata names a store this context does not save into"));
+    if (!metadata.isEmpty())
+        d->saveMetadata.push_back(std::move(metadata));
+    return {};
+}
+
 void ManagedObjectContext::rollback()
 {
     auto lock = d->enter();
     d->storedWrites.clear();
+    d->saveMetadata.clear();
     ChangeTracker::Taken taken = d->changes.takeAll();
     for (const auto &object : taken.inserted) {
         resetTracking(object.get());
@@ -397,6 +412,7 @@ void ManagedObjectContext::reset()
 {
     auto lock = d->enter();
     d->storedWrites.clear();
+    d->saveMetadata.clear();
     d->objects.detachAll();
     ChangeTracker::Taken taken = d->changes.takeAll();
     for (auto *list : {&taken.inserted, &taken.updated, &taken.deleted}) {

@@ -4,6 +4,7 @@
 #include "platform/store/ContextNotifications.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
+#include "platform/store/SaveMetadata.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/StoredValueWrites.h"
 
@@ -107,6 +108,12 @@ public:
     // A root context saves into the stores (one transaction); a child saves into its parent. Either
     // all changes are saved or, on an error, none.
     Result<void> save();
+    // Queues metadata for the next save of this root context, which writes it in its own transaction
+    // with the objects (SaveMetadata.h); a save with nothing else to write writes just the metadata.
+    // Discarded by rollback and reset; kept by a failed save, like the changes. Refused with
+    // InvalidContext for a child context and with InvalidStoreAssignment for a store of another
+    // coordinator.
+    Result<void> addSaveMetadata(SaveMetadata metadata);
     // Discards the unsaved changes.
     void rollback();
     // Discards the changes and forgets every object; objects handed out before stay readable.

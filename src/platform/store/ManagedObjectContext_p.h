@@ -6,6 +6,7 @@
 #include "platform/store/ContextMutex_p.h"
 #include "platform/store/ContextObservers_p.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SaveMetadata.h"
 #include "platform/store/ManagedObject_p.h"
 #include "platform/store/ObjectTable_p.h"
 #include "platform/store/PermanentIDInbox_p.h"
@@ -119,7 +120,9 @@ struct ManagedObjectContext::Private {
     ChangeTracker changes;
     // Values queued for the rows of the stores (StoredValueWrites.h), in the order they were queued.
     std::vector<StoredValueWrites> storedWrites;
-    bool hasPendingWork() const { return !changes.isEmpty() || !storedWrites.empty(); }
+    // Metadata the next save writes in its transaction (SaveMetadata.h); root contexts only.
+    std::vector<SaveMetadata> saveMetadata;
+    bool hasPendingWork() const { return !changes.isEmpty() || !storedWrites.empty() || !saveMetadata.empty(); }
 
     // Guarded by `linksMutex`.
     mutable std::mutex linksMutex;

@@ -8,6 +8,7 @@
 #include "platform/store/Placement_p.h"
 #include "platform/store/SaveChanges.h"
 #include "platform/store/SaveValidation_p.h"
+#include "platform/store/SaveMetadataWriter_p.h"
 #include "platform/store/StoredValueWrites_p.h"
 
 #include <algorithm>
@@ -78,6 +79,8 @@ Result<void> StoreSave::plan()
         touch(internals(object).id.persistentStore());
     for (PersistentStore *store : storesWrittenBy(d.storedWrites))
         touch(store);
+    for (PersistentStore *store : storesWrittenBy(d.saveMetadata))
+        touch(store);
     // Stores in the order they were added, so the deciding store is always the same one.
     for (PersistentStore *store : d.coordinator->persistentStores()) {
         if (touched.contains(store))
@@ -146,13 +149,24 @@ Result<int> StoreSave::bindValues(SqliteStatement &statement, int position, cons
 Result<void> StoreSave::write()
 {
     return PersistentStoreCoordinator::Private::of(*d.coordinator).write(m_stores, [this]() -> Result<void> {
+        // The newest change-log token of each store before this save appends its own entries.
+        QHash<PersistentStore *, qint64> tokensBefore;
+        if (!d.saveMetadata.empty()) {
+            for (PersistentStore *store : m_stores)
+                tokensBefore.insert(store, store->lastChangeToken());
+        }
         if (auto inserted = writeInserts(); !inserted)
             return inserted;
         if (auto updated = writeUpdates(); !updated)
             return updated;
         if (auto written = writeStoredRows(d.storedWrites); !written)
             return written;
-        return writeDeletes();
+        if (auto deleted = writeDeletes(); !deleted)
+            return deleted;
+        if (d.saveMetadata.empty())
+            return {};
+        return writeSaveMetadata(d.saveMetadata,
+                                 [&](PersistentStore *store) { return tokensBefore.value(store, 0); });
     });
 }
 
@@ -396,6 +410,7 @@ void StoreSave::finish()
     // Rows written without objects: the objects this context holds take their values, and every written
     // row is named as updated.
     std::vector<StoredValueWrites> written;
+    d.saveMetadata.clear();  // written with the save
     written.swap(d.storedWrites);
     ObjectsDidChangeNotification applied;
     if (!written.empty()) {

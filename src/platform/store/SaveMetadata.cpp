@@ -1,0 +1,147 @@
+#include "platform/store/SaveMetadata.h"
+
+#include "platform/store/PersistentStore.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/SaveMetadataWriter_p.h"
+#include "platform/store/SqliteStatement.h"
+
+#include <functional>
+
+namespace store {
+
+namespace {
+
+const QString kCreateTable =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS Z_SAVEMETA (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
+
+StoreError metadataError(const PersistentStore *store, const QString &message)
+{
+    return makeError(StoreError::Code::SqlFailed, QStringLiteral("The save metadata of \"%1\": %2")
+                                                      .arg(store ? store->filePath() : QString(), message));
+}
+
+bool tableExists(PersistentStore &store)
+{
+    SqliteStatement exists(store.connection(),
+                           QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Z_SAVEMETA'"));
+    return exists.step();
+}
+
+// Runs one statement through the store, so that a save spanning several stores records it too.
+Result<void> run(PersistentStore &store, const QString &sql, const std::function<void(SqliteStatement &)> &bind)
+{
+    QString error;
+    const std::shared_ptr<SqliteStatement> statement = store.statement(sql, &error);
+    if (!statement)
+        return metadataError(&store, error);
+    bind(*statement);
+    statement->step();
+    const bool failed = statement->failed();
+    const QString message = statement->errorMessage();
+    statement->reset();
+    if (failed)
+        return metadataError(&store, message);
+    return {};
+}
+
+}  // namespace
+
+Result<std::optional<QString>> readSaveMetadata(PersistentStoreCoordinator &coordinator, PersistentStore *store,
+                                                const QString &key)
+{
+    if (!store)
+        return metadataError(store, QStringLiteral("no store"));
+    auto lock = coordinator.lockStores();
+    if (!tableExists(*store))
+        return std::optional<QString>();
+    SqliteStatement select(store->connection(), QStringLiteral("SELECT value FROM Z_SAVEMETA WHERE key = ?"));
+    select.bindText(1, key);
+    if (select.step())
+        return std::optional<QString>(select.text(0));
+    if (select.failed())
+        return metadataError(store, select.errorMessage());
+    return std::optional<QString>();
+}
+
+Result<QHash<QString, QString>> readSaveMetadataWithPrefix(PersistentStoreCoordinator &coordinator,
+                                                           PersistentStore *store, const QString &prefix)
+{
+    if (!store)
+        return metadataError(store, QStringLiteral("no store"));
+    auto lock = coordinator.lockStores();
+    QHash<QString, QString> values;
+    if (!tableExists(*store))
+        return values;
+    // Keys in byte order from the prefix on, until the first that does not begin with it: keys with a
+    // common prefix are neighbours in that order, and a prefix holding '%' or '_' means itself.
+    SqliteStatement select(store->connection(),
+                           QStringLiteral("SELECT key, value FROM Z_SAVEMETA WHERE key >= ? ORDER BY key"));
+    select.bindText(1, prefix);
+    while (select.step()) {
+        const QString key = select.text(0);
+        if (!key.startsWith(prefix))
+            break;
+        values.insert(key, select.text(1));
+    }
+    if (select.failed())
+        return metadataError(store, select.errorMessage());
+    return values;
+}
+
+QList<PersistentStore *> storesWrittenBy(const std::vector<SaveMetadata> &metadata)
+{
+    QList<PersistentStore *> stores;
+    for (const SaveMetadata &each : metadata) {
+        if (each.store && !stores.contains(each.store))
+            stores << each.store;
+    }
+    return stores;
+}
+
+Result<void> writeSaveMetadata(const std::vector<SaveMetadata> &metadata,
+                               const std::function<qint64(PersistentStore *)> &tokenBefore)
+{
+    QList<PersistentStore *> ownSettled;
+    for (const SaveMetadata &each : metadata) {
+        if (!each.store)
+            return metadataError(nullptr, QStringLiteral("no store"));
+        PersistentStore &store = *each.store;
+        if (!each.values.isEmpty()) {
+            if (auto made = run(store, kCreateTable, [](SqliteStatement &) {}); !made)
+                return made;
+        }
+        for (auto it = each.values.cbegin(); it != each.values.cend(); ++it) {
+            if (it.value()) {
+                auto written = run(store, QStringLiteral("INSERT OR REPLACE INTO Z_SAVEMETA (key, value) VALUES (?, ?)"),
+                                   [&](SqliteStatement &statement) {
+                                       statement.bindText(1, it.key());
+                                       statement.bindText(2, *it.value());
+                                   });
+                if (!written)
+                    return written;
+            } else if (tableExists(store)) {
+                auto removed = run(store, QStringLiteral("DELETE FROM Z_SAVEMETA WHERE key = ?"),
+                                   [&](SqliteStatement &statement) { statement.bindText(1, it.key()); });
+                if (!removed)
+                    return removed;
+            }
+        }
+        for (const qint64 token : each.settledChangeTokens) {
+            auto settled = run(store, QStringLiteral("DELETE FROM Z_CHANGELOG WHERE token = ?"),
+                               [&](SqliteStatement &statement) { statement.bindInt64(1, token); });
+            if (!settled)
+                return settled;
+        }
+        if (each.settlesOwnChanges && !ownSettled.contains(&store))
+            ownSettled << &store;
+    }
+    for (PersistentStore *store : ownSettled) {
+        auto settled = run(*store, QStringLiteral("DELETE FROM Z_CHANGELOG WHERE token > ?"),
+                           [&](SqliteStatement &statement) { statement.bindInt64(1, tokenBefore(store)); });
+        if (!settled)
+            return settled;
+    }
+    return {};
+}
+
+}  // namespace store

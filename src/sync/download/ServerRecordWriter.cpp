@@ -1,0 +1,300 @@
+// Writing a fetch into the "Shared" store. Invariants:
+//   (1) One fetch is one save: records, deletions, tokens, base tags and settled change-log entries are
+//       committed together or not at all (store::SaveMetadata).
+//   (2) The local changes are read before the save is planned; a local save that changes an object
+//       this save changes between the two makes the save fail with a merge conflict (merge policy Error),
+//       and the whole decision is taken again from fresh reads.
+//   (3) Nothing this save writes is left in the change log as a local change.
+//   (4) Only objects of the "Shared" store are touched, and only those of the fetched database: the
+//       user's own (owner absent, empty or the current-user marker) for the private database, the zone
+//       owner's for the shared one.
+#include "sync/download/ServerRecordWriter.h"
+
+#include "persistence/entities/CoreObject.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/manager/SaveAuthors.h"
+#include "persistence/records/RecordMapper.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/store/ChangeLog.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/SaveMetadata.h"
+#include "sync/SyncEntityType.h"
+#include "sync/download/SyncMetadataKeys.h"
+
+#include <QDebug>
+#include <QSet>
+
+#include <algorithm>
+
+namespace cloudsync {
+
+namespace {
+
+constexpr int kAttempts = 4;
+
+using persistence::CoreObject;
+
+persistence::PersistenceError saveError(const QString &message)
+{
+    return persistence::PersistenceError{persistence::PersistenceError::Code::SaveFailed, message};
+}
+
+// (4): whether an object of the "Shared" store belongs to the zone.
+bool belongsTo(const CoreObject &object, const cloud::RecordZoneID &zone)
+{
+    const QString owner = object.ownername().value_or(QString());
+    if (zone.isOwnedByCurrentUser())
+        return cloud::isCurrentUserOwnerName(owner);
+    return owner == zone.ownerName;
+}
+
+int entityRank(const QString &recordType)
+{
+    const int rank = int(allEntityNames().indexOf(recordType));
+    return rank < 0 ? int(allEntityNames().size()) : rank;
+}
+
+// Parents first: by entity rank (stable), and among folders and folder groups, whose parents are each
+// other, every record after the parent it links to. A cycle of links leaves its records in fetch order.
+void sortParentsFirst(QList<cloud::Record> &records)
+{
+    std::stable_sort(records.begin(), records.end(), [](const cloud::Record &a, const cloud::Record &b) {
+        return entityRank(a.recordType()) < entityRank(b.recordType());
+    });
+    qsizetype folders = 0;
+    while (folders < records.size() && entityRank(records[folders].recordType()) <= 1)
+        ++folders;
+    QList<cloud::Record> waiting(records.begin(), records.begin() + folders);
+    QList<cloud::Record> placed;
+    while (!waiting.isEmpty()) {
+        QSet<QString> unplaced;
+        for (const cloud::Record &record : waiting)
+            unplaced.insert(record.recordID().recordName);
+        const qsizetype before = waiting.size();
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            const auto &parent = it->parent();
+            if (!parent || !unplaced.contains(parent->recordID.recordName) ||
+                parent->recordID.recordName == it->recordID().recordName) {
+                unplaced.remove(it->recordID().recordName);
+                placed.append(*it);
+                it = waiting.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (waiting.size() == before) {  // a cycle
+            placed += waiting;
+            waiting.clear();
+        }
+    }
+    std::copy(placed.begin(), placed.end(), records.begin());
+}
+
+std::shared_ptr<CoreObject> sharedObject(store::ManagedObjectContext &context, store::PersistentStore *shared,
+                                         const QString &entityName, const QString &recordName)
+{
+    const auto found = persistence::fetchObjects(entityName, persistence::predicateFor(QStringLiteral("recordName = %@"), {recordName}),
+                                                 context, shared);
+    if (found.size() > 1)
+        qWarning("ERROR: Found more then one core data object with recordName");
+    return found.isEmpty() ? nullptr : std::dynamic_pointer_cast<CoreObject>(found.first());
+}
+
+// The local changes not yet acknowledged, by record name.
+persistence::Result<QHash<QString, PendingLocalChange>> pendingChanges(persistence::PersistenceManager &manager)
+{
+    store::ChangeLog log(manager.coordinator(), manager.sharedPersistentStore());
+    auto entries = log.entriesAfter(0);
+    if (!entries)
+        return saveError(entries.error().message);
+    QHash<QString, PendingLocalChange> pending;
+    for (const store::ChangeLogEntry &entry : entries.value()) {
+        if (entry.recordName.isEmpty())
+            continue;
+        PendingLocalChange &change = pending[entry.recordName];
+        change.tokens.append(entry.token);
+        change.deleted = entry.kind == store::ChangeLogEntry::Kind::Deleted;
+        change.inserted = change.inserted || entry.kind == store::ChangeLogEntry::Kind::Inserted;
+    }
+    return pending;
+}
+
+}  // namespace
+
+ServerRecordWriter::ServerRecordWriter(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {}
+
+persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud::DatabaseScope database,
+                                                                           const FetchedChanges &changes)
+{
+    persistence::PersistenceManager &manager = *m_dependencies.manager;
+    store::PersistentStore *shared = manager.sharedPersistentStore();
+    const SyncMetadataKeys keys(m_dependencies.accountScope);
+    persistence::RecordMapper mapper(
+        {m_dependencies.deviceID, m_dependencies.assetFolder, shared, &manager.factories()});
+
+    for (int attempt = 1;; ++attempt) {
+        auto pendingRead = pendingChanges(manager);
+        if (!pendingRead)
+            return pendingRead.error();
+        QHash<QString, PendingLocalChange> pending = pendingRead.value();
+        auto tagsRead = store::readSaveMetadataWithPrefix(manager.coordinator(), shared, keys.recordTagPrefix());
+        if (!tagsRead)
+            return saveError(tagsRead.error().message);
+        QHash<QString, QString> baseTags;
+        for (auto it = tagsRead.value().cbegin(); it != tagsRead.value().cend(); ++it)
+            baseTags.insert(it.key().mid(keys.recordTagPrefix().size()), it.value());
+
+        auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                           manager.coordinator().shared_from_this());
+        context->setName(QStringLiteral("ServerRecordWriter"));
+        context->setTransactionAuthor(persistence::syncSaveAuthor());
+        context->setMergePolicy(store::MergePolicy::Error);  // (2)
+
+        Outcome outcome;
+        store::SaveMetadata metadata;
+        metadata.store = shared;
+        metadata.settlesOwnChanges = true;  // (3)
+        std::optional<store::StoreError> failure;
+
+        context->performAndWait([&] {
+            auto forget = [&](const QString &recordName) {
+                metadata.values.insert(keys.recordTag(recordName), std::nullopt);
+                if (const auto it = pending.constFind(recordName); it != pending.constEnd())
+                    metadata.settledChangeTokens += it->tokens;
+            };
+            auto removeWhere = [&](const std::function<bool(const CoreObject &)> &doomed) {
+                for (const QString &entity : allEntityNames()) {
+                    const auto objects = persistence::fetchObjects(entity, persistence::predicateFor(QStringLiteral("TRUEPREDICATE")),
+                                                                   *context, shared);
+                    for (const auto &each : objects) {
+                        auto object = std::dynamic_pointer_cast<CoreObject>(each);
+                        if (!object || object->isDeleted() || !doomed(*object))
+                            continue;
+                        forget(object->recordName().value_or(QString()));
+                        context->deleteObject(object);
+                        ++outcome.deleted;
+                    }
+                }
+            };
+
+            // A shared zone the user lost: that owner's objects go, from the "Shared" store only.
+            for (const cloud::RecordZoneID &zone : changes.deletedZones) {
+                metadata.values.insert(keys.zoneToken(database, zone), std::nullopt);
+                if (database == cloud::DatabaseScope::Shared && !zone.isOwnedByCurrentUser())
+                    removeWhere([&](const CoreObject &object) { return belongsTo(object, zone); });
+            }
+
+            for (const FetchedZone &zone : changes.zones) {
+                // The local dates of records changed on both sides.
+                for (const ServerChange &change : zone.changes) {
+                    auto it = pending.find(change.recordID.recordName);
+                    if (it == pending.end() || it->deleted || change.isDeletion())
+                        continue;
+                    if (auto object = sharedObject(*context, shared, change.recordType, change.recordID.recordName))
+                        it->lastUpdate = object->lastUpdate();
+                }
+                ChangeReconciler::Plan plan =
+                    ChangeReconciler::reconcile(zone.changes, pending, baseTags, m_dependencies.deviceID);
+
+                QList<cloud::Record> records = plan.recordsToApply;
+                sortParentsFirst(records);
+                for (const cloud::Record &record : records) {
+                    const QString &name = record.recordID().recordName;
+                    if (!syncEntityTypeFromRawValue(record.recordType()) || entityRank(record.recordType()) >= allEntityNames().size()) {
+                        qWarning("SaveChangedRecordsToCoreData error incorrect records are in cloud.");
+                        plan.tagWrites.remove(name);
+                        continue;
+                    }
+                    std::shared_ptr<CoreObject> object = sharedObject(*context, shared, record.recordType(), name);
+                    const bool isNew = !object;
+                    if (isNew) {
+                        auto inserted = context->insertNewObject(record.recordType());
+                        object = inserted ? std::dynamic_pointer_cast<CoreObject>(inserted.value()) : nullptr;
+                        if (!object || !context->assignObject(object, shared).ok()) {
+                            plan.tagWrites.remove(name);
+                            continue;
+                        }
+                        object->setOwnername(record.recordID().zoneID.ownerName);
+                    }
+                    if (auto applied = mapper.applyRecord(*object, record, false); !applied) {
+                        qWarning().noquote() << "A record from the service was not applied: " + applied.error().message;
+                        if (isNew)
+                            context->deleteObject(object);
+                        plan.tagWrites.remove(name);
+                        continue;
+                    }
+                    ++outcome.applied;
+                    if (isNew && (record.recordType() == QLatin1String("Note") || record.recordType() == QLatin1String("Folder")))
+                        foundation::NotificationCenter::defaultCenter().post(
+                            QStringLiteral("sharedPDFDownloadedNotification"), nullptr,
+                            {{QStringLiteral("recordName"), name}, {QStringLiteral("recordType"), record.recordType()}});
+                }
+                for (const cloud::RecordID &id : plan.recordsToDelete) {
+                    if (id.recordName.startsWith(QLatin1String("Share-")))
+                        continue;
+                    const auto entity = findEntityName(id.recordName);
+                    if (!entity) {
+                        qWarning().noquote() << "ERROR - unknown managedObjectType: " + id.recordName.section(QLatin1Char('.'), 0, 0);
+                        continue;
+                    }
+                    if (auto object = sharedObject(*context, shared, *entity, id.recordName)) {
+                        qInfo().noquote() << "DELETE CORE DATA OBJECT: " + id.recordName;
+                        context->deleteObject(object);
+                        ++outcome.deleted;
+                    }
+                }
+
+                // After a fetch from the beginning: what was on this account's service before and is
+                // no longer there was deleted there. Objects never sent (no base tag) stay.
+                if (zone.fromScratch) {
+                    QSet<QString> sent;
+                    for (const ServerChange &change : zone.changes) {
+                        if (!change.isDeletion())
+                            sent.insert(change.recordID.recordName);
+                    }
+                    removeWhere([&](const CoreObject &object) {
+                        const QString name = object.recordName().value_or(QString());
+                        const auto local = pending.constFind(name);
+                        const bool newHere = local != pending.constEnd() && local->inserted;
+                        return !name.isEmpty() && baseTags.contains(name) && !sent.contains(name) && !newHere &&
+                               belongsTo(object, zone.zoneID);
+                    });
+                }
+
+                for (auto it = plan.tagWrites.cbegin(); it != plan.tagWrites.cend(); ++it)
+                    metadata.values.insert(keys.recordTag(it.key()), it.value());
+                metadata.settledChangeTokens += plan.settledTokens;
+                if (zone.token)
+                    metadata.values.insert(keys.zoneToken(database, zone.zoneID), *zone.token);
+                for (auto it = plan.outcomes.cbegin(); it != plan.outcomes.cend(); ++it)
+                    outcome.plan.outcomes.insert(it.key(), it.value());
+                outcome.plan.recordsToApply += plan.recordsToApply;
+                outcome.plan.recordsToDelete += plan.recordsToDelete;
+                outcome.plan.settledTokens += plan.settledTokens;
+            }
+            if (changes.databaseToken)
+                metadata.values.insert(keys.databaseToken(database), *changes.databaseToken);
+
+            if (auto added = context->addSaveMetadata(metadata); !added) {
+                failure = added.error();
+                return;
+            }
+            if (auto saved = context->save(); !saved)
+                failure = saved.error();
+        });
+
+        if (!failure) {
+            qInfo().noquote() << QStringLiteral("SaveChangedRecordsToCoreData applied %1, deleted %2")
+                                     .arg(outcome.applied)
+                                     .arg(outcome.deleted);
+            return outcome;
+        }
+        if (failure->code != store::StoreError::Code::MergeConflict || attempt >= kAttempts)
+            return saveError(failure->message);
+        qInfo("SaveChangedRecordsToCoreData: a local save came in between; deciding again");
+    }
+}
+
+}  // namespace cloudsync

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "persistence/model/PersistenceError.h"
+#include "platform/cloud/Database.h"
+#include "sync/download/ChangeReconciler.h"
+#include "sync/download/FetchedChanges.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace persistence {
+class PersistenceManager;
+}
+
+namespace cloudsync {
+
+// Writes one completed fetch into the "Shared" store, reconciled with the local changes not yet
+// acknowledged (ChangeReconciler), in ONE save of a root context authored as sync:
+//   - the server records that win, parents first (folders and folder groups by their parent links);
+//   - the deletions: of records deleted on the server, of what lies in a shared zone the user lost
+//     (that owner's objects of the "Shared" store, nothing else), and after a fetch from the beginning
+//     of the zone's objects that were on this account's service before (they have a base tag) and that
+//     the service no longer sent;
+//   - the change tokens the fetch reached and each record's new base tag (SyncMetadataKeys);
+//   - the acknowledgement of the local changes that lost, and of the change-log entries this save
+//     itself makes (what comes from the service is no local change to send back).
+// So the tokens are committed exactly with the records they cover: a failure leaves neither, and the
+// next fetch asks again from the old tokens. A save that meets a concurrent local save of the same
+// objects is decided again from the start (a few times), so an edit saved meanwhile is never
+// overwritten unseen. Own records (this installation's device ID) are not applied.
+//
+// Records that fail the record mapping's checks are skipped with a console line. The fetch must have
+// no error (the caller applies nothing of a failed fetch). Synchronous; any thread.
+class ServerRecordWriter {
+public:
+    struct Dependencies {
+        persistence::PersistenceManager *manager = nullptr;
+        QString deviceID;
+        QString accountScope;
+        QString assetFolder;  // the program's own temporary folder (asset files)
+    };
+
+    struct Outcome {
+        ChangeReconciler::Plan plan;  // of the last attempt; the zones' plans merged
+        int applied = 0;
+        int deleted = 0;
+    };
+
+    explicit ServerRecordWriter(Dependencies dependencies);
+
+    persistence::Result<Outcome> write(cloud::DatabaseScope database, const FetchedChanges &changes);
+
+private:
+    Dependencies m_dependencies;
+};
+
+}  // namespace cloudsync

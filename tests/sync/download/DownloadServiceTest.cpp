@@ -1,0 +1,356 @@
+#include "DownloadFixture.h"
+
+#include "platform/cloud/ModifySubscriptionsOperation.h"
+#include "platform/cloud/PushClient.h"
+#include <csignal>
+#include <thread>
+
+#include <signal.h>
+#include "platform/foundation/Operation.h"
+#include "platform/store/SaveMetadata.h"
+#include "sync/download/ServerRecordWriter.h"
+#include "sync/download/SyncMetadataKeys.h"
+
+using namespace downloadtest;
+
+namespace {
+
+const QDateTime kEarlier = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
+
+}  // namespace
+
+TEST_F(DownloadTest, RecordsAnotherDeviceWroteArriveInTheStoreWithEveryField)
+{
+    const QString name = folderName();
+    modifyOnService({folderRecord(name, QStringLiteral("Maths"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+
+    auto folder = localFolder(name);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->name(), QStringLiteral("Maths"));
+    EXPECT_EQ(folder->order(), 2.5);
+    EXPECT_EQ(folder->icon_name(), QStringLiteral("star"));
+    EXPECT_EQ(folder->icon_type(), 3);
+    EXPECT_EQ(folder->icon_color(), 7);
+    EXPECT_EQ(folder->parenttag(), QStringLiteral("tag-1"));
+    EXPECT_EQ(folder->added(), kEarlier.addDays(-1));
+    EXPECT_EQ(folder->lastUpdate(), kEarlier);
+    EXPECT_TRUE(cloud::isCurrentUserOwnerName(folder->ownername().value_or(QString())));
+    EXPECT_TRUE(pendingEntries().isEmpty()) << "what came from the service is no local change to send back";
+    EXPECT_FALSE(m_defaults->boolIfPresent(QLatin1String(cloudsync::kUploadFailedPrivateKey)).value_or(true));
+
+    // A second sync asks only for what is new: nothing changes, nothing is pending.
+    ASSERT_TRUE(fullSync());
+    EXPECT_TRUE(localFolder(name));
+    EXPECT_TRUE(pendingEntries().isEmpty());
+}
+
+TEST_F(DownloadTest, AFetchFromTheBeginningRemovesWhatTheServiceNoLongerHasAndKeepsWhatWasNeverSent)
+{
+    const QString gone = folderName();
+    const QString kept = folderName();
+    modifyOnService({folderRecord(gone, QStringLiteral("Gone"), kEarlier), folderRecord(kept, QStringLiteral("Kept"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+    ASSERT_TRUE(localFolder(gone));
+
+    // A folder made here and not yet uploaded.
+    const QString newHere = folderName();
+    auto context = m_persistence->newWritingContext();
+    context->performAndWait([&] {
+        auto folder = context->insertNewObject<persistence::Folder>();
+        folder->setRecordName(newHere);
+        ASSERT_TRUE(context->assignObject(folder, m_persistence->sharedPersistentStore()).ok());
+        ASSERT_TRUE(context->save().ok());
+    });
+    m_persistence->savePrivateObjectContext({});
+    QDeadlineTimer saved(5000);
+    while (!localFolder(newHere) && !saved.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    modifyOnService({}, {cloud::RecordID{gone, cloud::RecordZoneID::myZone()}});
+    // Forget the tokens, as after an expired one: the next fetch starts from the beginning.
+    const cloudsync::SyncMetadataKeys keys(m_manager->accountScope());
+    auto forget = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                      m_persistence->coordinator().shared_from_this());
+    forget->performAndWait([&] {
+        store::SaveMetadata metadata;
+        metadata.store = m_persistence->sharedPersistentStore();
+        metadata.values.insert(keys.databaseToken(cloud::DatabaseScope::Private), std::nullopt);
+        metadata.values.insert(keys.zoneToken(cloud::DatabaseScope::Private, cloud::RecordZoneID::myZone()), std::nullopt);
+        ASSERT_TRUE(forget->addSaveMetadata(metadata).ok());
+        ASSERT_TRUE(forget->save().ok());
+    });
+
+    ASSERT_TRUE(fullSync());
+    EXPECT_FALSE(localFolder(gone)) << "deleted elsewhere, it must not come back";
+    EXPECT_TRUE(localFolder(kept));
+    EXPECT_TRUE(localFolder(newHere)) << "never sent, so the service's silence says nothing about it";
+}
+
+class ExpiringTokensTest : public DownloadTest {
+protected:
+    QStringList serviceArguments() const override
+    {
+        return {QStringLiteral("--tombstone-retention"), QStringLiteral("1"), QStringLiteral("--prune-interval"),
+                QStringLiteral("1")};
+    }
+};
+
+TEST_F(ExpiringTokensTest, AnExpiredTokenLeadsToAFullFetchWithoutZombies)
+{
+    const QString gone = folderName();
+    const QString kept = folderName();
+    modifyOnService({folderRecord(gone, QStringLiteral("Gone"), kEarlier), folderRecord(kept, QStringLiteral("Kept"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+    modifyOnService({}, {cloud::RecordID{gone, cloud::RecordZoneID::myZone()}});
+    QThread::msleep(3500);  // the tombstone is pruned: the stored token now predates it
+    ASSERT_TRUE(fullSync());
+    EXPECT_FALSE(localFolder(gone));
+    EXPECT_TRUE(localFolder(kept));
+}
+
+TEST_F(DownloadTest, AServiceGoneMidSyncStopsTheChainAndTheNextSyncCatchesUp)
+{
+    const QString name = folderName();
+    modifyOnService({folderRecord(name, QStringLiteral("Later"), kEarlier)});
+    std::atomic<int> uploads{0};
+    m_chains = std::make_unique<cloudsync::SyncChains>(cloudsync::SyncChains::Dependencies{
+        m_manager.get(), m_persistence.get(), m_assets.path(),
+        [&](cloud::DatabaseScope, std::function<void(cloudsync::UploadOutcome)> done) {
+            ++uploads;
+            done({});
+        }});
+    const quint16 port = m_process->port();
+    // The service dies while the chain runs: held back until the queue starts it.
+    m_manager->operationQueue().setSuspended(true);
+    std::atomic<int> result{-1};
+    ASSERT_TRUE(m_chains->performFullSync([&](bool ok) { result.store(ok ? 1 : 0); }));
+    m_process->kill();
+    m_manager->operationQueue().setSuspended(false);
+    m_manager->operationQueue().waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(result.load(), 0) << "a failed fetch is no success";
+    EXPECT_EQ(uploads.load(), 0) << "nothing is uploaded after a failed download";
+    EXPECT_TRUE(m_defaults->boolIfPresent(QLatin1String(cloudsync::kUploadFailedPrivateKey)).value_or(false));
+    EXPECT_FALSE(m_manager->syncDone_Private.load());
+    EXPECT_FALSE(localFolder(name));
+    const cloudsync::SyncMetadataKeys keys(m_manager->accountScope());
+    auto token = store::readSaveMetadata(m_persistence->coordinator(), m_persistence->sharedPersistentStore(),
+                                         keys.databaseToken(cloud::DatabaseScope::Private));
+    ASSERT_TRUE(token.ok());
+    EXPECT_FALSE(token.value()) << "no token moves ahead of records that were not saved";
+
+    startService(port);  // same data, same port
+    ASSERT_TRUE(fullSync());
+    EXPECT_TRUE(localFolder(name));
+    EXPECT_EQ(uploads.load(), 2);  // once per database
+}
+
+TEST_F(DownloadTest, WithSyncOffNoEntryPointSendsAnything)
+{
+    m_defaults->setBool(QLatin1String(cloudsync::kICloudSyncPreferenceKey), false);
+    m_manager->applySyncPreference();
+    const qsizetype before = requestLog().size();
+    EXPECT_FALSE(m_chains->performFullSync());
+    EXPECT_FALSE(m_chains->fetchChangesForNotification(cloud::DatabaseScope::Private, nullptr));
+    EXPECT_FALSE(m_chains->handlePush(cloud::PushHint{cloud::DatabaseScope::Private, QStringLiteral("private-changes")}));
+    EXPECT_EQ(m_manager->operationQueue().operationCount(), 0);
+    // Even chains built directly (as other parts used to) send nothing: the endpoint refuses.
+    m_chains->addFullSyncOperations(nullptr, cloud::DatabaseScope::Private, {});
+    m_manager->operationQueue().waitUntilAllOperationsAreFinished();
+    QThread::msleep(200);
+    EXPECT_EQ(requestLog().size(), before) << requestLog().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(DownloadTest, APushKeepsAnEditMadeDuringThePackagersCountdown)
+{
+    const QString edited = folderName();
+    const QString other = folderName();
+    modifyOnService({folderRecord(edited, QStringLiteral("Before"), kEarlier), folderRecord(other, QStringLiteral("Other"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+
+    // Edited here; the packager has not uploaded it yet. Meanwhile the other device changes both
+    // folders, with an older edit of the first.
+    editLocally(edited, QStringLiteral("Mine"), QDateTime::currentDateTimeUtc());
+    modifyOnService({folderRecord(edited, QStringLiteral("Theirs"), kEarlier.addSecs(60)),
+                     folderRecord(other, QStringLiteral("Other changed"), kEarlier.addSecs(60))});
+
+    std::atomic<int> pulled{-1};
+    auto followUp = std::make_shared<foundation::BlockOperation>();
+    ASSERT_TRUE(m_chains->fetchChangesForNotification(cloud::DatabaseScope::Private, followUp,
+                                                      [&](bool ok) { pulled.store(ok ? 1 : 0); }));
+    followUp->waitUntilFinished();
+    EXPECT_EQ(pulled.load(), 1);
+    EXPECT_EQ(localFolder(edited)->name(), QStringLiteral("Mine")) << "the newer local edit is not overwritten";
+    EXPECT_EQ(localFolder(other)->name(), QStringLiteral("Other changed"));
+    bool stillPending = false;
+    for (const auto &entry : pendingEntries())
+        stillPending = stillPending || entry.recordName == edited;
+    EXPECT_TRUE(stillPending) << "the edit still waits for its upload";
+}
+
+TEST_F(DownloadTest, AnEditThatLosesIsAcknowledgedAndNotSent)
+{
+    const QString name = folderName();
+    modifyOnService({folderRecord(name, QStringLiteral("Before"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+    editLocally(name, QStringLiteral("Mine, older"), kEarlier.addSecs(10));
+    modifyOnService({folderRecord(name, QStringLiteral("Theirs, newer"), kEarlier.addSecs(20))});
+    ASSERT_TRUE(fullSync());
+    EXPECT_EQ(localFolder(name)->name(), QStringLiteral("Theirs, newer"));
+    EXPECT_TRUE(pendingEntries().isEmpty()) << "the losing edit is never uploaded";
+}
+
+TEST_F(DownloadTest, ANewStoreFileGetsADeviceIDOfItsOwn)
+{
+    const QString first = m_manager->deviceID();
+    EXPECT_FALSE(first.isEmpty());
+    // The same settings file beside a new data folder: another store, another ID.
+    QTemporaryDir otherData;
+    auto created = persistence::PersistenceManager::create(otherData.path(), {});
+    ASSERT_TRUE(created.ok());
+    cloudsync::CloudKitManager sameSettings(*m_defaults);
+    cloudsync::SyncChains chains({&sameSettings, created.value().get(), m_assets.path(), {}});
+    EXPECT_NE(sameSettings.deviceID(), first);
+    // The first store keeps its own across a restart.
+    cloudsync::CloudKitManager restarted(*m_defaults);
+    cloudsync::SyncChains again({&restarted, m_persistence.get(), m_assets.path(), {}});
+    EXPECT_EQ(restarted.deviceID(), first);
+}
+
+TEST_F(DownloadTest, ALostSharedZoneRemovesOnlyWhatLiesInItInTheSharedStore)
+{
+    const QString own = folderName();
+    const QString bobsShared = folderName();
+    const QString bobsInCloud = folderName();
+    const QString carols = folderName();
+    auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                       m_persistence->coordinator().shared_from_this());
+    context->performAndWait([&] {
+        auto add = [&](const QString &name, const std::optional<QString> &owner, store::PersistentStore *where) {
+            auto folder = context->insertNewObject<persistence::Folder>();
+            folder->setRecordName(name);
+            folder->setOwnername(owner);
+            ASSERT_TRUE(context->assignObject(folder, where).ok());
+        };
+        add(own, std::nullopt, m_persistence->sharedPersistentStore());
+        add(bobsShared, QStringLiteral("_bob"), m_persistence->sharedPersistentStore());
+        add(bobsInCloud, QStringLiteral("_bob"), m_persistence->cloudPersistentStore());
+        add(carols, QStringLiteral("_carol"), m_persistence->sharedPersistentStore());
+        ASSERT_TRUE(context->save().ok());
+    });
+    cloudsync::FetchedChanges changes;
+    changes.deletedZones = {cloud::RecordZoneID::myZone(QStringLiteral("_bob"))};
+    cloudsync::ServerRecordWriter writer({m_persistence.get(), m_manager->deviceID(), m_manager->accountScope(), m_assets.path()});
+    ASSERT_TRUE(writer.write(cloud::DatabaseScope::Shared, changes).ok());
+
+    EXPECT_TRUE(localFolder(own));
+    EXPECT_FALSE(localFolder(bobsShared)) << "access to that share is gone";
+    EXPECT_TRUE(localFolder(carols));
+    auto check = m_persistence->newWritingContext();
+    check->performAndWait([&] {
+        EXPECT_TRUE(persistence::fetchObjectByRecordName(QStringLiteral("Folder"), bobsInCloud, *check))
+            << "the user's own store is not the lost zone";
+    });
+    for (const auto &entry : pendingEntries())
+        EXPECT_NE(entry.recordName, bobsShared) << "the removal is not sent to a zone the user cannot reach";
+}
+
+// The service dies after the first pages of a long download: nothing of it is applied (no record, no
+// token), and the next sync brings every record exactly once.
+TEST_F(DownloadTest, TheServiceKilledMidDownloadAppliesNothingAndTheNextSyncBringsEverythingOnce)
+{
+    QStringList names;
+    for (int batch = 0; batch < 3; ++batch) {
+        QList<cloud::Record> records;
+        for (int i = 0; i < 200; ++i) {
+            names << folderName();
+            records << folderRecord(names.last(), QStringLiteral("Folder %1").arg(names.size()), kEarlier);
+        }
+        modifyOnService(records);
+    }
+    m_chains = std::make_unique<cloudsync::SyncChains>(
+        cloudsync::SyncChains::Dependencies{m_manager.get(), m_persistence.get(), m_assets.path(), {}, 5});
+    const quint16 port = m_process->port();
+    const qint64 pid = m_process->pid();
+    std::atomic<bool> stop{false};
+    std::atomic<bool> killed{false};
+    // The process object belongs to the main thread: this thread only sends the signal.
+    std::thread killer([&] {
+        QDeadlineTimer deadline(20000);
+        while (!stop.load() && !deadline.hasExpired()) {
+            if (requestLog().filter(QStringLiteral("/changes/zone")).size() >= 2) {
+                killed.store(::kill(pid_t(pid), SIGKILL) == 0);
+                return;
+            }
+            QThread::usleep(200);
+        }
+    });
+    const bool synced = fullSync();
+    stop.store(true);
+    killer.join();
+    m_process->kill();  // reaps it
+    ASSERT_TRUE(killed.load());
+    EXPECT_FALSE(synced);
+    EXPECT_FALSE(localFolder(names.first())) << "a partial download is not applied";
+    const cloudsync::SyncMetadataKeys keys(m_manager->accountScope());
+    auto tokens = store::readSaveMetadataWithPrefix(m_persistence->coordinator(), m_persistence->sharedPersistentStore(),
+                                                    keys.databaseToken(cloud::DatabaseScope::Private));
+    ASSERT_TRUE(tokens.ok());
+    EXPECT_TRUE(tokens.value().isEmpty());
+
+    startService(port);
+    ASSERT_TRUE(fullSync());
+    int found = 0;
+    auto context = m_persistence->newWritingContext();
+    context->performAndWait([&] {
+        found = int(persistence::fetchObjects(QStringLiteral("Folder"), persistence::predicateFor(QStringLiteral("TRUEPREDICATE")),
+                                              *context, m_persistence->sharedPersistentStore())
+                        .size());
+    });
+    EXPECT_EQ(found, names.size());
+    EXPECT_TRUE(localFolder(names.last()));
+}
+
+// The whole road of a change from another device: its save on the service, the push channel's hint,
+// the pull chain it routes to; an edit made here meanwhile (waiting for its upload) stays.
+TEST_F(DownloadTest, AChangeElsewhereArrivesThroughThePushChannel)
+{
+    const QString edited = folderName();
+    const QString other = folderName();
+    modifyOnService({folderRecord(edited, QStringLiteral("Before"), kEarlier), folderRecord(other, QStringLiteral("Other"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+
+    auto subscribe = std::make_shared<cloud::ModifySubscriptionsOperation>(
+        m_manager->transport(), cloud::DatabaseScope::Private,
+        QList<cloud::Subscription>{{QStringLiteral("private-changes"), cloud::Subscription::Kind::Database, std::nullopt, std::nullopt}},
+        QStringList{});
+    subscribe->start();
+    subscribe->waitUntilFinished();
+    ASSERT_FALSE(subscribe->error());
+
+    std::atomic<int> routed{0};
+    std::atomic<bool> connected{false};
+    cloud::PushClient push(m_manager->transport());
+    push.connectedBlock = [&](int) { connected.store(true); };
+    push.hintBlock = [&](const cloud::PushHint &hint) {
+        if (m_chains->handlePush(hint))
+            ++routed;
+    };
+    push.start();
+    QDeadlineTimer open(10000);
+    while (!connected.load() && !open.hasExpired())
+        QThread::msleep(10);
+    ASSERT_TRUE(connected.load());
+
+    editLocally(edited, QStringLiteral("Mine"), QDateTime::currentDateTimeUtc());
+    modifyOnService({folderRecord(edited, QStringLiteral("Theirs"), kEarlier.addSecs(60)),
+                     folderRecord(other, QStringLiteral("Other changed"), kEarlier.addSecs(60))});
+    QDeadlineTimer arrived(15000);
+    while ((routed.load() == 0 || m_manager->operationQueue().operationCount() > 0) && !arrived.hasExpired())
+        QThread::msleep(20);
+    m_manager->operationQueue().waitUntilAllOperationsAreFinished();
+    push.stop();
+    ASSERT_GE(routed.load(), 1);
+    EXPECT_EQ(localFolder(other)->name(), QStringLiteral("Other changed"));
+    EXPECT_EQ(localFolder(edited)->name(), QStringLiteral("Mine"));
+}
