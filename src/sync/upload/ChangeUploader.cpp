@@ -410,10 +410,12 @@ bool ChangeUploader::Run::uploadAssets()
     QList<cloud::Asset> files;
     for (const DatabaseWork &database : work)
         for (const Item &item : database.saves)
-            for (const QString &key : item.record->allKeys())
-                if (const auto *asset = cloud::scalarAs<cloud::Asset>(*item.record->value(key));
+            for (const QString &key : item.record->allKeys()) {
+                const std::optional<cloud::RecordValue> value = item.record->value(key);
+                if (const auto *asset = value ? cloud::scalarAs<cloud::Asset>(*value) : nullptr;
                     asset && !asset->filePath.isEmpty() && asset->sha256.isEmpty())
                     files.append(*asset);
+            }
     madeAssets = files;
     if (files.isEmpty())
         return true;
@@ -429,7 +431,8 @@ bool ChangeUploader::Run::uploadAssets()
             Item &item = database.saves[i];
             std::optional<cloud::CloudError> refused;
             for (const QString &key : item.record->allKeys()) {
-                const auto *asset = cloud::scalarAs<cloud::Asset>(*item.record->value(key));
+                const std::optional<cloud::RecordValue> value = item.record->value(key);
+                const auto *asset = value ? cloud::scalarAs<cloud::Asset>(*value) : nullptr;
                 if (!asset || asset->filePath.isEmpty() || !asset->sha256.isEmpty())
                     continue;
                 if (const auto done = uploaded.constFind(asset->filePath); done != uploaded.constEnd())

@@ -1,9 +1,13 @@
 #include "UploadFixture.h"
 
+#include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/LocalEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/SaveAuthors.h"
 #include "platform/cloud/ModifyRecordsOperation.h"
+
+#include <QCryptographicHash>
+#include <QDir>
 
 using namespace uploadtest;
 using cloudsync::UploadResult;
@@ -219,6 +223,31 @@ TEST_F(UploadFixture, AFailedFetchOfTheServicesRecordsEndsAsAFailureWithEverythi
     startService(quint16(address().port()));
     EXPECT_TRUE(upload().succeeded());
     EXPECT_EQ(stringField(get(serviceRecords({names[1]}), names[1]), QStringLiteral("name")), QStringLiteral("Offline edit"));
+}
+
+TEST_F(UploadFixture, AssetFieldsReachTheServiceAsTheirContentBeforeTheRecordNamingThem)
+{
+    const QStringList names = makeLibrary(1, 0);
+    QString sliceName;
+    const QByteArray pdf = QByteArray("%PDF-1.4 a small slice ") + QByteArray(5000, 'p');
+    write([&](store::ManagedObjectContext &context) {
+        auto &factories = m_manager->factories();
+        auto note = byName<persistence::Note>(context, names[1]);
+        auto slice = factories.createPDFSlice(factories.availablePDFSliceGroup(note, context, false, false, shared()),
+                                              context, false);
+        slice->setData(pdf);
+        sliceName = *slice->recordName();
+    });
+    const UploadResult result = upload();
+    ASSERT_TRUE(result.succeeded()) << (result.error ? result.error->message.toStdString() : "");
+    const cloud::Record slice = get(serviceRecords({sliceName}), sliceName);
+    const auto data = slice.value(QStringLiteral("data"));
+    ASSERT_TRUE(data);
+    const cloud::Asset *asset = cloud::scalarAs<cloud::Asset>(*data);
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->size, pdf.size());
+    EXPECT_EQ(asset->sha256, QString::fromLatin1(QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex()));
+    EXPECT_TRUE(QDir(m_assets.path()).isEmpty()) << "the asset files made for the upload are gone";
 }
 
 }  // namespace
