@@ -586,10 +586,21 @@ void ChangeUploader::Run::send(DatabaseWork &database)
             fail(*error);
             return;
         }
-        if (refused.isEmpty() && goneZone.size() == qsizetype(error->items.size())) {
-            takeBatch();  // every item a deletion in a zone that is gone: done
-            continue;
+        // Each pass takes at least one item out of the lists, so the batches always get on.
+        QList<qint64> doneTokens;
+        for (qsizetype i = 0; i < database.deletions.size();) {
+            const cloud::RecordID id = *database.deletions[i].deletion;
+            if (goneZone.contains(id)) {
+                doneTokens += database.deletions[i].pending.tokens;
+                result.recordNamesSuccessDeleted.append(id.recordName);
+                ++result.deletedCount;
+                database.deletions.removeAt(i);
+            } else {
+                ++i;
+            }
         }
+        if (!acknowledge(doneTokens))
+            return;
         for (qsizetype i = 0; i < database.saves.size();) {
             const cloud::RecordID id = database.saves[i].record->recordID();
             if (refused.contains(id)) {

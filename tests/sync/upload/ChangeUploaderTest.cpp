@@ -250,4 +250,29 @@ TEST_F(UploadFixture, AssetFieldsReachTheServiceAsTheirContentBeforeTheRecordNam
     EXPECT_TRUE(QDir(m_assets.path()).isEmpty()) << "the asset files made for the upload are gone";
 }
 
+TEST_F(UploadFixture, AStoreWithoutTombstonesUploadsDeletionsByRecordName)
+{
+    // The "Cloud" store keeps no tombstones: its change log's entries name the deleted records.
+    QString name;
+    write([&](store::ManagedObjectContext &context) {
+        auto folder = m_manager->factories().createFolder(nullptr, QStringLiteral("Mirrored"), context, false,
+                                                          QStringLiteral("folder"), 0, 0);
+        EXPECT_TRUE(context.assignObject(folder, m_manager->cloudPersistentStore()).ok());
+        name = *folder->recordName();
+    });
+    auto uploadCloud = [&] {
+        cloudsync::UploadResult result;
+        std::thread worker([&] { result = m_uploader->uploadPendingChanges(m_manager->cloudPersistentStore()); });
+        worker.join();
+        return result;
+    };
+    ASSERT_TRUE(uploadCloud().succeeded());
+    EXPECT_EQ(stringField(get(serviceRecords({name}), name), QStringLiteral("name")), QStringLiteral("Mirrored"));
+    write([&](store::ManagedObjectContext &context) { context.deleteObject(byName<persistence::Folder>(context, name)); });
+    const UploadResult removed = uploadCloud();
+    ASSERT_TRUE(removed.succeeded());
+    EXPECT_EQ(removed.deletedCount, 1);
+    EXPECT_TRUE(serviceRecords({name}).isEmpty());
+}
+
 }  // namespace
