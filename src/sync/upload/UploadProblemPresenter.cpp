@@ -9,12 +9,14 @@ QString setAsideAlertTitle()
 
 QString setAsideAlertMessage(const QList<SetAsideRecord> &records)
 {
-    const QString count = records.size() == 1 ? QStringLiteral("1 item was")
-                                              : QStringLiteral("%1 items were").arg(records.size());
-    QString message = QStringLiteral("%1 refused by the sync service and kept on this computer; everything "
-                                     "else was synced. They are sent again when you change them or at the "
-                                     "next start.")
-                          .arg(count);
+    const bool one = records.size() == 1;
+    QString message = one ? QStringLiteral("1 item was refused by the sync service and kept on this computer; "
+                                           "everything else was synced. It is sent again when you change it or "
+                                           "at the next start.")
+                          : QStringLiteral("%1 items were refused by the sync service and kept on this computer; "
+                                           "everything else was synced. They are sent again when you change them "
+                                           "or at the next start.")
+                                .arg(records.size());
     if (!records.isEmpty() && !records.first().reason.isEmpty())
         message += QStringLiteral("\n\nThe service said: %1").arg(records.first().reason);
     return message;
