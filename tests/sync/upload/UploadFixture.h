@@ -17,6 +17,7 @@
 #include "sync/upload/UploadProblemPresenter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
