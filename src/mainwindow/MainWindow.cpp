@@ -1348,6 +1348,7 @@ SyncSetup &MainWindow::syncSetup()
 {
     if (!m_sync) {
         m_sync = std::make_unique<SyncSetup>(m_defaults, this);
+        m_sync->attachStore(m_manager);
         // The sync start-up starts nothing in this run when the store has a newer version.
         m_sync->manager().setStoreVersionCheck([this](std::function<void(bool)> newer) {
             m_versionCheck->checkAppStoreVersion(QCoreApplication::applicationVersion(), m_flavour.bundleIdentifier,

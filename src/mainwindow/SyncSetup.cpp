@@ -6,6 +6,7 @@
 #include "sync/CloudKitManager.h"
 #include "sync/RecordServiceAccount.h"
 #include "sync/SyncDefaultsKeys.h"
+#include "sync/upload/UploadPipeline.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -15,6 +16,7 @@ namespace mainwindow {
 
 SyncSetup::SyncSetup(foundation::UserDefaults &defaults, QWidget *window, std::unique_ptr<credentials::SecretStore> secrets)
     : m_window(window),
+      m_defaults(defaults),
       m_secrets(secrets ? std::move(secrets) : std::make_unique<credentials::KeychainSecretStore>()),
       m_manager(std::make_unique<cloudsync::CloudKitManager>(defaults)),
       m_account(std::make_unique<cloudsync::RecordServiceAccount>(*m_manager, defaults, *m_secrets))
@@ -33,6 +35,14 @@ SyncSetup::SyncSetup(foundation::UserDefaults &defaults, QWidget *window, std::u
 SyncSetup::~SyncSetup()
 {
     m_switchObservation.cancel();
+    m_pipeline.reset();
+}
+
+void SyncSetup::attachStore(persistence::PersistenceManager &manager)
+{
+    if (m_pipeline)
+        return;
+    m_pipeline = std::make_unique<cloudsync::UploadPipeline>(manager, *m_manager, m_defaults, m_assetFolder.path(), this);
 }
 
 void SyncSetup::checkAccountAtLaunch()
@@ -45,7 +55,11 @@ void SyncSetup::checkAccountAtLaunch()
         return;
     }
     m_checkWhenRestored = false;
-    m_manager->checkAccountStatus();
+    // Available: what the change log still holds (saved just before the last quit, or while offline) goes.
+    m_manager->checkAccountStatus([this] {
+        if (m_pipeline)
+            m_pipeline->uploadPendingChanges();
+    });
 }
 
 void SyncSetup::showSyncErrorAlert(const QString &title, const QString &message, std::function<void()> dontShowAgain)
@@ -61,6 +75,18 @@ void SyncSetup::showSyncErrorAlert(const QString &title, const QString &message,
         if (dontShowAgain)
             dontShowAgain();
     });
+    box->open();
+}
+
+void SyncSetup::showRecordsSetAside(const QString &title, const QString &message,
+                                    const QList<cloudsync::SetAsideRecord> &)
+{
+    if (!m_window)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::NoButton, m_window);
+    box->setObjectName(QStringLiteral("syncSetAsideAlert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box->open();
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/foundation/Subscription.h"
 #include "sync/SyncAlertPresenter.h"
+#include "sync/upload/UploadProblemPresenter.h"
+
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -13,16 +16,20 @@ class SecretStore;
 namespace foundation {
 class UserDefaults;
 }
+namespace persistence {
+class PersistenceManager;
+}
 namespace cloudsync {
 class CloudKitManager;
 class RecordServiceAccount;
+class UploadPipeline;
 }
 
 namespace mainwindow {
 
 // The window's side of sync: the sync manager, the keyring, the record service account, the
-// reaction to the sync switch, and the sync error alert shown over the window.
-class SyncSetup final : public cloudsync::SyncAlertPresenter {
+// reaction to the sync switch, the upload of what saves change, and the alerts shown over the window.
+class SyncSetup final : public cloudsync::SyncAlertPresenter, public cloudsync::UploadProblemPresenter {
 public:
     // `secrets` null: the desktop keyring.
     SyncSetup(foundation::UserDefaults &defaults, QWidget *window, std::unique_ptr<credentials::SecretStore> secrets = {});
@@ -37,12 +44,20 @@ public:
     void checkAccountAtLaunch();
 
     void showSyncErrorAlert(const QString &title, const QString &message, std::function<void()> dontShowAgain) override;
+    void showRecordsSetAside(const QString &title, const QString &message,
+                             const QList<cloudsync::SetAsideRecord> &records) override;
+
+    // Joins the store's saves to the upload (sync off sends nothing). Once, before the account check.
+    void attachStore(persistence::PersistenceManager &manager);
 
 private:
     QWidget *m_window;
+    foundation::UserDefaults &m_defaults;
     std::unique_ptr<credentials::SecretStore> m_secrets;
     std::unique_ptr<cloudsync::CloudKitManager> m_manager;
     std::unique_ptr<cloudsync::RecordServiceAccount> m_account;
+    QTemporaryDir m_assetFolder;  // asset files on their way to the service
+    std::unique_ptr<cloudsync::UploadPipeline> m_pipeline;  // goes before the sync manager
     foundation::Subscription m_switchObservation;
     bool m_restored = false;
     bool m_checkWhenRestored = false;

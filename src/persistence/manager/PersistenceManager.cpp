@@ -67,6 +67,7 @@ Result<std::shared_ptr<PersistenceManager>> PersistenceManager::create(const QSt
 
 PersistenceManager::PersistenceManager(LoadedStores stores, Dependencies dependencies)
     : m_stores(std::move(stores)), m_dependencies(std::move(dependencies)),
+      m_collector(m_dependencies.collector), m_syncState(m_dependencies.syncState),
       m_factories(m_stores.cloud, m_stores.local)
 {
     if (!m_dependencies.isUndoEnabled)
@@ -129,6 +130,12 @@ PersistenceManager::newWritingContext(const std::shared_ptr<store::ManagedObject
     auto context = store::ManagedObjectContext::create(Type::PrivateQueue, parent ? parent : m_private);
     context->setTransactionAuthor(localSaveAuthor());
     return context;
+}
+
+void PersistenceManager::attachSync(SavedChangesCollector *collector, CloudSyncState *syncState)
+{
+    m_collector.store(collector);
+    m_syncState.store(syncState);
 }
 
 std::shared_ptr<store::ManagedObjectContext> PersistenceManager::newSyncContext() const
@@ -231,7 +238,7 @@ void PersistenceManager::runSaveBlock(const std::shared_ptr<store::ManagedObject
     // The changes are handed off before the parent save and the completion are scheduled, so whoever
     // waits on the completion finds them with the collector.
     const SavedChanges changes = splitByDatabase(plan);
-    if (CloudSyncState *sync = m_dependencies.syncState) {
+    if (CloudSyncState *sync = m_syncState.load()) {
         if (!changes.privateInserted.isEmpty() || !changes.privateModified.isEmpty() ||
             !changes.privateDeleted.isEmpty())
             sync->markPendingChanges(CloudDatabase::Private);
@@ -239,8 +246,8 @@ void PersistenceManager::runSaveBlock(const std::shared_ptr<store::ManagedObject
             !changes.sharedDeleted.isEmpty())
             sync->markPendingChanges(CloudDatabase::Shared);
     }
-    if (m_dependencies.collector)
-        m_dependencies.collector->addSavedChanges(changes);
+    if (SavedChangesCollector *collector = m_collector.load())
+        collector->addSavedChanges(changes);
 
     if (context->parent() == m_private)
         savePrivateObjectContext(finish);

@@ -96,6 +96,12 @@ public:
     // (SaveAuthors.h), so that other contexts tell them from this process's own.
     std::shared_ptr<store::ManagedObjectContext> newSyncContext() const;
 
+    // From now on saves hand their changes to `collector` and mark them through `syncState` (either may
+    // be null: that step is skipped), in place of what Dependencies gave: the sync subsystem attaches
+    // itself once it exists and detaches (nulls) before it goes. A save already past its hand-off keeps
+    // the one it read.
+    void attachSync(SavedChangesCollector *collector, CloudSyncState *syncState);
+
     // The factories of every entity, over this manager's stores.
     EntityFactories &factories() { return m_factories; }
 
@@ -147,6 +153,8 @@ private:
 
     LoadedStores m_stores;
     Dependencies m_dependencies;
+    std::atomic<SavedChangesCollector *> m_collector;  // read by save blocks on any queue
+    std::atomic<CloudSyncState *> m_syncState;
     std::shared_ptr<store::ManagedObjectContext> m_private;
     std::shared_ptr<store::ManagedObjectContext> m_draw;
     std::shared_ptr<store::ManagedObjectContext> m_main;

@@ -169,11 +169,11 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::post(const QString 
                                                                   Completion completion,
                                                                   Authentication authentication)
 {
-    return send(false, path, QJsonDocument(body).toJson(QJsonDocument::Compact), std::move(completion),
+    return send(Method::Post, path, QJsonDocument(body).toJson(QJsonDocument::Compact), std::move(completion),
                 authentication);
 }
 
-std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(bool isGet, const QString &path,
+std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(Method method, const QString &path,
                                                                   const QByteArray &bytes, Completion completion,
                                                                   Authentication authentication)
 {
@@ -182,7 +182,7 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(bool isGet, co
     const QUrl url = m_endpoint->urlFor(path);
     const QString token = authentication == Authentication::Session ? m_endpoint->sessionToken() : QString();
     const bool allowed = m_endpoint->isSendingAllowed();
-    QMetaObject::invokeMethod(d->context, [this, request, bytes, url, token, isGet, allowed, authentication] {
+    QMetaObject::invokeMethod(d->context, [this, request, bytes, url, token, method, allowed, authentication] {
         if (request->isCancelled())
             return;  // cancel() completes it
         if (!allowed) {
@@ -205,11 +205,18 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(bool isGet, co
         if (!token.isEmpty())
             networkRequest.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         QNetworkReply *reply = nullptr;
-        if (isGet) {
+        switch (method) {
+        case Method::Get:
             reply = d->network->get(networkRequest);
-        } else {
+            break;
+        case Method::Post:
             networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
             reply = d->network->post(networkRequest, bytes);
+            break;
+        case Method::Put:
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+            reply = d->network->put(networkRequest, bytes);
+            break;
         }
         request->m_reply = reply;
         QObject::connect(reply, &QNetworkReply::finished, d->context,
@@ -221,7 +228,13 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(bool isGet, co
 std::shared_ptr<ServiceTransport::Request> ServiceTransport::get(const QString &path, Completion completion,
                                                                  Authentication authentication)
 {
-    return send(true, path, {}, std::move(completion), authentication);
+    return send(Method::Get, path, {}, std::move(completion), authentication);
+}
+
+std::shared_ptr<ServiceTransport::Request> ServiceTransport::put(const QString &path, const QByteArray &bytes,
+                                                                 Completion completion)
+{
+    return send(Method::Put, path, bytes, std::move(completion), Authentication::Session);
 }
 
 std::shared_ptr<ServiceTransport::Request> ServiceTransport::after(std::chrono::milliseconds delay,

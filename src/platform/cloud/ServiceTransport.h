@@ -54,6 +54,8 @@ public:
                                   Authentication authentication = Authentication::Session);
     std::shared_ptr<Request> get(const QString &path, Completion completion,
                                  Authentication authentication = Authentication::Session);
+    // Sends raw bytes (application/octet-stream) with PUT: an asset's content. The answer is JSON.
+    std::shared_ptr<Request> put(const QString &path, const QByteArray &bytes, Completion completion);
     // Runs `work` on the network thread after `delay` unless cancelled first (its completion then gets
     // OperationCancelled; `work` gets a reply without error).
     std::shared_ptr<Request> after(std::chrono::milliseconds delay, Completion work);
@@ -64,7 +66,8 @@ public:
     struct Private;
 
 private:
-    std::shared_ptr<Request> send(bool isGet, const QString &path, const QByteArray &body, Completion completion,
+    enum class Method { Get, Post, Put };
+    std::shared_ptr<Request> send(Method method, const QString &path, const QByteArray &body, Completion completion,
                                   Authentication authentication);
 
     std::shared_ptr<ServiceEndpoint> m_endpoint;

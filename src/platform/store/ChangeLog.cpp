@@ -18,9 +18,9 @@ StoreError logError(const PersistentStore *store, const QString &message)
                      QStringLiteral("The change log of \"%1\": %2").arg(store ? store->filePath() : QString(), message));
 }
 
-// Binds one entry's five values from `position` on and returns the position after them.
+// Binds one entry's six values from `position` on and returns the position after them.
 int bindEntry(SqliteStatement &statement, int position, PersistentStore &store, ChangeLogEntry::Kind kind,
-              const QByteArray &entityName, qint64 primaryKey, const QString *recordName)
+              const QByteArray &entityName, qint64 primaryKey, const QString *recordName, const QString &author)
 {
     statement.bindInt64(position++, store.allocateChangeToken());
     statement.bindInt64(position++, static_cast<qint64>(kind));
@@ -30,6 +30,10 @@ int bindEntry(SqliteStatement &statement, int position, PersistentStore &store, 
         statement.bindNull(position++);
     else
         statement.bindText(position++, *recordName);
+    if (author.isEmpty())
+        statement.bindNull(position++);
+    else
+        statement.bindText(position++, author);
     return position;
 }
 
@@ -53,12 +57,12 @@ int recordNameSlot(const EntityDescription *entity)
 }
 
 Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
-                                  qint64 primaryKey, const QString &recordName)
+                                  qint64 primaryKey, const QString &recordName, const QString &author)
 {
     SqliteStatement *statement = store.changeLogStatement();
     if (!statement)
         return logError(&store, store.lastError());
-    bindEntry(*statement, 1, store, kind, store.entityNameUtf8(entity), primaryKey, &recordName);
+    bindEntry(*statement, 1, store, kind, store.entityNameUtf8(entity), primaryKey, &recordName, author);
     return stepAndReset(store, *statement);
 }
 
@@ -69,16 +73,16 @@ Result<void> appendChangeLogEntries(PersistentStore &store, ChangeLogEntry::Kind
     const QByteArray &entityName = store.entityNameUtf8(entity);
     for (size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
         const size_t count = std::min(kRowsPerStatement, rows.size() - first);
-        QString sql = QStringLiteral("INSERT INTO Z_CHANGELOG (token, kind, entity, pk, recordName) VALUES ");
+        QString sql = QStringLiteral("INSERT INTO Z_CHANGELOG (token, kind, entity, pk, recordName, author) VALUES ");
         for (size_t i = 0; i < count; ++i)
-            sql += i ? QStringLiteral(",(?,?,?,?,?)") : QStringLiteral("(?,?,?,?,?)");
+            sql += i ? QStringLiteral(",(?,?,?,?,?,?)") : QStringLiteral("(?,?,?,?,?,?)");
         QString error;
         const std::shared_ptr<SqliteStatement> statement = store.statement(sql, &error);
         if (!statement)
             return logError(&store, error);
         int position = 1;
         for (size_t i = first; i < first + count; ++i)
-            position = bindEntry(*statement, position, store, kind, entityName, rows[i].first, rows[i].second);
+            position = bindEntry(*statement, position, store, kind, entityName, rows[i].first, rows[i].second, QString());
         if (auto stepped = stepAndReset(store, *statement); !stepped)
             return stepped;
     }
@@ -86,14 +90,14 @@ Result<void> appendChangeLogEntries(PersistentStore &store, ChangeLogEntry::Kind
 }
 
 Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
-                                  qint64 primaryKey, const SlotValues *values)
+                                  qint64 primaryKey, const SlotValues *values, const QString &author)
 {
     const int slot = recordNameSlot(entity);
     if (!values || slot < 0 || values->isNil(slot))
-        return appendChangeLogEntry(store, kind, entity, primaryKey, QString());
+        return appendChangeLogEntry(store, kind, entity, primaryKey, QString(), author);
     // A stored empty name is kept as an empty name, not as none.
     const QString name = values->string(slot);
-    return appendChangeLogEntry(store, kind, entity, primaryKey, name.isNull() ? QStringLiteral("") : name);
+    return appendChangeLogEntry(store, kind, entity, primaryKey, name.isNull() ? QStringLiteral("") : name, author);
 }
 
 ChangeLog::ChangeLog(PersistentStoreCoordinator &coordinator, PersistentStore *store)
@@ -107,7 +111,7 @@ Result<QList<ChangeLogEntry>> ChangeLog::entriesAfter(qint64 token, int limit) c
         return logError(m_store, QStringLiteral("no store"));
     auto lock = m_coordinator.lockStores();
     SqliteStatement select(m_store->connection(),
-                           QStringLiteral("SELECT token, kind, entity, pk, recordName FROM Z_CHANGELOG WHERE token > ? "
+                           QStringLiteral("SELECT token, kind, entity, pk, recordName, author FROM Z_CHANGELOG WHERE token > ? "
                                           "ORDER BY token LIMIT ?"));
     if (!select.isValid())
         return logError(m_store, select.errorMessage());
@@ -125,6 +129,7 @@ Result<QList<ChangeLogEntry>> ChangeLog::entriesAfter(qint64 token, int limit) c
         if (const EntityDescription *entity = m_store->model().entity(entry.entityName))
             entry.objectID = ObjectID::permanent(entity, m_store, select.int64(3));
         entry.recordName = select.text(4);
+        entry.author = select.text(5);
         entries.append(std::move(entry));
     }
     if (select.failed())
@@ -138,6 +143,39 @@ Result<qint64> ChangeLog::currentToken() const
         return logError(m_store, QStringLiteral("no store"));
     auto lock = m_coordinator.lockStores();
     return m_store->lastChangeToken();
+}
+
+Result<void> ChangeLog::acknowledge(const QList<qint64> &tokens)
+{
+    if (!m_store)
+        return logError(m_store, QStringLiteral("no store"));
+    if (tokens.isEmpty())
+        return {};
+    // One transaction: the entries go, and the mark that keeps tokens from being given out again is
+    // raised past them (a removed newest entry would otherwise free its token at the next opening).
+    return PersistentStoreCoordinator::Private::of(m_coordinator).write({m_store}, [&]() -> Result<void> {
+        SqliteStatement remove(m_store->connection(), QStringLiteral("DELETE FROM Z_CHANGELOG WHERE token = ?"));
+        if (!remove.isValid())
+            return logError(m_store, remove.errorMessage());
+        qint64 highest = 0;  // of the entries removed: an unknown token raises nothing
+        for (const qint64 token : tokens) {
+            remove.bindInt64(1, token);
+            remove.step();
+            if (remove.failed())
+                return logError(m_store, remove.errorMessage());
+            if (remove.changes() > 0)
+                highest = std::max(highest, token);
+            remove.reset();
+        }
+        const qint64 mark = std::max(highest, m_store->trimmedChangeToken());
+        SqliteStatement raise(m_store->connection(),
+                              QStringLiteral("INSERT OR REPLACE INTO Z_METADATA (key, value) VALUES ('changelog.trimmed', ?)"));
+        raise.bindText(1, QString::number(mark));
+        raise.step();
+        if (raise.failed())
+            return logError(m_store, raise.errorMessage());
+        return {};
+    });
 }
 
 Result<void> ChangeLog::trim(qint64 throughToken)

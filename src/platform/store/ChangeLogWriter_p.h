@@ -16,12 +16,13 @@ class PersistentStore;
 class SlotValues;
 
 // Appends one entry; the record name is read from `values` when the entity has a `recordName` string
-// attribute. Called inside the save's transaction, under the store lock.
+// attribute. `author`: the change's transaction author (empty: none). Called inside the save's
+// transaction, under the store lock.
 Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
-                                  qint64 primaryKey, const SlotValues *values);
+                                  qint64 primaryKey, const SlotValues *values, const QString &author = {});
 // The same with the record name given (a null string: none).
 Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
-                                  qint64 primaryKey, const QString &recordName);
+                                  qint64 primaryKey, const QString &recordName, const QString &author);
 // Entries of one kind and entity for many rows (primary key, record name), in their order: the same
 // entries and tokens as appending them one by one, a few hundred written by each statement.
 Result<void> appendChangeLogEntries(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,

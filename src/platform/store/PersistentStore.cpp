@@ -368,7 +368,7 @@ Result<void> PersistentStore::migrate()
                        "PRIMARY KEY (txid, target))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS Z_APPLIED (txid INTEGER PRIMARY KEY)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS Z_CHANGELOG (token INTEGER PRIMARY KEY, "
-                       "kind INTEGER NOT NULL, entity TEXT NOT NULL, pk INTEGER NOT NULL, recordName TEXT)"),
+                       "kind INTEGER NOT NULL, entity TEXT NOT NULL, pk INTEGER NOT NULL, recordName TEXT, author TEXT)"),
         QStringLiteral("INSERT OR IGNORE INTO Z_METADATA (key, value) VALUES ('%1', '%2')")
             .arg(QLatin1String(kFormatKey), QLatin1String(kFormatValue)),
         QStringLiteral("INSERT OR IGNORE INTO Z_METADATA (key, value) VALUES ('identifier', '%1')")
@@ -377,6 +377,18 @@ Result<void> PersistentStore::migrate()
     for (const QString &sql : statements) {
         if (const QString error = executeSql(m_db, sql); !error.isEmpty())
             return fail(error);
+    }
+    // Files made before the change log kept its authors gain the column; their entries have none.
+    {
+        SqliteStatement logInfo(m_db, QStringLiteral("PRAGMA table_info(Z_CHANGELOG)"));
+        bool hasAuthor = false;
+        while (logInfo.step())
+            hasAuthor = hasAuthor || logInfo.text(1).compare(QLatin1String("author"), Qt::CaseInsensitive) == 0;
+        if (!hasAuthor) {
+            if (const QString error = executeSql(m_db, QStringLiteral("ALTER TABLE Z_CHANGELOG ADD COLUMN author TEXT"));
+                !error.isEmpty())
+                return fail(error);
+        }
     }
 
     for (const auto &entity : m_model->entities()) {
@@ -844,8 +856,8 @@ const QByteArray &PersistentStore::entityNameUtf8(const EntityDescription *entit
 
 SqliteStatement *PersistentStore::changeLogStatement()
 {
-    return entityStatement(m_changeLogInsert, QStringLiteral("INSERT INTO Z_CHANGELOG (token, kind, entity, pk, recordName) "
-                                                             "VALUES (?, ?, ?, ?, ?)"));
+    return entityStatement(m_changeLogInsert, QStringLiteral("INSERT INTO Z_CHANGELOG (token, kind, entity, pk, recordName, author) "
+                                                             "VALUES (?, ?, ?, ?, ?, ?)"));
 }
 
 qint64 PersistentStore::lastChangeToken() const

@@ -160,7 +160,7 @@ public:
                               const std::function<void(const SqliteStatement &)> &visit);
     // rowColumns of one row by Z_PK.
     SqliteStatement *selectByKeyStatement(const EntityDescription *entity);
-    // Parameters: token, kind, entity name, Z_PK, record name (see ChangeLog.h).
+    // Parameters: token, kind, entity name, Z_PK, record name, author (see ChangeLog.h).
     SqliteStatement *changeLogStatement();
     // Tokens increase with every entry and are never reused: the next comes from a counter kept above the
     // newest entry and above the highest token ever trimmed (Z_METADATA "changelog.trimmed").

@@ -92,6 +92,11 @@ Result<void> StoreSave::plan()
     return {};
 }
 
+const QString &StoreSave::authorOf(const ManagedObject *object) const
+{
+    return d.changes.authorOf(object, d.transactionAuthor);
+}
+
 ObjectID StoreSave::insertedID(size_t index) const
 {
     return ObjectID::permanent(internals(d.changes.inserted()[index]).entity(), m_insertedStores[index], m_insertedKeys[index]);
@@ -193,7 +198,7 @@ Result<void> StoreSave::writeInserts()
         if (auto stepped = stepOnce(*statement); !stepped)
             return stepped.error();
         if (auto logged = appendChangeLogEntry(*id.persistentStore(), ChangeLogEntry::Kind::Inserted, state.entity(),
-                                               id.primaryKey(), &state.values);
+                                               id.primaryKey(), &state.values, authorOf(inserted[i].get()));
             !logged)
             return logged;
     }
@@ -243,7 +248,7 @@ Result<void> StoreSave::writeUpdates()
         if (changed.value() == 1) {
             m_newVersions[i] = state.version + 1;
             if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Updated, entity, state.id.primaryKey(),
-                                                   &state.values);
+                                                   &state.values, authorOf(object));
                 !logged)
                 return logged;
             continue;
@@ -274,7 +279,8 @@ Result<void> StoreSave::writeUpdates()
             return retried.error();
         if (retried.value() != 1)
             return storeConflictError(object);
-        if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Updated, entity, state.id.primaryKey(), &merged);
+        if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Updated, entity, state.id.primaryKey(), &merged,
+                                               authorOf(object));
             !logged)
             return logged;
         m_newVersions[i] = current->version + 1;
@@ -295,7 +301,7 @@ Result<void> StoreSave::writeDeletes()
         if (auto stepped = stepOnce(*statement); !stepped)
             return stepped.error();
         if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Deleted, state.entity(),
-                                               state.id.primaryKey(), &state.values);
+                                               state.id.primaryKey(), &state.values, authorOf(object.get()));
             !logged)
             return logged;
     }

@@ -44,6 +44,8 @@ private:
     // The permanent ID an object inserted in this save takes, or an invalid ID.
     ObjectID permanentFor(const ObjectID &temporary);
     ObjectID insertedID(size_t index) const;
+    // The transaction author of the object's change, as its change log entry keeps it.
+    const QString &authorOf(const ManagedObject *object) const;
     void finish();
 
     ManagedObjectContext::Private &d;

@@ -131,4 +131,66 @@ TEST_F(ChangeLogTest, ASaveAcrossStoresLogsInEachAndTrimmingKeepsLaterTokens)
     EXPECT_GT(fresh.value().first().token, first + 3) << "tokens are never reused";
 }
 
+TEST_F(ChangeLogTest, AcknowledgingRemovesExactlyTheNamedEntriesAndTheirTokensNeverComeBack)
+{
+    makeNote(main, QStringLiteral("A"));
+    ASSERT_TRUE(main->save().ok());
+    auto read = ChangeLog(*coordinator, cloud).entriesAfter(0);
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read.value().size(), 3);
+    const QList<ChangeLogEntry> all = read.value();
+
+    // An older entry left pending (its upload failed) survives the acknowledging of newer ones.
+    ChangeLog log(*coordinator, cloud);
+    ASSERT_TRUE(log.acknowledge({all[1].token, all[2].token, 987654}).ok()) << "an unknown token is ignored";
+    auto left = log.entriesAfter(0);
+    ASSERT_TRUE(left.ok());
+    ASSERT_EQ(left.value().size(), 1);
+    EXPECT_EQ(left.value().first().token, all[0].token);
+    EXPECT_EQ(currentToken(cloud), all[2].token) << "an unknown token raises nothing";
+    ASSERT_TRUE(log.acknowledge({}).ok());
+    ASSERT_TRUE(log.acknowledge({all[0].token}).ok());
+    EXPECT_TRUE(entries(cloud).isEmpty());
+
+    // Reopened with every entry acknowledged, new entries still take new tokens.
+    main.reset();
+    coordinator.reset();
+    coordinator = openCoordinator();
+    cloud = coordinator->persistentStore(QStringLiteral("Cloud"));
+    main = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::MainQueue, coordinator);
+    makeNote(main, QStringLiteral("B"));
+    ASSERT_TRUE(main->save().ok());
+    auto fresh = ChangeLog(*coordinator, cloud).entriesAfter(0);
+    ASSERT_TRUE(fresh.ok());
+    ASSERT_FALSE(fresh.value().isEmpty());
+    EXPECT_GT(fresh.value().first().token, all[2].token);
+}
+
+TEST_F(ChangeLogTest, EachEntryKeepsTheTransactionAuthorOfItsChange)
+{
+    main->setTransactionAuthor(QStringLiteral("local"));
+    auto note = makeNote(main, QStringLiteral("Mine"));
+    ASSERT_TRUE(main->save().ok());
+    const qint64 afterMine = currentToken(cloud);
+
+    // A child authored otherwise brings its change into a parent of another author: each keeps its own.
+    auto child = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::MainQueue, main);
+    child->setTransactionAuthor(QStringLiteral("sync"));
+    fetchAll<Note>(child).first()->setName(QStringLiteral("from the service"));
+    ASSERT_TRUE(child->save().ok());
+    makeNote(main, QStringLiteral("Also mine"));
+    ASSERT_TRUE(main->save().ok());
+
+    auto read = ChangeLog(*coordinator, cloud).entriesAfter(0);
+    ASSERT_TRUE(read.ok());
+    QStringList authored;
+    for (const ChangeLogEntry &entry : read.value())
+        if (entry.entityName == QLatin1String("Note"))
+            authored << QStringLiteral("%1 %2 %3").arg(entry.token > afterMine ? "later" : "first", entry.recordName, entry.author);
+    authored.sort();
+    EXPECT_EQ(authored, (QStringList{QStringLiteral("first Mine local"), QStringLiteral("later Also mine local"),
+                                     QStringLiteral("later Mine sync")}));
+    (void)note;
+}
+
 }  // namespace

@@ -1,0 +1,95 @@
+#include "platform/cloud/UploadAssetsOperation.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace cloud {
+
+namespace {
+
+// Errors that say nothing about one file but about the connection or the session: the rest would fail
+// the same way.
+bool stopsEveryUpload(const CloudError &error)
+{
+    switch (error.code) {
+    case ErrorCode::NetworkFailure:
+    case ErrorCode::NotAuthenticated:
+    case ErrorCode::SyncDisabled:
+    case ErrorCode::OperationCancelled:
+    case ErrorCode::ServiceUnavailable:
+    case ErrorCode::RequestRateLimited:
+    case ErrorCode::ZoneBusy:
+    case ErrorCode::InternalError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+UploadAssetsOperation::UploadAssetsOperation(std::shared_ptr<ServiceTransport> transport, QList<Asset> assets)
+    : CloudOperation(std::move(transport)), m_assets(std::move(assets))
+{
+}
+
+QHash<QString, Asset> UploadAssetsOperation::uploaded() const
+{
+    std::lock_guard lock(m_resultsMutex);
+    return m_uploaded;
+}
+
+QHash<QString, CloudError> UploadAssetsOperation::failed() const
+{
+    std::lock_guard lock(m_resultsMutex);
+    return m_failed;
+}
+
+void UploadAssetsOperation::begin()
+{
+    onNetworkThread([self = std::static_pointer_cast<UploadAssetsOperation>(shared_from_this())] { self->sendNext(0); });
+}
+
+void UploadAssetsOperation::sendNext(qsizetype index)
+{
+    if (isCancelled()) {
+        finishWith(CloudError{ErrorCode::OperationCancelled, QStringLiteral("cancelled"), {}, {}});
+        return;
+    }
+    if (index >= m_assets.size()) {
+        finishWith(std::nullopt);
+        return;
+    }
+    const QString path = m_assets[index].filePath;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        {
+            std::lock_guard lock(m_resultsMutex);
+            m_failed.insert(path, CloudError{ErrorCode::AssetNotFound,
+                                             QStringLiteral("The file of an asset could not be read: %1").arg(file.errorString()),
+                                             {}, {}});
+        }
+        sendNext(index + 1);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    auto self = std::static_pointer_cast<UploadAssetsOperation>(shared_from_this());
+    transport().put(QStringLiteral("/v1/assets/%1").arg(sha256), bytes,
+                    [self, index, path, sha256, size = bytes.size()](ServiceTransport::Reply reply) {
+                        if (reply.error) {
+                            if (stopsEveryUpload(*reply.error)) {
+                                self->finishWith(reply.error);
+                                return;
+                            }
+                            std::lock_guard lock(self->m_resultsMutex);
+                            self->m_failed.insert(path, *reply.error);
+                        } else {
+                            std::lock_guard lock(self->m_resultsMutex);
+                            self->m_uploaded.insert(path, Asset{path, sha256, size});
+                        }
+                        self->sendNext(index + 1);
+                    });
+}
+
+}  // namespace cloud

@@ -1,0 +1,632 @@
+#include "sync/upload/ChangeUploader.h"
+
+#include "persistence/entities/CoreObject.h"
+#include "persistence/entities/LocalEntities.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/manager/SaveAuthors.h"
+#include "persistence/records/RecordMapper.h"
+#include "platform/cloud/FetchRecordsOperation.h"
+#include "platform/cloud/ModifyRecordsOperation.h"
+#include "platform/cloud/RecordIdentityArchive.h"
+#include "platform/cloud/RecordZoneOperations.h"
+#include "platform/cloud/UploadAssetsOperation.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/ChangeLog.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "sync/ClearDeletedCloudKitObjectsOperation.h"
+#include "sync/SyncDefaultsKeys.h"
+#include "sync/SyncEntityType.h"
+#include "sync/upload/PendingChanges.h"
+#include "sync/upload/UploadBatches.h"
+#include "sync/upload/UploadOrder.h"
+#include "sync/upload/UploadProblemPresenter.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QThread>
+
+#include <algorithm>
+
+namespace cloudsync {
+
+using cloud::DatabaseScope;
+
+// Named, not anonymous: the run below, a member of the uploader, holds them.
+namespace uploadwork {
+
+// One change on its way: a record to save or a record ID to delete, with the entries it acknowledges.
+struct Item {
+    PendingObject pending;
+    std::optional<cloud::Record> record;
+    std::optional<cloud::RecordID> deletion;
+    cloud::RecordID recordID() const { return record ? record->recordID() : *deletion; }
+};
+
+struct DatabaseWork {
+    DatabaseScope database = DatabaseScope::Private;
+    QList<Item> saves;
+    QList<Item> deletions;
+    bool setAsideAny = false;
+    bool failed = false;
+    bool isEmpty() const { return saves.isEmpty() && deletions.isEmpty(); }
+};
+
+}  // namespace uploadwork
+
+using uploadwork::DatabaseWork;
+using uploadwork::Item;
+
+namespace {
+
+// Refusals that are about the record itself, so sending it again unchanged is refused again.
+bool isRecordsOwnFault(int code)
+{
+    switch (code) {
+    case cloud::ErrorCode::PermissionFailure:
+    case cloud::ErrorCode::UnknownItem:
+    case cloud::ErrorCode::InvalidArguments:
+    case cloud::ErrorCode::ServerRecordChanged:
+    case cloud::ErrorCode::AssetNotFound:
+    case cloud::ErrorCode::ConstraintViolation:
+    case cloud::ErrorCode::LimitExceeded:
+    case cloud::ErrorCode::ReferenceViolation:
+        return true;
+    default:
+        return false;
+    }
+}
+
+DatabaseScope databaseOfOwner(const std::optional<QString> &owner)
+{
+    return !owner || cloud::isCurrentUserOwnerName(*owner) ? DatabaseScope::Private : DatabaseScope::Shared;
+}
+
+QString setAsideKey(const store::PersistentStore *store, const PendingObject &object)
+{
+    return QStringLiteral("%1|%2|%3").arg(store->filePath(), object.entityName).arg(object.objectID.primaryKey());
+}
+
+const char *timestampKeyFor(DatabaseScope database)
+{
+    switch (database) {
+    case DatabaseScope::Private:
+        return "LastCloudKitSyncTimestamp_private";
+    case DatabaseScope::Public:
+        return "LastCloudKitSyncTimestamp_public";
+    case DatabaseScope::Shared:
+        break;
+    }
+    return "LastCloudKitSyncTimestamp_shared";
+}
+
+}  // namespace
+
+// The state of one run (ChangeUploader.h's steps by number).
+struct ChangeUploader::Run {
+    ChangeUploader &uploader;
+    store::PersistentStore *store;
+    persistence::PersistenceManager &manager;
+    store::ChangeLog log;
+    persistence::RecordMapper mapper;
+    std::shared_ptr<store::ManagedObjectContext> context;
+    UploadResult result;
+    QList<SetAsideRecord> newlySetAside;
+    QList<cloud::Asset> madeAssets;
+    DatabaseWork work[2];
+    QDateTime startedAt = QDateTime::currentDateTimeUtc();
+    bool zoneMade = false;
+
+    Run(ChangeUploader &owner, store::PersistentStore *target)
+        : uploader(owner),
+          store(target),
+          manager(*owner.m_dependencies.manager),
+          log(manager.coordinator(), target),
+          mapper({owner.m_dependencies.deviceID, owner.m_dependencies.assetFolder, manager.sharedPersistentStore(),
+                  &manager.factories()})
+    {
+        work[0].database = DatabaseScope::Private;
+        work[1].database = DatabaseScope::Shared;
+    }
+
+    DatabaseWork &workFor(DatabaseScope database) { return database == DatabaseScope::Shared ? work[1] : work[0]; }
+
+    void fail(const cloud::CloudError &error)
+    {
+        if (!result.error)
+            result.error = error;
+    }
+    bool stopped() const { return result.error.has_value() || uploader.m_cancelled.load(); }
+
+    // Runs a network operation and waits for it.
+    template <class Op> std::optional<cloud::CloudError> runOperation(const std::shared_ptr<Op> &operation)
+    {
+        uploader.m_queue->addOperation(operation);
+        operation->waitUntilFinished();
+        return operation->error();
+    }
+
+    bool acknowledge(const QList<qint64> &tokens)
+    {
+        if (tokens.isEmpty())
+            return true;
+        if (auto done = log.acknowledge(tokens); !done) {
+            fail(cloud::CloudError{cloud::ErrorCode::InternalError, done.errorMessage(), {}, {}});
+            return false;
+        }
+        return true;
+    }
+
+    void setAside(DatabaseWork &database, const Item &item, int code, const QString &reason)
+    {
+        SetAsideRecord record{item.pending.recordName, item.record ? item.record->recordType() : item.pending.entityName,
+                              database.database, code, reason};
+        if (record.recordName.isEmpty())
+            record.recordName = item.recordID().recordName;
+        qWarning().noquote() << "Upload: the service refused" << record.recordName << "(" << code << reason
+                             << "); it is set aside and kept";
+        const QString key = setAsideKey(store, item.pending);
+        uploader.m_setAside.insert(key, item.pending.newestToken());
+        uploader.m_setAsideRecords.insert(key, record);
+        database.setAsideAny = true;
+        result.setAside.append(record);
+        newlySetAside.append(record);
+    }
+
+    void execute();
+    bool collect();
+    bool fetchServerRecords(QList<std::pair<Item, std::shared_ptr<persistence::CoreObject>>> &updated);
+    bool uploadAssets();
+    void send(DatabaseWork &database);
+    void finishDatabase(const DatabaseWork &database);
+};
+
+ChangeUploader::ChangeUploader(Dependencies dependencies)
+    : m_dependencies(std::move(dependencies)), m_queue(std::make_unique<foundation::OperationQueue>())
+{
+    Q_ASSERT(m_dependencies.manager && m_dependencies.transport);
+    m_queue->setName(QStringLiteral("ChangeUploader"));
+    m_queue->setMaxConcurrentOperationCount(1);
+}
+
+ChangeUploader::~ChangeUploader()
+{
+    cancel();
+    std::lock_guard lock(m_runMutex);  // a run still on its way ends first
+}
+
+void ChangeUploader::cancel()
+{
+    m_cancelled.store(true);
+    m_queue->cancelAllOperations();
+}
+
+void ChangeUploader::uploadPendingChanges(store::PersistentStore *store, const UploadCompletion &completion)
+{
+    const UploadResult result = uploadPendingChanges(store);
+    if (completion)
+        completion(result);
+}
+
+UploadResult ChangeUploader::uploadPendingChanges(store::PersistentStore *store)
+{
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread());
+    std::lock_guard lock(m_runMutex);
+    Run run(*this, store);
+    if (!store) {
+        run.fail(cloud::CloudError{cloud::ErrorCode::InternalError, QStringLiteral("No store to upload."), {}, {}});
+    } else if (m_dependencies.isSyncEnabled && !m_dependencies.isSyncEnabled()) {
+        run.fail(cloud::CloudError{cloud::ErrorCode::SyncDisabled, QStringLiteral("Synchronization is turned off."), {}, {}});
+    } else {
+        run.execute();
+    }
+    if (m_cancelled.load() && !run.result.error)
+        run.fail(cloud::CloudError{cloud::ErrorCode::OperationCancelled, QStringLiteral("cancelled"), {}, {}});
+    for (const cloud::Asset &asset : std::as_const(run.madeAssets))
+        run.mapper.assetUploadEnded(asset);
+
+    UploadResult &result = run.result;
+    result.outcome = result.error ? UploadResult::Outcome::Failed
+                     : result.setAside.isEmpty() ? UploadResult::Outcome::Succeeded
+                                                 : UploadResult::Outcome::Partial;
+    if (!run.newlySetAside.isEmpty() && m_dependencies.presenter) {
+        UploadProblemPresenter *presenter = m_dependencies.presenter;
+        foundation::DispatchQueue::main().async([presenter, records = run.newlySetAside] {
+            presenter->showRecordsSetAside(setAsideAlertTitle(), setAsideAlertMessage(records), records);
+        });
+    }
+    return result;
+}
+
+void ChangeUploader::Run::execute()
+{
+    if (!collect() || stopped())
+        return;
+    if (!uploadAssets() || stopped())
+        return;
+    for (DatabaseWork &database : work) {
+        if (database.isEmpty())
+            continue;
+        send(database);
+        finishDatabase(database);
+        if (stopped())
+            break;
+    }
+    // Tombstones of confirmed deletions go, also after a later batch failed.
+    if (!result.recordNamesSuccessDeleted.isEmpty()) {
+        auto clear = std::make_shared<ClearDeletedCloudKitObjectsOperation>(manager);
+        clear->setDeletedIDs(result.recordNamesSuccessDeleted);
+        clear->start();
+    }
+}
+
+// Steps 2 to 4: the change log folded into records and deletions per database.
+bool ChangeUploader::Run::collect()
+{
+    auto entries = log.entriesAfter(0);
+    if (!entries) {
+        fail(cloud::CloudError{cloud::ErrorCode::InternalError, entries.errorMessage(), {}, {}});
+        return false;
+    }
+    PendingChanges pending = collectPendingChanges(entries.value(), persistence::syncSaveAuthor(), allEntityNames());
+    if (!acknowledge(pending.notUploaded))
+        return false;
+
+    context = manager.newSyncContext();
+    context->setAutomaticallyMergesChangesFromParent(false);
+    QList<qint64> gone;
+    QList<std::pair<Item, std::shared_ptr<persistence::CoreObject>>> updated;
+    QStringList deletedNames;
+    QList<PendingObject> deletions;
+    context->performAndWait([&] {
+        for (const PendingObject &object : std::as_const(pending.objects)) {
+            const QString key = setAsideKey(store, object);
+            if (const auto it = uploader.m_setAside.constFind(key);
+                it != uploader.m_setAside.constEnd() && object.newestToken() <= it.value()) {
+                result.setAside.append(uploader.m_setAsideRecords.value(key));  // still kept, not sent
+                continue;
+            }
+            if (object.deleted) {
+                if (object.recordName.isEmpty())
+                    gone += object.tokens;  // never named, so never uploaded
+                else {
+                    deletions.append(object);
+                    deletedNames.append(object.recordName);
+                }
+                continue;
+            }
+            auto found = std::dynamic_pointer_cast<persistence::CoreObject>(context->objectWithID(object.objectID));
+            if (!found) {
+                gone += object.tokens;  // deleted since; a deletion of sync's own was acknowledged already
+                continue;
+            }
+            Item item;
+            item.pending = object;
+            DatabaseWork &database = workFor(databaseOfOwner(found->ownername()));
+            if (object.inserted) {
+                item.record = mapper.recordFromObject(*found, std::nullopt, false);
+                database.saves.append(std::move(item));
+            } else {
+                item.record = cloud::Record(found->recordType(), found->cloudKitRecordID(false));
+                updated.append({std::move(item), found});
+            }
+        }
+        // Deletions are named by their tombstones when the store keeps them (zone and owner).
+        QHash<QString, cloud::RecordID> tombstoned;
+        if (!deletedNames.isEmpty()) {
+            const auto tombstones = persistence::fetchObjects<persistence::DeletedCloudKitObject>(
+                persistence::predicateFor(QStringLiteral("recordName IN %@"), {deletedNames}), *context,
+                manager.localPersistentStore());
+            for (const auto &tombstone : tombstones) {
+                const auto data = tombstone->recordID();
+                if (!data || !tombstone->recordName())
+                    continue;
+                if (auto id = cloud::unarchiveRecordID(*data); id.ok())
+                    tombstoned.insert(*tombstone->recordName(), id.value());
+            }
+        }
+        for (const PendingObject &object : std::as_const(deletions)) {
+            Item item;
+            item.pending = object;
+            item.deletion = tombstoned.value(object.recordName,
+                                             cloud::RecordID{object.recordName, cloud::RecordZoneID::myZone()});
+            workFor(item.deletion->zoneID.isOwnedByCurrentUser() ? DatabaseScope::Private : DatabaseScope::Shared)
+                .deletions.append(std::move(item));
+        }
+    });
+    // Record names and IDs the mapping gave objects that had none are kept, as the service's own.
+    if (context->hasChanges())
+        (void)manager.saveCloudManagedObjectContext(context);
+    if (!acknowledge(gone))
+        return false;
+    return fetchServerRecords(updated);
+}
+
+// Step 3: the service's records of objects only updated here.
+bool ChangeUploader::Run::fetchServerRecords(QList<std::pair<Item, std::shared_ptr<persistence::CoreObject>>> &updated)
+{
+    for (DatabaseWork &database : work) {
+        QList<cloud::RecordID> ids;
+        for (const auto &[item, object] : std::as_const(updated))
+            if (databaseOfOwner(object->ownername()) == database.database)
+                ids.append(item.record->recordID());
+        if (ids.isEmpty())
+            continue;
+        QHash<cloud::RecordID, cloud::Record> fetched;
+        QHash<cloud::RecordID, cloud::CloudError> missing;
+        std::mutex mutex;
+        auto fetch = std::make_shared<cloud::FetchRecordsOperation>(uploader.m_dependencies.transport, database.database, ids);
+        fetch->perRecordCompletionBlock = [&](const cloud::RecordID &id, const std::optional<cloud::Record> &record,
+                                              const std::optional<cloud::CloudError> &error) {
+            std::lock_guard lock(mutex);
+            if (record)
+                fetched.insert(id, *record);
+            else if (error)
+                missing.insert(id, *error);
+        };
+        if (auto error = runOperation(fetch)) {
+            fail(*error);  // never taken for an upload: nothing more is sent or acknowledged
+            return false;
+        }
+        QList<qint64> deletedThere;
+        for (const cloud::RecordID &id : std::as_const(ids)) {
+            if (!fetched.contains(id) && missing.value(id).code != cloud::ErrorCode::UnknownItem) {
+                fail(missing.value(id, cloud::CloudError{cloud::ErrorCode::InternalError,
+                                                         QStringLiteral("The service did not answer for a record."), {}, {}}));
+                return false;
+            }
+        }
+        context->performAndWait([&] {
+            for (auto &[item, object] : updated) {
+                if (databaseOfOwner(object->ownername()) != database.database)
+                    continue;
+                const cloud::RecordID id = item.record->recordID();
+                const auto server = fetched.constFind(id);
+                if (server == fetched.constEnd()) {
+                    // Deleted on another machine: the deletion stays, the edit is not uploaded.
+                    deletedThere += item.pending.tokens;
+                    result.recordNamesDeletedOnServer.append(id.recordName);
+                    continue;
+                }
+                cloud::Record base = server.value();
+                base.markFetched();
+                item.record = mapper.recordFromObject(*object, std::move(base), false);
+                database.saves.append(std::move(item));
+            }
+        });
+        if (!acknowledge(deletedThere))
+            return false;
+    }
+    return true;
+}
+
+// Step 5, first half: the files of asset fields reach the service before the records naming them.
+bool ChangeUploader::Run::uploadAssets()
+{
+    QList<cloud::Asset> files;
+    for (const DatabaseWork &database : work)
+        for (const Item &item : database.saves)
+            for (const QString &key : item.record->allKeys()) {
+                const std::optional<cloud::RecordValue> value = item.record->value(key);
+                if (const auto *asset = value ? cloud::scalarAs<cloud::Asset>(*value) : nullptr;
+                    asset && !asset->filePath.isEmpty() && asset->sha256.isEmpty())
+                    files.append(*asset);
+            }
+    madeAssets = files;
+    if (files.isEmpty())
+        return true;
+    auto upload = std::make_shared<cloud::UploadAssetsOperation>(uploader.m_dependencies.transport, files);
+    if (auto error = runOperation(upload)) {
+        fail(*error);
+        return false;
+    }
+    const auto uploaded = upload->uploaded();
+    const auto failed = upload->failed();
+    for (DatabaseWork &database : work) {
+        for (qsizetype i = 0; i < database.saves.size();) {
+            Item &item = database.saves[i];
+            std::optional<cloud::CloudError> refused;
+            for (const QString &key : item.record->allKeys()) {
+                const std::optional<cloud::RecordValue> value = item.record->value(key);
+                const auto *asset = value ? cloud::scalarAs<cloud::Asset>(*value) : nullptr;
+                if (!asset || asset->filePath.isEmpty() || !asset->sha256.isEmpty())
+                    continue;
+                if (const auto done = uploaded.constFind(asset->filePath); done != uploaded.constEnd())
+                    item.record->setValue(key, cloud::RecordScalar{done.value()});
+                else
+                    refused = failed.value(asset->filePath, cloud::CloudError{cloud::ErrorCode::AssetNotFound,
+                                                                              QStringLiteral("The asset was not sent."), {}, {}});
+            }
+            if (refused) {
+                setAside(database, item, refused->code, refused->message);
+                database.saves.removeAt(i);
+            } else {
+                ++i;
+            }
+        }
+    }
+    return true;
+}
+
+// Step 5, second half, and step 6: the batches of one database.
+void ChangeUploader::Run::send(DatabaseWork &database)
+{
+    // An object both saved and deleted is only deleted (the fold leaves none such; kept for safety).
+    QSet<cloud::RecordID> deleted;
+    for (const Item &item : std::as_const(database.deletions))
+        deleted.insert(*item.deletion);
+    database.saves.removeIf([&deleted](const Item &item) { return deleted.contains(item.record->recordID()); });
+
+    QList<cloud::Record> records;
+    for (const Item &item : std::as_const(database.saves))
+        records.append(*item.record);
+    sortRecordsForUpload(records);
+    moveParentsFirst(records);
+    QHash<cloud::RecordID, qsizetype> byID;
+    for (qsizetype i = 0; i < database.saves.size(); ++i)
+        byID.insert(database.saves[i].record->recordID(), i);
+    QList<Item> ordered;
+    ordered.reserve(records.size());
+    for (const cloud::Record &record : std::as_const(records))
+        ordered.append(database.saves[byID.value(record.recordID())]);
+    database.saves = std::move(ordered);
+
+    int countLimit = kMaxLimitCount;  // lowered by "limit exceeded" for the rest of the run
+    int probeLimit = countLimit;      // lowered while looking for a record the service refuses
+    while (!database.isEmpty() && !stopped()) {
+        QList<cloud::Record> saveBatch;
+        const BatchCut cut = [&] {
+            QList<cloud::Record> candidates;
+            for (qsizetype i = 0; i < std::min<qsizetype>(database.saves.size(), probeLimit); ++i)
+                candidates.append(*database.saves[i].record);
+            return cutBatch(candidates, database.deletions.size(), probeLimit);
+        }();
+        for (qsizetype i = 0; i < cut.saves; ++i)
+            saveBatch.append(*database.saves[i].record);
+        QList<cloud::RecordID> deleteBatch;
+        for (qsizetype i = 0; i < cut.deletions; ++i)
+            deleteBatch.append(*database.deletions[i].deletion);
+
+        auto modify = std::make_shared<cloud::ModifyRecordsOperation>(uploader.m_dependencies.transport, database.database,
+                                                                      saveBatch, deleteBatch);
+        modify->savePolicy = cloud::ModifyRecordsOperation::SavePolicy::ChangedKeys;
+        modify->atomic = true;
+        const std::optional<cloud::CloudError> error = runOperation(modify);
+
+        auto takeBatch = [&] {
+            QList<qint64> tokens;
+            for (qsizetype i = 0; i < cut.saves; ++i)
+                tokens += database.saves[i].pending.tokens;
+            for (qsizetype i = 0; i < cut.deletions; ++i)
+                tokens += database.deletions[i].pending.tokens;
+            if (!acknowledge(tokens))
+                return;
+            for (qsizetype i = 0; i < cut.deletions; ++i)
+                result.recordNamesSuccessDeleted.append(database.deletions[i].deletion->recordName);
+            result.savedCount += int(cut.saves);
+            result.deletedCount += int(cut.deletions);
+            database.saves.remove(0, cut.saves);
+            database.deletions.remove(0, cut.deletions);
+        };
+        if (!error) {
+            takeBatch();
+            continue;
+        }
+        if (stopped())
+            return;
+        const bool alone = cut.saves + cut.deletions == 1;
+        // Too large as a whole, or refused as a whole for a reason that lies in some record of it: the
+        // batch is halved until the record is alone, then set aside.
+        if (error->items.isEmpty() && isRecordsOwnFault(error->code)) {
+            if (!alone) {
+                probeLimit = std::max(1, int((cut.saves + cut.deletions) / 2));
+                if (error->code == cloud::ErrorCode::LimitExceeded)
+                    countLimit = probeLimit;
+                continue;
+            }
+            if (cut.saves == 1) {
+                setAside(database, database.saves.first(), error->code, error->message);
+                database.saves.removeFirst();
+            } else {
+                setAside(database, database.deletions.first(), error->code, error->message);
+                database.deletions.removeFirst();
+            }
+            probeLimit = countLimit;
+            continue;
+        }
+        // The zone is missing (a fresh account, or it was deleted): made once, then the batch again.
+        if (error->code == cloud::ErrorCode::ZoneNotFound || (error->code == cloud::ErrorCode::PartialFailure &&
+                                                              std::any_of(error->items.cbegin(), error->items.cend(), [&](const cloud::ItemError &e) {
+                                                                  return e.code == cloud::ErrorCode::ZoneNotFound && e.recordID &&
+                                                                         !deleteBatch.contains(*e.recordID);
+                                                              }))) {
+            if (!zoneMade && database.database == DatabaseScope::Private) {
+                zoneMade = true;
+                auto zone = std::make_shared<cloud::ModifyRecordZonesOperation>(
+                    uploader.m_dependencies.transport, database.database, QList{cloud::RecordZoneID::myZone()},
+                    QList<cloud::RecordZoneID>{});
+                if (auto failed = runOperation(zone)) {
+                    fail(*failed);
+                    return;
+                }
+                continue;
+            }
+            fail(*error);
+            return;
+        }
+        if (error->code != cloud::ErrorCode::PartialFailure || error->items.isEmpty()) {
+            fail(*error);  // the connection, the session or the service: nothing more this run
+            return;
+        }
+        // Item by item: deletions in a zone that no longer exists are done; records refused for
+        // themselves are set aside; the others only failed with them and go again.
+        QSet<cloud::RecordID> refused;
+        QHash<cloud::RecordID, cloud::ItemError> reasons;
+        QSet<cloud::RecordID> goneZone;
+        bool transient = false;
+        for (const cloud::ItemError &item : std::as_const(error->items)) {
+            if (!item.recordID)
+                continue;
+            if (item.code == cloud::ErrorCode::BatchRequestFailed)
+                continue;
+            if (item.code == cloud::ErrorCode::ZoneNotFound && deleteBatch.contains(*item.recordID)) {
+                goneZone.insert(*item.recordID);
+            } else if (isRecordsOwnFault(item.code)) {
+                refused.insert(*item.recordID);
+                reasons.insert(*item.recordID, item);
+            } else {
+                transient = true;
+            }
+        }
+        if (transient || (refused.isEmpty() && goneZone.isEmpty())) {
+            fail(*error);
+            return;
+        }
+        // Each pass takes at least one item out of the lists, so the batches always get on.
+        QList<qint64> doneTokens;
+        for (qsizetype i = 0; i < database.deletions.size();) {
+            const cloud::RecordID id = *database.deletions[i].deletion;
+            if (goneZone.contains(id)) {
+                doneTokens += database.deletions[i].pending.tokens;
+                result.recordNamesSuccessDeleted.append(id.recordName);
+                ++result.deletedCount;
+                database.deletions.removeAt(i);
+            } else {
+                ++i;
+            }
+        }
+        if (!acknowledge(doneTokens))
+            return;
+        for (qsizetype i = 0; i < database.saves.size();) {
+            const cloud::RecordID id = database.saves[i].record->recordID();
+            if (refused.contains(id)) {
+                setAside(database, database.saves[i], reasons[id].code, reasons[id].reason);
+                database.saves.removeAt(i);
+            } else {
+                ++i;
+            }
+        }
+        for (qsizetype i = 0; i < database.deletions.size();) {
+            const cloud::RecordID id = *database.deletions[i].deletion;
+            if (refused.contains(id)) {
+                setAside(database, database.deletions[i], reasons[id].code, reasons[id].reason);
+                database.deletions.removeAt(i);
+            } else {
+                ++i;
+            }
+        }
+    }
+}
+
+// Step 7.
+void ChangeUploader::Run::finishDatabase(const DatabaseWork &database)
+{
+    if (!stopped() && !database.setAsideAny && database.isEmpty() && uploader.m_dependencies.defaults)
+        uploader.m_dependencies.defaults->setDate(QLatin1String(timestampKeyFor(database.database)), startedAt);
+}
+
+}  // namespace cloudsync

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "sync/upload/UploadResult.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace cloud {
+class ServiceTransport;
+}
+namespace foundation {
+class OperationQueue;
+class UserDefaults;
+}  // namespace foundation
+namespace persistence {
+class PersistenceManager;
+}
+namespace store {
+class PersistentStore;
+}
+
+namespace cloudsync {
+
+class UploadProblemPresenter;
+
+// Uploads what a store's change log holds to the record service, zone "myZone": new and changed objects
+// as records, deleted ones as deletions, and acknowledges each change log entry once the service took
+// its change. It never goes by a time stamp, so a change whose upload failed stays pending however many
+// later ones succeed, and a change made just before the program quit is uploaded by the next start.
+//
+// One run, in this order:
+//  1. Nothing is sent while sync is off (SyncDisabled).
+//  2. The pending entries are folded per object (PendingChanges.h). Changes that came from the service
+//     are acknowledged at once: they never travel back.
+//  3. Objects inserted since the last upload become new records. For objects only updated, the service's
+//     records are fetched first and the local values written onto them, so the request carries exactly
+//     the fields that differ (removed values included); a record the service no longer has was deleted
+//     on another machine and is not created again. A fetch that fails stops the run: it never counts
+//     as an upload.
+//  4. Deleted objects become deletions, named by their tombstone's record ID (zone and owner) or, for
+//     stores without tombstones, by their record name in the user's own zone.
+//  5. Asset files go first, then the records, parents first, in batches of at most 200 items and
+//     1,398,101 bytes, saved with the changed-keys policy, each batch atomic. Each batch the service
+//     took acknowledges its entries at once.
+//  6. A batch refused as too large is sent again in halves. A record the service refuses for itself
+//     (its item error, or alone in a batch it refuses) is set aside: its entries stay, the others go
+//     on, and the user is told once. Connection and service errors stop the run with nothing
+//     acknowledged after them.
+//  7. Confirmed deletions clear their tombstones; a database whose changes all went (nothing set aside)
+//     gets its last-upload time stamp ("LastCloudKitSyncTimestamp_private" / "_shared").
+//
+// Runs are serialised; call from a worker thread (the sync queue), never the main thread: a run waits
+// for the network.
+class ChangeUploader {
+public:
+    struct Dependencies {
+        persistence::PersistenceManager *manager = nullptr;  // must outlive the uploader
+        std::shared_ptr<cloud::ServiceTransport> transport;
+        QString deviceID;     // written into every record
+        QString assetFolder;  // the program's own temporary folder, for asset files on their way
+        std::function<bool()> isSyncEnabled;  // none: on
+        foundation::UserDefaults *defaults = nullptr;  // last-upload time stamps; none: not written
+        UploadProblemPresenter *presenter = nullptr;   // none: nobody is told
+    };
+
+    explicit ChangeUploader(Dependencies dependencies);
+    ~ChangeUploader();
+    ChangeUploader(const ChangeUploader &) = delete;
+    ChangeUploader &operator=(const ChangeUploader &) = delete;
+
+    // Uploads every pending entry of `store` and calls `completion` with the outcome, on this thread,
+    // before returning.
+    void uploadPendingChanges(store::PersistentStore *store, const UploadCompletion &completion);
+    UploadResult uploadPendingChanges(store::PersistentStore *store);
+
+    // Stops a run on its way (its result: OperationCancelled, nothing more acknowledged) and every later
+    // one. For quitting.
+    void cancel();
+
+private:
+    struct Run;
+    friend struct Run;
+
+    Dependencies m_dependencies;
+    std::unique_ptr<foundation::OperationQueue> m_queue;  // the run's network operations, one at a time
+    std::atomic<bool> m_cancelled{false};
+    std::mutex m_runMutex;  // one run at a time
+    // Objects set aside in this process, by store, entity and primary key, with the newest token of
+    // theirs at that moment: skipped until a newer change of theirs arrives. Guarded by `m_runMutex`.
+    QHash<QString, qint64> m_setAside;
+    QHash<QString, SetAsideRecord> m_setAsideRecords;  // Guarded by `m_runMutex`.
+};
+
+}  // namespace cloudsync

@@ -1,0 +1,175 @@
+#include "sync/upload/CloudKitPackager.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/OperationQueue.h"
+
+#include <QTimer>
+
+#include <mutex>
+
+namespace cloudsync {
+
+struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
+    Dependencies dependencies;
+    foundation::OperationQueue op;  // merges and flushes, one at a time
+    mutable std::mutex mutex;
+    // Guarded by `mutex`:
+    QList<store::ObjectID> privateInserted, privateModified, sharedInserted, sharedModified;
+    QList<cloud::RecordID> privateDeleted, sharedDeleted;
+    int gap = 0;
+    QDateTime lastDate;
+    std::chrono::milliseconds tick{1000};
+    // Main thread only.
+    std::unique_ptr<QTimer> timer;
+
+    qsizetype pendingLocked() const
+    {
+        return privateInserted.size() + privateModified.size() + privateDeleted.size() + sharedInserted.size() +
+               sharedModified.size() + sharedDeleted.size();
+    }
+    void clearLocked()
+    {
+        privateInserted.clear();
+        privateModified.clear();
+        privateDeleted.clear();
+        sharedInserted.clear();
+        sharedModified.clear();
+        sharedDeleted.clear();
+    }
+
+    static void mergeIDs(QList<store::ObjectID> &inserted, QList<store::ObjectID> &modified,
+                         const QList<store::ObjectID> &newInserted, const QList<store::ObjectID> &newModified)
+    {
+        for (const store::ObjectID &id : newInserted)
+            if (!inserted.contains(id))
+                inserted.append(id);
+        for (const store::ObjectID &id : newModified)
+            if (!inserted.contains(id) && !modified.contains(id))
+                modified.append(id);
+    }
+
+    void merge(const persistence::SavedChanges &changes)
+    {
+        std::lock_guard lock(mutex);
+        mergeIDs(privateInserted, privateModified, changes.privateInserted, changes.privateModified);
+        privateDeleted += changes.privateDeleted;
+        mergeIDs(sharedInserted, sharedModified, changes.sharedInserted, changes.sharedModified);
+        sharedDeleted += changes.sharedDeleted;
+        gap = changes.gap;
+        lastDate = changes.date;
+    }
+
+    // Main thread.
+    void startCountdownTimer()
+    {
+        if (timer)
+            return;
+        timer = std::make_unique<QTimer>();
+        std::lock_guard lock(mutex);
+        timer->setInterval(tick);
+        QObject::connect(timer.get(), &QTimer::timeout, [weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->countdownTick();
+        });
+        timer->start();
+    }
+
+    // Main thread, once a tick.
+    void countdownTick()
+    {
+        {
+            std::lock_guard lock(mutex);
+            --gap;
+            if (gap > 0 && pendingLocked() <= kEarlyFlushCount)
+                return;
+        }
+        timer.reset();
+        op.addOperation([weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->runFlush();
+        });
+    }
+
+    // On `op`.
+    void runFlush()
+    {
+        bool any = false;
+        {
+            std::lock_guard lock(mutex);
+            any = pendingLocked() > 0;
+            clearLocked();
+        }
+        if (dependencies.isSyncEnabled && !dependencies.isSyncEnabled())
+            return;  // sync off: nothing is sent; the change log keeps the changes
+        if (dependencies.fullSync && dependencies.lastUploadFailedWhileIdle && dependencies.lastUploadFailedWhileIdle()) {
+            foundation::DispatchQueue::main().asyncAfter(std::chrono::seconds(1), [full = dependencies.fullSync] { full(); });
+            return;
+        }
+        (void)any;  // an empty flush still asks: the change log may hold what an earlier run left
+        if (dependencies.upload)
+            dependencies.upload();
+    }
+};
+
+CloudKitPackager::CloudKitPackager(Dependencies dependencies) : d(std::make_shared<Private>())
+{
+    d->dependencies = std::move(dependencies);
+    d->op.setName(QStringLiteral("CloudKitPackager.op"));
+    d->op.setMaxConcurrentOperationCount(1);
+}
+
+CloudKitPackager::~CloudKitPackager()
+{
+    d->op.cancelAllOperations();
+    d->op.waitUntilAllOperationsAreFinished();
+    // The timer lives on the main thread: it goes there (or now, when this is the main thread).
+    auto state = std::move(d);
+    foundation::DispatchQueue::main().async([state] { state->timer.reset(); });
+}
+
+void CloudKitPackager::addSavedChanges(const persistence::SavedChanges &changes)
+{
+    if (changes.isEmpty())
+        return;
+    if (d->dependencies.isSyncEnabled && !d->dependencies.isSyncEnabled())
+        return;  // nothing is asked for while sync is off; the change log keeps the changes
+    d->merge(changes);
+    foundation::DispatchQueue::main().async([weak = std::weak_ptr<Private>(d)] {
+        if (auto self = weak.lock())
+            self->startCountdownTimer();
+    });
+}
+
+void CloudKitPackager::flush()
+{
+    d->op.addOperation([weak = std::weak_ptr<Private>(d)] {
+        if (auto self = weak.lock())
+            self->runFlush();
+    });
+}
+
+qsizetype CloudKitPackager::pendingInsertedCount() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->privateInserted.size() + d->sharedInserted.size();
+}
+
+qsizetype CloudKitPackager::pendingCount() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->pendingLocked();
+}
+
+QDateTime CloudKitPackager::lastDate() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->lastDate;
+}
+
+void CloudKitPackager::setTickInterval(std::chrono::milliseconds interval)
+{
+    std::lock_guard lock(d->mutex);
+    d->tick = interval;
+}
+
+}  // namespace cloudsync

@@ -1,0 +1,278 @@
+#include "UploadFixture.h"
+
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/LocalEntities.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/manager/SaveAuthors.h"
+#include "platform/cloud/ModifyRecordsOperation.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+
+using namespace uploadtest;
+using cloudsync::UploadResult;
+
+namespace {
+
+cloud::Record get(const QHash<QString, cloud::Record> &records, const QString &name)
+{
+    const auto found = records.constFind(name);
+    EXPECT_NE(found, records.constEnd()) << "the service has " << name.toStdString();
+    return found == records.constEnd() ? cloud::Record(QString(), cloud::RecordID{}) : found.value();
+}
+
+template <class T> std::shared_ptr<T> byName(store::ManagedObjectContext &context, const QString &name)
+{
+    return persistence::fetchObjectByRecordName<T>(name, context);
+}
+
+TEST_F(UploadFixture, EditsInTheStoreReachTheServiceFieldByFieldAndEachEntryIsAcknowledged)
+{
+    const QStringList names = makeLibrary(1, 2);
+    ASSERT_FALSE(pendingEntries().isEmpty());
+
+    UploadResult first = upload();  // a fresh account: the zone is made on the way
+    EXPECT_EQ(first.outcome, UploadResult::Outcome::Succeeded) << (first.error ? first.error->message.toStdString() : "");
+    EXPECT_TRUE(pendingEntries().isEmpty()) << "every entry the service took is acknowledged";
+    auto records = serviceRecords(names);
+    ASSERT_EQ(records.size(), names.size());
+    const cloud::Record folder = get(records, names[0]);
+    EXPECT_EQ(folder.recordType(), QStringLiteral("Folder"));
+    EXPECT_EQ(stringField(folder, QStringLiteral("name")), QStringLiteral("Physics"));
+    EXPECT_EQ(stringField(folder, QStringLiteral("icon_name")), QStringLiteral("folder"));
+    EXPECT_EQ(stringField(folder, QStringLiteral("deviceid")), QStringLiteral("device-A"));
+    const cloud::Record annotation = get(records, names[3]);
+    EXPECT_EQ(stringField(annotation, QStringLiteral("type")), QStringLiteral("/BeautyInk"));
+    EXPECT_EQ(stringField(annotation, QStringLiteral("color")), QStringLiteral("0.100@@0.200@@0.300@@1.000"));
+    ASSERT_TRUE(annotation.parent());
+    EXPECT_TRUE(annotation.parent()->recordID.recordName.startsWith(QLatin1String("AnnotationGroup.")));
+
+    // A later edit travels as its fields: a changed value, and a value removed here is removed there.
+    write([&](store::ManagedObjectContext &context) {
+        auto note = byName<persistence::Note>(context, names[1]);
+        note->setName(QStringLiteral("Optics"));
+        auto ink = byName<persistence::Annotation>(context, names[3]);
+        ink->setColor(std::nullopt);
+        ink->setBoundx1(42.5f);
+    });
+    UploadResult second = upload();
+    EXPECT_TRUE(second.succeeded());
+    records = serviceRecords({names[1], names[3]});
+    EXPECT_EQ(stringField(get(records, names[1]), QStringLiteral("name")), QStringLiteral("Optics"));
+    EXPECT_FALSE(get(records, names[3]).contains(QStringLiteral("color")));
+    const auto bound = get(records, names[3]).value(QStringLiteral("boundx1"));
+    ASSERT_TRUE(bound);
+    EXPECT_DOUBLE_EQ(cloud::numberAsDouble(*cloud::scalarAs<cloud::RecordNumber>(*bound)), 42.5);
+    EXPECT_EQ(stringField(get(records, names[3]), QStringLiteral("type")), QStringLiteral("/BeautyInk"))
+        << "fields not changed stay";
+    EXPECT_TRUE(pendingEntries().isEmpty());
+
+    const int before = modifyRequests();
+    EXPECT_TRUE(upload().succeeded());
+    EXPECT_EQ(modifyRequests(), before) << "nothing pending sends nothing";
+}
+
+TEST_F(UploadFixture, ManyRecordsGoInBatchesOfTheServicesSize)
+{
+    const QStringList names = makeLibrary(1, 450);
+    makeZone();
+    const UploadResult result = upload();
+    ASSERT_TRUE(result.succeeded()) << (result.error ? result.error->message.toStdString() : "");
+    EXPECT_EQ(result.savedCount, names.size() + 2) << "the folder group and the annotation group too";
+    EXPECT_EQ(modifyRequests(), 3) << "454 records: 200, 200 and 54";
+    EXPECT_EQ(serviceRecords(names).size(), names.size());
+}
+
+TEST_F(UploadFixture, ChangesThatCameFromTheServiceAreNotSentBack)
+{
+    const QStringList names = makeLibrary(1, 1);
+    ASSERT_TRUE(upload().succeeded());
+    const int before = modifyRequests();
+    // What the download writes: a sync-authored save.
+    auto context = m_manager->newSyncContext();
+    context->performAndWait([&] { byName<persistence::Note>(*context, names[1])->setName(QStringLiteral("From B")); });
+    ASSERT_TRUE(m_manager->saveCloudManagedObjectContext(context).ok());
+    test::waitUntil([&] {
+        test::spinOnce();
+        return !pendingEntries().isEmpty();
+    }, std::chrono::seconds(5));
+    EXPECT_TRUE(upload().succeeded());
+    EXPECT_EQ(modifyRequests(), before);
+    EXPECT_TRUE(pendingEntries().isEmpty());
+}
+
+TEST_F(UploadFixture, WithSyncOffNothingIsSentAndEverythingStaysPending)
+{
+    makeLibrary(1, 1);
+    const qsizetype pending = pendingEntries().size();
+    m_syncOn = false;
+    const UploadResult result = upload();
+    EXPECT_EQ(result.outcome, UploadResult::Outcome::Failed);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code, cloud::ErrorCode::SyncDisabled);
+    EXPECT_EQ(modifyRequests(), 0);
+    EXPECT_EQ(pendingEntries().size(), pending);
+}
+
+TEST_F(UploadFixture, ARecordTheServiceAlwaysRefusesIsSetAsideWhileTheOthersLandAndLaterChangesStillGo)
+{
+    QStringList names = makeLibrary(1, 3);
+    // Too large for any request: the service refuses it whatever the batch.
+    write([&](store::ManagedObjectContext &context) {
+        byName<persistence::Annotation>(context, names[3])->setType(QString(1'100'000, QLatin1Char('x')));
+    });
+    const UploadResult first = upload();
+    EXPECT_EQ(first.outcome, UploadResult::Outcome::Partial) << (first.error ? first.error->message.toStdString() : "");
+    ASSERT_EQ(first.setAside.size(), 1);
+    EXPECT_EQ(first.setAside.first().recordName, names[3]);
+    EXPECT_EQ(first.setAside.first().code, cloud::ErrorCode::LimitExceeded);
+    auto records = serviceRecords(names);
+    EXPECT_EQ(records.size(), names.size() - 1) << "everything else landed";
+    EXPECT_FALSE(records.contains(names[3]));
+    ASSERT_EQ(m_presenter.told.size(), 1) << "the user is told";
+    EXPECT_EQ(m_presenter.titles.first(), QStringLiteral("Some changes could not be synced"));
+    QSet<QString> kept;
+    for (const auto &entry : pendingEntries())
+        kept << entry.recordName;
+    EXPECT_EQ(kept, QSet<QString>{names[3]}) << "its entries are kept, not lost";
+
+    // A later change of another object still uploads; the refused one is not sent again unchanged.
+    write([&](store::ManagedObjectContext &context) {
+        byName<persistence::Note>(context, names[1])->setName(QStringLiteral("Later"));
+    });
+    const UploadResult second = upload();
+    EXPECT_EQ(second.outcome, UploadResult::Outcome::Partial);
+    EXPECT_EQ(stringField(get(serviceRecords({names[1]}), names[1]), QStringLiteral("name")), QStringLiteral("Later"));
+    EXPECT_EQ(m_presenter.told.size(), 1) << "told once, not at every upload";
+
+    // Mended, it goes.
+    write([&](store::ManagedObjectContext &context) {
+        byName<persistence::Annotation>(context, names[3])->setType(QStringLiteral("/Square"));
+    });
+    const UploadResult third = upload();
+    EXPECT_TRUE(third.succeeded());
+    EXPECT_EQ(stringField(get(serviceRecords({names[3]}), names[3]), QStringLiteral("type")), QStringLiteral("/Square"));
+    EXPECT_TRUE(pendingEntries().isEmpty());
+}
+
+TEST_F(UploadFixture, DeletionsUploadAsDeletionsAndClearTheirTombstones)
+{
+    const QStringList names = makeLibrary(1, 2);
+    ASSERT_TRUE(upload().succeeded());
+    write([&](store::ManagedObjectContext &context) {
+        auto ink = byName<persistence::Annotation>(context, names[2]);
+        ink->createDeletionTombstone();
+        context.deleteObject(ink);
+    });
+    const UploadResult result = upload();
+    ASSERT_TRUE(result.succeeded()) << (result.error ? result.error->message.toStdString() : "");
+    EXPECT_EQ(result.deletedCount, 1);
+    EXPECT_EQ(result.recordNamesSuccessDeleted, QStringList{names[2]});
+    const auto records = serviceRecords(names);
+    EXPECT_FALSE(records.contains(names[2]));
+    EXPECT_TRUE(records.contains(names[3]));
+    test::spinFor(std::chrono::milliseconds(50));
+    auto context = m_manager->newWritingContext();
+    context->performAndWait([&] {
+        EXPECT_TRUE(persistence::fetchObjects<persistence::DeletedCloudKitObject>(store::Predicate(), *context).isEmpty())
+            << "the confirmed deletion's tombstone is cleared";
+    });
+    EXPECT_TRUE(pendingEntries().isEmpty());
+}
+
+TEST_F(UploadFixture, ARecordDeletedOnTheServiceIsNotCreatedAgainByALaterEdit)
+{
+    const QStringList names = makeLibrary(1, 1);
+    ASSERT_TRUE(upload().succeeded());
+    // Another machine deletes the annotation.
+    auto remove = std::make_shared<cloud::ModifyRecordsOperation>(
+        m_transport, cloud::DatabaseScope::Private, QList<cloud::Record>{},
+        QList<cloud::RecordID>{cloud::RecordID{names[2], cloud::RecordZoneID::myZone()}});
+    m_queue.addOperation(remove);
+    remove->waitUntilFinished();
+    ASSERT_FALSE(remove->error());
+
+    write([&](store::ManagedObjectContext &context) {
+        byName<persistence::Annotation>(context, names[2])->setBoundx1(7.0f);
+        byName<persistence::Note>(context, names[1])->setName(QStringLiteral("Still here"));
+    });
+    const UploadResult result = upload();
+    EXPECT_TRUE(result.succeeded());
+    EXPECT_EQ(result.recordNamesDeletedOnServer, QStringList{names[2]});
+    const auto records = serviceRecords(names);
+    EXPECT_FALSE(records.contains(names[2])) << "the deletion stays";
+    EXPECT_EQ(stringField(get(records, names[1]), QStringLiteral("name")), QStringLiteral("Still here"));
+}
+
+TEST_F(UploadFixture, AFailedFetchOfTheServicesRecordsEndsAsAFailureWithEverythingStillPending)
+{
+    const QStringList names = makeLibrary(1, 1);
+    ASSERT_TRUE(upload().succeeded());
+    write([&](store::ManagedObjectContext &context) {
+        byName<persistence::Note>(context, names[1])->setName(QStringLiteral("Offline edit"));
+    });
+    const qsizetype pending = pendingEntries().size();
+    ASSERT_GT(pending, 0);
+    m_service->kill();
+    const UploadResult result = upload();
+    EXPECT_EQ(result.outcome, UploadResult::Outcome::Failed);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code, cloud::ErrorCode::NetworkFailure);
+    EXPECT_EQ(pendingEntries().size(), pending);
+
+    startService(quint16(address().port()));
+    EXPECT_TRUE(upload().succeeded());
+    EXPECT_EQ(stringField(get(serviceRecords({names[1]}), names[1]), QStringLiteral("name")), QStringLiteral("Offline edit"));
+}
+
+TEST_F(UploadFixture, AssetFieldsReachTheServiceAsTheirContentBeforeTheRecordNamingThem)
+{
+    const QStringList names = makeLibrary(1, 0);
+    QString sliceName;
+    const QByteArray pdf = QByteArray("%PDF-1.4 a small slice ") + QByteArray(5000, 'p');
+    write([&](store::ManagedObjectContext &context) {
+        auto &factories = m_manager->factories();
+        auto note = byName<persistence::Note>(context, names[1]);
+        auto slice = factories.createPDFSlice(factories.availablePDFSliceGroup(note, context, false, false, shared()),
+                                              context, false);
+        slice->setData(pdf);
+        sliceName = *slice->recordName();
+    });
+    const UploadResult result = upload();
+    ASSERT_TRUE(result.succeeded()) << (result.error ? result.error->message.toStdString() : "");
+    const cloud::Record slice = get(serviceRecords({sliceName}), sliceName);
+    const auto data = slice.value(QStringLiteral("data"));
+    ASSERT_TRUE(data);
+    const cloud::Asset *asset = cloud::scalarAs<cloud::Asset>(*data);
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->size, pdf.size());
+    EXPECT_EQ(asset->sha256, QString::fromLatin1(QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex()));
+    EXPECT_TRUE(QDir(m_assets.path()).isEmpty()) << "the asset files made for the upload are gone";
+}
+
+TEST_F(UploadFixture, AStoreWithoutTombstonesUploadsDeletionsByRecordName)
+{
+    // The "Cloud" store keeps no tombstones: its change log's entries name the deleted records.
+    QString name;
+    write([&](store::ManagedObjectContext &context) {
+        auto folder = m_manager->factories().createFolder(nullptr, QStringLiteral("Mirrored"), context, false,
+                                                          QStringLiteral("folder"), 0, 0);
+        EXPECT_TRUE(context.assignObject(folder, m_manager->cloudPersistentStore()).ok());
+        name = *folder->recordName();
+    });
+    auto uploadCloud = [&] {
+        cloudsync::UploadResult result;
+        std::thread worker([&] { result = m_uploader->uploadPendingChanges(m_manager->cloudPersistentStore()); });
+        worker.join();
+        return result;
+    };
+    ASSERT_TRUE(uploadCloud().succeeded());
+    EXPECT_EQ(stringField(get(serviceRecords({name}), name), QStringLiteral("name")), QStringLiteral("Mirrored"));
+    write([&](store::ManagedObjectContext &context) { context.deleteObject(byName<persistence::Folder>(context, name)); });
+    const UploadResult removed = uploadCloud();
+    ASSERT_TRUE(removed.succeeded());
+    EXPECT_EQ(removed.deletedCount, 1);
+    EXPECT_TRUE(serviceRecords({name}).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "sync/upload/CloudKitPackager.h"
+
+#include "persistence/entities/EntityModel.h"
+#include "platform/store/Model.h"
+#include "support/WaitHelpers.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using cloudsync::CloudKitPackager;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The countdown with a short tick, and an upload that only counts and times its calls.
+class CloudKitPackagerTest : public ::testing::Test {
+protected:
+    static constexpr auto kTick = 150ms;
+
+    void SetUp() override { make(); }
+    void make(CloudKitPackager::Dependencies dependencies = {})
+    {
+        if (!dependencies.upload)
+            dependencies.upload = [this] {
+                uploads.fetch_add(1);
+                firstUploadAfter.store(clock.elapsed(), std::memory_order_relaxed);
+            };
+        packager = std::make_unique<CloudKitPackager>(std::move(dependencies));
+        packager->setTickInterval(kTick);
+        clock.start();
+    }
+    void TearDown() override
+    {
+        packager.reset();
+        test::spinFor(20ms);
+    }
+
+    persistence::SavedChanges inserted(int count, int firstKey = 1)
+    {
+        persistence::SavedChanges changes;
+        changes.date = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < count; ++i)
+            changes.privateInserted << store::ObjectID::permanent(model->entity(QStringLiteral("Annotation")), nullptr, firstKey + i);
+        return changes;
+    }
+
+    std::shared_ptr<const store::Model> model = persistence::persistenceModel();
+    std::unique_ptr<CloudKitPackager> packager;
+    std::atomic<int> uploads{0};
+    std::atomic<qint64> firstUploadAfter{0};
+    QElapsedTimer clock;
+};
+
+TEST_F(CloudKitPackagerTest, OneSaveIsUploadedOnceAboutThreeTicksLater)
+{
+    packager->addSavedChanges(inserted(5));
+    EXPECT_EQ(packager->pendingInsertedCount(), 5);
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return uploads.load() > 0;
+    }, 10s));
+    EXPECT_GE(firstUploadAfter.load(), 2 * kTick.count()) << "not before the saves paused";
+    test::spinFor(6 * kTick);
+    EXPECT_EQ(uploads.load(), 1);
+    EXPECT_EQ(packager->pendingCount(), 0);
+}
+
+TEST_F(CloudKitPackagerTest, EverySaveStartsTheCountAgainAndMoreThanAHundredFlushAtTheNextTick)
+{
+    // Saves one and a half ticks apart for several ticks: no upload until they pause.
+    for (int i = 0; i < 5; ++i) {
+        packager->addSavedChanges(inserted(1, 10 + i));
+        test::spinFor(kTick * 3 / 2);
+        EXPECT_EQ(uploads.load(), 0) << "save " << i;
+    }
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return uploads.load() > 0;
+    }, 10s));
+    EXPECT_EQ(uploads.load(), 1);
+
+    uploads = 0;
+    clock.restart();
+    packager->addSavedChanges(inserted(150, 1000));
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return uploads.load() > 0;
+    }, 10s));
+    EXPECT_LT(firstUploadAfter.load(), 2 * kTick.count() + kTick.count() / 2) << "within about one tick";
+}
+
+TEST_F(CloudKitPackagerTest, AnObjectPendingAsInsertedIsNotPendingAgainAsUpdated)
+{
+    auto first = inserted(1);
+    packager->addSavedChanges(first);
+    persistence::SavedChanges again;
+    again.privateModified = first.privateInserted;
+    again.privateModified << first.privateInserted;
+    packager->addSavedChanges(again);
+    EXPECT_EQ(packager->pendingCount(), 1);
+    EXPECT_EQ(packager->pendingInsertedCount(), 1);
+}
+
+TEST_F(CloudKitPackagerTest, NothingIsAskedForWithoutChangesWithSyncOffOrWhileAFullSyncIsDue)
+{
+    packager->addSavedChanges({});
+    test::spinFor(5 * kTick);
+    EXPECT_EQ(uploads.load(), 0) << "an empty save starts nothing";
+
+    std::atomic<bool> on{false};
+    CloudKitPackager::Dependencies off;
+    off.isSyncEnabled = [&] { return on.load(); };
+    make(std::move(off));
+    packager->addSavedChanges(inserted(3));
+    packager->flush();
+    test::spinFor(5 * kTick);
+    EXPECT_EQ(uploads.load(), 0) << "sync off sends nothing";
+
+    std::atomic<int> fullSyncs{0};
+    CloudKitPackager::Dependencies failed;
+    failed.lastUploadFailedWhileIdle = [] { return true; };
+    failed.fullSync = [&] { fullSyncs.fetch_add(1); };
+    make(std::move(failed));
+    packager->addSavedChanges(inserted(3));
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return fullSyncs.load() > 0;
+    }, 10s));
+    EXPECT_EQ(uploads.load(), 0) << "after a failed upload a full sync runs instead";
+    EXPECT_EQ(packager->pendingCount(), 0);
+}
+
+}  // namespace
