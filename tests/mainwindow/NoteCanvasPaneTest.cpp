@@ -59,6 +59,7 @@
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 #include "values/ColorStrings.h"
 
+#include <QDialog>
 #include <map>
 #include "library/LibraryGridView.h"
 #include "mainwindow/panes/ReadingPosition.h"
@@ -631,6 +632,44 @@ TEST_F(NoteToolbarAdapterTest, EachShapeButtonAddsTheShapeItsLookNames)
         toolbar.itemClicked(button);
         ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
         EXPECT_EQ(overlay.selectedRecords().front().kind, kind);
+    }
+}
+
+TEST_F(NoteToolbarAdapterTest, EveryAddFieldButtonOfTheFormBuilderOpensItsScreen)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Form.pdf"));
+    ASSERT_NE(pane, nullptr);
+    pane->toolbar().model().pressToolButton(toolbars::ToolbarItem::ToolFormBuilder);
+    QCoreApplication::processEvents();
+    const struct {
+        const char *button;
+        const char *screen;
+        const char *title;
+    } rows[] = {
+        {"toolbarAddWidgetQuick", "formbuildquickstartviewcontroller", "Quick Start"},
+        {"toolbarAddTextInputBox", "formbuild", "Text Input Box Properties"},
+        {"toolbarAddButton", "formbuild", "Button Properties"},
+        {"toolbarAddCheckbox", "formbuild", "Checkbox Properties"},
+        {"toolbarAddRadio", "formbuild", "Radio Properties"},
+        {"toolbarAddChoices", "formbuild", "Choices Properties"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.button);
+        auto *button = pane->toolbar().findChild<QAbstractButton *>(QString::fromLatin1(row.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        button->click();
+        QDialog *shown = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QDialog *>(w);
+                    dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(row.screen))
+                    shown = dialog;
+            return shown != nullptr;
+        }));
+        EXPECT_EQ(shown->windowTitle(), QString::fromLatin1(row.title));
+        shown->reject();
+        QCoreApplication::processEvents();
     }
 }
 

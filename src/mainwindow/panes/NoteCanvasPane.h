@@ -33,6 +33,10 @@ class PresetStripsRow;
 class IPadToolbarController;
 }
 
+namespace forms::builder {
+class NoteFormController;
+}
+
 namespace mainwindow {
 
 class NoteSearchBar;
@@ -129,6 +133,7 @@ private:
     PaneBarOverflow *m_barOverflow = nullptr;               // what of the bar has no room, a child of m_widget
     bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
+    forms::builder::NoteFormController *m_forms = nullptr;  // a child of m_widget
     NoteSearchBar *m_searchBar = nullptr;             // a child of m_widget, once a search needed it
     QPointer<pages::CoverChooserHead> m_coverChooser;   // a head panel in m_widget's column while open
     QLayout *m_body = nullptr;                            // the row of the note and its strip
