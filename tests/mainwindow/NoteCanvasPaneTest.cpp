@@ -60,6 +60,8 @@
 #include "values/ColorStrings.h"
 
 #include <QDialog>
+#include <QMenuBar>
+#include "forms/fill/RealWorldForm.h"
 #include <map>
 #include "library/LibraryGridView.h"
 #include "mainwindow/panes/ReadingPosition.h"
@@ -671,6 +673,27 @@ TEST_F(NoteToolbarAdapterTest, EveryAddFieldButtonOfTheFormBuilderOpensItsScreen
         shown->reject();
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(NoteToolbarAdapterTest, FileFillInFormOpensThePdfInTheFillInScreen)
+{
+    bool offered = false;
+    for (QAction *action : window->menuBar()->findChildren<QAction *>())
+        offered = offered || action->text() == QStringLiteral("Fill In Form…");
+    EXPECT_TRUE(offered);
+    const QString path = dir.filePath(QStringLiteral("application.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fillfixtures::makeRealWorldForm());
+    }
+    ASSERT_TRUE(window->openFillInForm(path));
+    QWidget *screen = window->fillInFormScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(screen->objectName(), QStringLiteral("FormEditViewController"));
+    EXPECT_TRUE(screen->windowTitle().endsWith(QStringLiteral("application.pdf")));
+    screen->close();
 }
 
 TEST_F(NoteToolbarAdapterTest, AToolbarColourOnTheSelectedShapeIsOneUndoStepAndTheButtonsFollowSaves)

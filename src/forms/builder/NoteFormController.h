@@ -1,7 +1,9 @@
 #pragma once
 
 #include "forms/FormAttributes.h"
+#include "forms/builder/FormBuilderSheet.h"
 #include "forms/builder/NoteFormFields.h"
+#include "forms/builder/QuickStartList.h"
 #include "overlay/FormFieldHandler.h"
 
 #include <QObject>
@@ -25,8 +27,6 @@ class PersistenceManager;
 namespace forms::builder {
 
 class FieldPreview;
-class FormBuilderSheet;
-class QuickStartList;
 
 // The form builder inside the open note: opens the builder sheet for a new field of a kind, the quick-
 // start list, and the sheet of a stored field ("Edit Properties"); runs a pressed push button's action
