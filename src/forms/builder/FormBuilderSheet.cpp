@@ -366,6 +366,10 @@ void FormBuilderSheet::refresh()
     }
     if (QWidget *url = row(QStringLiteral("formbuildurlcell")))
         url->setEnabled(m_model->urlEnabled());
+    if (auto *choices = qobject_cast<QPushButton *>(row(QStringLiteral("formbuildchoicescell")))) {
+        const QStringList list = m_model->attributes().list(K::choices).value_or(QStringList());
+        choices->setText(list.isEmpty() ? QStringLiteral("Add Choices…") : list.join(QStringLiteral(", ")));
+    }
 }
 
 }  // namespace forms::builder

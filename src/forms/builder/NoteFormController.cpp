@@ -38,7 +38,7 @@ constexpr int kNamedPrint = 9;
 
 NoteFormController::NoteFormController(persistence::PersistenceManager &manager, editor::NoteEditorController &editor,
                                        foundation::UserDefaults *defaults, QWidget *window)
-    : QObject(window), m_manager(manager), m_editor(editor), m_defaults(defaults), m_window(window),
+    : QObject(window), m_manager(manager), m_editor(editor), m_editorAlive(&editor), m_defaults(defaults), m_window(window),
       m_fields(editor.floatingView(), manager.factories()),
       m_preview(std::make_unique<FieldPreview>(manager.mainThreadManagedObjectContext()))
 {
@@ -47,7 +47,7 @@ NoteFormController::NoteFormController(persistence::PersistenceManager &manager,
 
 NoteFormController::~NoteFormController()
 {
-    if (m_editor.floatingView().formFieldHandler() == this)
+    if (m_editorAlive && m_editor.floatingView().formFieldHandler() == this)
         m_editor.floatingView().setFormFieldHandler(nullptr);
     delete m_sheet;
     delete m_quickStart;

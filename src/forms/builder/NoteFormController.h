@@ -65,6 +65,8 @@ private:
 
     persistence::PersistenceManager &m_manager;
     editor::NoteEditorController &m_editor;
+    // Cleared when the editor goes first (both may be children of one pane).
+    QPointer<editor::NoteEditorController> m_editorAlive;
     foundation::UserDefaults *m_defaults;
     QPointer<QWidget> m_window;
     NoteFormFields m_fields;

@@ -1,3 +1,4 @@
+#include "Screenshot.h"
 #include "WaitHelpers.h"
 #include "editor/EditorOnPageFixture.h"
 #include "forms/ChoiceLists.h"
@@ -325,4 +326,31 @@ TEST_F(NoteFormFieldsTest, TheSheetAddsWhatItsRowsSet)
     forms->sheet()->model().setBoxName(QStringLiteral("I agree"));
     forms->sheet()->commitButton()->click();
     ASSERT_TRUE(test::spinUntil([&] { return widgets().first()->caption() == QStringLiteral("I agree"); }));
+}
+
+TEST_F(NoteFormFieldsTest, TheSheetsOfEveryKindInBothThemes)
+{
+    const struct {
+        O option;
+        const char *name;
+    } sheets[] = {{O::textInputBox, "text"}, {O::button, "button"}, {O::checkbox, "checkbox"},
+                  {O::radio, "radio"},       {O::choicesgroup, "choices"}};
+    for (const auto &s : sheets) {
+        ASSERT_TRUE(forms->presentFormBuilder(s.option));
+        FormBuilderSheet *sheet = forms->sheet();
+        ASSERT_TRUE(sheet);
+        if (s.option == O::radio)
+            sheet->model().setChoices({"Small", "Medium", "Large"});
+        for (const testsupport::Theme theme : {testsupport::Theme::light, testsupport::Theme::dark}) {
+            sheet->setPalette(testsupport::themePalette(theme));
+            const QString name = QStringLiteral("form-builder-%1-%2")
+                                     .arg(QString::fromLatin1(s.name),
+                                          theme == testsupport::Theme::light ? QStringLiteral("light") : QStringLiteral("dark"));
+            EXPECT_FALSE(testsupport::saveScreenshot(sheet, name).isEmpty());
+        }
+        sheet->reject();
+    }
+    ASSERT_TRUE(forms->presentFormQuickStart());
+    EXPECT_FALSE(testsupport::saveScreenshot(forms->quickStart(), QStringLiteral("form-quick-start")).isEmpty());
+    forms->quickStart()->reject();
 }
