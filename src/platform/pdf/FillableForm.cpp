@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace pdf {
 
@@ -106,12 +107,21 @@ struct FillableForm::Impl {
     std::unique_ptr<QPDFAcroFormDocumentHelper> form;
     std::vector<QPDFPageObjectHelper> pages;
 
+    // Terminal fields by full name, read once: a form of hundreds of fields is filled in one by one.
+    std::map<QString, QPDFFormFieldObjectHelper> byName;
+    bool named = false;
+
     std::optional<QPDFFormFieldObjectHelper> field(const QString &fullName)
     {
-        for (QPDFFormFieldObjectHelper &f : form->getFormFields())
-            if (text(f.getFullyQualifiedName()) == fullName)
-                return f;
-        return std::nullopt;
+        if (!named) {
+            for (QPDFFormFieldObjectHelper &f : form->getFormFields())
+                byName.emplace(text(f.getFullyQualifiedName()), f);
+            named = true;
+        }
+        const auto found = byName.find(fullName);
+        if (found == byName.end())
+            return std::nullopt;
+        return found->second;
     }
 };
 
