@@ -132,8 +132,9 @@ FormBuilderSheet::FormBuilderSheet(std::unique_ptr<BuilderSheetModel> model, con
         if (committed)
             committed(result);
     });
-    connect(m_buttons, &QDialogButtonBox::rejected, this, [this] {
-        reject();
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Cancel, Escape or closing the window: a stored field shows its stored state again.
+    connect(this, &QDialog::rejected, this, [this] {
         if (cancelled)
             cancelled();
     });

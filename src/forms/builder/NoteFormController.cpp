@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
+#include "annotations/layers/FormWidgetItem.h"
 #include "annotations/layers/IAnnotLayer.h"
 #include "annotations/layers/OverlayPresenter.h"
 #include "editor/NoteEditorController.h"
@@ -157,9 +158,14 @@ void NoteFormController::applyFormWidgetChange(IFormBuildOptions option, const F
                                                old.y() + (old.height() - size->height()) / 2, size->width(),
                                                size->height()));
     }
+    // Only the view reads the copy: the layer's own placing would fit the font to a resized box, as it
+    // does for boxes resized by hand.
+    auto *view = dynamic_cast<annotations::FormWidgetItem *>(layer->view());
+    if (!view)
+        return;
     const annotations::Moveable stored = layer->annotation();
     layer->setAnnotation(copy);
-    layer->reload(false, false);
+    view->updateFromAnnotation();
     layer->setAnnotation(stored);
 }
 
@@ -168,10 +174,10 @@ void NoteFormController::refreshFormWidget(const store::ObjectID &field)
     auto record = std::dynamic_pointer_cast<Annotation>(m_manager.mainThreadManagedObjectContext()->objectWithID(field));
     if (!record || !record->recordName())
         return;
-    if (annotations::IAnnotLayer *layer = m_editor.floatingView().layers().layer(*record->recordName())) {
-        layer->setAnnotation(record);
-        layer->reload(false, false);
-    }
+    // The layer's own record holds the stored state; its token differs from the copy's the view shows.
+    if (annotations::IAnnotLayer *layer = m_editor.floatingView().layers().layer(*record->recordName()))
+        if (auto *view = dynamic_cast<annotations::FormWidgetItem *>(layer->view()))
+            view->updateFromAnnotation();
 }
 
 void NoteFormController::performFormFieldAction(const std::shared_ptr<Annotation> &button, QGraphicsItem *)

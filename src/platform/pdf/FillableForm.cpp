@@ -33,7 +33,7 @@ QString text(const std::string &utf8)
 
 std::string nameOf(const QString &state)
 {
-    return "/" + state.toStdString();
+    return (QLatin1Char('/') + state).toStdString();
 }
 
 QString withoutSlash(const std::string &name)
@@ -227,7 +227,7 @@ Result<void> FillableForm::setText(const QString &fullName, const QString &value
     if (maxLength.isInteger() && maxLength.getIntValueAsInt() > 0)
         cut.truncate(maxLength.getIntValueAsInt());
     try {
-        field->setV(cut.toStdString());
+        field->setV(cut.toStdString(), false);
     } catch (const std::exception &exception) {
         return Error{Error::Code::InvalidArgument, QStringLiteral("The field could not be filled in."),
                      QString::fromUtf8(exception.what())};
@@ -279,7 +279,7 @@ Result<void> FillableForm::choose(const QString &fullName, const QString &value)
     if (!described.exportValues.contains(stored) && !typed && !value.isEmpty())
         return Error{Error::Code::InvalidArgument, QStringLiteral("\"%1\" is none of the field's choices.").arg(value)};
     try {
-        field->setV(stored.toStdString());
+        field->setV(stored.toStdString(), false);
     } catch (const std::exception &exception) {
         return Error{Error::Code::InvalidArgument, QStringLiteral("The choice could not be made."),
                      QString::fromUtf8(exception.what())};
@@ -361,6 +361,8 @@ Result<void> FillableForm::addInk(int pageIndex, const QList<QPolygonF> &paths, 
 
 Result<QByteArray> FillableForm::filledBytes()
 {
+    // Values are set without asking for appearances one by one (qpdf would read the whole form again for
+    // each); they are all made here at once.
     try {
         m_impl->form->setNeedAppearances(true);
         m_impl->form->generateAppearancesIfNeeded();

@@ -7,7 +7,10 @@
 #include "forms/builder/QuickStartList.h"
 #include "forms/builder/WidgetAttributes.h"
 #include "annotations/layers/OverlayPresenter.h"
+#include "annotations/layers/FormWidgetItem.h"
+#include "annotations/layers/IAnnotLayer.h"
 #include "overlay/FloatingView.h"
+#include "overlay/SceneLayers.h"
 #include "pdfview/IPDFView.h"
 
 #include <QPushButton>
@@ -353,4 +356,28 @@ TEST_F(NoteFormFieldsTest, TheSheetsOfEveryKindInBothThemes)
     ASSERT_TRUE(forms->presentFormQuickStart());
     EXPECT_FALSE(testsupport::saveScreenshot(forms->quickStart(), QStringLiteral("form-quick-start")).isEmpty());
     forms->quickStart()->reject();
+}
+
+TEST_F(NoteFormFieldsTest, EditingAStoredFieldShowsEachChangeAtOnceAndCancelShowsTheStoredFieldAgain)
+{
+    FormAttributes a = defaultFormAttributes(O::textInputBox);
+    ASSERT_TRUE(forms->fields().addFormWidgets(O::textInputBox, a));
+    ASSERT_TRUE(waitForWidgets(1));
+    const auto field = widgets().first();
+    annotations::IAnnotLayer *layer = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        layer = controller->floatingView().layers().layer(*field->recordName());
+        return layer && layer->view();
+    }));
+    const auto look = [&] { return dynamic_cast<annotations::FormWidgetItem *>(layer->view())->look().fontSize; };
+    EXPECT_DOUBLE_EQ(look(), 14);
+
+    forms->editFormFieldProperties(field->objectID());
+    ASSERT_TRUE(forms->sheet());
+    forms->sheet()->model().setFontSize(30);
+    EXPECT_DOUBLE_EQ(look(), 30) << "shown on the page at once";
+    main()->refreshObject(field, false);
+    EXPECT_EQ(field->fontSize(), 14.0f) << "nothing stored before Done";
+    forms->sheet()->reject();
+    EXPECT_DOUBLE_EQ(look(), 14) << "Cancel shows the stored field again";
 }
