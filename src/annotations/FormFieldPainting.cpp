@@ -33,7 +33,7 @@ void paintCheckMark(QPainter &painter, const FormFieldLook &look, const QRectF &
         return QPointF(box.x() + x * box.width(), box.y() + y * box.height());
     };
     const double side = std::min(box.width(), box.height());
-    if (look.controlType == 1 && !look.boxStyle) {
+    if (look.controlType == 1 && look.boxStyle.value_or(0) == 0) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(look.textColor);
         painter.drawEllipse(box.center(), side * 0.25, side * 0.25);
@@ -106,7 +106,8 @@ void paintCheckButton(QPainter &painter, const FormFieldLook &look, const QRectF
     const QRectF box = layout.box.translated(R.topLeft()).adjusted(1, 1, -1, -1);
     painter.setPen(QPen(look.border ? QColor(Qt::black) : kFaintBoxEdge, 1));
     painter.setBrush(look.background ? QBrush(*look.background) : QBrush(Qt::NoBrush));
-    if (look.controlType == 1 && !look.boxStyle)
+    // A radio group's symbols: circles (style 0, or none), check boxes (1) or crossed boxes (2).
+    if (look.controlType == 1 && look.boxStyle.value_or(0) == 0)
         painter.drawEllipse(box);
     else
         painter.drawRect(box);

@@ -1,8 +1,11 @@
 #include "editor/CanvasSurfaces.h"
 
+#include "annotations/layers/FormTextFieldItem.h"
+#include "annotations/layers/IAnnotLayer.h"
 #include "editor/FormFieldFocus.h"
 #include "editor/FreeTextEditingHost.h"
 #include "overlay/FloatingView.h"
+#include "overlay/SceneLayers.h"
 #include "pdfview/PageTextLayer.h"
 #include "peninput/FloatingSelectionView.h"
 #include "peninput/NotePenInput.h"
@@ -66,6 +69,17 @@ void CanvasSurfaces::setFormWidgetsTakeTouches(bool takes)
     m_formWidgetsTake = takes;
     if (!takes)
         m_parts.formFields->endTyping();
+}
+
+void CanvasSurfaces::redrawFormTextWidgets()
+{
+    if (!m_parts.overlay)
+        return;
+    overlay::SceneLayers &layers = m_parts.overlay->layers();
+    for (const QString &name : layers.names())
+        if (annotations::IAnnotLayer *layer = layers.layer(name))
+            if (auto *text = dynamic_cast<annotations::FormTextFieldItem *>(layer->view()))
+                text->update();
 }
 
 void CanvasSurfaces::clearToolbarSelectionStyle()

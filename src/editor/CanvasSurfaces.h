@@ -72,7 +72,8 @@ public:
     // EditorSurfaces
     toolbars::AnnotationTool currentTool() const override { return m_state.tool; }
     bool isFormSelectorSelected() const override { return m_state.formSelectorSelected; }
-    void redrawFormTextWidgets() override {}
+    // Text fields show their caption as placeholder only while not selected: each is drawn again.
+    void redrawFormTextWidgets() override;
     void stopAutoScroll() override
     {
         if (m_autoScrollStop)

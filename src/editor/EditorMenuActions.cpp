@@ -91,6 +91,14 @@ bool EditorMenuActions::perform(OverlayAction action, const QPointF &notePoint)
         return promptForHyperlink();
     case OverlayAction::Style:
         return styleSelection();
+    case OverlayAction::EditProperties: {
+        const QList<overlay::IndexedRecord> selected = m_overlay.selectedRecords();
+        overlay::FormFieldHandler *forms = m_overlay.formFieldHandler();
+        if (selected.isEmpty() || !forms)
+            return false;
+        forms->editFormFieldProperties(selected.first().objectID);
+        return true;
+    }
     case OverlayAction::Cover:
         return coverSelection();
     case OverlayAction::Uncover:

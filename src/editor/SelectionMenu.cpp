@@ -18,6 +18,7 @@ bool editorPerformsMenuAction(OverlayAction action)
     case OverlayAction::SelectAllRadios:
     case OverlayAction::Hyperlink:
     case OverlayAction::Style:
+    case OverlayAction::EditProperties:
     case OverlayAction::EditText:
     case OverlayAction::Cover:
     case OverlayAction::Uncover:

@@ -34,6 +34,7 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "persistence/pdfstorage/PDFImportState.h"
 #include "mainwindow/SyncSetup.h"
+#include "forms/fill/FillInFormScreen.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sync/CloudKitManager.h"
 #include "sync/SyncDefaultsKeys.h"
@@ -1162,6 +1163,13 @@ void MainWindow::performAction(MenuAction action)
     case MenuAction::Settings:
         settingClicked();
         return;
+    case MenuAction::FillInForm: {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Fill In Form"), QString(),
+                                                          QStringLiteral("PDF (*.pdf)"));
+        if (!path.isEmpty())
+            openFillInForm(path);
+        return;
+    }
     case MenuAction::OpenGuide:
         openGuide();
         return;
@@ -1186,6 +1194,38 @@ void MainWindow::forwardTabCommand(bool forward)
     if (focus && components::sendKeyAction(focus, key, this))
         return;
     focusNextPrevChild(forward);
+}
+
+bool MainWindow::openFillInForm(const QString &path)
+{
+    // A form is a document a person fills in, not a whole archive: larger files are refused before reading.
+    constexpr qint64 kMaximumFormBytes = qint64(512) << 20;
+    QFile file(path);
+    QString problem;
+    QByteArray bytes;
+    if (file.size() > kMaximumFormBytes)
+        problem = QStringLiteral("The file is too large to fill in.");
+    else if (!file.open(QIODevice::ReadOnly))
+        problem = file.errorString();
+    else
+        bytes = file.readAll();
+    if (problem.isEmpty()) {
+        auto model = forms::fill::FillInFormModel::open(bytes, path);
+        if (model) {
+            delete m_formEdit;
+            auto *screen = new forms::fill::FillInFormScreen(std::move(model.value()), this);
+            screen->setWindowFlag(Qt::Window);
+            screen->setAttribute(Qt::WA_DeleteOnClose);
+            screen->setWindowTitle(QStringLiteral("Fill In Form – ") + QFileInfo(path).fileName());
+            m_formEdit = screen;
+            screen->show();
+            return true;
+        }
+        problem = model.error().message;
+    }
+    QMessageBox::warning(this, QStringLiteral("Fill In Form"),
+                         QStringLiteral("\"%1\" cannot be filled in: %2").arg(QFileInfo(path).fileName(), problem));
+    return false;
 }
 
 void MainWindow::openGuide()

@@ -10,6 +10,7 @@
 #include "mainwindow/panes/PaneStack.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <chrono>
@@ -86,6 +87,11 @@ public:
     bool isDocumentShown() const override;
     void perform(app::MenuCommand command) override;
     void quitWhenSaved() override;
+
+    // File › "Fill In Form…": the fill-in form screen over the PDF at `path`, in a window of its own (the
+    // library is never written). False, after telling the user, when the file cannot be read as a PDF.
+    bool openFillInForm(const QString &path);
+    QWidget *fillInFormScreen() const { return m_formEdit; }
 
     // MainWindowServices
     void syncThenOpen(const store::ObjectID &note, int page, bool skipSyncCheck) override;
@@ -258,6 +264,7 @@ private:
     std::function<void()> m_sidebarListOpen;
     // An open that came while the note pane slid out: made once it is gone (the last one asked for).
     std::optional<std::pair<store::ObjectID, int>> m_openAfterClose;
+    QPointer<QWidget> m_formEdit;  // the fill-in form screen while it is open
 };
 
 }  // namespace mainwindow

@@ -6,6 +6,7 @@
 #include "overlay/OverlayDrops.h"
 #include "overlay/ChangeOrigin.h"
 #include "overlay/FloatingViewDelegate.h"
+#include "overlay/FormFieldHandler.h"
 #include "overlay/HostLayers.h"
 #include "overlay/IndexCoverage.h"
 #include "overlay/LayerWindow.h"
@@ -225,7 +226,14 @@ public:
     std::optional<QPainterPath> pageMask() const override { return m_pageFrames.mask(); }
     bool hasDelegate() const override { return true; }
     bool isAnnotationSelected(const persistence::Annotation &annotation) const override;
-    void performWidgetAction(const std::shared_ptr<persistence::Annotation> &, QGraphicsItem *) override {}
+    void performWidgetAction(const std::shared_ptr<persistence::Annotation> &button, QGraphicsItem *item) override
+    {
+        if (m_formFields)
+            m_formFields->performFormFieldAction(button, item);
+    }
+    // Who runs push buttons' actions and edits fields' properties (not owned; none: nothing happens).
+    void setFormFieldHandler(FormFieldHandler *handler) { m_formFields = handler; }
+    FormFieldHandler *formFieldHandler() const { return m_formFields; }
     annotations::OverlayPresenter *presenter() override { return m_presenter; }
     // Each flash-card group (a cover card too) shows as a card with both sides.
     std::unique_ptr<annotations::FlashCardView>
@@ -300,6 +308,7 @@ private:
     std::unique_ptr<ReplayTempLayers> m_tempLayers;
     ReplayDrawing m_replayDrawing;
     FloatingViewDelegate *m_delegate = nullptr;
+    FormFieldHandler *m_formFields = nullptr;
     RecordIndex m_index;
     PageFrames m_pageFrames;
     LayerWindow m_window;

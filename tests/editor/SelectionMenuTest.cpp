@@ -65,8 +65,8 @@ TEST(SelectionMenuTest, TheMenuOffersOnlyWhatTheEditorCarriesOut)
         {"a line offers its styles", {menuRecord(AnnotationKind::Line)}, empty, false,
          {"Cut", "Copy", "Delete", "Duplicate", "Hyperlink", "Style", dash + dash, "- - - -", dash + QStringLiteral("\u25B6\uFE0E"),
           QStringLiteral("\u25C0\uFE0E") + dash, QStringLiteral("\u25C0\uFE0E") + dash + QStringLiteral("\u25B6\uFE0E")}},
-        {"a radio button: its field's radios; its properties have no sheet here", {radio}, empty, false,
-         {"Cut", "Copy", "Select All Radios", "Delete", "Duplicate"}},
+        {"a radio button: its field's radios and its properties", {radio}, empty, false,
+         {"Cut", "Copy", "Select All Radios", "Delete", "Duplicate", "Edit Properties"}},
         {"a cover card that shows can be lifted", {card}, empty, true,
          {"Cut", "Copy", "Delete", "Duplicate", "Uncover", "Convert to Inline"}},
         {"outside a notebook objects cannot move into text", {coverable}, empty, true,
@@ -80,7 +80,6 @@ TEST(SelectionMenuTest, TheMenuOffersOnlyWhatTheEditorCarriesOut)
 
 TEST(SelectionMenuTest, CommandsWithoutWorkHereStayOut)
 {
-    EXPECT_FALSE(editorPerformsMenuAction(overlay::OverlayAction::EditProperties));
     EXPECT_FALSE(editorPerformsMenuAction(overlay::OverlayAction::Group));
     EXPECT_FALSE(editorPerformsMenuAction(overlay::OverlayAction::ChangeToBackInFlashCard));
 }

@@ -59,6 +59,9 @@
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 #include "values/ColorStrings.h"
 
+#include <QDialog>
+#include <QMenuBar>
+#include "forms/fill/RealWorldForm.h"
 #include <map>
 #include "library/LibraryGridView.h"
 #include "mainwindow/panes/ReadingPosition.h"
@@ -632,6 +635,65 @@ TEST_F(NoteToolbarAdapterTest, EachShapeButtonAddsTheShapeItsLookNames)
         ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
         EXPECT_EQ(overlay.selectedRecords().front().kind, kind);
     }
+}
+
+TEST_F(NoteToolbarAdapterTest, EveryAddFieldButtonOfTheFormBuilderOpensItsScreen)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Form.pdf"));
+    ASSERT_NE(pane, nullptr);
+    pane->toolbar().model().pressToolButton(toolbars::ToolbarItem::ToolFormBuilder);
+    QCoreApplication::processEvents();
+    const struct {
+        const char *button;
+        const char *screen;
+        const char *title;
+    } rows[] = {
+        {"toolbarAddWidgetQuick", "formbuildquickstartviewcontroller", "Quick Start"},
+        {"toolbarAddTextInputBox", "formbuild", "Text Input Box Properties"},
+        {"toolbarAddButton", "formbuild", "Button Properties"},
+        {"toolbarAddCheckbox", "formbuild", "Checkbox Properties"},
+        {"toolbarAddRadio", "formbuild", "Radio Properties"},
+        {"toolbarAddChoices", "formbuild", "Choices Properties"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.button);
+        auto *button = pane->toolbar().findChild<QAbstractButton *>(QString::fromLatin1(row.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        button->click();
+        QDialog *shown = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QDialog *>(w);
+                    dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(row.screen))
+                    shown = dialog;
+            return shown != nullptr;
+        }));
+        EXPECT_EQ(shown->windowTitle(), QString::fromLatin1(row.title));
+        shown->reject();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(NoteToolbarAdapterTest, FileFillInFormOpensThePdfInTheFillInScreen)
+{
+    bool offered = false;
+    for (QAction *action : window->menuBar()->findChildren<QAction *>())
+        offered = offered || action->text() == QStringLiteral("Fill In Form…");
+    EXPECT_TRUE(offered);
+    const QString path = dir.filePath(QStringLiteral("application.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fillfixtures::makeRealWorldForm());
+    }
+    ASSERT_TRUE(window->openFillInForm(path));
+    QWidget *screen = window->fillInFormScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(screen->objectName(), QStringLiteral("FormEditViewController"));
+    EXPECT_TRUE(screen->windowTitle().endsWith(QStringLiteral("application.pdf")));
+    screen->close();
 }
 
 TEST_F(NoteToolbarAdapterTest, AToolbarColourOnTheSelectedShapeIsOneUndoStepAndTheButtonsFollowSaves)

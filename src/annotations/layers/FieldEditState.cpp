@@ -25,6 +25,7 @@ bool FieldEditState::insert(const QString &typed)
         return false;
     m_text.insert(m_cursor, accepted);
     m_cursor += int(accepted.size());
+    m_edited = true;
     return true;
 }
 
@@ -33,6 +34,7 @@ bool FieldEditState::backspace()
     if (m_cursor == 0)
         return false;
     m_text.remove(--m_cursor, 1);
+    m_edited = true;
     return true;
 }
 
@@ -41,6 +43,7 @@ bool FieldEditState::deleteForward()
     if (m_cursor >= m_text.size())
         return false;
     m_text.remove(m_cursor, 1);
+    m_edited = true;
     return true;
 }
 

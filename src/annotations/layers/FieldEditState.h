@@ -12,6 +12,9 @@ public:
     FieldEditState(QString text, int maximumLength, bool multiline);
 
     const QString &text() const { return m_text; }
+    // Whether typing changed the text since the edit began. A value longer than the field takes is shown
+    // cut, but only a change the user made is stored: entering a field and leaving it keeps the value.
+    bool isEdited() const { return m_edited; }
     int cursor() const { return m_cursor; }
 
     // Each returns whether the text changed.
@@ -29,6 +32,7 @@ private:
     int m_cursor = 0;
     int m_maximumLength = 0;
     bool m_multiline = false;
+    bool m_edited = false;
 };
 
 }  // namespace annotations

@@ -40,7 +40,7 @@ void FormTextFieldItem::commit()
     m_editing = false;
     const QString text = m_edit.text();
     update();
-    if (text == m_look.value || !delegate())
+    if (!m_edit.isEdited() || text == m_look.value || !delegate())
         return;
     const auto token =
         delegate()->formTextWidgetDidChange(delegate()->widgetAnnotation(), text, m_look.fontSize);

@@ -216,12 +216,26 @@ std::function<void(QPainter &, const QRectF &)> pushButtonDrawing(const Annotati
     };
 }
 
+// The name a field is written under. A file's own fields keep their names, so that widgets of one field
+// stay one field. Fields built in a note have none (text and choice fields) or one that every field of
+// their kind shares ("CheckBox"), while each of them is a field of its own: written under one name they
+// would be one field in the file, every widget showing one value. Those are named after their record.
+QString exportedFieldName(const Annotation &record, bool checkBox)
+{
+    const QString name = record.fieldName().value_or(QString());
+    if (!name.isEmpty() && !(checkBox && name == QLatin1String("CheckBox")))
+        return name;
+    const QString base = name.isEmpty() ? QStringLiteral("Field") : name;
+    return base + QLatin1Char('_') + record.recordName().value_or(QString());
+}
+
 pdf::WidgetField widgetField(const Annotation &record)
 {
     pdf::WidgetField field;
     field.fieldType = record.widgetFieldType().value_or(QString());
     field.controlType = pdf::WidgetField::ControlType(std::clamp(record.widgetControlType().value_or(-1), -1, 2));
-    field.fullName = record.fieldName().value_or(QString());
+    field.fullName = exportedFieldName(record, record.widgetFieldType() == kinds::WidgetButton &&
+                                                   record.widgetControlType() == 2);
     field.value = record.widgetStringValue().value_or(QString());
     // A list box keeps every row its file chose while its value is the file's first.
     field.selection = fileListSelection(record);

@@ -68,6 +68,7 @@ BuiltMenus buildMenuBar(QMenuBar *bar, QWidget *keyTarget, const std::function<v
     // "Open PDF" is this desktop's File › Open: a file dialog.
     built.recent = new QMenu(QStringLiteral("Open Recent"), built.file);
     built.file->insertMenu(built.file->actions().value(1), built.recent);
+    addCommand(built.file, built, QStringLiteral("Fill In Form…"), QKeySequence(), MenuAction::FillInForm, trigger);
     built.file->addSeparator();
     addCommand(built.file, built, QStringLiteral("Settings…"), QKeySequence(QKeySequence::Preferences),
                MenuAction::Settings, trigger);

@@ -67,6 +67,7 @@ QString selectorName(MenuAction action)
     case MenuAction::Terminate: return QStringLiteral("terminate:");
     case MenuAction::CloseDocument: return QStringLiteral("closeDocument:");
     case MenuAction::Settings: return QStringLiteral("settingClicked:");
+    case MenuAction::FillInForm: return QStringLiteral("fillInForm:");
     case MenuAction::SpeakOrSpell: return QStringLiteral("startSpeaking:");
     }
     return {};

@@ -17,7 +17,7 @@ enum class MenuAction {
     Tab, ShiftTab,
     OpenGuide, Terminate,
     // Desktop additions of the window: the file dialog, the recent files, closing the open document.
-    CloseDocument, Settings,
+    CloseDocument, Settings, FillInForm,
     SpeakOrSpell,  // stands for any action whose name holds "speak" or "spell"
 };
 

@@ -4,6 +4,7 @@
 #include "mainwindow/panes/NotePaneCommands.h"
 #include "mainwindow/panes/NoteSearchBar.h"
 #include "mainwindow/panes/NoteToolbarAdapter.h"
+#include "forms/builder/NoteFormController.h"
 
 #include "editor/EditorActions.h"
 #include "editor/EraserClearing.h"
@@ -253,6 +254,38 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_strips = strips;
     layout->addWidget(strips);
     m_toolbarAdapter->setOpenSearch([this] { openSearch(); });
+    // The form builder: the toolbar's add-field buttons, "Edit Properties" and pressed push buttons.
+    m_forms = new forms::builder::NoteFormController(services.persistenceManager(), *m_controller,
+                                                     &services.userDefaults(), m_widget);
+    m_forms->setOpenSearch([this] { openSearch(); });
+    m_forms->setExportNote([this] {
+        if (const auto &note = m_controller->note())
+            m_services.shareNotes({note->objectID()});
+    });
+    m_toolbarAdapter->setAddFormField([this](toolbars::FormFieldButton button) {
+        using B = toolbars::FormFieldButton;
+        using O = forms::IFormBuildOptions;
+        switch (button) {
+        case B::QuickStart:
+            m_forms->presentFormQuickStart();
+            break;
+        case B::TextInputBox:
+            m_forms->presentFormBuilder(O::textInputBox);
+            break;
+        case B::Button:
+            m_forms->presentFormBuilder(O::button);
+            break;
+        case B::Checkbox:
+            m_forms->presentFormBuilder(O::checkbox);
+            break;
+        case B::Radio:
+            m_forms->presentFormBuilder(O::radio);
+            break;
+        case B::Choices:
+            m_forms->presentFormBuilder(O::choicesgroup);
+            break;
+        }
+    });
     m_toolbarAdapter->setSearchSteps([this](int index) { searchBar().showResult(index); },
                                      [this] { searchBar().close(); });
     auto *body = new QHBoxLayout;

@@ -34,6 +34,10 @@ class PresetStripsRow;
 class IPadToolbarController;
 }
 
+namespace forms::builder {
+class NoteFormController;
+}
+
 namespace mainwindow {
 
 class NoteSearchBar;
@@ -132,6 +136,7 @@ private:
     // Whether the compact toolbar showed at the last change of the window's width (none before the first).
     std::optional<bool> m_shownCompact;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
+    forms::builder::NoteFormController *m_forms = nullptr;  // a child of m_widget
     NoteSearchBar *m_searchBar = nullptr;             // a child of m_widget, once a search needed it
     QPointer<pages::CoverChooserHead> m_coverChooser;   // a head panel in m_widget's column while open
     QLayout *m_body = nullptr;                            // the row of the note and its strip

@@ -191,6 +191,13 @@ bool NoteToolbarAdapter::isNotebook() const
     return note && note->isNotebook().value_or(false);
 }
 
+void NoteToolbarAdapter::addFormFieldClicked(toolbars::FormFieldButton button)
+{
+    if (!m_addFormField || !m_controller.note())
+        return;
+    m_controller.finishEditing([add = m_addFormField, button] { add(button); });
+}
+
 void NoteToolbarAdapter::insertImage(const QImage &image)
 {
     if (m_controller.note())

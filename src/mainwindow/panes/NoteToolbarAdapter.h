@@ -53,6 +53,8 @@ public:
     }
     void setShowCoverPanel(std::function<void()> show) { m_showCoverPanel = std::move(show); }
     void setAddPen(std::function<void()> addPen) { m_addPen = std::move(addPen); }
+    // The form builder's add-field buttons, once the current editing has ended.
+    void setAddFormField(std::function<void(toolbars::FormFieldButton)> add) { m_addFormField = std::move(add); }
     // The open note changed (opened or closed): the title and the undo state follow (the editor resets the
     // tool itself).
     void noteChanged();
@@ -79,6 +81,7 @@ public:
     void clearSearchHighlights() override;
     void showCoverPanel() override;
     void addPenClicked() override;
+    void addFormFieldClicked(toolbars::FormFieldButton button) override;
     bool hasOpenNote() const override;
     bool isNotebook() const override;
     void insertImage(const QImage &image) override;
@@ -97,6 +100,7 @@ private:
     std::function<void()> m_endSearch;
     std::function<void()> m_showCoverPanel;
     std::function<void()> m_addPen;
+    std::function<void(toolbars::FormFieldButton)> m_addFormField;
 };
 
 }  // namespace mainwindow

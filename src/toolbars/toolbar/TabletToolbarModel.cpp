@@ -6,6 +6,25 @@ namespace toolbars {
 
 namespace {
 
+// Only called with the form builder's add-field items.
+FormFieldButton formFieldButtonOf(ToolbarItem item)
+{
+    switch (item) {
+    case ToolbarItem::AddTextInputBox:
+        return FormFieldButton::TextInputBox;
+    case ToolbarItem::AddButton:
+        return FormFieldButton::Button;
+    case ToolbarItem::AddCheckbox:
+        return FormFieldButton::Checkbox;
+    case ToolbarItem::AddRadio:
+        return FormFieldButton::Radio;
+    case ToolbarItem::AddChoicesPopup:
+        return FormFieldButton::Choices;
+    default:
+        return FormFieldButton::QuickStart;
+    }
+}
+
 std::optional<AnnotationTool> toolOfButton(ToolbarItem button)
 {
     switch (button) {
@@ -262,6 +281,15 @@ void TabletToolbarModel::itemClicked(ToolbarItem item)
     case I::AddCustomStamp:
         if (m_delegate)
             m_delegate->customStampClicked();
+        break;
+    case I::AddWidgetQuick:
+    case I::AddTextInputBox:
+    case I::AddButton:
+    case I::AddCheckbox:
+    case I::AddRadio:
+    case I::AddChoicesPopup:
+        if (m_delegate)
+            m_delegate->addFormFieldClicked(formFieldButtonOf(item));
         break;
     case I::AddPen:
         if (m_delegate)

@@ -10,6 +10,10 @@
 
 namespace toolbars {
 
+// The form builder's add-field buttons: the quick-start list of ready-made fields, then one new field of
+// each kind.
+enum class FormFieldButton { QuickStart, TextInputBox, Button, Checkbox, Radio, Choices };
+
 // What a toolbar asks of the note editor. Every press of every toolbar row reaches the editor through
 // this interface; the editor follows back through the toolbar's hooks (setUndoEnabled, selectTool,
 // syncShapeItems, ...). The operations with a body are optional: an editor that lacks the feature keeps
@@ -57,6 +61,8 @@ public:
     virtual bool isNotebook() const { return false; }
     virtual void showCoverPanel() {}
     virtual void openWatermarkSettings() {}
+    // An add-field button of the form builder: ends the current editing and opens what the button makes.
+    virtual void addFormFieldClicked(FormFieldButton button) {}
     virtual void customStampClicked() {}
     // The add-pen item: the brush strip's popover for a new pen preset.
     virtual void addPenClicked() {}

@@ -308,6 +308,37 @@ TEST_F(FormFieldsTest, TabAndShiftTabMoveBetweenTextFieldsIncludingCombFields)
         << "the text left was stored";
 }
 
+TEST_F(FormFieldsTest, EnteringACombFieldAndLeavingWithoutTypingKeepsItsLongerValue)
+{
+    // A file's comb field may hold more characters than it has boxes: it shows them cut, and only a
+    // change the user types is stored.
+    auto comb = field(kinds::WidgetText, {10, 10, 100, 20});
+    comb->setMaximumLength(3);
+    comb->setHasComb(true);
+    comb->setWidgetStringValue(QStringLiteral("ABCDEF"));
+    auto other = field(kinds::WidgetText, {10, 60, 100, 20});
+    save();
+    auto layer = shown(comb);
+    auto otherLayer = shown(other);
+    auto *view = dynamic_cast<FormTextFieldItem *>(layer->view());
+    ASSERT_TRUE(view && view->isComb());
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&scene, &activate);
+
+    view->setFocus();
+    sendKey(scene, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(stored(*comb->recordName())->widgetStringValue(), QStringLiteral("ABCDEF"))
+        << "nothing typed, nothing stored";
+
+    view->setFocus();
+    sendKey(scene, Qt::Key_Backspace);
+    typeText(scene, QStringLiteral("x"));
+    sendKey(scene, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(stored(*comb->recordName())->widgetStringValue(), QStringLiteral("ABx")) << "a typed change is stored";
+}
+
 TEST(FieldEditStateTest, KeepsToTheMaximumLengthAndOneLine)
 {
     FieldEditState single(QStringLiteral("abc"), 5, false);

@@ -52,6 +52,23 @@ TEST(ToolButtonTest, FormBuilderResetsTheSelectorAndRebuildsTheTopRow)
     EXPECT_EQ(rig.model.currentAnnotationTool(), AnnotationTool::None) << "an item that is no tool button is ignored";
 }
 
+TEST(ToolButtonTest, EachAddFieldButtonOfTheFormBuilderAsksForItsField)
+{
+    using B = toolbars::FormFieldButton;
+    const struct {
+        I item;
+        B button;
+    } rows[] = {{I::AddWidgetQuick, B::QuickStart}, {I::AddTextInputBox, B::TextInputBox}, {I::AddButton, B::Button},
+                {I::AddCheckbox, B::Checkbox},     {I::AddRadio, B::Radio},               {I::AddChoicesPopup, B::Choices}};
+    for (const auto &row : rows) {
+        ToolbarRig rig;
+        rig.model.pressToolButton(I::ToolFormBuilder);
+        rig.log.clear();
+        rig.model.itemClicked(row.item);
+        EXPECT_EQ(rig.log, QStringList{QStringLiteral("addFormField %1").arg(int(row.button))}) << int(row.item);
+    }
+}
+
 TEST(SelectToolTest, PressingChoosesTheToolAsItsButtonWouldStampsIncluded)
 {
     const struct {

@@ -33,6 +33,10 @@ public:
     void toggleThumbnails(std::optional<bool>) override { m_log.append(QStringLiteral("toggleThumbnails")); }
     void openSearch() override { m_log.append(QStringLiteral("openSearch")); }
     void addPenClicked() override { m_log.append(QStringLiteral("addPen")); }
+    void addFormFieldClicked(toolbars::FormFieldButton button) override
+    {
+        m_log.append(QStringLiteral("addFormField %1").arg(int(button)));
+    }
     void exportNote() override { m_log.append(QStringLiteral("exportNote")); }
     void collaborateNote() override { m_log.append(QStringLiteral("collaborateNote")); }
     void convertToWord() override { m_log.append(QStringLiteral("convertToWord")); }

@@ -1,0 +1,382 @@
+#include "platform/pdf/FillableForm.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace pdf {
+
+namespace {
+
+constexpr int kReadOnlyFlag = 1 << 0;
+constexpr int kMultilineFlag = 1 << 12;
+constexpr int kPasswordFlag = 1 << 13;
+constexpr int kComboFlag = 1 << 17;
+constexpr int kEditFlag = 1 << 18;
+constexpr int kCombFlag = 1 << 24;
+
+QString text(const std::string &utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+std::string nameOf(const QString &state)
+{
+    return (QLatin1Char('/') + state).toStdString();
+}
+
+QString withoutSlash(const std::string &name)
+{
+    return text(name.size() > 1 && name[0] == '/' ? name.substr(1) : name);
+}
+
+FillableField::Kind kindOf(QPDFFormFieldObjectHelper &field)
+{
+    const std::string type = field.getFieldType();
+    if (type == "/Tx")
+        return FillableField::Kind::Text;
+    if (type == "/Sig")
+        return FillableField::Kind::Signature;
+    if (type == "/Ch")
+        return field.getFlags() & kComboFlag ? FillableField::Kind::ComboBox : FillableField::Kind::ListBox;
+    if (type == "/Btn") {
+        if (field.isPushbutton())
+            return FillableField::Kind::PushButton;
+        if (field.isRadioButton())
+            return FillableField::Kind::Radio;
+        return FillableField::Kind::CheckBox;
+    }
+    return FillableField::Kind::Unknown;
+}
+
+// A widget's "on" state: the name of its normal appearance that is not /Off.
+QString onStateOf(QPDFAnnotationObjectHelper &widget)
+{
+    QPDFObjectHandle ap = widget.getAppearanceDictionary();
+    QPDFObjectHandle normal = ap.isDictionary() ? ap.getKey("/N") : QPDFObjectHandle::newNull();
+    if (normal.isDictionary())
+        for (const std::string &key : normal.getKeys())
+            if (key != "/Off")
+                return withoutSlash(key);
+    return {};
+}
+
+void readChoices(QPDFFormFieldObjectHelper &field, FillableField &out)
+{
+    QPDFObjectHandle options = field.getInheritableFieldValue("/Opt");
+    if (!options.isArray())
+        return;
+    for (int i = 0; i < options.getArrayNItems(); ++i) {
+        QPDFObjectHandle entry = options.getArrayItem(i);
+        if (entry.isString()) {
+            out.choices.append(text(entry.getUTF8Value()));
+            out.exportValues.append(out.choices.back());
+        } else if (entry.isArray() && entry.getArrayNItems() >= 2 && entry.getArrayItem(0).isString() &&
+                   entry.getArrayItem(1).isString()) {
+            out.exportValues.append(text(entry.getArrayItem(0).getUTF8Value()));
+            out.choices.append(text(entry.getArrayItem(1).getUTF8Value()));
+        }
+    }
+}
+
+double fontSizeOf(const std::string &da)
+{
+    static const QRegularExpression size(QStringLiteral("([0-9.]+)\\s+Tf"));
+    const QRegularExpressionMatch match = size.match(text(da));
+    return match.hasMatch() ? match.captured(1).toDouble() : 0;
+}
+
+// qpdf writes ASCII only into the appearances it makes; text beyond that is still the field's value, and a
+// reader that draws appearances itself shows it.
+}  // namespace
+
+struct FillableForm::Impl {
+    QByteArray bytes;
+    QPDF qpdf;
+    std::unique_ptr<QPDFAcroFormDocumentHelper> form;
+    std::vector<QPDFPageObjectHelper> pages;
+
+    // Terminal fields by full name, read once: a form of hundreds of fields is filled in one by one.
+    std::map<QString, QPDFFormFieldObjectHelper> byName;
+    bool named = false;
+
+    std::optional<QPDFFormFieldObjectHelper> field(const QString &fullName)
+    {
+        if (!named) {
+            for (QPDFFormFieldObjectHelper &f : form->getFormFields())
+                byName.emplace(text(f.getFullyQualifiedName()), f);
+            named = true;
+        }
+        const auto found = byName.find(fullName);
+        if (found == byName.end())
+            return std::nullopt;
+        return found->second;
+    }
+};
+
+FillableForm::FillableForm() : m_impl(std::make_unique<Impl>()) {}
+FillableForm::FillableForm(FillableForm &&) noexcept = default;
+FillableForm &FillableForm::operator=(FillableForm &&) noexcept = default;
+FillableForm::~FillableForm() = default;
+
+Result<FillableForm> FillableForm::fromBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return Error{Error::Code::Damaged, QStringLiteral("The file is empty.")};
+    FillableForm form;
+    form.m_impl->bytes = bytes;
+    try {
+        form.m_impl->qpdf.setSuppressWarnings(true);
+        form.m_impl->qpdf.processMemoryFile("form", form.m_impl->bytes.constData(), size_t(form.m_impl->bytes.size()));
+        if (form.m_impl->qpdf.isEncrypted() && !form.m_impl->qpdf.allowModifyForm())
+            return Error{Error::Code::Encrypted, QStringLiteral("The document does not allow filling in its form.")};
+        form.m_impl->form = std::make_unique<QPDFAcroFormDocumentHelper>(form.m_impl->qpdf);
+        form.m_impl->pages = QPDFPageDocumentHelper(form.m_impl->qpdf).getAllPages();
+    } catch (const std::exception &exception) {
+        const QString detail = QString::fromUtf8(exception.what());
+        if (detail.contains(QLatin1String("password"), Qt::CaseInsensitive))
+            return Error{Error::Code::Encrypted, QStringLiteral("The document needs a password."), detail};
+        return Error{Error::Code::Damaged, QStringLiteral("The document is damaged."), detail};
+    }
+    return form;
+}
+
+int FillableForm::pageCount() const
+{
+    return int(m_impl->pages.size());
+}
+
+QSizeF FillableForm::pageSize(int pageIndex) const
+{
+    if (pageIndex < 0 || pageIndex >= pageCount())
+        return {};
+    try {
+        const QPDFObjectHandle::Rectangle box =
+            m_impl->pages[size_t(pageIndex)].getMediaBox().getArrayAsRectangle();
+        return QSizeF(std::abs(box.urx - box.llx), std::abs(box.ury - box.lly));
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+QList<FillableField> FillableForm::fields() const
+{
+    QList<FillableField> result;
+    try {
+        for (int p = 0; p < pageCount(); ++p) {
+            for (QPDFAnnotationObjectHelper &widget : m_impl->form->getWidgetAnnotationsForPage(m_impl->pages[size_t(p)])) {
+                QPDFFormFieldObjectHelper field = m_impl->form->getFieldForAnnotation(widget);
+                if (field.isNull())
+                    continue;
+                FillableField out;
+                out.kind = kindOf(field);
+                out.fullName = text(field.getFullyQualifiedName());
+                out.pageIndex = p;
+                const QPDFObjectHandle::Rectangle r = widget.getRect();
+                out.rect = QRectF(QPointF(std::min(r.llx, r.urx), std::min(r.lly, r.ury)),
+                                  QPointF(std::max(r.llx, r.urx), std::max(r.lly, r.ury)));
+                const int flags = field.getFlags();
+                out.readOnly = flags & kReadOnlyFlag;
+                out.multiline = flags & kMultilineFlag;
+                out.password = flags & kPasswordFlag;
+                out.comb = flags & kCombFlag;
+                QPDFObjectHandle maxLength = field.getInheritableFieldValue("/MaxLen");
+                out.maxLength = maxLength.isInteger() ? std::clamp(maxLength.getIntValueAsInt(), 0, 100000) : 0;
+                QPDFObjectHandle value = field.getValue();
+                if (value.isName())
+                    out.value = withoutSlash(value.getName());
+                else if (value.isString())
+                    out.value = text(value.getUTF8Value());
+                else if (value.isArray() && value.getArrayNItems() > 0 && value.getArrayItem(0).isString())
+                    out.value = text(value.getArrayItem(0).getUTF8Value());
+                if (out.kind == FillableField::Kind::CheckBox || out.kind == FillableField::Kind::Radio)
+                    out.onState = onStateOf(widget);
+                if (out.kind == FillableField::Kind::ComboBox || out.kind == FillableField::Kind::ListBox)
+                    readChoices(field, out);
+                QPDFObjectHandle mk = widget.getObjectHandle().getKey("/MK");
+                if (mk.isDictionary() && mk.getKey("/CA").isString())
+                    out.caption = text(mk.getKey("/CA").getUTF8Value());
+                out.fontSize = fontSizeOf(field.getDefaultAppearance());
+                result.append(out);
+            }
+        }
+    } catch (const std::exception &) {
+        // A damaged widget ends the list where it stands.
+    }
+    return result;
+}
+
+Result<void> FillableForm::setText(const QString &fullName, const QString &value)
+{
+    std::optional<QPDFFormFieldObjectHelper> field = m_impl->field(fullName);
+    if (!field || !field->isText() || (field->getFlags() & kReadOnlyFlag))
+        return Error{Error::Code::InvalidArgument, QStringLiteral("No text field \"%1\" can be filled in.").arg(fullName)};
+    QString cut = value;
+    QPDFObjectHandle maxLength = field->getInheritableFieldValue("/MaxLen");
+    if (maxLength.isInteger() && maxLength.getIntValueAsInt() > 0)
+        cut.truncate(maxLength.getIntValueAsInt());
+    try {
+        field->setV(cut.toStdString(), false);
+    } catch (const std::exception &exception) {
+        return Error{Error::Code::InvalidArgument, QStringLiteral("The field could not be filled in."),
+                     QString::fromUtf8(exception.what())};
+    }
+    return {};
+}
+
+Result<void> FillableForm::setChecked(const QString &fullName, bool checked)
+{
+    std::optional<QPDFFormFieldObjectHelper> field = m_impl->field(fullName);
+    if (!field || !field->isCheckbox() || (field->getFlags() & kReadOnlyFlag))
+        return Error{Error::Code::InvalidArgument, QStringLiteral("No check box \"%1\" can be filled in.").arg(fullName)};
+    try {
+        field->setV(QPDFObjectHandle::newName(checked ? "/Yes" : "/Off"));
+    } catch (const std::exception &exception) {
+        return Error{Error::Code::InvalidArgument, QStringLiteral("The check box could not be set."),
+                     QString::fromUtf8(exception.what())};
+    }
+    return {};
+}
+
+Result<void> FillableForm::chooseRadio(const QString &fullName, const QString &onState)
+{
+    std::optional<QPDFFormFieldObjectHelper> field = m_impl->field(fullName);
+    if (!field || !field->isRadioButton() || (field->getFlags() & kReadOnlyFlag) || onState.isEmpty() ||
+        onState == QLatin1String("Off"))
+        return Error{Error::Code::InvalidArgument, QStringLiteral("No radio button \"%1\" can be chosen.").arg(fullName)};
+    try {
+        // One field whose kids may lie on several pages: every kid takes the new state or /Off.
+        field->setV(QPDFObjectHandle::newName(nameOf(onState)));
+    } catch (const std::exception &exception) {
+        return Error{Error::Code::InvalidArgument, QStringLiteral("The radio button could not be chosen."),
+                     QString::fromUtf8(exception.what())};
+    }
+    return {};
+}
+
+Result<void> FillableForm::choose(const QString &fullName, const QString &value)
+{
+    std::optional<QPDFFormFieldObjectHelper> field = m_impl->field(fullName);
+    if (!field || !field->isChoice() || (field->getFlags() & kReadOnlyFlag))
+        return Error{Error::Code::InvalidArgument, QStringLiteral("No choice field \"%1\" can be chosen.").arg(fullName)};
+    FillableField described;
+    readChoices(*field, described);
+    QString stored = value;
+    if (const qsizetype row = described.choices.indexOf(value); row >= 0)
+        stored = described.exportValues.value(row);
+    const bool typed = (field->getFlags() & kComboFlag) && (field->getFlags() & kEditFlag);
+    if (!described.exportValues.contains(stored) && !typed && !value.isEmpty())
+        return Error{Error::Code::InvalidArgument, QStringLiteral("\"%1\" is none of the field's choices.").arg(value)};
+    try {
+        field->setV(stored.toStdString(), false);
+    } catch (const std::exception &exception) {
+        return Error{Error::Code::InvalidArgument, QStringLiteral("The choice could not be made."),
+                     QString::fromUtf8(exception.what())};
+    }
+    return {};
+}
+
+Result<void> FillableForm::addInk(int pageIndex, const QList<QPolygonF> &paths, const QColor &color, double width)
+{
+    if (pageIndex < 0 || pageIndex >= pageCount())
+        return Error{Error::Code::PageOutOfRange, QStringLiteral("The page does not exist.")};
+    QRectF bounds;
+    QPDFObjectHandle inkList = QPDFObjectHandle::newArray();
+    for (const QPolygonF &path : paths) {
+        if (path.isEmpty())
+            continue;
+        QPDFObjectHandle points = QPDFObjectHandle::newArray();
+        for (const QPointF &point : path) {
+            if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
+                return Error{Error::Code::InvalidArgument, QStringLiteral("The writing holds a point that is no number.")};
+            points.appendItem(QPDFObjectHandle::newReal(point.x(), 2));
+            points.appendItem(QPDFObjectHandle::newReal(point.y(), 2));
+        }
+        inkList.appendItem(points);
+        bounds = bounds.isNull() ? path.boundingRect() : bounds.united(path.boundingRect());
+    }
+    if (inkList.getArrayNItems() == 0)
+        return {};
+    const double w = std::clamp(width, 0.1, 100.0);
+    bounds.adjust(-w, -w, w, w);
+    const QColor rgb = color.toRgb();
+    try {
+        QPDFObjectHandle ink = QPDFObjectHandle::newDictionary();
+        ink.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+        ink.replaceKey("/Subtype", QPDFObjectHandle::newName("/Ink"));
+        ink.replaceKey("/Rect", QPDFObjectHandle::newFromRectangle(
+                                    {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()}));
+        ink.replaceKey("/F", QPDFObjectHandle::newInteger(4));
+        ink.replaceKey("/InkList", inkList);
+        QPDFObjectHandle c = QPDFObjectHandle::newArray();
+        c.appendItem(QPDFObjectHandle::newReal(rgb.redF(), 3));
+        c.appendItem(QPDFObjectHandle::newReal(rgb.greenF(), 3));
+        c.appendItem(QPDFObjectHandle::newReal(rgb.blueF(), 3));
+        ink.replaceKey("/C", c);
+        QPDFObjectHandle border = QPDFObjectHandle::newDictionary();
+        border.replaceKey("/W", QPDFObjectHandle::newReal(w, 2));
+        ink.replaceKey("/BS", border);
+        // The appearance other readers draw: the paths stroked round in the colour.
+        std::string content = "q 1 J 1 j " + QUtil::double_to_string(w, 2) + " w " +
+                              QUtil::double_to_string(rgb.redF(), 3) + " " + QUtil::double_to_string(rgb.greenF(), 3) +
+                              " " + QUtil::double_to_string(rgb.blueF(), 3) + " RG\n";
+        for (const QPolygonF &path : paths)
+            for (int i = 0; i < path.size(); ++i)
+                content += QUtil::double_to_string(path[i].x(), 2) + " " + QUtil::double_to_string(path[i].y(), 2) +
+                           (i == 0 ? " m\n" : " l\n");
+        content += "S Q\n";
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&m_impl->qpdf, content);
+        QPDFObjectHandle dict = stream.getDict();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        dict.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(
+                                     {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()}));
+        QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+        ap.replaceKey("/N", stream);
+        ink.replaceKey("/AP", ap);
+        QPDFObjectHandle page = m_impl->pages[size_t(pageIndex)].getObjectHandle();
+        QPDFObjectHandle annots = page.getKey("/Annots");
+        if (!annots.isArray()) {
+            annots = QPDFObjectHandle::newArray();
+            page.replaceKey("/Annots", annots);
+        }
+        annots.appendItem(m_impl->qpdf.makeIndirectObject(ink));
+    } catch (const std::exception &exception) {
+        return Error{Error::Code::WriteFailed, QStringLiteral("The writing could not be added."),
+                     QString::fromUtf8(exception.what())};
+    }
+    return {};
+}
+
+Result<QByteArray> FillableForm::filledBytes()
+{
+    // Values are set without asking for appearances one by one (qpdf would read the whole form again for
+    // each); they are all made here at once.
+    try {
+        m_impl->form->setNeedAppearances(true);
+        m_impl->form->generateAppearancesIfNeeded();
+        m_impl->form->setNeedAppearances(false);
+        QPDFWriter writer(m_impl->qpdf);
+        writer.setOutputMemory();
+        writer.setCompressStreams(true);
+        writer.write();
+        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    } catch (const std::exception &exception) {
+        return Error{Error::Code::WriteFailed, QStringLiteral("The filled-in copy could not be written."),
+                     QString::fromUtf8(exception.what())};
+    }
+}
+
+}  // namespace pdf
