@@ -29,6 +29,7 @@
 #include "mainwindow/panes/ReadingPosition.h"
 #include "peninput/PenToolButtons.h"
 #include "persistence/entities/Note.h"
+#include "media/replay/ReplaySession.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/OpenNoteObserver.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -126,6 +127,11 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_toolbar = new toolbars::IPadToolbarController(std::move(toolbarOptions), m_widget);
     m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, *m_toolbar, m_widget);
     m_toolbarAdapter->setCloseEditorPane([this] { m_services.closeNotePane(); });
+    // The record and replay controls of the toolbar, with the history manager that keeps the edits.
+    if (history) {
+        m_replay = std::make_unique<media::ReplaySession>(*m_controller, services.persistenceManager(), *history);
+        m_toolbarAdapter->setReplaySession(m_replay.get());
+    }
     m_toolbarAdapter->setToggleThumbnails([this](std::optional<bool> sidebar) {
         if (!sidebar)
             showSidebarChoices();
@@ -518,6 +524,9 @@ int NoteCanvasPane::clearAnnotations(bool pageOnly)
 
 NoteCanvasPane::~NoteCanvasPane()
 {
+    if (m_toolbarAdapter)
+        m_toolbarAdapter->setReplaySession(nullptr);
+    m_replay.reset();
     delete m_widget;
 }
 

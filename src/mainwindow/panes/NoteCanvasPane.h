@@ -33,6 +33,10 @@ class PresetStripsRow;
 class IPadToolbarController;
 }
 
+namespace media {
+class ReplaySession;
+}
+
 namespace mainwindow {
 
 class NoteSearchBar;
@@ -134,6 +138,8 @@ private:
     QLayout *m_body = nullptr;                            // the row of the note and its strip
     persistence::OpenNoteObserver *m_noteObserver = nullptr;  // a child of m_widget
     QPointer<pages::PageGridDialog> m_grid;                   // while it is open
+    // Recording and replaying the open note's edits; goes before the widget and its editor.
+    std::unique_ptr<media::ReplaySession> m_replay;
 };
 
 // The factory the executables give PaneFactories::noteContainer.
