@@ -106,6 +106,15 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     bar->addWidget(pagesButton);
     m_bar = bar;
     m_barButtons = {drawToolsButton, pagesButton};
+    // The notes flavour's toolbar has no top row: recording and replay open from the bar.
+    if (app::isNoteEdition()) {
+        auto *recordButton = new QPushButton(QStringLiteral("Recording"));
+        recordButton->setObjectName(QStringLiteral("paneRecording"));
+        QObject::connect(recordButton, &QPushButton::clicked, m_widget,
+                         [this] { m_toolbar->model().itemClicked(toolbars::ToolbarItem::Microphone); });
+        bar->addWidget(recordButton);
+        m_barButtons.append(recordButton);
+    }
     layout->addLayout(bar);
 
     // The history recorder the application made is the manager that runs undo and redo.

@@ -80,6 +80,8 @@ public:
     bool cancelLibrarySearchInPanel() override;
 
     editor::NoteEditorController &controller() { return *m_controller; }
+    // Recording and replay of the open note's edits; none without a history manager.
+    media::ReplaySession *replaySession() const { return m_replay.get(); }
     pages::PageStripPanel &pageStrip() { return *m_strip; }
     toolbars::IPadToolbarController &toolbar() { return *m_toolbar; }
     toolbars::ICyclePhoneToolbarController &compactToolbar() { return *m_compactToolbar; }

@@ -152,12 +152,14 @@ void ReplayLayers::updateGrowing()
 {
     m_growingNames.clear();
     const QDateTime clock = m_engine.clock();
+    // At the end of the recording everything it drew shows whole.
+    const bool atEnd = m_engine.position() >= m_engine.duration();
     for (auto it = m_strokes.begin(); it != m_strokes.end(); ++it) {
         Growing &stroke = **it;
         const double elapsed = stroke.begun.msecsTo(clock) / 1000.0;
         const int shown = annotations::shownInkIndex(stroke.stamps, stroke.points.size(), elapsed);
         m_shown.insert(it.key(), shown);
-        if (elapsed >= stroke.length && shown >= int(std::min(stroke.stamps.size(), stroke.points.size())) - 1)
+        if (atEnd || (elapsed >= stroke.length && shown >= int(std::min(stroke.stamps.size(), stroke.points.size())) - 1))
             continue;  // drawn whole: a settled record
         m_growingNames.insert(it.key());
         if (shown != stroke.shown) {

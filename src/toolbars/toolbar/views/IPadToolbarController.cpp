@@ -175,7 +175,10 @@ IPadToolbarController::IPadToolbarController(TabletToolbarModel::Options options
     m_replaySlider->setObjectName(QStringLiteral("replaySlider"));
     m_replaySlider->hide();
     // Tenths of a second, so that a drag can stop between whole seconds.
-    connect(m_replaySlider, &QSlider::sliderMoved, this, [this](int value) { m_model.replaySliderMoved(value / 10.0); });
+    connect(m_replaySlider, &QSlider::sliderMoved, this, [this](int value) {
+        // Its right end is the very end, not the last whole tenth before it.
+        m_model.replaySliderMoved(value >= m_replaySlider->maximum() ? m_model.replayLength() : value / 10.0);
+    });
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, [this] { m_model.clipboardChanged(); });
 
@@ -430,6 +433,12 @@ void IPadToolbarController::refreshLooks()
         QString symbol = look.symbol;
         if (item == ToolbarItem::Thumbnail)
             shown->setToolTip(look.tip);
+        if (item == ToolbarItem::Microphone) {
+            // While a recording runs the item stops it.
+            if (m_model.isRecording())
+                tint = QColor(215, 40, 40);
+            shown->setToolTip(m_model.isRecording() ? QStringLiteral("Stop Recording") : look.tip);
+        }
         if (item == ToolbarItem::ReplayPlayPause) {
             symbol = m_model.isReplayPlaying() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
             shown->setToolTip(m_model.isReplayPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play"));
