@@ -267,13 +267,14 @@ int ReplayEngine::replayTo(double t)
     t = std::clamp(t, 0.0, m_duration);
     const double c = m_position;
     int applied = 0;
+    const persistence::History *last = nullptr;
     if (t > c) {
         for (const SpanRow &r : m_span) {
             if (r.due >= t)
                 break;
             if (c <= r.due) {
                 apply(*r.row, false);
-                noteChangedBounds(*r.row);
+                last = r.row.get();
                 ++applied;
             }
         }
@@ -283,12 +284,15 @@ int ReplayEngine::replayTo(double t)
                 break;
             if (it->due < c) {
                 apply(*it->row, true);
-                noteChangedBounds(*it->row);
+                last = it->row.get();
                 ++applied;
             }
         }
     }
     m_position = t;
+    // Only the newest change is scrolled to: one lookup per move, not per row.
+    if (last)
+        noteChangedBounds(*last);
     if (applied)
         ++m_revision;
     return applied;

@@ -49,6 +49,7 @@ struct ReplayLayers::Growing {
     QList<ink::LinePoint> points;
     QDateTime begun;
     QColor colour;
+    QPointF origin;     // the stroke's points lie relative to its rectangle's corner
     double length = 0;  // seconds from its first point to its last
     int shown = -2;     // the index the cached outline was made for
     QPainterPath outline;
@@ -135,6 +136,7 @@ void ReplayLayers::reload()
             continue;
         stroke->record = record;
         stroke->begun = *begun;
+        stroke->origin = annotations::boundRect(*record).topLeft();
         stroke->length = stroke->stamps.value(std::min(stroke->stamps.size(), stroke->points.size()) - 1);
         stroke->colour = values::colorFromString(record->color().value_or(QString())).value_or(QColor(Qt::black));
         if (const auto opacity = record->opacity())
@@ -198,7 +200,7 @@ void ReplayLayers::paintGrowing(QPainter &painter) const
     for (const QString &name : m_growingNames) {
         const auto &stroke = *m_strokes.value(name);
         painter.setBrush(stroke.colour);
-        painter.drawPath(stroke.outline);
+        painter.drawPath(stroke.outline.translated(stroke.origin));
     }
     painter.restore();
 }

@@ -5,6 +5,8 @@
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
+#include "ink/LinePoint.h"
+#include "ink/StrokeOutline.h"
 #include "media/recording/EditRecorder.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/DocumentEntities.h"
@@ -84,18 +86,22 @@ public:
         annotations::writeBounds(*a, rect);
         QList<float> points;
         QList<float> stamps;
-        QList<float> outline;
+        QList<ink::LinePoint> samples;
         const int n = 20;
         for (int i = 0; i < n; ++i) {
-            const float x = float(rect.x() + i * rect.width() / (n - 1));
-            const float y = float(rect.center().y() + rect.height() / 3 * std::sin(i / 3.0));
+            const float x = float(i * rect.width() / (n - 1));  // relative to the rectangle, as the pen stores them
+            const float y = float(rect.height() / 2 + rect.height() / 3 * std::sin(i / 3.0));
             points << x << y << 4.f << 1.f << 0.f << 0.f << 0.f << 0.f;
             stamps << float(seconds * i / (n - 1));
-            outline << x << y - 2 << x << y + 2;
+            ink::LinePoint sample;
+            sample.x = sample.avx = x;
+            sample.y = sample.avy = y;
+            sample.size = sample.avsize = 4;
+            samples.append(sample);
         }
         a->setDrawpoints(values::dataFromFloatArray(points));
         a->setDrawingtimestamps(values::dataFromFloatArray(stamps));
-        a->setDrawpaths(values::dataFromFloatArray(outline));
+        a->setDrawpaths(values::dataFromFloatArray(ink::outlineListFromPoints(samples)));
         a->setColor(values::stringFromColor(colour));
         a->setDrawbrushname(QStringLiteral("Pen"));
         a->setLinewidth(4);

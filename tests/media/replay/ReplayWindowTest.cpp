@@ -8,6 +8,8 @@
 #include "editor/InteractionMode.h"
 #include "editor/NoteEditorController.h"
 #include "environment/Flavour.h"
+#include "ink/LinePoint.h"
+#include "ink/StrokeOutline.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
 #include "media/recording/RecordingList.h"
@@ -119,19 +121,22 @@ public:
         auto a = manager->factories().createAnnotation(group, *main, false);
         a->setType(annotations::kinds::BeautyInk);
         annotations::writeBounds(*a, rect);
-        QList<float> points, stamps, outline, back;
+        QList<float> points, stamps;
+        QList<ink::LinePoint> samples;
         for (int i = 0; i < 24; ++i) {
-            const float x = float(rect.x() + i * rect.width() / 23);
-            const float y = float(rect.center().y() + rect.height() / 3 * std::sin(i / 3.0));
+            const float x = float(i * rect.width() / 23);  // relative to the rectangle, as the pen stores them
+            const float y = float(rect.height() / 2 + rect.height() / 3 * std::sin(i / 3.0));
             points << x << y << 6.f << 1.f << 0.f << 0.f << 0.f << 0.f;
             stamps << float(0.5 * i / 23);
-            outline << x << y - 3;
-            back.prepend(y + 3);
-            back.prepend(x);
+            ink::LinePoint sample;
+            sample.x = sample.avx = x;
+            sample.y = sample.avy = y;
+            sample.size = sample.avsize = 6;
+            samples.append(sample);
         }
         a->setDrawpoints(values::dataFromFloatArray(points));
         a->setDrawingtimestamps(values::dataFromFloatArray(stamps));
-        a->setDrawpaths(values::dataFromFloatArray(outline + back));
+        a->setDrawpaths(values::dataFromFloatArray(ink::outlineListFromPoints(samples)));
         a->setColor(values::stringFromColor(colour));
         a->setDrawbrushname(QStringLiteral("Pen"));
         a->setLinewidth(6);
