@@ -106,15 +106,15 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     bar->addWidget(pagesButton);
     m_bar = bar;
     m_barButtons = {drawToolsButton, pagesButton};
-    // The notes flavour's toolbar has no top row: recording and replay open from the bar.
-    if (app::isNoteEdition()) {
-        auto *recordButton = new QPushButton(QStringLiteral("Recording"));
-        recordButton->setObjectName(QStringLiteral("paneRecording"));
-        QObject::connect(recordButton, &QPushButton::clicked, m_widget,
-                         [this] { m_toolbar->model().itemClicked(toolbars::ToolbarItem::Microphone); });
-        bar->addWidget(recordButton);
-        m_barButtons.append(recordButton);
-    }
+    // Recording and replay: the toolbar's microphone (its row of replay controls; while recording it
+    // stops the recording). It sits with the pane's buttons, which the wide toolbar's top row takes in.
+    m_recordButton = new QPushButton(QStringLiteral("Recording"));
+    m_recordButton->setObjectName(QStringLiteral("paneRecording"));
+    m_recordButton->setToolTip(QStringLiteral("Record and replay the edits of this note"));
+    QObject::connect(m_recordButton, &QPushButton::clicked, m_widget,
+                     [this] { m_toolbar->model().itemClicked(toolbars::ToolbarItem::Microphone); });
+    bar->addWidget(m_recordButton);
+    m_barButtons.append(m_recordButton);
     layout->addLayout(bar);
 
     // The history recorder the application made is the manager that runs undo and redo.
@@ -140,6 +140,11 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     if (history) {
         m_replay = std::make_unique<media::ReplaySession>(*m_controller, services.persistenceManager(), *history);
         m_toolbarAdapter->setReplaySession(m_replay.get());
+        QObject::connect(m_replay.get(), &media::ReplaySession::recordingChanged, m_recordButton, [this](bool recording) {
+            m_recordButton->setText(recording ? QStringLiteral("Stop Recording") : QStringLiteral("Recording"));
+        });
+    } else {
+        m_recordButton->hide();
     }
     m_toolbarAdapter->setToggleThumbnails([this](std::optional<bool> sidebar) {
         if (!sidebar)

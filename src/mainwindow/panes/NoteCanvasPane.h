@@ -9,6 +9,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QLayout;
 
 namespace editor {
@@ -131,7 +132,8 @@ private:
     toolbars::CyclePanelSheet *m_panelSheet = nullptr;      // a child of m_widget over its bottom, shown while narrow
     toolbars::PresetStripsRow *m_strips = nullptr;          // a child of m_widget
     QHBoxLayout *m_bar = nullptr;                           // the pane's bar above the toolbar
-    QList<QWidget *> m_barButtons;                          // its draw tools and page grid buttons
+    QList<QWidget *> m_barButtons;                          // its draw tools, page grid and recording buttons
+    QPushButton *m_recordButton = nullptr;                  // the toolbar's microphone, in the bar
     PaneBarOverflow *m_barOverflow = nullptr;               // what of the bar has no room, a child of m_widget
     bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget

@@ -32,12 +32,12 @@ BarEntries topBarItems(AnnotationTool tool, TOOLBARSTATE state, bool notesFlavou
                 s20,          {I::Flex1},      {I::Flex2},   {I::EditText}, {I::Divider3}, s6,
                 {I::ToolText}, s10b,           {I::ToolBrush}, s10b,        {I::ToolSelect}, s10b,
                 {I::ToolImage}, s10b,          {I::ToolShapes}, s10b,       {I::ToolStamp}, {I::Flex3},
-                {I::ToolFormBuilder}, {I::Flex4}, s15,        {I::Microphone}, s15,        {I::Share},    s15,          {I::Search},
+                {I::ToolFormBuilder}, {I::Flex4}, s15,        {I::Share},    s15,          {I::Search},
                 s15,          {I::Thumbnail},  s6};
     return {s10,           {I::Back},      s24,           {I::Undo},      {I::Flex1},  {I::EditText},
             {I::Divider3}, s6,             {I::ToolText}, s10b,           {I::ToolBrush}, s10b,
             {I::ToolSelect}, s10b,         {I::ToolImage}, s10b,          {I::ToolShapes}, s10b,
-            {I::ToolStamp}, {I::Flex2},    s20,           {I::Microphone}, s15,           {I::Thumbnail}, s6};
+            {I::ToolStamp}, {I::Flex2},    s20,           s15,            {I::Thumbnail}, s6};
 }
 
 SecondRow secondRowFor(AnnotationTool tool, bool notesFlavour, bool pasteboardHasAnnotations)

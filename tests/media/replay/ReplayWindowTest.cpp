@@ -1,5 +1,5 @@
-// Recording and replaying in the real window (offscreen): the toolbar's microphone opens the replay row,
-// Record starts a recording, the microphone stops it and the row is stored; Play, the slider, 1.5x and
+// Recording and replaying in the real window (offscreen): the pane's "Recording" button (the toolbar's
+// microphone) opens the replay row, Record starts a recording, the button stops it and the row is stored; Play, the slider, 1.5x and
 // the list of recordings work on it, light and dark. Screenshots: replay-*.png.
 
 #include "Screenshot.h"
@@ -173,23 +173,23 @@ TEST_P(ReplayWindowTest, RecordStopAndReplayFromTheToolbar)
     ASSERT_TRUE(session);
 
     // The microphone opens the replay row; Record starts recording.
-    click("toolbarMicrophone");
+    click("paneRecording");
     ASSERT_TRUE(item("toolbarStartRecording")->isVisible());
     testsupport::saveWindowScreenshot(window.get(), QStringLiteral("replay-row-empty-") + theme());
     click("toolbarStartRecording");
     wait(50);
     EXPECT_FALSE(item("toolbarStartRecording")->isVisible()) << "the row closes while recording";
-    EXPECT_EQ(item("toolbarMicrophone")->toolTip(), QStringLiteral("Stop Recording"));
+    EXPECT_EQ(item("paneRecording")->text(), QStringLiteral("Stop Recording"));
     for (int i = 0; i < 4; ++i)
         drawStroke(editor, QRectF(80 + 110 * i, 120 + 50 * (i % 2), 90, 60), QColor::fromHsv(40 + 70 * i, 200, 200));
     testsupport::saveWindowScreenshot(window.get(), QStringLiteral("replay-recording-") + theme());
     // The microphone stops it; the row is stored.
-    click("toolbarMicrophone");
+    click("paneRecording");
     const QString noteName = editor.note()->recordName().value_or(QString());
     ASSERT_TRUE(test::spinUntil([&] { return fetchRecordings(noteName, *manager->mainThreadManagedObjectContext()).size() == 1; }, 10000));
 
     // The microphone again: the replay row over the stored recording.
-    click("toolbarMicrophone");
+    click("paneRecording");
     auto *slider = window->findChild<QSlider *>(QStringLiteral("replaySlider"));
     ASSERT_TRUE(slider && slider->isVisible());
     EXPECT_GT(slider->maximum(), 0) << "the recording's length, in tenths of a second";
@@ -253,7 +253,7 @@ TEST_P(ReplayWindowTest, RecordStopAndReplayFromTheToolbar)
     EXPECT_TRUE(test::spinUntil([&] { return slider->maximum() == 0; }, 5000)) << "the slider follows the shorter timeline";
 
     // Closing the row leaves everything drawn in the live note.
-    click("toolbarMicrophone");
+    click("paneRecording");
     EXPECT_EQ(editor.floatingView().index().size(), 4);
 }
 

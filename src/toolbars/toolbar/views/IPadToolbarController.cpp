@@ -433,12 +433,6 @@ void IPadToolbarController::refreshLooks()
         QString symbol = look.symbol;
         if (item == ToolbarItem::Thumbnail)
             shown->setToolTip(look.tip);
-        if (item == ToolbarItem::Microphone) {
-            // While a recording runs the item stops it.
-            if (m_model.isRecording())
-                tint = QColor(215, 40, 40);
-            shown->setToolTip(m_model.isRecording() ? QStringLiteral("Stop Recording") : look.tip);
-        }
         if (item == ToolbarItem::ReplayPlayPause) {
             symbol = m_model.isReplayPlaying() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
             shown->setToolTip(m_model.isReplayPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play"));
