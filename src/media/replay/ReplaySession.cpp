@@ -11,6 +11,7 @@
 #include "platform/canvas/NoteCanvasView.h"
 
 #include <QGraphicsScene>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -44,6 +45,7 @@ ReplaySession::ReplaySession(editor::NoteEditorController &editor, persistence::
         m_selected = -1;
     });
     m_editor.setReplaySource(this);
+    editor.canvas().viewport()->installEventFilter(this);
 }
 
 ReplaySession::~ReplaySession()
@@ -282,6 +284,17 @@ bool ReplaySession::jumpToRecordAt(const QPointF &notePoint)
         return false;
     seekReplay(m_timeline.start(m_prepared) + at);
     return true;
+}
+
+bool ReplaySession::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_shown && event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() == Qt::LeftButton
+            && jumpToRecordAt(m_editor.canvas().mapToScene(press->position().toPoint())))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QStringList ReplaySession::replayInsertedIDs() const

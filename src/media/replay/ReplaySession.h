@@ -91,6 +91,10 @@ public:
     QStringList replayInsertedIDs() const override;
     QList<overlay::ReplayTempAnnotation> replayTempAnnotations() const override;
 
+protected:
+    // A click on the canvas while the replay shows: on a faint record it jumps there.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void progressChanged(double position);
     void playingChanged(bool playing);

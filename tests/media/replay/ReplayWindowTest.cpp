@@ -227,6 +227,22 @@ TEST_P(ReplayWindowTest, RecordStopAndReplayFromTheToolbar)
     slider->setSliderPosition(0);
     slider->setSliderDown(false);
     EXPECT_EQ(shownStrokes(), 0) << "the start: before the first stroke";
+    // A click on the faint third stroke jumps to the moment it was drawn.
+    {
+        auto third = persistence::fetchObjectByRecordName<persistence::Annotation>(names[2], *manager->mainThreadManagedObjectContext());
+        ASSERT_TRUE(third);
+        QWidget *viewport = editor.canvas().viewport();
+        const QPoint at = editor.canvas().mapFromScene(annotations::boundRect(*third).center());
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &release);
+        EXPECT_GT(session->position(), 0);
+        EXPECT_EQ(shownStrokes(), 2) << "the two strokes before it";
+        EXPECT_EQ(editor.currentMode(), editor::CASENAME::REPLAYING);
+    }
     slider->setSliderDown(true);
     slider->setSliderPosition(slider->maximum());
     slider->setSliderDown(false);
