@@ -25,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -213,7 +214,9 @@ int main(int argc, char **argv)
             view.viewport()->repaint();
         }));
     }
-    std::printf("replay_frame: median=%.3fms p95=%.3fms goal=8ms\n", benchtiming::median(frames),
-                benchtiming::percentile(frames, 0.95));
+    // A row is due about every 30 frames: the frames that apply one and repaint the settled records
+    // are the slowest; the largest is printed beside the p95.
+    std::printf("replay_frame: median=%.3fms p95=%.3fms max=%.3fms goal=8ms\n", benchtiming::median(frames),
+                benchtiming::percentile(frames, 0.95), *std::max_element(frames.begin(), frames.end()));
     return 0;
 }
