@@ -11,6 +11,7 @@
 #include "platform/canvas/NoteCanvasView.h"
 
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -39,6 +40,14 @@ ReplaySession::ReplaySession(editor::NoteEditorController &editor, persistence::
     connect(m_recorder.get(), &EditRecorder::recordingChanged, this, &ReplaySession::recordingChanged);
     // A note opened or closed ends what ran on the note before.
     connect(&editor, &editor::NoteEditorController::noteOpened, this, [this] {
+        // A recording of the note left behind is stored as it stands.
+        if (m_recorder->isRecording())
+            m_recorder->stopRecording([this](const std::shared_ptr<persistence::Recording> &stored, const QString &error) {
+                if (!stored)
+                    emit failed(QStringLiteral("The recording could not be stored: %1").arg(error));
+                else
+                    emit recordingStored();
+            });
         stopReplay();
         m_recordings.clear();
         m_timeline = {};
@@ -46,6 +55,7 @@ ReplaySession::ReplaySession(editor::NoteEditorController &editor, persistence::
     });
     m_editor.setReplaySource(this);
     editor.canvas().viewport()->installEventFilter(this);
+    editor.canvas().installEventFilter(this);
 }
 
 ReplaySession::~ReplaySession()
@@ -288,13 +298,37 @@ bool ReplaySession::jumpToRecordAt(const QPointF &notePoint)
 
 bool ReplaySession::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_shown && event->type() == QEvent::MouseButtonPress) {
+    if (!m_shown)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        // A click on a faint record jumps to its moment; nothing else on the canvas is the editor's while
+        // the replay shows (its live objects are hidden and must not be selected or changed).
         auto *press = static_cast<QMouseEvent *>(event);
-        if (press->button() == Qt::LeftButton
-            && jumpToRecordAt(m_editor.canvas().mapToScene(press->position().toPoint())))
-            return true;
+        if (press->button() == Qt::LeftButton)
+            jumpToRecordAt(m_editor.canvas().mapToScene(press->position().toPoint()));
+        return true;
     }
-    return QObject::eventFilter(watched, event);
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
+            stopReplay();
+            return true;
+        }
+        // Scrolling keys still move the view; the editor's commands wait for the live note.
+        const bool scrolls = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right
+                          || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+        return !scrolls;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
 }
 
 QStringList ReplaySession::replayInsertedIDs() const

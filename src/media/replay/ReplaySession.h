@@ -92,7 +92,8 @@ public:
     QList<overlay::ReplayTempAnnotation> replayTempAnnotations() const override;
 
 protected:
-    // A click on the canvas while the replay shows: on a faint record it jumps there.
+    // The canvas while the replay shows: a click on a faint record jumps to its moment, Escape goes back
+    // to the live note, scrolling keys and the wheel scroll; every other press and key is held back.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:

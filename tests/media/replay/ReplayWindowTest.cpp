@@ -40,6 +40,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -242,6 +243,20 @@ TEST_P(ReplayWindowTest, RecordStopAndReplayFromTheToolbar)
         EXPECT_GT(session->position(), 0);
         EXPECT_EQ(shownStrokes(), 2) << "the two strokes before it";
         EXPECT_EQ(editor.currentMode(), editor::CASENAME::REPLAYING);
+        // A click on a stroke the replay shows selects nothing of the hidden live note, and Delete deletes nothing.
+        auto first = persistence::fetchObjectByRecordName<persistence::Annotation>(names[0], *manager->mainThreadManagedObjectContext());
+        const QPoint on = editor.canvas().mapFromScene(annotations::boundRect(*first).center());
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(on), viewport->mapToGlobal(QPointF(on)), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(on), viewport->mapToGlobal(QPointF(on)), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &up);
+        QKeyEvent remove(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(&editor.canvas(), &remove);
+        wait(50);
+        EXPECT_FALSE(editor.hasSelection());
+        EXPECT_EQ(editor.floatingView().index().size(), 4);
     }
     slider->setSliderDown(true);
     slider->setSliderPosition(slider->maximum());
