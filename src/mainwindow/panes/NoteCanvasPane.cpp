@@ -204,11 +204,13 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         m_title->hide();
         layout->addWidget(m_toolbar);
     }
-    // The notes flavour's bar, narrower than its buttons, moves the pen's tools, then the page grid and
+    // The notes flavour's bar, narrower than its buttons, moves the recording button, the pen's tools, then the page grid and
     // draw tools buttons, into its overflow button. (The PDF flavour's bar holds only the last two, and
     // only while the compact toolbar shows.)
     if (penTools) {
         m_barOverflow = new PaneBarOverflow(*bar, *m_widget);
+        // Recording yields first: it stays in the overflow's menu.
+        m_barOverflow->setYieldRank(m_recordButton, -1);
         m_barOverflow->setYieldRank(penTools, 0);
         m_barOverflow->setYieldRank(pagesButton, 1);
         m_barOverflow->setYieldRank(drawToolsButton, 2);
