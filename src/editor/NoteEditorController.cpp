@@ -818,6 +818,11 @@ double NoteEditorController::zoomScale() const
     return canvas().noteViewport().zoomScale();
 }
 
+void NoteEditorController::setLiveLayersShown(bool shown)
+{
+    m_floatingView->setShown(shown);
+}
+
 double NoteEditorController::textListWidth() const
 {
     return m_textListAnswers->textListWidth();

@@ -5,6 +5,7 @@
 #include "editor/EditorActions.h"
 #include "editor/EditorCommand.h"
 #include "editor/PaneMovementPin.h"
+#include "editor/ReplaySource.h"
 #include "overlay/FloatingViewDelegate.h"
 #include "overlay/OverlayActions.h"
 #include "overlay/SelectionGate.h"
@@ -203,6 +204,11 @@ public:
     // Copy of the page text selection: tried before copying objects; true when it copied something.
     void setTextCopyHandler(std::function<bool()> handler) { m_textCopy = std::move(handler); }
 
+    // The replay of recorded edits (not owned; it outlives the editor or is removed first with nullptr).
+    void setReplaySource(ReplaySource *replay) { m_replay = replay; }
+    // Whether the overlay's layers show: a replay draws the note in their place.
+    void setLiveLayersShown(bool shown);
+
     // Called after every undo or redo once it is saved (tests, the menu's state).
     void setHistoryStepFinished(std::function<void()> finished) { m_historyStepFinished = std::move(finished); }
     // Closes the pane, as the PDF view asks when its note went away.
@@ -237,12 +243,14 @@ private:
     // The height of the note's first page (a notebook's pages are alike), the default page's without pages.
     double pageHeight() const;
 
-    // overlay::FloatingViewDelegate. The replay of recorded edits is not part of the editor yet: it
-    // never runs, and has nothing inserted or pending.
+    // overlay::FloatingViewDelegate. The replay's answers come from the installed replay source.
     double zoomScale() const override;
-    bool isReplaying() const override { return false; }
-    QStringList replayInsertedIDs() const override { return {}; }
-    QList<overlay::ReplayTempAnnotation> replayTempAnnotations() const override { return {}; }
+    bool isReplaying() const override { return m_replay && m_replay->isReplaying(); }
+    QStringList replayInsertedIDs() const override { return m_replay ? m_replay->replayInsertedIDs() : QStringList(); }
+    QList<overlay::ReplayTempAnnotation> replayTempAnnotations() const override
+    {
+        return m_replay ? m_replay->replayTempAnnotations() : QList<overlay::ReplayTempAnnotation>();
+    }
 
     void buildModes();
     bool isNotebook() const;
@@ -297,6 +305,7 @@ private:
     DeferredNoteWork m_deferred;
     std::vector<foundation::Subscription> m_saveObservers;
     bool m_notesFlavour = false;
+    ReplaySource *m_replay = nullptr;
     std::function<bool()> m_textCopy;
     std::function<void()> m_historyStepFinished;
     std::function<void()> m_closePane;

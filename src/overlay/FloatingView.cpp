@@ -264,6 +264,16 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     return true;
 }
 
+void FloatingView::setShown(bool shown)
+{
+    m_hosts->root()->setVisible(shown);
+}
+
+bool FloatingView::isShown() const
+{
+    return m_hosts->root()->isVisible();
+}
+
 void FloatingView::closeNote()
 {
     // A card's side still typed in keeps its text.

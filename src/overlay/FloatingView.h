@@ -92,6 +92,9 @@ public:
     // Unbinds it: no controllers, no layers, no reading left to do; the index is emptied.
     void closeNote();
     bool isOpen() const { return m_records != nullptr; }
+    // Shows or hides every layer of the overlay (a replay draws the note in their place meanwhile).
+    void setShown(bool shown);
+    bool isShown() const;
 
     // The part of the note in view, in note points: layers are built for the records on the pages around
     // it and dropped for those well away from it (see LayerWindow). Nothing (the default) builds a layer

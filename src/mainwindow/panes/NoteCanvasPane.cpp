@@ -30,6 +30,7 @@
 #include "mainwindow/panes/ReadingPosition.h"
 #include "peninput/PenToolButtons.h"
 #include "persistence/entities/Note.h"
+#include "media/replay/ReplaySession.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/OpenNoteObserver.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -107,6 +108,15 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     bar->addWidget(pagesButton);
     m_bar = bar;
     m_barButtons = {drawToolsButton, pagesButton};
+    // Recording and replay: the toolbar's microphone (its row of replay controls; while recording it
+    // stops the recording). It sits with the pane's buttons, which the wide toolbar's top row takes in.
+    m_recordButton = new QPushButton(QStringLiteral("Recording"));
+    m_recordButton->setObjectName(QStringLiteral("paneRecording"));
+    m_recordButton->setToolTip(QStringLiteral("Record and replay the edits of this note"));
+    QObject::connect(m_recordButton, &QPushButton::clicked, m_widget,
+                     [this] { m_toolbar->model().itemClicked(toolbars::ToolbarItem::Microphone); });
+    bar->addWidget(m_recordButton);
+    m_barButtons.append(m_recordButton);
     layout->addLayout(bar);
 
     // The history recorder the application made is the manager that runs undo and redo.
@@ -128,6 +138,16 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_toolbar = new toolbars::IPadToolbarController(std::move(toolbarOptions), m_widget);
     m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, *m_toolbar, m_widget);
     m_toolbarAdapter->setCloseEditorPane([this] { m_services.closeNotePane(); });
+    // The record and replay controls of the toolbar, with the history manager that keeps the edits.
+    if (history) {
+        m_replay = std::make_unique<media::ReplaySession>(*m_controller, services.persistenceManager(), *history);
+        m_toolbarAdapter->setReplaySession(m_replay.get());
+        QObject::connect(m_replay.get(), &media::ReplaySession::recordingChanged, m_recordButton, [this](bool recording) {
+            m_recordButton->setText(recording ? QStringLiteral("Stop Recording") : QStringLiteral("Recording"));
+        });
+    } else {
+        m_recordButton->hide();
+    }
     m_toolbarAdapter->setToggleThumbnails([this](std::optional<bool> sidebar) {
         if (!sidebar)
             showSidebarChoices();
@@ -186,11 +206,13 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         m_title->hide();
         layout->addWidget(m_toolbar);
     }
-    // The notes flavour's bar, narrower than its buttons, moves the pen's tools, then the page grid and
+    // The notes flavour's bar, narrower than its buttons, moves the recording button, the pen's tools, then the page grid and
     // draw tools buttons, into its overflow button. (The PDF flavour's bar holds only the last two, and
     // only while the compact toolbar shows.)
     if (penTools) {
         m_barOverflow = new PaneBarOverflow(*bar, *m_widget);
+        // Recording yields first: it stays in the overflow's menu.
+        m_barOverflow->setYieldRank(m_recordButton, -1);
         m_barOverflow->setYieldRank(penTools, 0);
         m_barOverflow->setYieldRank(pagesButton, 1);
         m_barOverflow->setYieldRank(drawToolsButton, 2);
@@ -558,6 +580,9 @@ int NoteCanvasPane::clearAnnotations(bool pageOnly)
 
 NoteCanvasPane::~NoteCanvasPane()
 {
+    if (m_toolbarAdapter)
+        m_toolbarAdapter->setReplaySession(nullptr);
+    m_replay.reset();
     delete m_widget;
 }
 

@@ -10,6 +10,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QLayout;
 
 namespace editor {
@@ -36,6 +37,9 @@ class IPadToolbarController;
 
 namespace forms::builder {
 class NoteFormController;
+}
+namespace media {
+class ReplaySession;
 }
 
 namespace mainwindow {
@@ -81,6 +85,8 @@ public:
     bool cancelLibrarySearchInPanel() override;
 
     editor::NoteEditorController &controller() { return *m_controller; }
+    // Recording and replay of the open note's edits; none without a history manager.
+    media::ReplaySession *replaySession() const { return m_replay.get(); }
     pages::PageStripPanel &pageStrip() { return *m_strip; }
     toolbars::IPadToolbarController &toolbar() { return *m_toolbar; }
     toolbars::ICyclePhoneToolbarController &compactToolbar() { return *m_compactToolbar; }
@@ -130,7 +136,8 @@ private:
     toolbars::CyclePanelSheet *m_panelSheet = nullptr;      // a child of m_widget over its bottom, shown while narrow
     toolbars::PresetStripsRow *m_strips = nullptr;          // a child of m_widget
     QHBoxLayout *m_bar = nullptr;                           // the pane's bar above the toolbar
-    QList<QWidget *> m_barButtons;                          // its draw tools and page grid buttons
+    QList<QWidget *> m_barButtons;                          // its draw tools, page grid and recording buttons
+    QPushButton *m_recordButton = nullptr;                  // the toolbar's microphone, in the bar
     PaneBarOverflow *m_barOverflow = nullptr;               // what of the bar has no room, a child of m_widget
     bool m_stripShownWhenWide = true;
     // Whether the compact toolbar showed at the last change of the window's width (none before the first).
@@ -142,6 +149,8 @@ private:
     QLayout *m_body = nullptr;                            // the row of the note and its strip
     persistence::OpenNoteObserver *m_noteObserver = nullptr;  // a child of m_widget
     QPointer<pages::PageGridDialog> m_grid;                   // while it is open
+    // Recording and replaying the open note's edits; goes before the widget and its editor.
+    std::unique_ptr<media::ReplaySession> m_replay;
 };
 
 // The factory the executables give PaneFactories::noteContainer.

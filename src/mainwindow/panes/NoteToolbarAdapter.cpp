@@ -3,9 +3,14 @@
 #include "editor/EditorActions.h"
 #include "editor/EraserClearing.h"
 #include "editor/NoteEditorController.h"
+#include "media/replay/ReplayListMenu.h"
+#include "media/replay/ReplaySession.h"
 #include "overlay/FloatingView.h"
 #include "persistence/entities/Note.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
+
+#include <QCursor>
+#include <QMessageBox>
 
 namespace mainwindow {
 
@@ -202,6 +207,106 @@ void NoteToolbarAdapter::insertImage(const QImage &image)
 {
     if (m_controller.note())
         m_controller.floatingView().additions().addImage(image, std::nullopt, 1.0);
+}
+
+}  // namespace mainwindow
+
+namespace mainwindow {
+
+void NoteToolbarAdapter::setReplaySession(media::ReplaySession *session)
+{
+    if (m_replay)
+        disconnect(m_replay, nullptr, m_toolbar, nullptr);
+    // The list speaks to the session it was made for.
+    delete m_replayList;
+    m_replayList = nullptr;
+    m_replay = session;
+    if (!session || !m_toolbar)
+        return;
+    auto *toolbar = m_toolbar.data();
+    connect(session, &media::ReplaySession::progressChanged, toolbar,
+            [toolbar](double seconds) { toolbar->model().setReplayProgress(seconds); });
+    connect(session, &media::ReplaySession::playingChanged, toolbar, [toolbar] { toolbar->model().replayStateChanged(); });
+    connect(session, &media::ReplaySession::recordingsChanged, toolbar,
+            [toolbar](double total) { toolbar->model().setReplayLength(total); });
+    connect(session, &media::ReplaySession::failed, toolbar,
+            [toolbar](const QString &message) { QMessageBox::warning(toolbar, QStringLiteral("Recording"), message); });
+    m_replayList = new media::ReplayListMenu(*session, toolbar);
+    connect(m_replayList, &media::ReplayListMenu::recordingChosen, toolbar,
+            [toolbar](double start) { toolbar->model().setReplayProgress(start); });
+}
+
+void NoteToolbarAdapter::recordTapped()
+{
+    if (m_replay)
+        m_replay->recordTapped();
+}
+
+void NoteToolbarAdapter::stopRecording()
+{
+    if (m_replay)
+        m_replay->stopRecording();
+}
+
+double NoteToolbarAdapter::loadRecordings()
+{
+    return m_replay ? m_replay->loadRecordings() : 0;
+}
+
+void NoteToolbarAdapter::playReplay()
+{
+    if (m_replay)
+        m_replay->playReplay();
+}
+
+void NoteToolbarAdapter::pauseReplay()
+{
+    if (m_replay)
+        m_replay->pauseReplay();
+}
+
+void NoteToolbarAdapter::stopReplay()
+{
+    if (m_replay)
+        m_replay->stopReplay();
+}
+
+bool NoteToolbarAdapter::isReplayPlaying() const
+{
+    return m_replay && m_replay->isReplayPlaying();
+}
+
+void NoteToolbarAdapter::seekReplay(double seconds)
+{
+    if (m_replay)
+        m_replay->seekReplay(seconds);
+}
+
+void NoteToolbarAdapter::replayFromStart()
+{
+    if (m_replay)
+        m_replay->replayFromStart();
+}
+
+void NoteToolbarAdapter::setReplaySpeed15x(bool on)
+{
+    if (m_replay)
+        m_replay->setReplaySpeed15x(on);
+}
+
+void NoteToolbarAdapter::setReplayAutoScroll(bool on)
+{
+    if (m_replay)
+        m_replay->setReplayAutoScroll(on);
+}
+
+void NoteToolbarAdapter::showReplayList()
+{
+    if (!m_replayList || !m_toolbar)
+        return;
+    QWidget *anchor = m_toolbar->findChild<QWidget *>(QStringLiteral("toolbarReplayList"));
+    const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
+    m_replayList->popup(at);
 }
 
 }  // namespace mainwindow

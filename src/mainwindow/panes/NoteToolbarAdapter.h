@@ -13,6 +13,10 @@ class NoteEditorController;
 namespace foundation {
 class UserDefaults;
 }
+namespace media {
+class ReplayListMenu;
+class ReplaySession;
+}  // namespace media
 
 namespace toolbars {
 class IPadToolbarController;
@@ -55,6 +59,10 @@ public:
     void setAddPen(std::function<void()> addPen) { m_addPen = std::move(addPen); }
     // The form builder's add-field buttons, once the current editing has ended.
     void setAddFormField(std::function<void(toolbars::FormFieldButton)> add) { m_addFormField = std::move(add); }
+    // Recording and replay: the toolbar's controls go to the session, and its progress comes back to
+    // the slider and the play item. None: the controls do nothing.
+    void setReplaySession(media::ReplaySession *session);
+
     // The open note changed (opened or closed): the title and the undo state follow (the editor resets the
     // tool itself).
     void noteChanged();
@@ -85,6 +93,18 @@ public:
     bool hasOpenNote() const override;
     bool isNotebook() const override;
     void insertImage(const QImage &image) override;
+    void recordTapped() override;
+    void stopRecording() override;
+    double loadRecordings() override;
+    void playReplay() override;
+    void pauseReplay() override;
+    void stopReplay() override;
+    bool isReplayPlaying() const override;
+    void seekReplay(double seconds) override;
+    void replayFromStart() override;
+    void setReplaySpeed15x(bool on) override;
+    void setReplayAutoScroll(bool on) override;
+    void showReplayList() override;
 
 private:
     editor::NoteEditorController &m_controller;
@@ -101,6 +121,8 @@ private:
     std::function<void()> m_showCoverPanel;
     std::function<void()> m_addPen;
     std::function<void(toolbars::FormFieldButton)> m_addFormField;
+    QPointer<media::ReplaySession> m_replay;
+    media::ReplayListMenu *m_replayList = nullptr;  // a child of the toolbar
 };
 
 }  // namespace mainwindow

@@ -340,6 +340,10 @@ void TabletToolbarModel::itemClicked(ToolbarItem item)
     case I::ReplayPlayPause:
         playPause();
         break;
+    case I::ReplayList:
+        if (m_delegate)
+            m_delegate->showReplayList();
+        break;
     case I::ReplaySpeed15x:
         m_speed15x = !m_speed15x;
         if (m_delegate)
@@ -413,9 +417,20 @@ void TabletToolbarModel::replayStateChanged()
         m_view->itemStateChanged(ToolbarItem::ReplayPlayPause);
 }
 
+void TabletToolbarModel::setReplayLength(double seconds)
+{
+    m_replayLength = std::max(0.0, seconds);
+    m_replayProgress = std::min(m_replayProgress, m_replayLength);
+    m_replayTime = replayTimeText(m_replayLength);
+    if (m_view)
+        m_view->itemStateChanged(ToolbarItem::ReplayingTime);
+}
+
 void TabletToolbarModel::setReplayProgress(double seconds)
 {
     m_replayProgress = seconds;
+    // The time shows where the replay stands, of how long the recordings are.
+    m_replayTime = replayTimeText(seconds) + QStringLiteral(" / ") + replayTimeText(m_replayLength);
     if (m_view)
         m_view->itemStateChanged(ToolbarItem::ReplayingTime);
 }

@@ -113,6 +113,8 @@ public:
     // The brush row's eraser was chosen (true) or left for a pen (false): its item shows it.
     void selectBrush(bool eraserOn);
     void setReplayProgress(double seconds);
+    // The timeline's length changed (a recording stored or deleted): slider and time follow.
+    void setReplayLength(double seconds);
     // The replay started, paused or ended by itself.
     void replayStateChanged();
     void showEditPDFDoneBar();

@@ -82,6 +82,8 @@ public:
     virtual void replayFromStart() {}
     virtual void setReplaySpeed15x(bool on) {}
     virtual void setReplayAutoScroll(bool on) {}
+    // The list of the note's recordings (choose one, delete one), under the list item.
+    virtual void showReplayList() {}
 };
 
 }  // namespace toolbars

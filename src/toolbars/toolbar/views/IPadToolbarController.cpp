@@ -174,7 +174,11 @@ IPadToolbarController::IPadToolbarController(TabletToolbarModel::Options options
     m_replaySlider = new QSlider(Qt::Horizontal, this);
     m_replaySlider->setObjectName(QStringLiteral("replaySlider"));
     m_replaySlider->hide();
-    connect(m_replaySlider, &QSlider::sliderMoved, this, [this](int value) { m_model.replaySliderMoved(value); });
+    // Tenths of a second, so that a drag can stop between whole seconds.
+    connect(m_replaySlider, &QSlider::sliderMoved, this, [this](int value) {
+        // Its right end is the very end, not the last whole tenth before it.
+        m_model.replaySliderMoved(value >= m_replaySlider->maximum() ? m_model.replayLength() : value / 10.0);
+    });
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, [this] { m_model.clipboardChanged(); });
 
@@ -383,7 +387,7 @@ void IPadToolbarController::secondRowChanged()
         m_photos->reload();
     } else if (row.strip == SecondRowStrip::Replay) {
         m_secondLayout->insertWidget(m_secondLayout->count() / 2, m_replaySlider, 4);
-        m_replaySlider->setRange(0, int(m_model.replayLength()));
+        m_replaySlider->setRange(0, int(m_model.replayLength() * 10));
     }
     m_secondRow->setVisible(row.shown);
     // Without a top row (the notes flavour's bar) the toolbar is its second row alone.
@@ -475,8 +479,10 @@ void IPadToolbarController::refreshLooks()
         redo->setEnabled(m_model.isRedoEnabled());
     const bool retitled = m_title->text() != m_model.documentTitle();
     m_title->setText(m_model.documentTitle());
-    if (m_replaySlider->isVisible() && !m_replaySlider->isSliderDown())
-        m_replaySlider->setValue(int(m_model.replayProgress()));
+    if (m_replaySlider->isVisible() && !m_replaySlider->isSliderDown()) {
+        m_replaySlider->setRange(0, int(m_model.replayLength() * 10));
+        m_replaySlider->setValue(int(m_model.replayProgress() * 10));
+    }
     m_refreshingLooks = false;
     if (retitled)
         fitTopRowToWidth();  // the spaces leave the new title its room

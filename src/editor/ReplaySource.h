@@ -1,0 +1,21 @@
+#pragma once
+
+#include "overlay/FloatingViewDelegate.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace editor {
+
+// The replay of recorded edits as the editor's views ask about it. The replay itself lives above the
+// editor (media/replay) and installs itself with NoteEditorController::setReplaySource; without one the
+// editor answers "not replaying". Main thread only.
+class ReplaySource {
+public:
+    virtual ~ReplaySource() = default;
+    virtual bool isReplaying() const = 0;
+    virtual QStringList replayInsertedIDs() const = 0;
+    virtual QList<overlay::ReplayTempAnnotation> replayTempAnnotations() const = 0;
+};
+
+}  // namespace editor
