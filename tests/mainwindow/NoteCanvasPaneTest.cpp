@@ -143,6 +143,10 @@ TEST_F(NoteCanvasPaneTest, TheMenuDeletesUndoesAndAsksTheEditorWhatIsEnabled)
     EXPECT_TRUE(window->isActionEnabled(MenuAction::Undo));
     EXPECT_FALSE(window->isActionEnabled(MenuAction::Delete)) << "nothing selected";
 
+    const double zoom = pane->controller().canvas().noteViewport().zoomScale();
+    window->performAction(MenuAction::ZoomIn);
+    EXPECT_GT(pane->controller().canvas().noteViewport().zoomScale(), zoom);
+
     const QList<const overlay::IndexedRecord *> records = overlay.index().tapCandidates();
     ASSERT_EQ(records.size(), 2);
     const QString chosen = records.front()->recordName;
@@ -150,10 +154,6 @@ TEST_F(NoteCanvasPaneTest, TheMenuDeletesUndoesAndAsksTheEditorWhatIsEnabled)
     EXPECT_TRUE(pane->overlayHasSelection());
     EXPECT_TRUE(window->isActionEnabled(MenuAction::Delete));
     EXPECT_TRUE(window->isActionEnabled(MenuAction::Copy));
-
-    const double zoom = pane->controller().canvas().noteViewport().zoomScale();
-    window->performAction(MenuAction::ZoomIn);
-    EXPECT_GT(pane->controller().canvas().noteViewport().zoomScale(), zoom);
 
     window->performAction(MenuAction::Delete);
     ASSERT_TRUE(test::spinUntil([&] { return overlay.index().find(chosen) == nullptr; }));
