@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <chrono>
+
 namespace recordservice {
 
 namespace {
@@ -402,6 +404,7 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
     }
     if (Status status = guard.commit(); !status)
         return status.error();
+    reply.commitTimeMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (auto it = zoneSeqs.begin(); it != zoneSeqs.end(); ++it)
         m_engine.fanout->afterCommit(it.key(), it.value().keys());
     return reply;

@@ -9,12 +9,16 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <optional>
+
 namespace recordservice {
 
-// An answer ready to send: HTTP status and JSON body.
+// An answer ready to send: HTTP status and JSON body, and for a request that committed changes the
+// instant of the commit (microseconds since 1970, the system clock), sent as the "Commit-Time" header.
 struct Reply {
     int status = 200;
     QByteArray body;
+    std::optional<qint64> commitTimeMicros = {};
 };
 
 // One subscription a change reaches: whose, which, and its notification info.

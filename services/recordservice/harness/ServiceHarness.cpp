@@ -259,7 +259,8 @@ HttpResponse HttpClient::request(const QByteArray &method, const QString &path, 
             if (headerEnd < 0) {
                 headerEnd = buffer.indexOf("\r\n\r\n");
                 if (headerEnd >= 0) {
-                    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+                    response.headers = buffer.left(headerEnd);
+                    const QList<QByteArray> lines = response.headers.split('\n');
                     const QList<QByteArray> statusLine = lines.value(0).split(' ');
                     response.status = statusLine.value(1).toInt();
                     for (const QByteArray &line : lines) {
@@ -288,6 +289,16 @@ HttpResponse HttpClient::request(const QByteArray &method, const QString &path, 
         // The server closed a kept-alive connection before this request: try once on a new one.
     }
     return HttpResponse{};
+}
+
+QByteArray HttpResponse::header(const QByteArray &name) const
+{
+    const QByteArray wanted = name.toLower() + ':';
+    for (const QByteArray &line : headers.split('\n')) {
+        if (line.toLower().startsWith(wanted))
+            return line.mid(wanted.size()).trimmed();
+    }
+    return {};
 }
 
 HttpResponse HttpClient::post(const QString &path, const QJsonObject &body, const QString &token)
