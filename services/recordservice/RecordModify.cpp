@@ -43,14 +43,9 @@ ZoneRow zoneAsNamed(const ZoneName &zone)
 Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, const ModifyRecordsRequest &request,
                                           const QByteArray &requestHash)
 {
-    if (Status status = m_db.beginWrite(); !status)
-        return status.error();
-    TransactionGuard guard(m_db);
-    auto prior = replayed(session, request.idempotencyKey, requestHash);
-    if (!prior)
-        return prior.error();
-    if (*prior)
-        return **prior;
+    std::optional<TransactionGuard> guard;
+    if (auto answered = beginModify(session, request.idempotencyKey, requestHash, guard))
+        return *answered;
 
     QHash<qint64, qint64> lastSeq;                 // database id -> last change number taken
     QHash<qint64, QHash<qint64, qint64>> zoneSeqs;  // database id -> zone id -> last change number
@@ -402,7 +397,7 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         if (Status status = m_engine.fanout->beforeCommit(m_db, it.key(), it.value().keys()); !status)
             return status.error();
     }
-    if (Status status = guard.commit(); !status)
+    if (Status status = guard->commit(); !status)
         return status.error();
     reply.commitTimeMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (auto it = zoneSeqs.begin(); it != zoneSeqs.end(); ++it)
