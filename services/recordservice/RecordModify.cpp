@@ -120,20 +120,21 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         }
         if (server && server->recordType != input.recordType)
             return fail(ErrorCode::InvalidArguments, QStringLiteral("a record keeps its type"));
-        QJsonObject fields;
-        if (server && request.savePolicy != SavePolicy::AllKeys)
-            fields = QJsonDocument::fromJson(server->fieldsJson).object();
+        // Merged over the server's fields, or the client's as they came (without removals): a new
+        // record's fields are not rebuilt value by value.
+        const bool merge = server && request.savePolicy != SavePolicy::AllKeys;
+        QJsonObject fields = merge ? QJsonDocument::fromJson(server->fieldsJson).object() : input.fields;
         for (auto it = input.fields.begin(); it != input.fields.end(); ++it) {
             if (it.value().isNull())
                 fields.remove(it.key());
-            else
+            else if (merge)
                 fields.insert(it.key(), it.value());
         }
         if (fields.size() > kMaxFieldsPerRecord)
             return fail(ErrorCode::LimitExceeded, QStringLiteral("the record would have too many fields"));
         // A new record (or one replaced whole) is as large as the client's; a merge is counted again.
         qint64 bytes = input.contentBytes;
-        if (server && request.savePolicy != SavePolicy::AllKeys) {
+        if (merge) {
             bytes = 0;
             for (auto it = fields.begin(); it != fields.end(); ++it)
                 (void)checkFieldValue(it.value(), bytes);
@@ -366,13 +367,17 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
     }
     QByteArray body = "{\"saved\":[";
     bool first = true;
+    QHash<qint64, QByteArray> zoneIDTexts;  // zone id -> its ID's JSON, written once per zone
     for (qsizetype i = 0; i < request.saves.size(); ++i) {
         if (!savedOk[i])
             continue;
         if (!first)
             body += ',';
         first = false;
-        appendRecordJson(body, compactJson(zoneIDJson(saved[i].first)), saved[i].second, std::nullopt, false);
+        auto zoneText = zoneIDTexts.find(saved[i].first.id);
+        if (zoneText == zoneIDTexts.end())
+            zoneText = zoneIDTexts.insert(saved[i].first.id, compactJson(zoneIDJson(saved[i].first)));
+        appendRecordJson(body, *zoneText, saved[i].second, std::nullopt, false);
     }
     body += "],\"deleted\":[";
     first = true;
