@@ -2,6 +2,7 @@
 // change feeds and idempotency.
 #include "RecordServiceFixture.h"
 
+#include <QDateTime>
 #include <QThread>
 
 namespace rstest {
@@ -235,12 +236,21 @@ TEST_P(ContractTest, ARetryWithTheSameIdempotencyKeyIsAppliedOnce)
     const QJsonObject body{{QStringLiteral("idempotencyKey"), newKey()},
                            {QStringLiteral("savePolicy"), QStringLiteral("ifUnchanged")},
                            {QStringLiteral("save"), QJsonArray{record(QStringLiteral("Note"), QStringLiteral("once"), {})}}};
+    const auto wallMicros = [] { return QDateTime::currentMSecsSinceEpoch() * 1000; };
+    const qint64 before = wallMicros();
     const HttpResponse first = post(alice, QStringLiteral("/v1/private/records/modify"), body);
+    const qint64 after = wallMicros() + 1000;
     ASSERT_EQ(first.status, 200) << first.body.toStdString();
-    // Without the key the same save would now be refused (14): the retry must get the first answer.
+    // The commit's instant comes with the answer that committed.
+    const qint64 committed = first.header("Commit-Time").toLongLong();
+    EXPECT_GE(committed, before);
+    EXPECT_LE(committed, after);
+    // Without the key the same save would now be refused (14): the retry must get the first answer,
+    // and commits nothing.
     const HttpResponse retry = post(alice, QStringLiteral("/v1/private/records/modify"), body);
     EXPECT_EQ(retry.status, 200);
     EXPECT_EQ(retry.body, first.body);
+    EXPECT_TRUE(retry.header("Commit-Time").isEmpty());
     EXPECT_EQ(allChangedNames(alice), QStringList{QStringLiteral("once")});
     // The same key with another body is a client error.
     QJsonObject other = body;
