@@ -89,6 +89,19 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
     QList<PendingCheck> checks;
     const bool perItem = !request.atomic;
 
+    // Whether a zone has any tombstone, asked once per zone: most saves then need not look for one.
+    QHash<qint64, bool> tombstonesIn;
+    auto zoneHasTombstones = [&](qint64 zoneId) -> Outcome<bool> {
+        auto known = tombstonesIn.constFind(zoneId);
+        if (known != tombstonesIn.cend())
+            return *known;
+        auto rows = m_db.run("SELECT 1 FROM record_tombstones WHERE zone_id = $1 LIMIT 1", {zoneId});
+        if (!rows)
+            return rows.error();
+        tombstonesIn.insert(zoneId, !rows->isEmpty());
+        return !rows->isEmpty();
+    };
+
     auto recordExists = [&](qint64 zoneId, const QString &name) -> Outcome<bool> {
         auto rows = m_db.run("SELECT 1 FROM records WHERE zone_id = $1 AND record_name = $2", {zoneId, name});
         if (!rows)
@@ -188,9 +201,18 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
              record.changeSeq, record.createdBy, record.createdMs, record.modifiedBy, record.modifiedMs});
         if (!written)
             return written.error();
-        // A record that was not there may have a tombstone, but no links or asset references.
-        if (auto done = m_db.run("DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2", {zone->id, record.recordName}); !done)
-            return done.error();
+        // A record that was not there may have a tombstone (one that is there has none), but no links
+        // or asset references.
+        if (!server) {
+            auto tombstones = zoneHasTombstones(zone->id);
+            if (!tombstones)
+                return tombstones.error();
+            if (*tombstones) {
+                if (auto done = m_db.run("DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2", {zone->id, record.recordName});
+                    !done)
+                    return done.error();
+            }
+        }
         if (server) {
             for (const char *sql : {"DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
                                     "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"}) {
@@ -267,6 +289,7 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
                                  {zone->id, name, rows->first().text(0), *seq, now});
             if (!tomb)
                 return tomb.error();
+            tombstonesIn.insert(zone->id, true);
             auto referrers = m_db.run("SELECT record_name FROM record_links WHERE zone_id = $1 AND target_name = $2", {zone->id, name});
             if (!referrers)
                 return referrers.error();

@@ -222,6 +222,11 @@ TEST_P(ContractTest, ChangesComeInPagesWithMoreComing)
     EXPECT_EQ(fieldString(next.value(QLatin1String("changed")).toArray().first().toObject(), "t"), QStringLiteral("y"));
     ASSERT_EQ(next.value(QLatin1String("deleted")).toArray().size(), 1);
     EXPECT_FALSE(next.value(QLatin1String("moreComing")).toBool());
+    // A deleted record saved again is a change, no longer a deletion.
+    ASSERT_EQ(modify(alice, {record(QStringLiteral("Note"), QStringLiteral("n04"), {{QStringLiteral("t"), str(QStringLiteral("back"))}})}).status, 200);
+    const QJsonObject revived = zoneChanges(alice, token, 10);
+    ASSERT_EQ(revived.value(QLatin1String("changed")).toArray().size(), 2);
+    EXPECT_TRUE(revived.value(QLatin1String("deleted")).toArray().isEmpty()) << revived.value(QLatin1String("deleted")).toArray().size();
     // The database feed names the zone once, and nothing after its own token.
     const HttpResponse database = post(alice, QStringLiteral("/v1/private/changes/database"), QJsonObject{});
     EXPECT_EQ(database.json().value(QLatin1String("changedZoneIDs")).toArray(), QJsonArray{zoneID()});
