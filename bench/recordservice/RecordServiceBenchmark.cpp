@@ -3,7 +3,7 @@
 //   modify_200    200 records of 1 KB in one request, until acknowledged | the same rows and change rows
 //                 inserted in one transaction by sqlite3 / libpq
 //   changes_10k   10,000 changes fetched from the start | the query the feed amounts to, on the same tables
-//   push_latency  from client A sending a modify to the hint at client B's socket, p50 and p95 | the round
+//   push_latency  from the commit of client A's modify to the hint at client B's socket, p50 and p95 | the round
 //                 trip of a GET of a 1 KB asset on the same server
 //   load          50 clients saving 1,000 one-record modifies each against one service (with --quick: 100
 //                 each): no record lost or doubled, p95 latency
@@ -57,7 +57,9 @@ void line(const char *name, const char *engine, double ours, double ref)
     std::fflush(stdout);
 }
 
-double nowMs() { return double(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count()) / 1000.0; }
+// The service stamps each commit with the system clock (its "Commit-Time" header); on one machine the
+// same clock times the hint's arrival here.
+qint64 wallMicros() { return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
 struct Run {
     EngineKind kind;
@@ -160,11 +162,11 @@ void benchEngine(const Run &run, bool quick)
                        .toJson(QJsonDocument::Compact),
                    token);
     QWebSocket socket;
-    std::atomic<double> received{0};
+    std::atomic<qint64> received{0};  // microseconds since 1970, the clock the service stamps commits with
     std::atomic<int> hints{0};
     QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString &message) {
         if (message.contains(QStringLiteral("changed"))) {
-            received = nowMs();
+            received = wallMicros();
             ++hints;
         }
     });
@@ -181,21 +183,20 @@ void benchEngine(const Run &run, bool quick)
     const int pushSamples = 40;
     for (int i = 0; i < pushSamples; ++i) {
         const int before = hints;
-        std::atomic<double> sent{0};
+        std::atomic<qint64> committed{0};
         std::thread writer([&] {
             HttpClient a(service.port());
             a.request("GET", QStringLiteral("/v1/health"));
             const QByteArray body = modifyBody(QJsonArray{noteRecord(QStringLiteral("push%1").arg(i), QStringLiteral("x"))});
-            sent = nowMs();
-            a.request("POST", QStringLiteral("/v1/private/records/modify"), body, token);
+            committed = a.request("POST", QStringLiteral("/v1/private/records/modify"), body, token).header("Commit-Time").toLongLong();
         });
         QElapsedTimer wait;
         wait.start();
         while (hints == before && wait.elapsed() < 5000)
             spin(0);
         writer.join();
-        if (hints > before)
-            pushTimes.push_back(received - sent);
+        if (hints > before && committed > 0)
+            pushTimes.push_back(double(received - committed) / 1000.0);
         spin(150);  // past the hint coalescing window
     }
     // The reference: a GET of a 1 KB asset, on its own keep-alive connection.

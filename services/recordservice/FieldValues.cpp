@@ -24,6 +24,29 @@ bool isInt64Text(const QString &text)
     return ok && text == QString::number(text.toLongLong());
 }
 
+// The length of the text in UTF-8, without converting it.
+qint64 utf8Length(const QString &text)
+{
+    qint64 bytes = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            bytes += 4;  // the pair is one character of four bytes
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            bytes += 1;  // a lone surrogate: toUtf8 writes one replacement byte
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
 Status checkLink(const QJsonValue &value)
 {
     if (!value.isObject())
@@ -64,7 +87,7 @@ Status checkFieldValue(const QJsonValue &value, qint64 &contentBytes, bool insid
     } else if (type == QLatin1String("string")) {
         if (!inner.isString())
             return badValue(QStringLiteral("a string value must be a string"));
-        contentBytes += inner.toString().toUtf8().size();
+        contentBytes += utf8Length(inner.toString());
     } else if (type == QLatin1String("date")) {
         const double ms = inner.toDouble();
         if (!inner.isDouble() || !std::isfinite(ms) || ms != std::floor(ms) || std::fabs(ms) > 8.64e15)

@@ -4,7 +4,6 @@
 #include "RecordEncoder.h"
 #include "RequestDecoder.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -12,6 +11,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
+
+#include <sodium.h>
 
 namespace recordservice {
 
@@ -25,13 +26,20 @@ QByteArray errorBody(const ServiceError &error)
     return compactJson(QJsonObject{{QStringLiteral("error"), object}});
 }
 
+// What an idempotency key is checked against: a retry must repeat the path and the body. BLAKE2b
+// rather than SHA-256 here: a 200-record body is hashed on every modify, and it is several times faster.
 QByteArray requestHash(const QHttpServerRequest &request)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(request.url().path().toUtf8());
-    hash.addData(QByteArrayView("\n"));
-    hash.addData(request.body());
-    return hash.result();
+    QByteArray digest(crypto_generichash_BYTES, Qt::Uninitialized);
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, size_t(digest.size()));
+    const QByteArray path = request.url().path().toUtf8();
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(path.constData()), size_t(path.size()));
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>("\n"), 1);
+    const QByteArray &body = request.body();
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(body.constData()), size_t(body.size()));
+    crypto_generichash_final(&state, reinterpret_cast<unsigned char *>(digest.data()), size_t(digest.size()));
+    return digest;
 }
 
 ServiceError unknownEndpoint() { return makeError(ErrorCode::InvalidArguments, QStringLiteral("unknown endpoint")); }
@@ -98,9 +106,12 @@ bool HttpService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     int status = 200;
     QByteArray body;
     QByteArray retryAfter;
+    QByteArray commitTime;
     if (reply) {
         status = reply->status;
         body = reply->body;
+        if (reply->commitTimeMicros)
+            commitTime = QByteArray::number(*reply->commitTimeMicros);
     } else {
         status = reply.error().code == ErrorCode::InvalidArguments && reply.error().reason == QLatin1String("unknown endpoint")
             ? 404
@@ -115,6 +126,8 @@ bool HttpService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     responder.writeHeader("Content-Length", QByteArray::number(body.size()));
     if (!retryAfter.isEmpty())
         responder.writeHeader("Retry-After", retryAfter);
+    if (!commitTime.isEmpty())
+        responder.writeHeader("Commit-Time", commitTime);
     responder.writeBody(body);
     logRequest(request, status);
     return true;

@@ -12,6 +12,13 @@ namespace recordservice {
 JsonReader::JsonReader(const QJsonObject &object, std::initializer_list<const char *> allowed, QString where)
     : m_object(object), m_where(std::move(where))
 {
+    // Counting the allowed members present needs no copy of any key; only an object with more members
+    // than that is walked to name the stranger.
+    qsizetype known = 0;
+    for (const char *key : allowed)
+        known += object.contains(QLatin1String(key)) ? 1 : 0;
+    if (known == object.size())
+        return;
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool known = false;
         for (const char *key : allowed) {

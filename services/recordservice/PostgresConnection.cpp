@@ -50,7 +50,7 @@ ServiceError PostgresConnection::failure(const char *what, const char *sqlState)
     return makeError(ErrorCode::InternalError, QStringLiteral("%1: %2").arg(what, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
 }
 
-Outcome<SqlRows> PostgresConnection::run(const char *sql, const QList<SqlValue> &params)
+Outcome<pg_result *> PostgresConnection::execute(const char *sql, const QList<SqlValue> &params)
 {
     if (PQstatus(m_conn) != CONNECTION_OK)
         PQreset(m_conn);
@@ -95,6 +95,15 @@ Outcome<SqlRows> PostgresConnection::run(const char *sql, const QList<SqlValue> 
         PQclear(result);
         return error;
     }
+    return result;
+}
+
+Outcome<SqlRows> PostgresConnection::run(const char *sql, const QList<SqlValue> &params)
+{
+    auto executed = execute(sql, params);
+    if (!executed)
+        return executed.error();
+    PGresult *result = *executed;
     SqlRows rows;
     const int rowCount = PQntuples(result);
     const int columns = PQnfields(result);
@@ -132,6 +141,72 @@ Outcome<SqlRows> PostgresConnection::run(const char *sql, const QList<SqlValue> 
     }
     PQclear(result);
     return rows;
+}
+
+namespace {
+
+int hexDigit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// A row of a result in text format. A bytea column arrives as "\\x" and hex digits; it is decoded into
+// a buffer of the view's own, reused from row to row.
+class ResultRow final : public SqlRowView {
+public:
+    ResultRow(PGresult *result, int columns) : m_result(result), m_decoded(columns) {}
+    void setRow(int row) { m_row = row; }
+    bool isNull(int column) const override { return PQgetisnull(m_result, m_row, column); }
+    qint64 integer(int column) const override
+    {
+        const char *text = PQgetvalue(m_result, m_row, column);
+        if (PQftype(m_result, column) == kBoolOid)
+            return text[0] == 't';
+        return QByteArrayView(text, PQgetlength(m_result, m_row, column)).toLongLong();
+    }
+    QByteArrayView bytes(int column) const override
+    {
+        const char *text = PQgetvalue(m_result, m_row, column);
+        const int length = PQgetlength(m_result, m_row, column);
+        if (PQftype(m_result, column) != kByteaOid)
+            return QByteArrayView(text, length);
+        QByteArray &decoded = m_decoded[column];
+        if (length >= 2 && text[0] == '\\' && text[1] == 'x') {
+            // The server's hex output: two lower-case digits a byte, nothing else.
+            const qsizetype size = (length - 2) / 2;
+            decoded.resize(size);
+            char *out = decoded.data();
+            for (qsizetype i = 0; i < size; ++i)
+                out[i] = char((hexDigit(text[2 + 2 * i]) << 4) | hexDigit(text[3 + 2 * i]));
+        } else {
+            size_t size = 0;
+            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+            decoded = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(size));
+            PQfreemem(bytes);
+        }
+        return decoded;
+    }
+
+private:
+    PGresult *m_result;
+    int m_row = 0;
+    mutable QList<QByteArray> m_decoded;
+};
+
+}  // namespace
+
+Status PostgresConnection::forEachRow(const char *sql, const QList<SqlValue> &params, const std::function<bool(const SqlRowView &)> &visit)
+{
+    auto executed = execute(sql, params);
+    if (!executed)
+        return executed.error();
+    PGresult *result = *executed;
+    ResultRow row(result, PQnfields(result));
+    const int rowCount = PQntuples(result);
+    for (int r = 0; r < rowCount; ++r) {
+        row.setRow(r);
+        if (!visit(row))
+            break;
+    }
+    PQclear(result);
+    return success();
 }
 
 Status PostgresConnection::script(const QString &sql)

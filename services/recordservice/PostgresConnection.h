@@ -7,6 +7,7 @@
 #include <memory>
 
 struct pg_conn;
+struct pg_result;
 
 namespace recordservice {
 
@@ -18,6 +19,7 @@ public:
     ~PostgresConnection() override;
 
     Outcome<SqlRows> run(const char *sql, const QList<SqlValue> &params = {}) override;
+    Status forEachRow(const char *sql, const QList<SqlValue> &params, const std::function<bool(const SqlRowView &)> &visit) override;
     Status script(const QString &sql) override;
     Status beginWrite() override;
     Status beginRead() override;
@@ -33,6 +35,8 @@ public:
 private:
     explicit PostgresConnection(pg_conn *conn) : m_conn(conn) {}
     ServiceError failure(const char *what, const char *sqlState = nullptr) const;
+    // Runs a prepared statement; the result is the caller's to clear.
+    Outcome<pg_result *> execute(const char *sql, const QList<SqlValue> &params);
 
     pg_conn *m_conn = nullptr;
     QHash<const char *, QByteArray> m_statementNames;

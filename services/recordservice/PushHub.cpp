@@ -123,6 +123,9 @@ void PushHub::send(Connection &connection, const QString &key, const QByteArray 
     connection.lastSentMs.insert(key, nowMs);
     ++connection.sentInWindow;
     connection.socket->sendTextMessage(QString::fromUtf8(message));
+    // Out now rather than when the event loop next runs: a hint is sent from inside the commit's
+    // request, and would otherwise wait behind that request's answer.
+    connection.socket->flush();
 }
 
 void PushHub::flushPending()

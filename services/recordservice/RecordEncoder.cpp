@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+#include <charconv>
+
 namespace recordservice {
 
 QJsonObject zoneIDJson(const ZoneRow &zone)
@@ -21,7 +23,14 @@ QByteArray compactJson(const QJsonObject &object) { return QJsonDocument(object)
 
 void appendJsonString(QByteArray &out, const QString &text) { appendJsonUtf8(out, text.toUtf8()); }
 
-void appendJsonUtf8(QByteArray &out, const QByteArray &utf8)
+void appendNumber(QByteArray &out, qint64 number, int base)
+{
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number, base);
+    out.append(digits, written.ptr - digits);
+}
+
+void appendJsonUtf8(QByteArray &out, QByteArrayView utf8)
 {
     out += '"';
     qsizetype plainFrom = 0;
@@ -92,46 +101,46 @@ void appendRecordJson(QByteArray &out, const QByteArray &zoneIDText, const Store
         out += "null";
     }
     out += ",\"recordChangeTag\":\"";
-    out += QByteArray::number(record.changeSeq, 36);
+    appendNumber(out, record.changeSeq, 36);
     out += "\",\"created\":{\"userRecordName\":";
     appendJsonString(out, record.createdBy);
     out += ",\"timestamp\":";
-    out += QByteArray::number(record.createdMs);
+    appendNumber(out, record.createdMs);
     out += "},\"modified\":{\"userRecordName\":";
     appendJsonString(out, record.modifiedBy);
     out += ",\"timestamp\":";
-    out += QByteArray::number(record.modifiedMs);
+    appendNumber(out, record.modifiedMs);
     out += "}}";
 }
 
-void appendRecordJsonFromRow(QByteArray &out, const QByteArray &zoneIDText, const SqlRow &row)
+void appendRecordJsonFromRow(QByteArray &out, const QByteArray &zoneIDText, const SqlRowView &row)
 {
     out += "{\"recordType\":";
-    appendJsonUtf8(out, row.blob(1));
+    appendJsonUtf8(out, row.bytes(1));
     out += ",\"recordID\":{\"recordName\":";
-    appendJsonUtf8(out, row.blob(0));
+    appendJsonUtf8(out, row.bytes(0));
     out += ",\"zoneID\":";
     out += zoneIDText;
     out += "},\"fields\":";
-    out += row.blob(2);
+    out += row.bytes(2);
     out += ",\"parent\":";
     if (!row.isNull(3)) {
         out += "{\"recordName\":";
-        appendJsonUtf8(out, row.blob(3));
+        appendJsonUtf8(out, row.bytes(3));
         out += row.integer(4) ? ",\"action\":\"deleteSelf\"}" : ",\"action\":\"none\"}";
     } else {
         out += "null";
     }
     out += ",\"recordChangeTag\":\"";
-    out += QByteArray::number(row.integer(5), 36);
+    appendNumber(out, row.integer(5), 36);
     out += "\",\"created\":{\"userRecordName\":";
-    appendJsonUtf8(out, row.blob(6));
+    appendJsonUtf8(out, row.bytes(6));
     out += ",\"timestamp\":";
-    out += QByteArray::number(row.integer(7));
+    appendNumber(out, row.integer(7));
     out += "},\"modified\":{\"userRecordName\":";
-    appendJsonUtf8(out, row.blob(8));
+    appendJsonUtf8(out, row.bytes(8));
     out += ",\"timestamp\":";
-    out += QByteArray::number(row.integer(9));
+    appendNumber(out, row.integer(9));
     out += "}}";
 }
 
@@ -154,6 +163,22 @@ StoredRecord storedRecordFromRow(const SqlRow &row)
     record.createdBy = row.text(6);
     record.createdMs = row.integer(7);
     record.modifiedBy = row.text(8);
+    record.modifiedMs = row.integer(9);
+    return record;
+}
+
+StoredRecord storedRecordFromRow(const SqlRowView &row)
+{
+    StoredRecord record;
+    record.recordName = QString::fromUtf8(row.bytes(0));
+    record.recordType = QString::fromUtf8(row.bytes(1));
+    record.fieldsJson = row.bytes(2).toByteArray();
+    if (!row.isNull(3))
+        record.parent = Link{QString::fromUtf8(row.bytes(3)), row.integer(4) != 0};
+    record.changeSeq = row.integer(5);
+    record.createdBy = QString::fromUtf8(row.bytes(6));
+    record.createdMs = row.integer(7);
+    record.modifiedBy = QString::fromUtf8(row.bytes(8));
     record.modifiedMs = row.integer(9);
     return record;
 }

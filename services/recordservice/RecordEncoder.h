@@ -20,10 +20,13 @@ QByteArray recordJson(const ZoneRow &zone, const StoredRecord &record, const std
 void appendRecordJson(QByteArray &out, const QByteArray &zoneIDText, const StoredRecord &record,
                       const std::optional<QStringList> &desiredKeys, bool withFields = true);
 void appendJsonString(QByteArray &out, const QString &text);
-void appendJsonUtf8(QByteArray &out, const QByteArray &utf8);
+void appendJsonUtf8(QByteArray &out, QByteArrayView utf8);
+// A whole number in decimal (base 10) or as a change tag (base 36), without a temporary.
+void appendNumber(QByteArray &out, qint64 number, int base = 10);
 // A change feed's record straight from its row (columns as kRecordColumns), without a StoredRecord.
-void appendRecordJsonFromRow(QByteArray &out, const QByteArray &zoneIDText, const SqlRow &row);
+void appendRecordJsonFromRow(QByteArray &out, const QByteArray &zoneIDText, const SqlRowView &row);
 StoredRecord storedRecordFromRow(const SqlRow &row);
+StoredRecord storedRecordFromRow(const SqlRowView &row);
 QString changeTagOf(qint64 changeSeq);
 // A JSON string literal for `text`, quotes included.
 QByteArray jsonString(const QString &text);

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <chrono>
+
 namespace recordservice {
 
 namespace {
@@ -41,14 +43,9 @@ ZoneRow zoneAsNamed(const ZoneName &zone)
 Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, const ModifyRecordsRequest &request,
                                           const QByteArray &requestHash)
 {
-    if (Status status = m_db.beginWrite(); !status)
-        return status.error();
-    TransactionGuard guard(m_db);
-    auto prior = replayed(session, request.idempotencyKey, requestHash);
-    if (!prior)
-        return prior.error();
-    if (*prior)
-        return **prior;
+    std::optional<TransactionGuard> guard;
+    if (auto answered = beginModify(session, request.idempotencyKey, requestHash, guard))
+        return *answered;
 
     QHash<qint64, qint64> lastSeq;                 // database id -> last change number taken
     QHash<qint64, QHash<qint64, qint64>> zoneSeqs;  // database id -> zone id -> last change number
@@ -92,6 +89,19 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
     QList<PendingCheck> checks;
     const bool perItem = !request.atomic;
 
+    // Whether a zone has any tombstone, asked once per zone: most saves then need not look for one.
+    QHash<qint64, bool> tombstonesIn;
+    auto zoneHasTombstones = [&](qint64 zoneId) -> Outcome<bool> {
+        auto known = tombstonesIn.constFind(zoneId);
+        if (known != tombstonesIn.cend())
+            return *known;
+        auto rows = m_db.run("SELECT 1 FROM record_tombstones WHERE zone_id = $1 LIMIT 1", {zoneId});
+        if (!rows)
+            return rows.error();
+        tombstonesIn.insert(zoneId, !rows->isEmpty());
+        return !rows->isEmpty();
+    };
+
     auto recordExists = [&](qint64 zoneId, const QString &name) -> Outcome<bool> {
         auto rows = m_db.run("SELECT 1 FROM records WHERE zone_id = $1 AND record_name = $2", {zoneId, name});
         if (!rows)
@@ -123,20 +133,21 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         }
         if (server && server->recordType != input.recordType)
             return fail(ErrorCode::InvalidArguments, QStringLiteral("a record keeps its type"));
-        QJsonObject fields;
-        if (server && request.savePolicy != SavePolicy::AllKeys)
-            fields = QJsonDocument::fromJson(server->fieldsJson).object();
+        // Merged over the server's fields, or the client's as they came (without removals): a new
+        // record's fields are not rebuilt value by value.
+        const bool merge = server && request.savePolicy != SavePolicy::AllKeys;
+        QJsonObject fields = merge ? QJsonDocument::fromJson(server->fieldsJson).object() : input.fields;
         for (auto it = input.fields.begin(); it != input.fields.end(); ++it) {
             if (it.value().isNull())
                 fields.remove(it.key());
-            else
+            else if (merge)
                 fields.insert(it.key(), it.value());
         }
         if (fields.size() > kMaxFieldsPerRecord)
             return fail(ErrorCode::LimitExceeded, QStringLiteral("the record would have too many fields"));
         // A new record (or one replaced whole) is as large as the client's; a merge is counted again.
         qint64 bytes = input.contentBytes;
-        if (server && request.savePolicy != SavePolicy::AllKeys) {
+        if (merge) {
             bytes = 0;
             for (auto it = fields.begin(); it != fields.end(); ++it)
                 (void)checkFieldValue(it.value(), bytes);
@@ -190,9 +201,18 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
              record.changeSeq, record.createdBy, record.createdMs, record.modifiedBy, record.modifiedMs});
         if (!written)
             return written.error();
-        // A record that was not there may have a tombstone, but no links or asset references.
-        if (auto done = m_db.run("DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2", {zone->id, record.recordName}); !done)
-            return done.error();
+        // A record that was not there may have a tombstone (one that is there has none), but no links
+        // or asset references.
+        if (!server) {
+            auto tombstones = zoneHasTombstones(zone->id);
+            if (!tombstones)
+                return tombstones.error();
+            if (*tombstones) {
+                if (auto done = m_db.run("DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2", {zone->id, record.recordName});
+                    !done)
+                    return done.error();
+            }
+        }
         if (server) {
             for (const char *sql : {"DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
                                     "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"}) {
@@ -269,6 +289,7 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
                                  {zone->id, name, rows->first().text(0), *seq, now});
             if (!tomb)
                 return tomb.error();
+            tombstonesIn.insert(zone->id, true);
             auto referrers = m_db.run("SELECT record_name FROM record_links WHERE zone_id = $1 AND target_name = $2", {zone->id, name});
             if (!referrers)
                 return referrers.error();
@@ -369,13 +390,17 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
     }
     QByteArray body = "{\"saved\":[";
     bool first = true;
+    QHash<qint64, QByteArray> zoneIDTexts;  // zone id -> its ID's JSON, written once per zone
     for (qsizetype i = 0; i < request.saves.size(); ++i) {
         if (!savedOk[i])
             continue;
         if (!first)
             body += ',';
         first = false;
-        appendRecordJson(body, compactJson(zoneIDJson(saved[i].first)), saved[i].second, std::nullopt, false);
+        auto zoneText = zoneIDTexts.find(saved[i].first.id);
+        if (zoneText == zoneIDTexts.end())
+            zoneText = zoneIDTexts.insert(saved[i].first.id, compactJson(zoneIDJson(saved[i].first)));
+        appendRecordJson(body, *zoneText, saved[i].second, std::nullopt, false);
     }
     body += "],\"deleted\":[";
     first = true;
@@ -400,8 +425,9 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         if (Status status = m_engine.fanout->beforeCommit(m_db, it.key(), it.value().keys()); !status)
             return status.error();
     }
-    if (Status status = guard.commit(); !status)
+    if (Status status = guard->commit(); !status)
         return status.error();
+    reply.commitTimeMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (auto it = zoneSeqs.begin(); it != zoneSeqs.end(); ++it)
         m_engine.fanout->afterCommit(it.key(), it.value().keys());
     return reply;

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <limits>
 
 namespace recordservice {
 
@@ -306,11 +307,6 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
             since = token->seq;
         }
         const qint64 limit = item.resultsLimit;
-        auto changed = m_db.run("SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, "
-                                "modified_by, modified_ms FROM records WHERE zone_id = $1 AND change_seq > $2 ORDER BY change_seq LIMIT $3",
-                                {zone->id, since, limit + 1});
-        if (!changed)
-            return changed.error();
         Outcome<SqlRows> deleted = SqlRows{};
         if (since > 0) {
             deleted = m_db.run("SELECT record_name, record_type, change_seq FROM record_tombstones WHERE zone_id = $1 AND change_seq > $2 "
@@ -320,21 +316,45 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
                 return deleted.error();
         }
         const QByteArray zoneIDText = compactJson(zoneIDJson(*zone));
-        // Written straight into the answer: pages run to megabytes, and every extra copy costs.
-        body.reserve(body.size() + qsizetype(changed->size()) * 400 + 256);
         body += "{\"zoneID\":";
         body += zoneIDText;
         body += ",\"changed\":[";
         QByteArray deletedJson;
         bool firstChanged = true;
-        qsizetype c = 0;
         qsizetype d = 0;
         qint64 last = since;
         qint64 taken = 0;
-        while (taken < limit && pageBytes < kZoneChangesPageBytes && (c < changed->size() || d < deleted->size())) {
-            const bool takeChanged = d >= deleted->size() || (c < changed->size() && changed->at(c).integer(5) < deleted->at(d).integer(2));
-            if (takeChanged) {
-                const SqlRow &row = changed->at(c++);
+        bool more = false;
+        auto full = [&] { return taken >= limit || pageBytes >= kZoneChangesPageBytes; };
+        // Tombstones go in change order between the changed records; false when the page filled first.
+        auto takeTombstonesBefore = [&](qint64 seq) {
+            for (; d < deleted->size() && deleted->at(d).integer(2) < seq; ++d) {
+                if (full())
+                    return false;
+                const SqlRow &row = deleted->at(d);
+                if (!deletedJson.isEmpty())
+                    deletedJson += ',';
+                deletedJson += "{\"recordID\":{\"recordName\":";
+                appendJsonUtf8(deletedJson, row.blob(0));
+                deletedJson += ",\"zoneID\":" + zoneIDText + "},\"recordType\":";
+                appendJsonUtf8(deletedJson, row.blob(1));
+                deletedJson += '}';
+                last = row.integer(2);
+                ++taken;
+            }
+            return true;
+        };
+        // The changed records are written into the answer as they are read: pages run to megabytes,
+        // and a copy of every row would cost as much as the query itself.
+        Status streamed = m_db.forEachRow(
+            "SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, "
+            "modified_by, modified_ms FROM records WHERE zone_id = $1 AND change_seq > $2 ORDER BY change_seq LIMIT $3",
+            {zone->id, since, limit + 1}, [&](const SqlRowView &row) {
+                const qint64 seq = row.integer(5);
+                if (!takeTombstonesBefore(seq) || full()) {
+                    more = true;
+                    return false;
+                }
                 if (!firstChanged)
                     body += ',';
                 firstChanged = false;
@@ -344,21 +364,14 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
                 else
                     appendRecordJsonFromRow(body, zoneIDText, row);
                 pageBytes += body.size() - sizeBefore;
-                last = row.integer(5);
-            } else {
-                const SqlRow &row = deleted->at(d++);
-                if (!deletedJson.isEmpty())
-                    deletedJson += ',';
-                deletedJson += "{\"recordID\":{\"recordName\":";
-                appendJsonUtf8(deletedJson, row.blob(0));
-                deletedJson += ",\"zoneID\":" + zoneIDText + "},\"recordType\":";
-                appendJsonUtf8(deletedJson, row.blob(1));
-                deletedJson += '}';
-                last = row.integer(2);
-            }
-            ++taken;
-        }
-        const bool more = c < changed->size() || d < deleted->size();
+                last = seq;
+                ++taken;
+                return true;
+            });
+        if (!streamed)
+            return streamed.error();
+        if (!more && !takeTombstonesBefore(std::numeric_limits<qint64>::max()))
+            more = true;
         const qint64 tokenSeq = more ? last : std::max(last, zone->changeSeq);
         body += "],\"deleted\":[";
         body += deletedJson;

@@ -81,6 +81,20 @@ Outcome<std::optional<StoredRecord>> RecordStore::loadRecord(qint64 zoneId, cons
     return std::optional<StoredRecord>{storedRecordFromRow(rows->first())};
 }
 
+std::optional<Outcome<Reply>> RecordStore::beginModify(const Session &session, const QString &key, const QByteArray &requestHash,
+                                                       std::optional<TransactionGuard> &guard)
+{
+    if (Status status = m_db.beginWrite(); !status)
+        return Outcome<Reply>(status.error());
+    guard.emplace(m_db);
+    auto prior = replayed(session, key, requestHash);
+    if (!prior)
+        return Outcome<Reply>(prior.error());
+    if (*prior)
+        return Outcome<Reply>(**prior);
+    return std::nullopt;
+}
+
 Outcome<std::optional<Reply>> RecordStore::replayed(const Session &session, const QString &key, const QByteArray &requestHash)
 {
     auto rows = m_db.run("SELECT request_hash, status, response FROM idempotency WHERE account_id = $1 AND request_key = $2",
@@ -160,14 +174,9 @@ Outcome<Reply> RecordStore::modifyZones(const Session &session, Scope scope, con
 {
     if (scope != Scope::Private)
         return makeError(ErrorCode::InvalidArguments, QStringLiteral("zones are made and deleted in the private database only"));
-    if (Status status = m_db.beginWrite(); !status)
-        return status.error();
-    TransactionGuard guard(m_db);
-    auto prior = replayed(session, request.idempotencyKey, requestHash);
-    if (!prior)
-        return prior.error();
-    if (*prior)
-        return **prior;
+    std::optional<TransactionGuard> guard;
+    if (auto answered = beginModify(session, request.idempotencyKey, requestHash, guard))
+        return *answered;
     auto databaseId = databaseIdOf(session, scope);
     if (!databaseId)
         return databaseId.error();
@@ -251,7 +260,7 @@ Outcome<Reply> RecordStore::modifyZones(const Session &session, Scope scope, con
         if (Status status = m_engine.fanout->beforeCommit(m_db, *databaseId, touchedZones); !status)
             return status.error();
     }
-    if (Status status = guard.commit(); !status)
+    if (Status status = guard->commit(); !status)
         return status.error();
     if (!touchedZones.isEmpty())
         m_engine.fanout->afterCommit(*databaseId, touchedZones);

@@ -9,12 +9,16 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <optional>
+
 namespace recordservice {
 
-// An answer ready to send: HTTP status and JSON body.
+// An answer ready to send: HTTP status and JSON body, and for a request that committed changes the
+// instant of the commit (microseconds since 1970, the system clock), sent as the "Commit-Time" header.
 struct Reply {
     int status = 200;
     QByteArray body;
+    std::optional<qint64> commitTimeMicros = {};
 };
 
 // One subscription a change reaches: whose, which, and its notification info.
@@ -63,6 +67,11 @@ private:
     Outcome<std::optional<StoredRecord>> loadRecord(qint64 zoneId, const QString &recordName);
     Outcome<bool> canReadAsset(const Session &session, const QString &sha256);
 
+    // The start every modify shares: opens the write transaction (held by `guard`, which rolls it back
+    // unless committed) and looks for an earlier answer to the same idempotency key. Returns the answer
+    // to give at once (a failure, or the earlier answer), or none when the modify goes on.
+    std::optional<Outcome<Reply>> beginModify(const Session &session, const QString &key, const QByteArray &requestHash,
+                                              std::optional<TransactionGuard> &guard);
     // Idempotency: the stored answer of an earlier request with this key, or none; 12 when the key was
     // used for another body.
     Outcome<std::optional<Reply>> replayed(const Session &session, const QString &key, const QByteArray &requestHash);

@@ -23,14 +23,9 @@ Outcome<Reply> RecordStore::listSubscriptions(const Session &session, Scope scop
 Outcome<Reply> RecordStore::modifySubscriptions(const Session &session, Scope scope, const ModifySubscriptionsRequest &request,
                                                 const QByteArray &requestHash)
 {
-    if (Status status = m_db.beginWrite(); !status)
-        return status.error();
-    TransactionGuard guard(m_db);
-    auto prior = replayed(session, request.idempotencyKey, requestHash);
-    if (!prior)
-        return prior.error();
-    if (*prior)
-        return **prior;
+    std::optional<TransactionGuard> guard;
+    if (auto answered = beginModify(session, request.idempotencyKey, requestHash, guard))
+        return *answered;
     QJsonArray saved;
     QJsonArray deleted;
     QJsonArray itemErrors;
@@ -85,7 +80,7 @@ Outcome<Reply> RecordStore::modifySubscriptions(const Session &session, Scope sc
     reply.body = compactJson(body);
     if (Status status = remember(session, request.idempotencyKey, requestHash, reply); !status)
         return status.error();
-    if (Status status = guard.commit(); !status)
+    if (Status status = guard->commit(); !status)
         return status.error();
     return reply;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <variant>
 
 namespace recordservice {
@@ -25,6 +26,18 @@ struct SqlRow {
 
 using SqlRows = QList<SqlRow>;
 
+// A row of a result as it is read, valid only during the call that hands it over: columns are read
+// where the engine keeps them, without a copy. Text columns are UTF-8 bytes.
+class SqlRowView {
+public:
+    virtual bool isNull(int column) const = 0;
+    virtual qint64 integer(int column) const = 0;
+    virtual QByteArrayView bytes(int column) const = 0;
+
+protected:
+    ~SqlRowView() = default;
+};
+
 // A connection of one engine. Errors come back as codes of the API: lock contention as 23 (zone busy,
 // with a retry time), anything else as 1 (internal).
 class SqlConnection {
@@ -32,6 +45,9 @@ public:
     virtual ~SqlConnection() = default;
     // Runs one statement and returns its rows (none for statements without a result).
     virtual Outcome<SqlRows> run(const char *sql, const QList<SqlValue> &params = {}) = 0;
+    // Runs one statement and hands each row to `visit` as it is read, until `visit` returns false.
+    // For results too large to copy row by row (change feeds).
+    virtual Status forEachRow(const char *sql, const QList<SqlValue> &params, const std::function<bool(const SqlRowView &)> &visit) = 0;
     // Runs several statements of this program's own text (schema), no parameters.
     virtual Status script(const QString &sql) = 0;
     // Starts the one write transaction: SQLite takes the writer lock at once (BEGIN IMMEDIATE).

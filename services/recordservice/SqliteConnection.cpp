@@ -55,7 +55,28 @@ sqlite3_stmt *SqliteConnection::prepared(const char *sql)
     return statement;
 }
 
-Outcome<SqlRows> SqliteConnection::run(const char *sql, const QList<SqlValue> &params)
+namespace {
+
+// A row of a statement that stands on it.
+class StatementRow final : public SqlRowView {
+public:
+    explicit StatementRow(sqlite3_stmt *statement) : m_statement(statement) {}
+    bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    QByteArrayView bytes(int column) const override
+    {
+        // The pointer first, then the size: that order keeps the text as stored (no conversion).
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+        return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
+    }
+
+private:
+    sqlite3_stmt *m_statement;
+};
+
+}  // namespace
+
+Outcome<sqlite3_stmt *> SqliteConnection::bound(const char *sql, const QList<SqlValue> &params)
 {
     sqlite3_stmt *statement = prepared(sql);
     if (!statement)
@@ -73,44 +94,79 @@ Outcome<SqlRows> SqliteConnection::run(const char *sql, const QList<SqlValue> &p
             const QByteArray utf8 = text->toUtf8();
             rc = sqlite3_bind_text64(statement, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
         } else if (const auto *bytes = std::get_if<QByteArray>(&value)) {
-            rc = sqlite3_bind_blob64(statement, i + 1, bytes->constData(), sqlite3_uint64(bytes->size()), SQLITE_TRANSIENT);
+            // The parameters outlive the statement's run, so the bytes are bound where they are.
+            rc = sqlite3_bind_blob64(statement, i + 1, bytes->constData(), sqlite3_uint64(bytes->size()), SQLITE_STATIC);
         } else {
             rc = sqlite3_bind_null(statement, i + 1);
         }
         if (rc != SQLITE_OK)
             return failure(rc, "bind");
     }
+    return statement;
+}
+
+Outcome<SqlRows> SqliteConnection::run(const char *sql, const QList<SqlValue> &params)
+{
+    auto statement = bound(sql, params);
+    if (!statement)
+        return statement.error();
     SqlRows rows;
     for (;;) {
-        const int rc = sqlite3_step(statement);
+        const int rc = sqlite3_step(*statement);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW) {
             ServiceError error = failure(rc, "step");
-            sqlite3_reset(statement);
+            sqlite3_reset(*statement);
             return error;
         }
         SqlRow row;
-        const int columns = sqlite3_column_count(statement);
+        const int columns = sqlite3_column_count(*statement);
         row.values.reserve(columns);
         for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(statement, c)) {
-            case SQLITE_INTEGER: row.values.append(qint64(sqlite3_column_int64(statement, c))); break;
-            case SQLITE_FLOAT: row.values.append(sqlite3_column_double(statement, c)); break;
+            switch (sqlite3_column_type(*statement, c)) {
+            case SQLITE_INTEGER: row.values.append(qint64(sqlite3_column_int64(*statement, c))); break;
+            case SQLITE_FLOAT: row.values.append(sqlite3_column_double(*statement, c)); break;
             case SQLITE_TEXT:
                 // Kept as UTF-8 bytes: SqlRow::text converts when asked, and the JSON writers take the bytes.
-                row.values.append(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)), sqlite3_column_bytes(statement, c)));
+                row.values.append(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(*statement, c)), sqlite3_column_bytes(*statement, c)));
                 break;
             case SQLITE_BLOB:
-                row.values.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, c)), sqlite3_column_bytes(statement, c)));
+                row.values.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(*statement, c)), sqlite3_column_bytes(*statement, c)));
                 break;
             default: row.values.append(std::monostate{}); break;
             }
         }
         rows.append(std::move(row));
     }
-    sqlite3_reset(statement);
+    sqlite3_reset(*statement);
+    // Blobs were bound where they are: unbind them before the caller's parameters go away.
+    sqlite3_clear_bindings(*statement);
     return rows;
+}
+
+Status SqliteConnection::forEachRow(const char *sql, const QList<SqlValue> &params, const std::function<bool(const SqlRowView &)> &visit)
+{
+    auto statement = bound(sql, params);
+    if (!statement)
+        return statement.error();
+    const StatementRow row(*statement);
+    for (;;) {
+        const int rc = sqlite3_step(*statement);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            ServiceError error = failure(rc, "step");
+            sqlite3_reset(*statement);
+            sqlite3_clear_bindings(*statement);
+            return error;
+        }
+        if (!visit(row))
+            break;
+    }
+    sqlite3_reset(*statement);
+    sqlite3_clear_bindings(*statement);
+    return success();
 }
 
 Status SqliteConnection::script(const QString &sql)

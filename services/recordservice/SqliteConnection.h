@@ -19,6 +19,7 @@ public:
     ~SqliteConnection() override;
 
     Outcome<SqlRows> run(const char *sql, const QList<SqlValue> &params = {}) override;
+    Status forEachRow(const char *sql, const QList<SqlValue> &params, const std::function<bool(const SqlRowView &)> &visit) override;
     Status script(const QString &sql) override;
     Status beginWrite() override;
     Status beginRead() override;
@@ -30,6 +31,8 @@ private:
     explicit SqliteConnection(sqlite3 *db) : m_db(db) {}
     ServiceError failure(int rc, const char *what) const;
     sqlite3_stmt *prepared(const char *sql);
+    // The statement of `sql`, reset, with `params` bound.
+    Outcome<sqlite3_stmt *> bound(const char *sql, const QList<SqlValue> &params);
 
     sqlite3 *m_db = nullptr;
     QHash<const char *, sqlite3_stmt *> m_statements;

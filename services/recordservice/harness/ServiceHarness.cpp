@@ -259,7 +259,8 @@ HttpResponse HttpClient::request(const QByteArray &method, const QString &path, 
             if (headerEnd < 0) {
                 headerEnd = buffer.indexOf("\r\n\r\n");
                 if (headerEnd >= 0) {
-                    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+                    response.headers = buffer.left(headerEnd);
+                    const QList<QByteArray> lines = response.headers.split('\n');
                     const QList<QByteArray> statusLine = lines.value(0).split(' ');
                     response.status = statusLine.value(1).toInt();
                     for (const QByteArray &line : lines) {
@@ -269,18 +270,28 @@ HttpResponse HttpClient::request(const QByteArray &method, const QString &path, 
                 }
             }
             if (headerEnd >= 0 && contentLength >= 0 && buffer.size() >= headerEnd + 4 + contentLength) {
-                response.body = buffer.mid(headerEnd + 4, contentLength);
                 // Anything after belongs to nobody: one request at a time on this connection.
+                buffer.truncate(headerEnd + 4 + contentLength);
+                buffer.remove(0, headerEnd + 4);
+                response.body = std::move(buffer);
                 return response;
             }
             if (m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() == 0) {
                 closed = true;
                 break;
             }
-            if (m_socket->waitForReadyRead(200))
-                buffer += m_socket->readAll();
-            else
-                buffer += m_socket->readAll();
+            // Long answers (change feeds run to megabytes) are read straight into one buffer.
+            if (headerEnd >= 0 && contentLength >= 0)
+                buffer.reserve(headerEnd + 4 + contentLength);
+            if (m_socket->bytesAvailable() == 0)
+                m_socket->waitForReadyRead(200);
+            const qint64 available = m_socket->bytesAvailable();
+            if (available > 0) {
+                const qsizetype before = buffer.size();
+                buffer.resize(before + available);
+                const qint64 read = m_socket->read(buffer.data() + before, available);
+                buffer.resize(before + std::max<qint64>(0, read));
+            }
         }
         m_socket.reset();
         if (!closed || !buffer.isEmpty())
@@ -288,6 +299,16 @@ HttpResponse HttpClient::request(const QByteArray &method, const QString &path, 
         // The server closed a kept-alive connection before this request: try once on a new one.
     }
     return HttpResponse{};
+}
+
+QByteArray HttpResponse::header(const QByteArray &name) const
+{
+    const QByteArray wanted = name.toLower() + ':';
+    for (const QByteArray &line : headers.split('\n')) {
+        if (line.toLower().startsWith(wanted))
+            return line.mid(wanted.size()).trimmed();
+    }
+    return {};
 }
 
 HttpResponse HttpClient::post(const QString &path, const QJsonObject &body, const QString &token)

@@ -66,7 +66,10 @@ private:
 
 struct HttpResponse {
     int status = 0;  // 0: no answer (connection failed or closed)
+    QByteArray headers;  // the header lines as received
     QByteArray body;
+    // The value of a header (name matched without regard to case), empty when absent.
+    QByteArray header(const QByteArray &name) const;
     QJsonObject json() const;
     // The error code of the body, 0 when there is none.
     int errorCode() const;

@@ -92,19 +92,28 @@ void CloudOperation::keep(std::shared_ptr<ServiceTransport::Request> request)
 
 void CloudOperation::post(const QString &path, const QJsonObject &body, Handler handler)
 {
-    send(false, path, body, std::move(handler), std::chrono::milliseconds(0));
+    send(Call{Call::Kind::Post, path, body, {}, 0}, std::move(handler), std::chrono::milliseconds(0));
 }
 
 void CloudOperation::get(const QString &path, Handler handler)
 {
-    send(true, path, {}, std::move(handler), std::chrono::milliseconds(0));
+    send(Call{Call::Kind::Get, path, {}, {}, 0}, std::move(handler), std::chrono::milliseconds(0));
 }
 
-void CloudOperation::send(bool isGet, const QString &path, const QJsonObject &body, Handler handler,
-                          std::chrono::milliseconds waitedSoFar)
+void CloudOperation::putBytes(const QString &path, const QByteArray &bytes, Handler handler)
+{
+    send(Call{Call::Kind::PutBytes, path, {}, bytes, 0}, std::move(handler), std::chrono::milliseconds(0));
+}
+
+void CloudOperation::getBytes(const QString &path, qint64 maximumBytes, Handler handler)
+{
+    send(Call{Call::Kind::GetBytes, path, {}, {}, maximumBytes}, std::move(handler), std::chrono::milliseconds(0));
+}
+
+void CloudOperation::send(const Call &call, Handler handler, std::chrono::milliseconds waitedSoFar)
 {
     auto self = std::static_pointer_cast<CloudOperation>(shared_from_this());
-    auto answered = [self, isGet, path, body, handler, waitedSoFar](ServiceTransport::Reply reply) {
+    auto answered = [self, call, handler, waitedSoFar](ServiceTransport::Reply reply) {
         if (self->isCancelled() || self->m_done.load())
             return;
         if (reply.error && reply.error->isRetryable()) {
@@ -112,18 +121,23 @@ void CloudOperation::send(bool isGet, const QString &path, const QJsonObject &bo
                 static_cast<qint64>(std::max(0.0, *reply.error->retryAfterSeconds) * 1000.0));
             if (waitedSoFar + wait <= self->m_retryBudget) {
                 self->m_retries.fetch_add(1);
-                self->keep(self->m_transport->after(wait, [self, isGet, path, body, handler, waitedSoFar,
+                self->keep(self->m_transport->after(wait, [self, call, handler, waitedSoFar,
                                                            wait](ServiceTransport::Reply timer) {
                     if (timer.error || self->isCancelled())
                         return;
-                    self->send(isGet, path, body, handler, waitedSoFar + wait);
+                    self->send(call, handler, waitedSoFar + wait);
                 }));
                 return;
             }
         }
         handler(std::move(reply));
     };
-    keep(isGet ? m_transport->get(path, std::move(answered)) : m_transport->post(path, body, std::move(answered)));
+    switch (call.kind) {
+    case Call::Kind::Get: keep(m_transport->get(call.path, std::move(answered))); break;
+    case Call::Kind::Post: keep(m_transport->post(call.path, call.body, std::move(answered))); break;
+    case Call::Kind::PutBytes: keep(m_transport->putBytes(call.path, call.bytes, std::move(answered))); break;
+    case Call::Kind::GetBytes: keep(m_transport->getBytes(call.path, call.maximumBytes, std::move(answered))); break;
+    }
 }
 
 void CloudOperation::onNetworkThread(std::function<void()> work)

@@ -2,6 +2,8 @@
 
 #include "platform/cloud/CloudError.h"
 #include "platform/cloud/Database.h"
+#include "platform/cloud/Record.h"
+#include "platform/cloud/RecordCoding.h"
 #include "platform/cloud/ServiceTransport.h"
 #include "platform/foundation/Operation.h"
 
@@ -52,6 +54,19 @@ protected:
     // thread. Nothing is handed on once the operation is cancelled.
     void post(const QString &path, const QJsonObject &body, Handler handler);
     void get(const QString &path, Handler handler);
+    // An asset's bytes up (PUT) and down (GET, at most `maximumBytes`), retried as the others.
+    void putBytes(const QString &path, const QByteArray &bytes, Handler handler);
+    void getBytes(const QString &path, qint64 maximumBytes, Handler handler);
+    // Assets (AssetTransfer.cpp). Uploads the file of every asset that has one in the fields of `records`
+    // about to be sent, each file once, and fills in each asset's hash and size; then `done` with none
+    // or the first failure. Runs `done` on the network thread.
+    void uploadAssets(std::shared_ptr<QList<Record>> records, FieldSelection selection,
+                      std::function<void(std::optional<CloudError>)> done);
+    // Downloads every asset of `record` into a file of `folder` (checked against its size and hash);
+    // then `done` with the record, its assets naming their files, or with the failure.
+    void downloadAssets(Record record, const QString &folder,
+                        std::function<void(std::optional<Record>, std::optional<CloudError>)> done);
+
     // Runs `work` on the network thread (the thread every handler runs on): at once when called there.
     void onNetworkThread(std::function<void()> work);
 
@@ -63,8 +78,15 @@ protected:
 private:
     void main() final;
     void cancelled() final;
-    void send(bool isGet, const QString &path, const QJsonObject &body, Handler handler,
-              std::chrono::milliseconds waitedSoFar);
+    // One request as it is sent again after a retry-after.
+    struct Call {
+        enum class Kind { Get, Post, PutBytes, GetBytes } kind = Kind::Post;
+        QString path;
+        QJsonObject body;
+        QByteArray bytes;
+        qint64 maximumBytes = 0;
+    };
+    void send(const Call &call, Handler handler, std::chrono::milliseconds waitedSoFar);
     void keep(std::shared_ptr<ServiceTransport::Request> request);
 
     std::shared_ptr<ServiceTransport> m_transport;

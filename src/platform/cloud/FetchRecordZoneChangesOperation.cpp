@@ -73,6 +73,7 @@ void FetchRecordZoneChangesOperation::startZone(const QString &key, std::optiona
 {
     ZoneFetch &zone = m_zones[key];
     zone.running = true;
+    m_zoneErrors.removeIf([&](const auto &entry) { return entry.first == key; });
     zone.configuration.previousServerChangeToken = token;
     zone.generation = std::make_shared<int>(0);
     const std::weak_ptr<int> generation = zone.generation;
@@ -141,8 +142,8 @@ void FetchRecordZoneChangesOperation::completeZone(const QString &key, const std
     found->running = false;
     found->generation.reset();
     const RecordZoneID zoneID = found->configuration.zoneID;
-    if (error && error->code != ErrorCode::OperationCancelled && !m_firstError)
-        m_firstError = error;
+    if (error && error->code != ErrorCode::OperationCancelled)
+        m_zoneErrors.append({key, *error});
     if (recordZoneFetchCompletionBlock)
         recordZoneFetchCompletionBlock(zoneID, token, moreComing, error);
 }
@@ -158,8 +159,8 @@ void FetchRecordZoneChangesOperation::finishIfIdle()
     std::optional<CloudError> error;
     if (isCancelled())
         error = cancelledError();
-    else
-        error = m_firstError;
+    else if (!m_zoneErrors.isEmpty())
+        error = m_zoneErrors.first().second;
     if (fetchRecordZoneChangesCompletionBlock)
         fetchRecordZoneChangesCompletionBlock(error);
     finishWith(error);

@@ -34,10 +34,13 @@ public:
     std::function<void(const RecordID &, const QString &recordType)> recordWithIDWasDeletedBlock;
     std::function<void(const RecordZoneID &, const QString &token)> recordZoneChangeTokensUpdatedBlock;
     // Once per fetch of a zone (again after a re-issue): its last token, whether more is coming, its
-    // error (OperationCancelled when it was cancelled).
+    // error (OperationCancelled when it was cancelled). ChangeTokenExpired (21): the token is of no
+    // use any more; the caller drops it and re-issues the zone from the beginning (no token).
     std::function<void(const RecordZoneID &, const std::optional<QString> &token, bool moreComing,
                        const std::optional<CloudError> &error)>
         recordZoneFetchCompletionBlock;
+    // The first failure among the zones' last fetches: a zone re-issued after a failure (such as 21) no
+    // longer counts it.
     std::function<void(const std::optional<CloudError> &error)> fetchRecordZoneChangesCompletionBlock;
 
     // Stops fetching this zone; it completes with OperationCancelled. Any thread.
@@ -66,7 +69,8 @@ private:
     QList<ZoneConfiguration> m_initialZones;
     QHash<QString, ZoneFetch> m_zones;
     bool m_begun = false;
-    std::optional<CloudError> m_firstError;
+    // The failure of each zone's last fetch, in the order they failed.
+    QList<std::pair<QString, CloudError>> m_zoneErrors;
 };
 
 }  // namespace cloud

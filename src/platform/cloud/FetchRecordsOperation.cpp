@@ -45,23 +45,50 @@ void FetchRecordsOperation::fetchPage(qsizetype from)
                  self->finishWith(reply.error);
                  return;
              }
-             const QJsonArray results = reply.body.value(QLatin1String("results")).toArray();
+             const QJsonArray answers = reply.body.value(QLatin1String("results")).toArray();
+             auto results = std::make_shared<QList<PageResult>>();
              for (qsizetype i = 0; i < page.size(); ++i) {
-                 const QJsonObject result = results.at(i).toObject();
+                 const QJsonObject result = answers.at(i).toObject();
                  std::optional<Record> record;
                  std::optional<CloudError> error = errorFromJson(result.value(QLatin1String("error")));
                  if (!error) {
                      record = recordFromJson(result.value(QLatin1String("record")));
                      if (!record)
                          error = CloudError{ErrorCode::InternalError, QStringLiteral("The record could not be read."), {}, {}};
-                     else
-                         self->m_fetched.append(*record);
                  }
-                 if (self->perRecordCompletionBlock)
-                     self->perRecordCompletionBlock(page.at(i), record, error);
+                 results->append(PageResult{page.at(i), record, error});
              }
-             self->fetchPage(from + page.size());
+             self->deliver(results, 0, from + page.size());
          });
+}
+
+void FetchRecordsOperation::deliver(
+    std::shared_ptr<QList<PageResult>> results,
+    qsizetype index, qsizetype nextPage)
+{
+    for (; index < results->size(); ++index) {
+        PageResult &result = (*results)[index];
+        if (result.record && !assetDownloadFolder.isEmpty()) {
+            auto self = std::static_pointer_cast<FetchRecordsOperation>(shared_from_this());
+            Record record = std::move(*result.record);
+            downloadAssets(std::move(record), assetDownloadFolder,
+                           [self, results, index, nextPage](std::optional<Record> record, std::optional<CloudError> error) {
+                               if (self->isCancelled())
+                                   return;
+                               if (self->perRecordCompletionBlock)
+                                   self->perRecordCompletionBlock((*results)[index].id, record, error);
+                               if (record)
+                                   self->m_fetched.append(*record);
+                               self->deliver(results, index + 1, nextPage);
+                           });
+            return;
+        }
+        if (result.record)
+            m_fetched.append(*result.record);
+        if (perRecordCompletionBlock)
+            perRecordCompletionBlock(result.id, result.record, result.error);
+    }
+    fetchPage(nextPage);
 }
 
 }  // namespace cloud

@@ -35,6 +35,38 @@ ModifyRecordsOperation::ModifyRecordsOperation(std::shared_ptr<ServiceTransport>
 
 void ModifyRecordsOperation::begin()
 {
+    // The service takes a record only once the assets it refers to are there.
+    const FieldSelection selection =
+        savePolicy == SavePolicy::AllKeys ? FieldSelection::AllKeys : FieldSelection::ChangedKeys;
+    auto records = std::make_shared<QList<Record>>(m_recordsToSave);
+    auto self = std::static_pointer_cast<ModifyRecordsOperation>(shared_from_this());
+    uploadAssets(records, selection, [self, records](std::optional<CloudError> error) {
+        if (self->isCancelled())
+            return;
+        if (error) {
+            self->fail(*error);
+            return;
+        }
+        self->m_recordsToSave = *records;
+        self->sendModify();
+    });
+}
+
+void ModifyRecordsOperation::fail(const CloudError &error)
+{
+    if (perRecordSaveBlock)
+        for (const Record &record : std::as_const(m_recordsToSave))
+            perRecordSaveBlock(record.recordID(), std::nullopt, error);
+    if (perRecordDeleteBlock)
+        for (const RecordID &id : std::as_const(m_recordIDsToDelete))
+            perRecordDeleteBlock(id, error);
+    if (modifyRecordsCompletionBlock)
+        modifyRecordsCompletionBlock({}, {}, error);
+    finishWith(error);
+}
+
+void ModifyRecordsOperation::sendModify()
+{
     const FieldSelection selection =
         savePolicy == SavePolicy::AllKeys ? FieldSelection::AllKeys : FieldSelection::ChangedKeys;
     QJsonArray save;

@@ -7,7 +7,8 @@
 
 namespace cloud {
 
-// Saves and deletes records of one database in one request (the service takes at most 200 items and
+// Saves and deletes records of one database in one request, after uploading the files of the assets
+// among the fields it sends (each asset then carries its hash and size) (the service takes at most 200 items and
 // 1,398,101 bytes; more is refused with LimitExceeded). The request carries one idempotency key for the
 // operation's life, so a request sent again after a retry-after or a lost answer is applied once.
 class ModifyRecordsOperation : public CloudOperation {
@@ -39,6 +40,10 @@ protected:
     void begin() override;
 
 private:
+    void sendModify();
+    // Every item and the completion hear of a failure before anything was sent.
+    void fail(const CloudError &error);
+
     DatabaseScope m_database;
     QList<Record> m_recordsToSave;
     QList<RecordID> m_recordIDsToDelete;

@@ -111,6 +111,19 @@ ServiceTransport::Reply readReply(QNetworkReply &reply)
     return out;
 }
 
+// A download: the bytes when the service sent them, its JSON error otherwise.
+ServiceTransport::Reply readRawReply(QNetworkReply &reply, qint64 maximumBytes)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QByteArray type = reply.header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    if (!status.isValid() || !type.startsWith("application/octet-stream"))
+        return readReply(reply);
+    const QByteArray bytes = reply.read(maximumBytes + 1);
+    if (bytes.size() > maximumBytes)
+        return {{}, localError(ErrorCode::LimitExceeded, QStringLiteral("The asset is larger than expected.")), {}};
+    return {{}, std::nullopt, bytes};
+}
+
 }  // namespace
 
 struct ServiceTransport::Private {
@@ -175,14 +188,14 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::post(const QString 
 
 std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(Method method, const QString &path,
                                                                   const QByteArray &bytes, Completion completion,
-                                                                  Authentication authentication)
+                                                                  Authentication authentication, qint64 rawAnswerLimit)
 {
     auto request = std::make_shared<PendingRequest>(d->context, std::move(completion));
     d->track(request);
     const QUrl url = m_endpoint->urlFor(path);
     const QString token = authentication == Authentication::Session ? m_endpoint->sessionToken() : QString();
     const bool allowed = m_endpoint->isSendingAllowed();
-    QMetaObject::invokeMethod(d->context, [this, request, bytes, url, token, method, allowed, authentication] {
+    QMetaObject::invokeMethod(d->context, [this, request, bytes, url, token, method, allowed, authentication, rawAnswerLimit] {
         if (request->isCancelled())
             return;  // cancel() completes it
         if (!allowed) {
@@ -205,22 +218,30 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(Method method,
         if (!token.isEmpty())
             networkRequest.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         QNetworkReply *reply = nullptr;
-        switch (method) {
-        case Method::Get:
+        if (method == Method::Get) {
             reply = d->network->get(networkRequest);
-            break;
-        case Method::Post:
-            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-            reply = d->network->post(networkRequest, bytes);
-            break;
-        case Method::Put:
+        } else if (method == Method::Put) {
             networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
             reply = d->network->put(networkRequest, bytes);
-            break;
+        } else {
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+            reply = d->network->post(networkRequest, bytes);
         }
         request->m_reply = reply;
-        QObject::connect(reply, &QNetworkReply::finished, d->context,
-                         [request, reply] { request->complete(readReply(*reply)); });
+        if (rawAnswerLimit > 0) {
+            // A download stops as soon as it is longer than the caller takes.
+            QObject::connect(reply, &QNetworkReply::downloadProgress, d->context,
+                             [request, reply, rawAnswerLimit](qint64 received, qint64 total) {
+                                 if (received > rawAnswerLimit || total > rawAnswerLimit) {
+                                     request->complete({{}, localError(ErrorCode::LimitExceeded,
+                                                                       QStringLiteral("The asset is larger than expected.")), {}});
+                                     reply->abort();
+                                 }
+                             });
+        }
+        QObject::connect(reply, &QNetworkReply::finished, d->context, [request, reply, rawAnswerLimit] {
+            request->complete(rawAnswerLimit > 0 ? readRawReply(*reply, rawAnswerLimit) : readReply(*reply));
+        });
     });
     return request;
 }
@@ -231,10 +252,16 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::get(const QString &
     return send(Method::Get, path, {}, std::move(completion), authentication);
 }
 
-std::shared_ptr<ServiceTransport::Request> ServiceTransport::put(const QString &path, const QByteArray &bytes,
-                                                                 Completion completion)
+std::shared_ptr<ServiceTransport::Request> ServiceTransport::putBytes(const QString &path, const QByteArray &bytes,
+                                                                      Completion completion)
 {
     return send(Method::Put, path, bytes, std::move(completion), Authentication::Session);
+}
+
+std::shared_ptr<ServiceTransport::Request> ServiceTransport::getBytes(const QString &path, qint64 maximumBytes,
+                                                                      Completion completion)
+{
+    return send(Method::Get, path, {}, std::move(completion), Authentication::Session, std::max<qint64>(1, maximumBytes));
 }
 
 std::shared_ptr<ServiceTransport::Request> ServiceTransport::after(std::chrono::milliseconds delay,

@@ -30,6 +30,7 @@ public:
     struct Reply {
         QJsonObject body;
         std::optional<CloudError> error;
+        QByteArray bytes = {};  // the raw answer of a download (getBytes)
     };
     using Completion = std::function<void(Reply)>;
     enum class Authentication { Session, None };
@@ -54,8 +55,11 @@ public:
                                   Authentication authentication = Authentication::Session);
     std::shared_ptr<Request> get(const QString &path, Completion completion,
                                  Authentication authentication = Authentication::Session);
-    // Sends raw bytes (application/octet-stream) with PUT: an asset's content. The answer is JSON.
-    std::shared_ptr<Request> put(const QString &path, const QByteArray &bytes, Completion completion);
+    // Asset bodies: raw bytes up, raw bytes down. An upload's answer is JSON as any other; a download's
+    // bytes arrive in `Reply::bytes`, and one longer than `maximumBytes` fails with LimitExceeded
+    // without being read whole.
+    std::shared_ptr<Request> putBytes(const QString &path, const QByteArray &bytes, Completion completion);
+    std::shared_ptr<Request> getBytes(const QString &path, qint64 maximumBytes, Completion completion);
     // Runs `work` on the network thread after `delay` unless cancelled first (its completion then gets
     // OperationCancelled; `work` gets a reply without error).
     std::shared_ptr<Request> after(std::chrono::milliseconds delay, Completion work);
@@ -67,8 +71,9 @@ public:
 
 private:
     enum class Method { Get, Post, Put };
+    // `rawAnswerLimit` > 0: the answer is raw bytes of at most that many.
     std::shared_ptr<Request> send(Method method, const QString &path, const QByteArray &body, Completion completion,
-                                  Authentication authentication);
+                                  Authentication authentication, qint64 rawAnswerLimit = 0);
 
     std::shared_ptr<ServiceEndpoint> m_endpoint;
     std::unique_ptr<Private> d;

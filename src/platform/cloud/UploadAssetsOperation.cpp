@@ -1,7 +1,7 @@
 #include "platform/cloud/UploadAssetsOperation.h"
 
-#include <QCryptographicHash>
-#include <QFile>
+#include "platform/cloud/AssetFiles.h"
+
 
 namespace cloud {
 
@@ -61,21 +61,21 @@ void UploadAssetsOperation::sendNext(qsizetype index)
         return;
     }
     const QString path = m_assets[index].filePath;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    Asset asset = m_assets[index];
+    QByteArray bytes;
+    if (std::optional<CloudError> unreadable = readAssetFile(asset, bytes)) {
         {
             std::lock_guard lock(m_resultsMutex);
-            m_failed.insert(path, CloudError{ErrorCode::AssetNotFound,
-                                             QStringLiteral("The file of an asset could not be read: %1").arg(file.errorString()),
-                                             {}, {}});
+            m_failed.insert(path, unreadable->code == ErrorCode::LimitExceeded
+                                      ? *unreadable
+                                      : CloudError{ErrorCode::AssetNotFound, unreadable->message, {}, {}});
         }
         sendNext(index + 1);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString sha256 = asset.sha256;
     auto self = std::static_pointer_cast<UploadAssetsOperation>(shared_from_this());
-    transport().put(QStringLiteral("/v1/assets/%1").arg(sha256), bytes,
+    transport().putBytes(QStringLiteral("/v1/assets/%1").arg(sha256), bytes,
                     [self, index, path, sha256, size = bytes.size()](ServiceTransport::Reply reply) {
                         if (reply.error) {
                             if (stopsEveryUpload(*reply.error)) {
@@ -86,7 +86,8 @@ void UploadAssetsOperation::sendNext(qsizetype index)
                             self->m_failed.insert(path, *reply.error);
                         } else {
                             std::lock_guard lock(self->m_resultsMutex);
-                            self->m_uploaded.insert(path, Asset{path, sha256, size});
+                            // On the service now: the modify names it by its hash alone and sends no file again.
+                            self->m_uploaded.insert(path, Asset{QString(), sha256, size});
                         }
                         self->sendNext(index + 1);
                     });

@@ -277,6 +277,71 @@ TEST_F(ClientOperationsTest, AnUnknownSessionReadsAsNoAccount)
     EXPECT_EQ(account->error()->code, ErrorCode::NotAuthenticated);
 }
 
+// A service that forgets deletions after a second, so older change tokens expire (code 21).
+class ExpiringTokensTest : public ClientOperationsTest {
+protected:
+    QStringList serviceArguments() const override
+    {
+        return {QStringLiteral("--tombstone-retention"), QStringLiteral("1"), QStringLiteral("--prune-interval"), QStringLiteral("1")};
+    }
+};
+
+TEST_F(ExpiringTokensTest, AnExpiredTokenIsReportedAs21AndTheZoneFetchedAgainFromTheStartCompletesTheOperation)
+{
+    makeZone();
+    makeZone(QStringLiteral("other"));
+    const QList<Record> saved = save({noteRecord(QStringLiteral("Note.A"), QStringLiteral("A")), noteRecord(QStringLiteral("Note.B"), QStringLiteral("B"))});
+    const ZoneChanges first = fetchChanges(std::nullopt);
+    ASSERT_TRUE(first.token);
+    std::optional<QString> databaseToken;
+
+    // A deleted record and a deleted zone, whose tombstones the service then prunes.
+    ASSERT_FALSE(run(std::make_shared<ModifyRecordsOperation>(m_transport, DatabaseScope::Private, QList<Record>{},
+                                                              QList<RecordID>{saved.at(1).recordID()}))
+                     ->error());
+    auto databaseBefore = std::make_shared<FetchDatabaseChangesOperation>(m_transport, DatabaseScope::Private);
+    databaseBefore->fetchDatabaseChangesCompletionBlock = [&databaseToken](const std::optional<QString> &token, bool,
+                                                                           const std::optional<CloudError> &) { databaseToken = token; };
+    run(databaseBefore);
+    ASSERT_TRUE(databaseToken);
+    ASSERT_FALSE(run(std::make_shared<ModifyRecordZonesOperation>(m_transport, DatabaseScope::Private, QList<RecordZoneID>{},
+                                                                  QList<RecordZoneID>{RecordZoneID{QStringLiteral("other"), kCurrentUserOwnerName}}))
+                     ->error());
+    ASSERT_TRUE(waitFor([&] {
+        const ZoneChanges probe = fetchChanges(first.token);
+        return probe.error && probe.error->code == ErrorCode::ChangeTokenExpired;
+    }, 10000));
+
+    // The zone reports 21; the caller drops the token and fetches the zone from the start.
+    auto op = std::make_shared<FetchRecordZoneChangesOperation>(
+        m_transport, DatabaseScope::Private,
+        QList<FetchRecordZoneChangesOperation::ZoneConfiguration>{{RecordZoneID::myZone(), first.token, 0, {}}});
+    QList<int> completionCodes;
+    QList<RecordID> changed;
+    op->recordChangedBlock = [&changed](const Record &record) { changed.append(record.recordID()); };
+    FetchRecordZoneChangesOperation *raw = op.get();
+    op->recordZoneFetchCompletionBlock = [&completionCodes, raw](const RecordZoneID &zone, const std::optional<QString> &, bool,
+                                                                 const std::optional<CloudError> &error) {
+        completionCodes.append(error ? error->code : 0);
+        if (error && error->code == ErrorCode::ChangeTokenExpired)
+            raw->reissueZone(zone, std::nullopt);
+    };
+    run(op);
+    EXPECT_EQ(completionCodes, (QList<int>{ErrorCode::ChangeTokenExpired, 0}));
+    EXPECT_EQ(changed, QList<RecordID>{saved.at(0).recordID()});
+    EXPECT_FALSE(op->error()) << op->error()->code;  // the zone recovered, so the operation did
+
+    // The database feed says the same of its own token.
+    auto expired = std::make_shared<FetchDatabaseChangesOperation>(m_transport, DatabaseScope::Private);
+    expired->previousServerChangeToken = databaseToken;
+    std::optional<CloudError> databaseError;
+    expired->fetchDatabaseChangesCompletionBlock = [&databaseError](const std::optional<QString> &, bool,
+                                                                    const std::optional<CloudError> &error) { databaseError = error; };
+    run(expired);
+    ASSERT_TRUE(databaseError);
+    EXPECT_EQ(databaseError->code, ErrorCode::ChangeTokenExpired);
+}
+
 // A service that allows one request per second (bursts of two) answers the rest with 7 and a
 // retry-after.
 class RateLimitedTest : public ServiceClientTest {

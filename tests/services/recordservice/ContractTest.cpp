@@ -2,6 +2,7 @@
 // change feeds and idempotency.
 #include "RecordServiceFixture.h"
 
+#include <QDateTime>
 #include <QThread>
 
 namespace rstest {
@@ -221,6 +222,11 @@ TEST_P(ContractTest, ChangesComeInPagesWithMoreComing)
     EXPECT_EQ(fieldString(next.value(QLatin1String("changed")).toArray().first().toObject(), "t"), QStringLiteral("y"));
     ASSERT_EQ(next.value(QLatin1String("deleted")).toArray().size(), 1);
     EXPECT_FALSE(next.value(QLatin1String("moreComing")).toBool());
+    // A deleted record saved again is a change, no longer a deletion.
+    ASSERT_EQ(modify(alice, {record(QStringLiteral("Note"), QStringLiteral("n04"), {{QStringLiteral("t"), str(QStringLiteral("back"))}})}).status, 200);
+    const QJsonObject revived = zoneChanges(alice, token, 10);
+    ASSERT_EQ(revived.value(QLatin1String("changed")).toArray().size(), 2);
+    EXPECT_TRUE(revived.value(QLatin1String("deleted")).toArray().isEmpty()) << revived.value(QLatin1String("deleted")).toArray().size();
     // The database feed names the zone once, and nothing after its own token.
     const HttpResponse database = post(alice, QStringLiteral("/v1/private/changes/database"), QJsonObject{});
     EXPECT_EQ(database.json().value(QLatin1String("changedZoneIDs")).toArray(), QJsonArray{zoneID()});
@@ -235,12 +241,21 @@ TEST_P(ContractTest, ARetryWithTheSameIdempotencyKeyIsAppliedOnce)
     const QJsonObject body{{QStringLiteral("idempotencyKey"), newKey()},
                            {QStringLiteral("savePolicy"), QStringLiteral("ifUnchanged")},
                            {QStringLiteral("save"), QJsonArray{record(QStringLiteral("Note"), QStringLiteral("once"), {})}}};
+    const auto wallMicros = [] { return QDateTime::currentMSecsSinceEpoch() * 1000; };
+    const qint64 before = wallMicros();
     const HttpResponse first = post(alice, QStringLiteral("/v1/private/records/modify"), body);
+    const qint64 after = wallMicros() + 1000;
     ASSERT_EQ(first.status, 200) << first.body.toStdString();
-    // Without the key the same save would now be refused (14): the retry must get the first answer.
+    // The commit's instant comes with the answer that committed.
+    const qint64 committed = first.header("Commit-Time").toLongLong();
+    EXPECT_GE(committed, before);
+    EXPECT_LE(committed, after);
+    // Without the key the same save would now be refused (14): the retry must get the first answer,
+    // and commits nothing.
     const HttpResponse retry = post(alice, QStringLiteral("/v1/private/records/modify"), body);
     EXPECT_EQ(retry.status, 200);
     EXPECT_EQ(retry.body, first.body);
+    EXPECT_TRUE(retry.header("Commit-Time").isEmpty());
     EXPECT_EQ(allChangedNames(alice), QStringList{QStringLiteral("once")});
     // The same key with another body is a client error.
     QJsonObject other = body;

@@ -1,0 +1,71 @@
+#include "platform/cloud/AssetFiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace cloud {
+
+namespace {
+
+CloudError assetError(int code, QString message) { return CloudError{code, std::move(message), {}, {}}; }
+
+QString sha256Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+}  // namespace
+
+void forEachAsset(RecordValue &value, const std::function<void(Asset &)> &visit)
+{
+    auto visitScalar = [&](RecordScalar &scalar) {
+        if (auto *asset = std::get_if<Asset>(&scalar))
+            visit(*asset);
+    };
+    if (auto *scalar = std::get_if<RecordScalar>(&value)) {
+        visitScalar(*scalar);
+        return;
+    }
+    for (RecordScalar &element : std::get<QList<RecordScalar>>(value))
+        visitScalar(element);
+}
+
+std::optional<CloudError> readAssetFile(Asset &asset, QByteArray &bytes, qint64 maximumBytes)
+{
+    QFile file(asset.filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return assetError(ErrorCode::InternalError, QStringLiteral("The file of an asset could not be read: %1").arg(file.errorString()));
+    if (file.size() > maximumBytes)
+        return assetError(ErrorCode::LimitExceeded, QStringLiteral("An asset is larger than %1 bytes.").arg(maximumBytes));
+    bytes = file.read(maximumBytes + 1);
+    if (bytes.size() > maximumBytes)
+        return assetError(ErrorCode::LimitExceeded, QStringLiteral("An asset is larger than %1 bytes.").arg(maximumBytes));
+    if (file.error() != QFileDevice::NoError)
+        return assetError(ErrorCode::InternalError, QStringLiteral("The file of an asset could not be read: %1").arg(file.errorString()));
+    asset.sha256 = sha256Hex(bytes);
+    asset.size = bytes.size();
+    return std::nullopt;
+}
+
+std::optional<CloudError> storeDownloadedAsset(Asset &asset, const QByteArray &bytes, const QString &folder)
+{
+    // The hash names the file, so it must be one (it comes from the service).
+    static const QRegularExpression hexHash(QStringLiteral("^[0-9a-f]{64}$"));
+    if (!hexHash.match(asset.sha256).hasMatch())
+        return assetError(ErrorCode::InternalError, QStringLiteral("An asset has no valid hash."));
+    if (bytes.size() != asset.size || sha256Hex(bytes) != asset.sha256)
+        return assetError(ErrorCode::InternalError, QStringLiteral("The downloaded asset does not match its hash."));
+    if (!QDir().mkpath(folder))
+        return assetError(ErrorCode::InternalError, QStringLiteral("The folder for downloaded assets could not be made."));
+    const QString path = QDir(folder).filePath(asset.sha256);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return assetError(ErrorCode::InternalError, QStringLiteral("A downloaded asset could not be written: %1").arg(file.errorString()));
+    asset.filePath = path;
+    return std::nullopt;
+}
+
+}  // namespace cloud

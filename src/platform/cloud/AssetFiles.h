@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/cloud/Asset.h"
+#include "platform/cloud/CloudError.h"
+#include "platform/cloud/RecordValue.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace cloud {
+
+// The largest asset the client reads into memory to send, or takes from the service: the service's
+// own default limit (a service set lower refuses larger uploads with LimitExceeded itself).
+inline constexpr qint64 kMaximumAssetBytes = 64LL * 1024 * 1024;
+
+// Calls `visit` for every asset of the value, the elements of a list too.
+void forEachAsset(RecordValue &value, const std::function<void(Asset &)> &visit);
+
+// Reads the file of an asset about to be sent and fills in its SHA-256 and size. LimitExceeded for a
+// file over `maximumBytes`; InternalError for a file that cannot be read.
+std::optional<CloudError> readAssetFile(Asset &asset, QByteArray &bytes, qint64 maximumBytes = kMaximumAssetBytes);
+
+// Checks downloaded bytes against the asset's size and SHA-256 and writes them into a new file of
+// `folder`, named by the hash, which then belongs to the caller; `asset.filePath` names it. Bytes that
+// do not match are refused (InternalError) and nothing is written.
+std::optional<CloudError> storeDownloadedAsset(Asset &asset, const QByteArray &bytes, const QString &folder);
+
+}  // namespace cloud
