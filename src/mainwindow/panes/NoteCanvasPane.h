@@ -26,6 +26,10 @@ namespace persistence {
 class OpenNoteObserver;
 struct OpenNoteChange;
 }
+namespace stamps {
+class CustomStampActions;
+class WatermarkActions;
+}
 namespace toolbars {
 class ICyclePhoneToolbarController;
 class CyclePanelSheet;
@@ -103,6 +107,9 @@ public:
     void showCoverPanel();
     // The chooser while it is open, else null.
     pages::CoverChooserHead *coverChooser() const;
+    // The stamp builder and the placing of stamps; the watermark sheet.
+    stamps::CustomStampActions &customStamps() { return *m_customStamps; }
+    stamps::WatermarkActions &watermark() { return *m_watermark; }
 
 private:
     // What shows the open note follows its changes: the title on the bar and the toolbar, the strip's
@@ -134,6 +141,8 @@ private:
     QLayout *m_body = nullptr;                            // the row of the note and its strip
     persistence::OpenNoteObserver *m_noteObserver = nullptr;  // a child of m_widget
     QPointer<pages::PageGridDialog> m_grid;                   // while it is open
+    stamps::CustomStampActions *m_customStamps = nullptr;     // a child of m_widget
+    stamps::WatermarkActions *m_watermark = nullptr;          // a child of m_widget
 };
 
 // The factory the executables give PaneFactories::noteContainer.

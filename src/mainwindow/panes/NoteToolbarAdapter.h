@@ -53,6 +53,9 @@ public:
     }
     void setShowCoverPanel(std::function<void()> show) { m_showCoverPanel = std::move(show); }
     void setAddPen(std::function<void()> addPen) { m_addPen = std::move(addPen); }
+    // The watermark item and the add-stamp item: their sheets.
+    void setOpenWatermarkSettings(std::function<void()> open) { m_openWatermarkSettings = std::move(open); }
+    void setCustomStampClicked(std::function<void()> open) { m_customStampClicked = std::move(open); }
     // The open note changed (opened or closed): the title and the undo state follow (the editor resets the
     // tool itself).
     void noteChanged();
@@ -79,6 +82,8 @@ public:
     void clearSearchHighlights() override;
     void showCoverPanel() override;
     void addPenClicked() override;
+    void openWatermarkSettings() override;
+    void customStampClicked() override;
     bool hasOpenNote() const override;
     bool isNotebook() const override;
     void insertImage(const QImage &image) override;
@@ -97,6 +102,8 @@ private:
     std::function<void()> m_endSearch;
     std::function<void()> m_showCoverPanel;
     std::function<void()> m_addPen;
+    std::function<void()> m_openWatermarkSettings;
+    std::function<void()> m_customStampClicked;
 };
 
 }  // namespace mainwindow
