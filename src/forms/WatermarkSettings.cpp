@@ -22,7 +22,7 @@ WatermarkSettings watermarkSettings(const StoredWatermark &stored, std::optional
     settings.fontSize = watermarkNumber(fields[1]).value_or(100);
     if (const std::optional<QColor> color = values::colorFromString(fields[2])) {
         // As stored, to three places: a colour holds its alpha in 16 bits.
-        settings.opacity = std::round(color->alphaF() * 1000) / 1000;
+        settings.opacity = std::round(double(color->alphaF()) * 1000) / 1000;
         settings.textColor = color->toRgb();
         settings.textColor.setAlphaF(1);
     }

@@ -93,4 +93,9 @@ bool CustomStampActions::placeCustomStamp(const toolbars::CustomStampOrg &preset
                                                                   std::move(completion));
 }
 
+ui::Popover *CustomStampActions::openPopover() const
+{
+    return m_popover.data();
+}
+
 }  // namespace stamps

@@ -45,7 +45,7 @@ public:
 
     // The builder while it is open.
     CustomStampSheet *openSheet() const;
-    ui::Popover *openPopover() const { return m_popover.data(); }
+    ui::Popover *openPopover() const;
 
 private:
     editor::NoteEditorController &m_controller;

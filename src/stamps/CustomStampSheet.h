@@ -40,8 +40,9 @@ public:
     SegmentRow *caseSegment() const { return m_case; }
     SheetBar *bar() const { return m_bar; }
 
-    // The sheet's size, as the popover shows it.
-    static QSize preferredSize() { return {390, 254}; }
+    // The sheet's size, as the popover shows it: its bar, the 100-point preview, two rows of 44 and the
+    // 66-point stamp row.
+    static QSize preferredSize() { return {390, 44 + 254 + 8}; }
 
 signals:
     void added(const stamps::CustomStampAttributes &attributes);

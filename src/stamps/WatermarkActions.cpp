@@ -102,4 +102,9 @@ bool WatermarkActions::saveWatermarkSettings(const forms::WatermarkSettings &set
     return found > 0;
 }
 
+ui::Popover *WatermarkActions::openPopover() const
+{
+    return m_popover.data();
+}
+
 }  // namespace stamps

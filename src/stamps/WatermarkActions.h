@@ -51,7 +51,7 @@ public:
                                persistence::RecordEditor::Completion completion = {});
 
     WatermarkSheet *openSheet() const;
-    ui::Popover *openPopover() const { return m_popover.data(); }
+    ui::Popover *openPopover() const;
 
 private:
     editor::NoteEditorController &m_controller;

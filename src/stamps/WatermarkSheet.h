@@ -81,7 +81,8 @@ public:
     // How many times the preview was asked to show the settings again.
     int previewRefreshes() const { return m_previewRefreshes; }
 
-    static QSize preferredSize() { return {390, 364}; }
+    // Its bar, the 100-point preview and six rows of 44.
+    static QSize preferredSize() { return {390, 44 + 364 + 6}; }
 
 signals:
     void done(const forms::WatermarkSettings &settings);
