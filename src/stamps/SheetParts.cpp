@@ -36,6 +36,10 @@ SegmentRow::SegmentRow(const QList<Segment> &segments, QWidget *parent) : QWidge
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The chosen segment stands out in either look.
+    setStyleSheet(QStringLiteral("QToolButton { border: 1px solid palette(mid); padding: 3px; background: palette(button); }"
+                                 "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text); }"
+                                 "QToolButton:disabled { color: palette(mid); }"));
     for (int i = 0; i < segments.size(); ++i) {
         auto *button = new QToolButton(this);
         button->setCheckable(true);

@@ -34,6 +34,7 @@
 #include "stamps/WatermarkActions.h"
 #include "stamps/WatermarkSheet.h"
 #include "support/UndoingManager.h"
+#include "toolbars/compact/views/ICyclePhoneToolbarController.h"
 #include "toolbars/pickers/IColorSelectView.h"
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/strips/ToolbarStampDataSource.h"
@@ -440,6 +441,7 @@ TEST_F(StampAndWatermarkSheetsTest, AStampMadeInTheBuilderIsKeptPlacedFromThePal
     overlay::FloatingView &overlay = pane->controller().floatingView();
     ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
     EXPECT_EQ(overlay.selectedRecords().front().recordName, stamp->recordName().value_or(QString()));
+    EXPECT_EQ(pane->controller().currentMode(), editor::CASENAME::ANNOTATIONSELECTED);
 
     // One undo step takes the stamp away and redo brings it back; the preset, kept in the library and
     // not in the note, stays in the palette.
@@ -492,6 +494,49 @@ TEST_F(StampAndWatermarkSheetsTest, AStampMadeInTheBuilderIsKeptPlacedFromThePal
         if (flattenAll) {
             EXPECT_TRUE(read.text.contains(QStringLiteral("CHECKED"))) << read.text.toStdString();
         }
+    }
+}
+
+}  // namespace mainwindow
+
+namespace mainwindow {
+
+// Narrowed, the compact toolbar's stamp and watermark pages carry the same items: they open the same
+// sheets, over the note.
+TEST_F(StampAndWatermarkSheetsTest, TheCompactToolbarsStampAndWatermarkPagesOpenTheSheetsToo)
+{
+    NoteCanvasPane *pane = openPdf(QStringLiteral("Narrow.pdf"), 1);
+    ASSERT_TRUE(pane);
+    window->setMinimumWidth(200);
+    QWidget *paneWidget = pane->paneWidget();
+    for (int step = 0; step < 6 && paneWidget->width() > 300; ++step) {
+        window->resize(std::max(window->width() - (paneWidget->width() - 280), 200), window->height());
+        testsupport::settleLayout(window.get());
+    }
+    toolbars::ICyclePhoneToolbarController &compact = pane->compactToolbar();
+    ASSERT_TRUE(compact.isCompact());
+    const struct {
+        toolbars::CyclePage page;
+        const char *button;
+        std::function<bool()> opened;
+        std::function<ui::Popover *()> popover;
+    } cases[] = {
+        {toolbars::CyclePage::Stamp, "compact_toolbarAddCustomStamp",
+         [&] { return pane->customStamps().openSheet() != nullptr; }, [&] { return pane->customStamps().openPopover(); }},
+        {toolbars::CyclePage::Watermark, "compact_toolbarAddWatermark",
+         [&] { return pane->watermark().openSheet() != nullptr; }, [&] { return pane->watermark().openPopover(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        QWidget *page = compact.pageWidget(c.page);
+        ASSERT_TRUE(page);
+        auto *button = page->findChild<QAbstractButton *>(QString::fromLatin1(c.button));
+        ASSERT_TRUE(button);
+        button->click();
+        ASSERT_TRUE(test::spinUntil(c.opened));
+        EXPECT_EQ(c.popover()->sourceView(), pane->controller().widget());
+        c.popover()->dismiss();
+        ASSERT_TRUE(test::spinUntil([&] { return c.popover() == nullptr; }));
     }
 }
 
