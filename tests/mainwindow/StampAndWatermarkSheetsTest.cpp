@@ -502,7 +502,7 @@ TEST_F(StampAndWatermarkSheetsTest, AStampMadeInTheBuilderIsKeptPlacedFromThePal
 namespace mainwindow {
 
 // Narrowed, the compact toolbar's stamp and watermark pages carry the same items: they open the same
-// sheets, over the note.
+// sheets, at the compact toolbar.
 TEST_F(StampAndWatermarkSheetsTest, TheCompactToolbarsStampAndWatermarkPagesOpenTheSheetsToo)
 {
     NoteCanvasPane *pane = openPdf(QStringLiteral("Narrow.pdf"), 1);
@@ -534,7 +534,10 @@ TEST_F(StampAndWatermarkSheetsTest, TheCompactToolbarsStampAndWatermarkPagesOpen
         ASSERT_TRUE(button);
         button->click();
         ASSERT_TRUE(test::spinUntil(c.opened));
-        EXPECT_EQ(c.popover()->sourceView(), pane->controller().widget());
+        // At the compact toolbar, which shows the control standing for the item.
+        ASSERT_TRUE(c.popover()->sourceView());
+        EXPECT_TRUE(c.popover()->sourceView()->isVisible());
+        EXPECT_TRUE(compact.isAncestorOf(c.popover()->sourceView()) || c.popover()->sourceView() == &compact);
         c.popover()->dismiss();
         ASSERT_TRUE(test::spinUntil([&] { return c.popover() == nullptr; }));
     }
