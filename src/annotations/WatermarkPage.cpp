@@ -1,5 +1,6 @@
 #include "annotations/WatermarkPage.h"
 
+#include "forms/WatermarkSpec.h"
 #include "platform/text/PageTextDrawing.h"
 #include "persistence/entities/Note.h"
 #include "platform/text/PageTextLayout.h"
@@ -7,7 +8,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QPainter>
 
 #include <cmath>
@@ -16,28 +16,6 @@
 namespace annotations {
 
 namespace {
-
-const QString kFieldSeparator = QStringLiteral("$W$");
-const QString kEntrySeparator = QStringLiteral("$WW$");
-
-std::optional<double> number(const QString &field)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(field.trimmed(), &ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-QStringList fieldsFor(const std::optional<QString> &all, const std::optional<QString> &pages, int pageIndex)
-{
-    if (pages) {
-        const QString prefix = QString::number(pageIndex) + kFieldSeparator;
-        for (const QString &entry : pages->split(kEntrySeparator)) {
-            if (entry.startsWith(prefix))
-                return entry.split(kFieldSeparator).mid(1);
-        }
-    }
-    return all ? all->split(kFieldSeparator) : QStringList();
-}
 
 // The page's watermark when drawing it shows anything.
 std::optional<WatermarkSpec> shownSpec(const std::optional<QString> &all, const std::optional<QString> &pages,
@@ -54,16 +32,16 @@ std::optional<WatermarkSpec> shownSpec(const std::optional<QString> &all, const 
 std::optional<WatermarkSpec> watermarkSpec(const std::optional<QString> &all, const std::optional<QString> &pages,
                                            int pageIndex)
 {
-    const QStringList fields = fieldsFor(all, pages, pageIndex);
+    const QStringList fields = forms::watermarkFieldsForPage(all, pages, pageIndex);
     if (fields.size() <= 3)
         return std::nullopt;
     WatermarkSpec spec;
-    spec.fontSize = number(fields[1]).value_or(55);
+    spec.fontSize = forms::watermarkNumber(fields[1]).value_or(55);
     spec.color = values::colorFromString(fields[2]);
-    const std::optional<double> caseFlag = number(fields[3]);
+    const std::optional<double> caseFlag = forms::watermarkNumber(fields[3]);
     spec.text = !caseFlag || std::trunc(*caseFlag) == 0 ? fields[0].toUpper() : fields[0];
     if (fields.size() > 4) {
-        const std::optional<double> code = number(fields[4]);
+        const std::optional<double> code = forms::watermarkNumber(fields[4]);
         const double whole = code ? std::trunc(*code) : 0;
         if (whole == 1)
             spec.radians = 0.785398;

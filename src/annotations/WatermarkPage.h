@@ -18,7 +18,7 @@ struct WatermarkSpec {
 };
 
 // The watermark of page pageIndex: the first entry of `pages` (entries joined by "$WW$") that begins with
-// the index and "$W$", without that index; else `all`. Fields are joined by "$W$": text, font size (55
+// the index and "$W$", without that index; else `all`, split as forms::watermarkSpecFields splits them (an encoded text decoded): text, font size (55
 // when not a number), colour string, case flag (upper case when its integer part is 0 or it is not a
 // number), rotation code (integer part 1, 2 or 3: 0.785398, -0.785398 or 1.570796 radians; anything
 // else or missing: none). None with three fields or fewer, also when a page entry that short hides `all`.

@@ -67,8 +67,13 @@ bool ObjectAdditions::addNewObject(const NewObjectRequest &request, const NewObj
                 annotation->setIsFrontOrBack(onCard->isFrontShowing);
         },
         [self = std::weak_ptr<ObjectAdditions *>(m_self), ids, completion](const persistence::Result<void> &outcome) {
+            // Records written alongside the new object (a stamp's new preset) are not selected.
+            QList<store::ObjectID> placed;
+            for (const store::ObjectID &id : std::as_const(*ids))
+                if (id.entityName() != QLatin1String("CustomStamp"))
+                    placed.append(id);
             if (auto alive = self.lock())
-                (*alive)->m_overlay.selectWhenSaved(*ids, completion, outcome);
+                (*alive)->m_overlay.selectWhenSaved(placed, completion, outcome);
         });
     return true;
 }
@@ -154,9 +159,10 @@ bool ObjectAdditions::addTextBox(const text::Font &font, const std::optional<tex
     return added;
 }
 
-bool ObjectAdditions::addCustomStamp(const QString &caption, const QColor &color, int boxStyle,
-                                  std::optional<bool> capitalized, float fontSize, const QSizeF &size,
-                                  persistence::RecordEditor::Completion completion)
+bool ObjectAdditions::addCustomStamp(const QString &caption, const std::optional<QColor> &color,
+                                     std::optional<int> boxStyle, std::optional<bool> capitalized, float fontSize,
+                                     const QSizeF &size, persistence::RecordEditor::Completion completion,
+                                     std::function<void(store::ManagedObjectContext &)> alongside)
 {
     if (size.isEmpty())
         return false;
@@ -170,10 +176,14 @@ bool ObjectAdditions::addCustomStamp(const QString &caption, const QColor &color
             annotation.setType(annotations::kinds::CustomStamp);
             annotation.setFontSize(fontSize);
             annotation.setCaption(caption);
-            annotation.setColor(values::stringFromColor(color));
-            annotation.setBoxStyle(boxStyle);
+            if (color)
+                annotation.setColor(values::stringFromColor(*color));
+            if (boxStyle)
+                annotation.setBoxStyle(*boxStyle);
             if (capitalized)
                 annotation.setCapitalized(*capitalized);
+            if (alongside && annotation.managedObjectContext())
+                alongside(*annotation.managedObjectContext());
         },
         std::move(completion));
 }

@@ -71,8 +71,12 @@ public:
                     std::optional<QPointF> point, std::function<void(std::optional<QString>)> completion = {});
     // A stamp preset ("/CustomStamp") at the visible centre, stepped down on repeats: `size` is its
     // outline's extent at `fontSize` (the caller measures it). Saved with an undo step and selected.
-    bool addCustomStamp(const QString &caption, const QColor &color, int boxStyle, std::optional<bool> capitalized,
-                        float fontSize, const QSizeF &size, persistence::RecordEditor::Completion completion = {});
+    // No colour, box style or case leaves the attribute unset. `alongside` writes more records in the
+    // same context (a new preset), saved in the same step; only the stamp is selected.
+    bool addCustomStamp(const QString &caption, const std::optional<QColor> &color, std::optional<int> boxStyle,
+                        std::optional<bool> capitalized, float fontSize, const QSizeF &size,
+                        persistence::RecordEditor::Completion completion = {},
+                        std::function<void(store::ManagedObjectContext &)> alongside = {});
     // An annotation of a size written by the caller in its own context (not saved here); `configure`
     // runs in that context's perform-and-wait. The new annotation's ID.
     std::optional<store::ObjectID> addAnnotationAtCenter(store::ManagedObjectContext &context, bool noStep,

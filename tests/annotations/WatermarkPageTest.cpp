@@ -58,6 +58,13 @@ TEST(WatermarkPageTest, ReadsTheWatermarkSettingsOfThePage)
         {"the first entry wins", all, QStringLiteral("2$W$First$W$20$W$x$W$1$WW$2$W$Second$W$20$W$x$W$1"), 2,
          Expected{"First", 20, 0}},
         {"a short entry hides the whole document's", all, QStringLiteral("0$W$Own$W$20"), 0, std::nullopt},
+        {"an encoded text", QStringLiteral("a%24W%24b %25$W$9$W$x$W$1$W$2$W$%"), std::nullopt, 0,
+         Expected{"a$W$b %", 9, -0.785398}},
+        {"an encoded page entry beside others", all,
+         QStringLiteral("1$W$x%24WW%24y$W$9$W$x$W$1$W$3$W$%$WW$2$W$Two$W$9$W$x$W$1$W$0"), 1,
+         Expected{"x$WW$y", 9, 1.570796}},
+        {"a separator typed before texts were encoded", QStringLiteral("a$W$b$W$9$W$x$W$1$W$2"), std::nullopt, 0,
+         Expected{"a$W$b", 9, -0.785398}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,7 +12,6 @@
 #include "editor/NoteEditorController.h"
 #include "editor/ScrollGeometry.h"
 #include "environment/Environment.h"
-#include "forms/StampPath.h"
 #include "inkpanels/DrawToolsHost.h"
 #include "inkpanels/IEraserOptionsController.h"
 #include "overlay/FloatingView.h"
@@ -36,6 +35,8 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "search/SearchResult.h"
+#include "stamps/CustomStampActions.h"
+#include "stamps/WatermarkActions.h"
 #include "textboxes/FontBase.h"
 #include "toolbars/compact/views/ICyclePhoneToolbarController.h"
 #include "toolbars/compact/views/CyclePanelSheet.h"
@@ -176,6 +177,16 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     });
     m_drawTools->setEraserClearCallbacks([this] { clearAnnotations(true); }, [this] { clearAnnotations(false); });
     m_toolbarAdapter->setShowCoverPanel([this] { showCoverPanel(); });
+    // The sheets open at the item pressed on the wide toolbar, else (the compact toolbar's) over the note.
+    const auto anchorOf = [this](toolbars::ToolbarItem item) -> QWidget * {
+        QWidget *anchor = m_toolbar->anchorWidget(item);
+        return anchor && anchor->isVisible() ? anchor : nullptr;
+    };
+    m_toolbarAdapter->setCustomStampClicked(
+        [this, anchorOf] { m_customStamps->customStampClicked(anchorOf(toolbars::ToolbarItem::AddCustomStamp)); });
+    m_watermark = new stamps::WatermarkActions(*m_controller, services.persistenceManager(), m_widget);
+    m_toolbarAdapter->setOpenWatermarkSettings(
+        [this, anchorOf] { m_watermark->openWatermarkSettings(anchorOf(toolbars::ToolbarItem::AddWatermark)); });
     // A narrow pane shows the compact toolbar at its bottom instead, in a sheet that slides up over the
     // note to show the window's library (the pane keeps a row for the closed sheet, below).
     m_compactToolbar = new toolbars::ICyclePhoneToolbarController(*m_toolbar, app::isNoteEdition(), m_widget);
@@ -227,17 +238,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         m_controller->applyFontToSelection(style);
     };
     // A stamp of the strip goes on the page in view at 12 points on screen, selected.
-    strips->stampChosen = [this](const toolbars::CustomStampOrg &stamp) {
-        if (!m_controller->note())
-            return;
-        const double zoom = m_controller->canvas().noteViewport().zoomScale();
-        const float fontSize = float(12.0 / (zoom > 0 ? zoom : 1.0));
-        const QRectF outline =
-            forms::makeStampPath(stamp.caption, stamp.boxStyle, stamp.capitalized, std::nullopt, fontSize).path.boundingRect();
-        const QSizeF size(outline.right() + outline.left(), outline.bottom() + outline.top());
-        m_controller->floatingView().additions().addCustomStamp(stamp.caption, stamp.color, stamp.boxStyle, stamp.capitalized,
-                                                    fontSize, size);
-    };
+    m_customStamps = new stamps::CustomStampActions(*m_controller, services.persistenceManager(), m_widget);
+    strips->stampChosen = [this](const toolbars::CustomStampOrg &stamp) { m_customStamps->placeCustomStamp(stamp); };
     // The text strip marks the preset matching the text being edited or the selected text box.
     QObject::connect(&m_controller->actions(), &editor::EditorActions::textStyleShown, strips,
                      [strips](const std::shared_ptr<textboxes::FontBase> &style) {
@@ -332,6 +334,11 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         m_strip->editorScrolled(state);
     });
     body->addWidget(m_strip);
+    // A page watermark goes on the page chosen in the strip.
+    m_watermark->setCurrentPage([this]() -> std::optional<int> {
+        const int page = m_strip->selection().selectedIdx();
+        return page >= 0 ? std::optional<int>(page) : std::nullopt;
+    });
     m_noteObserver = new persistence::OpenNoteObserver(services.persistenceManager().mainThreadManagedObjectContext(), m_widget);
     QObject::connect(m_noteObserver, &persistence::OpenNoteObserver::changed, m_widget,
                      [this](const persistence::OpenNoteChange &change) { followNoteChange(change); });
@@ -709,8 +716,11 @@ void NoteCanvasPane::followNoteChange(const persistence::OpenNoteChange &change)
         if (m_grid)
             m_grid->reloadIfDocumentChanged();
     }
-    // The pictures show the paper and what lies on the pages.
-    if (change.what & OpenNotePart::Cover)
+    // The watermark is drawn over every page, in the editor and in the pictures.
+    if (change.what & OpenNotePart::Watermark)
+        m_controller->canvas().refreshPages();
+    // The pictures show the paper, the watermark and what lies on the pages.
+    if (change.what & (OpenNotePart::Cover | OpenNotePart::Watermark))
         m_strip->redrawAllThumbnails();
     else if (change.what & OpenNotePart::Records)
         m_strip->redrawThumbnails(change.recordAreas);

@@ -28,6 +28,10 @@ namespace persistence {
 class OpenNoteObserver;
 struct OpenNoteChange;
 }
+namespace stamps {
+class CustomStampActions;
+class WatermarkActions;
+}
 namespace toolbars {
 class ICyclePhoneToolbarController;
 class CyclePanelSheet;
@@ -114,6 +118,9 @@ public:
     void showCoverPanel();
     // The chooser while it is open, else null.
     pages::CoverChooserHead *coverChooser() const;
+    // The stamp builder and the placing of stamps; the watermark sheet.
+    stamps::CustomStampActions &customStamps() { return *m_customStamps; }
+    stamps::WatermarkActions &watermark() { return *m_watermark; }
 
 private:
     // What shows the open note follows its changes: the title on the bar and the toolbar, the strip's
@@ -151,6 +158,8 @@ private:
     QPointer<pages::PageGridDialog> m_grid;                   // while it is open
     // Recording and replaying the open note's edits; goes before the widget and its editor.
     std::unique_ptr<media::ReplaySession> m_replay;
+    stamps::CustomStampActions *m_customStamps = nullptr;     // a child of m_widget
+    stamps::WatermarkActions *m_watermark = nullptr;          // a child of m_widget
 };
 
 // The factory the executables give PaneFactories::noteContainer.

@@ -179,6 +179,18 @@ void NoteToolbarAdapter::addPenClicked()
         m_addPen();
 }
 
+void NoteToolbarAdapter::openWatermarkSettings()
+{
+    if (m_openWatermarkSettings)
+        m_openWatermarkSettings();
+}
+
+void NoteToolbarAdapter::customStampClicked()
+{
+    if (m_customStampClicked)
+        m_customStampClicked();
+}
+
 void NoteToolbarAdapter::showCoverPanel()
 {
     if (m_showCoverPanel)

@@ -63,6 +63,9 @@ public:
     // the slider and the play item. None: the controls do nothing.
     void setReplaySession(media::ReplaySession *session);
 
+    // The watermark item and the add-stamp item: their sheets.
+    void setOpenWatermarkSettings(std::function<void()> open) { m_openWatermarkSettings = std::move(open); }
+    void setCustomStampClicked(std::function<void()> open) { m_customStampClicked = std::move(open); }
     // The open note changed (opened or closed): the title and the undo state follow (the editor resets the
     // tool itself).
     void noteChanged();
@@ -90,6 +93,8 @@ public:
     void showCoverPanel() override;
     void addPenClicked() override;
     void addFormFieldClicked(toolbars::FormFieldButton button) override;
+    void openWatermarkSettings() override;
+    void customStampClicked() override;
     bool hasOpenNote() const override;
     bool isNotebook() const override;
     void insertImage(const QImage &image) override;
@@ -123,6 +128,8 @@ private:
     std::function<void(toolbars::FormFieldButton)> m_addFormField;
     QPointer<media::ReplaySession> m_replay;
     media::ReplayListMenu *m_replayList = nullptr;  // a child of the toolbar
+    std::function<void()> m_openWatermarkSettings;
+    std::function<void()> m_customStampClicked;
 };
 
 }  // namespace mainwindow

@@ -48,6 +48,8 @@ OpenNoteParts noteKeysChange(const QStringList &keys)
             what |= OpenNotePart::Cover;
         else if (key == QLatin1String("name") || key == QLatin1String("isNotebook"))
             what |= OpenNotePart::Title;
+        else if (key == QLatin1String("watermarkAll") || key == QLatin1String("watermarkPages"))
+            what |= OpenNotePart::Watermark;
     }
     return what;
 }

@@ -26,6 +26,7 @@ enum class OpenNotePart {
     Records = 2,  // annotations on its pages were added, changed or removed
     Cover = 4,    // its cover or paper
     Title = 8,    // its name, or whether it is a notebook
+    Watermark = 16,  // its watermark settings
 };
 Q_DECLARE_FLAGS(OpenNoteParts, OpenNotePart)
 Q_DECLARE_OPERATORS_FOR_FLAGS(OpenNoteParts)
