@@ -90,8 +90,13 @@ bool recognizeOcrPages(QList<OcrPage> &pages, const std::atomic<bool> *cancelled
 std::optional<QByteArray> buildTextPdf(const QList<OcrPage> &pages)
 {
     QList<ocr::ScannedPage> scanned;
-    for (const auto &page : pages)
-        scanned.append({page.image, textPageSize(page), page.result});
+    for (const auto &page : pages) {
+        QSizeF size = textPageSize(page);
+        // A page of a picked PDF read turned a quarter is shown upright, on a page turned alike.
+        if (page.scale && page.result && page.result->turn % 180 == 90)
+            size.transpose();
+        scanned.append({page.image, size, page.result});
+    }
     return ocr::buildSearchablePdf(scanned);
 }
 

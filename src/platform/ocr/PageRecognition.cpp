@@ -5,6 +5,7 @@
 
 #include "platform/foundation/ProgramModule.h"
 
+#include <QTransform>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -79,6 +80,22 @@ std::optional<QList<RecognizedLine>> runPass(const QImage &gray, int resolution,
     return lines;
 }
 
+// How sure the orientation detector must be before a page is turned: below this, pages with little
+// text (a photograph, a few words) are read as they are.
+constexpr float kOrientationConfidence = 5;
+
+// The quarter turns clockwise that make the grey image's text upright; 0 when it is, or cannot be told.
+int uprightTurn(const QImage &gray, int resolution)
+{
+    const InkwardenTextEngine *engine = textEngine();
+    if (!engine)
+        return 0;
+    float confidence = 0;
+    const int turn = engine->orientation(gray.constBits(), gray.width(), gray.height(), int(gray.bytesPerLine()),
+                                         resolution, &confidence);
+    return turn > 0 && turn % 90 == 0 && confidence >= kOrientationConfidence ? turn : 0;
+}
+
 // The fast pass reads a copy at half the size, as long as its text stays large enough to read.
 constexpr int kFastPassMinimumResolution = 100;
 
@@ -99,11 +116,20 @@ std::optional<RecognizedPage> recognizePage(const QImage &image, const Recogniti
 {
     if (image.isNull())
         return std::nullopt;
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     const int resolution = options.resolution > 0 ? options.resolution : assumedResolution(image);
     const std::function<void(int)> *progress = options.progress ? &options.progress : nullptr;
     RecognizedPage page;
-    page.imageSize = image.size();
+    const auto isCancelled = [&] { return options.cancelled && options.cancelled->load(); };
+    if (isCancelled())
+        return std::nullopt;
+    if (options.detectOrientation)
+        page.turn = uprightTurn(gray, resolution);
+    if (isCancelled())
+        return std::nullopt;
+    if (page.turn != 0)
+        gray = gray.transformed(QTransform().rotate(page.turn)).convertToFormat(QImage::Format_Grayscale8);
+    page.imageSize = gray.size();
     std::optional<QList<RecognizedLine>> lines;
     switch (options.level) {
     case RecognitionLevel::Accurate:
@@ -156,7 +182,12 @@ std::optional<QList<RecognizedPage>> recognizePages(const QList<PageImage> &imag
         for (int i = next++; i < total && !isCancelled(); i = next++) {
             single.resolution = images[i].resolution;
             std::optional<RecognizedPage> page = recognizePage(images[i].image, single);
-            pages[i] = page.value_or(RecognizedPage{images[i].image.size(), {}});
+            if (page) {
+                pages[i] = std::move(*page);
+            } else {
+                pages[i] = RecognizedPage();
+                pages[i].imageSize = images[i].image.size();
+            }
             const std::lock_guard<std::mutex> lock(reporting);
             ++finished;
             if (done && !isCancelled())

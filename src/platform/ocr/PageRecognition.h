@@ -21,6 +21,8 @@ int assumedResolution(const QImage &image);
 struct RecognitionOptions {
     RecognitionLevel level = RecognitionLevel::TwoPass;
     int resolution = 0;  // dots per inch of the image; 0: assumedResolution
+    // Whether a page whose text lies sideways or upside down is turned upright before it is read.
+    bool detectOrientation = true;
     const std::atomic<bool> *cancelled = nullptr;
     std::function<void(int percent)> progress;  // on the calling thread
 };

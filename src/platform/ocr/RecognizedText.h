@@ -32,7 +32,10 @@ struct RecognizedLine {
 };
 
 struct RecognizedPage {
+    // The image as read: the picture given, turned `turn` degrees clockwise (0, 90, 180 or 270) when its
+    // text lay sideways or upside down. Boxes are in that turned image.
     QSize imageSize;
+    int turn = 0;
     QList<RecognizedLine> lines;
 
     // Every line followed by a line feed; empty without lines.

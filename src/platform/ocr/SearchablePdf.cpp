@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,14 @@ std::vector<pdf::InvisibleTextLine> linesOnPage(const RecognizedPage &text, cons
     return lines;
 }
 
+// The picture as its text was read: turned upright when recognition turned it.
+QImage shownPicture(const ScannedPage &page)
+{
+    if (!page.text || page.text->turn == 0 || page.image.isNull())
+        return page.image;
+    return page.image.transformed(QTransform().rotate(page.text->turn));
+}
+
 }  // namespace
 
 QRectF picturePlacement(const QSize &imagePixels, const QSizeF &pageSize)
@@ -83,8 +92,9 @@ std::optional<QByteArray> buildSearchablePdf(const QList<ScannedPage> &pages)
                 writer.newPage();
             }
             painter.fillRect(QRectF(QPointF(0, 0), pages[i].pageSize), Qt::white);
-            if (!pages[i].image.isNull())
-                painter.drawImage(picturePlacement(pages[i].image.size(), pages[i].pageSize), pages[i].image);
+            const QImage picture = shownPicture(pages[i]);
+            if (!picture.isNull())
+                painter.drawImage(picturePlacement(picture.size(), pages[i].pageSize), picture);
         }
         painter.end();
     }
@@ -94,8 +104,10 @@ std::optional<QByteArray> buildSearchablePdf(const QList<ScannedPage> &pages)
     for (int i = 0; i < pages.size(); ++i) {
         if (!pages[i].text)
             continue;
-        const QRectF placement = picturePlacement(pages[i].image.size(), pages[i].pageSize);
-        if (!document.value().addInvisibleText(i, linesOnPage(*pages[i].text, pages[i].image.size(), placement)))
+        const QSize shown =
+            pages[i].text->imageSize.isEmpty() ? shownPicture(pages[i]).size() : pages[i].text->imageSize;
+        const QRectF placement = picturePlacement(shown, pages[i].pageSize);
+        if (!document.value().addInvisibleText(i, linesOnPage(*pages[i].text, shown, placement)))
             return std::nullopt;
     }
     auto bytes = document.value().toBytes();

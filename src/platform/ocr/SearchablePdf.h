@@ -24,7 +24,7 @@ struct ScannedPage {
 QRectF picturePlacement(const QSize &imagePixels, const QSizeF &pageSize);
 
 
-// A PDF of the pages in order: each shows its picture, with the recognised words written over it as
+// A PDF of the pages in order: each shows its picture (turned upright when recognition turned it), with the recognised words written over it as
 // text that is not drawn, so that the page can be searched, its words selected and copied, and any
 // export of it carries them. None for an empty list, or when a page has no positive size.
 std::optional<QByteArray> buildSearchablePdf(const QList<ScannedPage> &pages);

@@ -65,6 +65,11 @@ typedef struct InkwardenTextEngine {
     InkwardenTextPage *(*recognize)(const unsigned char *pixels, int width, int height, int bytesPerLine,
                                     int resolution, int pass, const InkwardenTextCallbacks *callbacks);
     void (*release)(InkwardenTextPage *page);
+    // How far the text of an 8-bit grey image is turned: the quarter turns clockwise (0, 90, 180 or 270)
+    // that make it upright, with the detection's confidence in `confidence` (the larger the surer);
+    // -1 when the orientation data is missing or the image shows too little text to tell.
+    int (*orientation)(const unsigned char *pixels, int width, int height, int bytesPerLine, int resolution,
+                       float *confidence);
 } InkwardenTextEngine;
 
 typedef const InkwardenTextEngine *(*InkwardenTextEngineEntry)(void);

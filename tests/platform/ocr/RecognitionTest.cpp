@@ -52,6 +52,7 @@ TEST_F(RecognitionTest, PrintedPagesAreReadWordForWord)
         test::ScanLayout layout;
         double turn;  // degrees clockwise
         double floor; // the least word accuracy
+        int upright;  // the turn recognition makes
     };
     test::ScanLayout at150;
     test::ScanLayout at300;
@@ -65,11 +66,14 @@ TEST_F(RecognitionTest, PrintedPagesAreReadWordForWord)
     photo.photo = true;
     photo.text = QStringLiteral("Figure 3. The harbour wall seen from the north, after the storm of October.");
     const QList<Case> cases = {
-        {"150 dpi", at150, 0, 0.95},
-        {"300 dpi", at300, 0, 0.95},
-        {"two columns", columns, 0, 0.95},
-        {"a page turned a little", at150, 3, 0.9},
-        {"a photograph and its caption", photo, 0, 0.9},
+        {"150 dpi", at150, 0, 0.95, 0},
+        {"300 dpi", at300, 0, 0.95, 0},
+        {"two columns", columns, 0, 0.95, 0},
+        {"a page skewed a little", at150, 3, 0.9, 0},
+        {"a page turned a quarter clockwise", at150, 90, 0.9, 270},
+        {"a page turned a quarter back", at150, 270, 0.9, 90},
+        {"a page upside down", at150, 180, 0.9, 180},
+        {"a photograph and its caption", photo, 0, 0.9, 0},
     };
     for (const auto &c : cases) {
         const test::ScannedPage page = test::scanPage(c.layout);
@@ -78,6 +82,7 @@ TEST_F(RecognitionTest, PrintedPagesAreReadWordForWord)
         options.resolution = page.dpi;
         const auto recognised = recognizePage(image, options);
         ASSERT_TRUE(recognised) << c.name;
+        EXPECT_EQ(recognised->turn, c.upright) << c.name;
         const double accuracy = test::wordAccuracy(page.words, recognised->text());
         std::printf("word accuracy, %s: %.3f (%d words)\n", c.name, accuracy, int(page.words.size()));
         EXPECT_GE(accuracy, c.floor) << c.name << "\n" << recognised->text().toStdString();
@@ -104,6 +109,7 @@ TEST_F(RecognitionTest, EachLevelReadsThePageAndAnEmptyPageHasNoLines)
         RecognitionOptions options;
         options.level = level;
         options.resolution = page.dpi;
+        options.detectOrientation = false;  // an upright page: the levels alone are compared
         int lastProgress = -1;
         bool forwards = true;
         options.progress = [&](int percent) {

@@ -49,6 +49,7 @@ TEST(SearchablePdfTest, SearchSelectionAndCopyFindTheRecognisedWordsWhereThePict
     const test::ScannedPage page = test::scanPage(layout);
     RecognitionOptions options;
     options.resolution = page.dpi;
+    options.detectOrientation = false;  // upright
     const auto recognised = recognizePage(page.image, options);
     ASSERT_TRUE(recognised);
     const double pointsPerPixel = 72.0 / page.dpi;

@@ -45,6 +45,48 @@ tesseract::TessBaseAPI *threadEngine()
     return engine.get();
 }
 
+// The orientation detector: its own engine per thread, on the script and orientation data.
+tesseract::TessBaseAPI *threadOrientationEngine()
+{
+    thread_local Engine engine;
+    thread_local bool tried = false;
+    if (!tried) {
+        tried = true;
+        engine.reset(new tesseract::TessBaseAPI);
+        if (engine->Init(nullptr, "osd", tesseract::OEM_TESSERACT_ONLY) != 0)
+            engine.reset();
+        else {
+            engine->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+            engine->SetVariable("debug_file", "/dev/null");
+        }
+    }
+    return engine.get();
+}
+
+int orientation(const unsigned char *pixels, int width, int height, int bytesPerLine, int resolution, float *confidence)
+{
+    if (!pixels || width <= 0 || height <= 0 || bytesPerLine < width)
+        return -1;
+    tesseract::TessBaseAPI *engine = threadOrientationEngine();
+    if (!engine)
+        return -1;
+    engine->SetImage(pixels, width, height, 1, bytesPerLine);
+    engine->SetSourceResolution(resolution);
+    int degrees = 0;
+    float orientationConfidence = 0;
+    const char *script = nullptr;
+    float scriptConfidence = 0;
+    const bool found = engine->DetectOrientationScript(&degrees, &orientationConfidence, &script, &scriptConfidence);
+    engine->Clear();
+    if (!found)
+        return -1;
+    if (confidence)
+        *confidence = orientationConfidence;
+    // The detector names how far the page is turned clockwise; turning it on to a full turn makes it
+    // upright.
+    return ((360 - degrees % 360) % 360 + 360) % 360;
+}
+
 int available()
 {
     return threadEngine() != nullptr ? 1 : 0;
@@ -172,7 +214,7 @@ void release(InkwardenTextPage *page)
         delete static_cast<PageData *>(page->internal);
 }
 
-const InkwardenTextEngine kEngine{INKWARDEN_TEXT_ENGINE_VERSION, &available, &recognize, &release};
+const InkwardenTextEngine kEngine{INKWARDEN_TEXT_ENGINE_VERSION, &available, &recognize, &release, &orientation};
 
 }  // namespace
 
