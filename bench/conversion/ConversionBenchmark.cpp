@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPageSize>
 #include <QPainter>
@@ -20,6 +21,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <tuple>
 #include <thread>
 
 namespace {
@@ -109,6 +111,29 @@ void ocrPage(const QString &folder)
         ref.push_back(command.millis);
         refText = command.text;
     }
+    // Where our time goes, for the record (warm engine, this thread).
+    {
+        QImage tiny(64, 64, QImage::Format_Grayscale8);
+        tiny.fill(255);
+        const double init = benchtiming::millis([&] {
+            std::thread worker([&] { (void)ocr::recognizePage(tiny); });
+            worker.join();
+        });
+        std::fprintf(stderr, "ocr_page, engines made on a new thread: %.0fms\n", init);
+        const QImage image(png);
+        for (const auto &[name, level, orientation] :
+             {std::tuple<const char *, ocr::RecognitionLevel, bool>{"accurate pass alone", ocr::RecognitionLevel::Accurate, false},
+              {"both passes", ocr::RecognitionLevel::TwoPass, false},
+              {"both passes and orientation", ocr::RecognitionLevel::TwoPass, true}}) {
+            ocr::RecognitionOptions options;
+            options.resolution = 300;
+            options.level = level;
+            options.detectOrientation = orientation;
+            (void)ocr::recognizePage(image, options);
+            const double took = benchtiming::millis([&] { (void)ocr::recognizePage(image, options); });
+            std::fprintf(stderr, "ocr_page, %s: %.0fms\n", name, took);
+        }
+    }
     const double o = benchtiming::median(ours), r = benchtiming::median(ref);
     std::printf("ocr_page: ours=%.0fms ref=%.0fms ratio=%.2f\n", o, r, o / r);
     std::printf("ocr_page_accuracy: ours=%.4f ref=%.4f (%d words)\n", test::wordAccuracy(page.words, ourText),
@@ -147,10 +172,15 @@ void ocrScan10(const QString &folder)
     const double ours = benchtiming::millis([&] {
         QFile in(scan);
         in.open(QIODevice::ReadOnly);
+        QElapsedTimer phase;
+        phase.start();
         auto rendered = library::renderPdfPagesForRecognition(in.readAll());
+        std::fprintf(stderr, "ocr_scan_10, pages drawn: %lldms\n", phase.restart());
         if (!rendered || !library::recognizeOcrPages(*rendered, nullptr))
             return;
+        std::fprintf(stderr, "ocr_scan_10, pages read: %lldms\n", phase.restart());
         const auto pdf = library::buildTextPdf(*rendered);
+        std::fprintf(stderr, "ocr_scan_10, searchable PDF made: %lldms\n", phase.restart());
         QFile out(ourOutput);
         ourOk = pdf && out.open(QIODevice::WriteOnly) && out.write(*pdf) == pdf->size();
     });

@@ -21,15 +21,10 @@ namespace {
 // Loaded on the first use, once for the process (the loading is thread-safe).
 const InkwardenTextEngine *textEngine()
 {
-    static const InkwardenTextEngine *const engine = [] {
-        // One OpenMP thread per engine: pages are recognised in parallel by engines of their own, and
-        // OpenMP's extra threads would only spin beside them. The OpenMP runtime reads this when the
-        // module pulls it in, so it is set before the module is loaded.
-        qputenv("OMP_THREAD_LIMIT", "1");
-        return foundation::loadProgramModuleTable<InkwardenTextEngine>(
-            QStringLiteral(INKWARDEN_TEXT_ENGINE_FILE), INKWARDEN_TEXT_ENGINE_ENTRY, INKWARDEN_TEXT_ENGINE_VERSION,
-            QStringLiteral("Text recognition"));
-    }();
+    // The module gives each engine's thread one OpenMP thread (TesseractEngine.cpp).
+    static const InkwardenTextEngine *const engine = foundation::loadProgramModuleTable<InkwardenTextEngine>(
+        QStringLiteral(INKWARDEN_TEXT_ENGINE_FILE), INKWARDEN_TEXT_ENGINE_ENTRY, INKWARDEN_TEXT_ENGINE_VERSION,
+        QStringLiteral("Text recognition"));
     return engine;
 }
 
@@ -40,8 +35,13 @@ struct PassCallbacks {
     int to = 100;
 };
 
+struct Pass {
+    QList<RecognizedLine> lines;
+    int turn = 0;  // the quarter turns clockwise that make the image upright (boxes are not turned)
+};
+
 // One pass of the engine over a grey image; boxes scaled by `scale` back to the caller's image.
-std::optional<QList<RecognizedLine>> runPass(const QImage &gray, int resolution, int pass, double scale,
+std::optional<Pass> runPass(const QImage &gray, int resolution, int pass, double scale,
                                              const PassCallbacks &callbacks)
 {
     const InkwardenTextEngine *engine = textEngine();
@@ -66,7 +66,9 @@ std::optional<QList<RecognizedLine>> runPass(const QImage &gray, int resolution,
     const auto rect = [scale](const InkwardenTextBox &box) {
         return QRectF(box.left * scale, box.top * scale, box.width * scale, box.height * scale);
     };
-    QList<RecognizedLine> lines;
+    Pass result;
+    result.turn = page->turn;
+    QList<RecognizedLine> &lines = result.lines;
     lines.reserve(page->lineCount);
     for (int i = 0; i < page->lineCount; ++i) {
         const InkwardenTextLine &source = page->lines[i];
@@ -77,23 +79,35 @@ std::optional<QList<RecognizedLine>> runPass(const QImage &gray, int resolution,
             line.words.append({QString::fromUtf8(page->words[w].text), rect(page->words[w].box), page->words[w].confidence});
         lines.append(line);
     }
-    return lines;
+    return result;
 }
 
-// How sure the orientation detector must be before a page is turned: below this, pages with little
-// text (a photograph, a few words) are read as they are.
-constexpr float kOrientationConfidence = 5;
-
-// The quarter turns clockwise that make the grey image's text upright; 0 when it is, or cannot be told.
-int uprightTurn(const QImage &gray, int resolution)
+// A box of an image of `size` where the image is turned `turn` degrees clockwise.
+QRectF turnedBox(const QRectF &box, const QSize &size, int turn)
 {
-    const InkwardenTextEngine *engine = textEngine();
-    if (!engine)
-        return 0;
-    float confidence = 0;
-    const int turn = engine->orientation(gray.constBits(), gray.width(), gray.height(), int(gray.bytesPerLine()),
-                                         resolution, &confidence);
-    return turn > 0 && turn % 90 == 0 && confidence >= kOrientationConfidence ? turn : 0;
+    switch (turn) {
+    case 90: return QRectF(size.height() - box.bottom(), box.left(), box.height(), box.width());
+    case 180: return QRectF(size.width() - box.right(), size.height() - box.bottom(), box.width(), box.height());
+    case 270: return QRectF(box.top(), size.width() - box.right(), box.height(), box.width());
+    default: return box;
+    }
+}
+
+// The lines read from an image turned as upright: boxes moved into the upright image.
+void turnLines(QList<RecognizedLine> &lines, const QSize &size, int turn)
+{
+    if (turn == 0)
+        return;
+    for (auto &line : lines) {
+        line.box = turnedBox(line.box, size, turn);
+        for (auto &word : line.words)
+            word.box = turnedBox(word.box, size, turn);
+    }
+}
+
+QImage half(const QImage &gray)
+{
+    return gray.scaled(gray.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // The fast pass reads a copy at half the size, as long as its text stays large enough to read.
@@ -114,51 +128,44 @@ int assumedResolution(const QImage &image)
 
 std::optional<RecognizedPage> recognizePage(const QImage &image, const RecognitionOptions &options)
 {
-    if (image.isNull())
+    if (image.isNull() || (options.cancelled && options.cancelled->load()))
         return std::nullopt;
     QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     const int resolution = options.resolution > 0 ? options.resolution : assumedResolution(image);
     const std::function<void(int)> *progress = options.progress ? &options.progress : nullptr;
+    const int wordsPass = options.detectOrientation ? INKWARDEN_TEXT_PASS_WORDS_UPRIGHT : INKWARDEN_TEXT_PASS_WORDS;
+    // The fast pass reads a half-size copy where that is still large enough.
+    const bool halve = resolution / 2 >= kFastPassMinimumResolution;
+
+    std::optional<Pass> words;
+    if (options.level == RecognitionLevel::Fast && halve) {
+        const QImage small = half(gray);
+        words = runPass(small, resolution / 2, wordsPass, double(gray.width()) / small.width(),
+                        {options.cancelled, progress});
+    } else {
+        const bool twoPass = options.level == RecognitionLevel::TwoPass;
+        words = runPass(gray, resolution, wordsPass, 1, {options.cancelled, progress, 0, twoPass ? 95 : 100});
+    }
+    if (!words)
+        return std::nullopt;
+    // A page read turned: its picture and its boxes are taken upright from here on.
     RecognizedPage page;
-    const auto isCancelled = [&] { return options.cancelled && options.cancelled->load(); };
-    if (isCancelled())
-        return std::nullopt;
-    if (options.detectOrientation)
-        page.turn = uprightTurn(gray, resolution);
-    if (isCancelled())
-        return std::nullopt;
+    page.turn = words->turn;
+    turnLines(words->lines, gray.size(), page.turn);
     if (page.turn != 0)
         gray = gray.transformed(QTransform().rotate(page.turn)).convertToFormat(QImage::Format_Grayscale8);
     page.imageSize = gray.size();
-    std::optional<QList<RecognizedLine>> lines;
-    switch (options.level) {
-    case RecognitionLevel::Accurate:
-        lines = runPass(gray, resolution, INKWARDEN_TEXT_PASS_WORDS, 1, {options.cancelled, progress});
-        break;
-    case RecognitionLevel::Fast:
-        if (resolution / 2 >= kFastPassMinimumResolution) {
-            const QImage half = gray.scaled(gray.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            const double back = double(gray.width()) / half.width();
-            lines = runPass(half, resolution / 2, INKWARDEN_TEXT_PASS_WORDS, back, {options.cancelled, progress});
-        } else {
-            lines = runPass(gray, resolution, INKWARDEN_TEXT_PASS_WORDS, 1, {options.cancelled, progress});
-        }
-        break;
-    case RecognitionLevel::TwoPass: {
-        // The fast pass is wanted for its lines only: the page's layout, without reading a word.
-        const auto fast = runPass(gray, resolution, INKWARDEN_TEXT_PASS_LINES, 1, {options.cancelled, progress, 0, 5});
-        if (!fast)
-            return std::nullopt;
-        const auto accurate =
-            runPass(gray, resolution, INKWARDEN_TEXT_PASS_WORDS, 1, {options.cancelled, progress, 5, 100});
-        if (accurate)
-            lines = mergePasses(*fast, *accurate);
-        break;
+    if (options.level != RecognitionLevel::TwoPass) {
+        page.lines = words->lines;
+        return page;
     }
-    }
-    if (!lines)
+    // The fast pass is wanted for its lines only: the page's layout, without reading a word.
+    const QImage layout = halve ? half(gray) : gray;
+    const auto fast = runPass(layout, halve ? resolution / 2 : resolution, INKWARDEN_TEXT_PASS_LINES,
+                              double(gray.width()) / layout.width(), {options.cancelled, progress, 95, 100});
+    if (!fast)
         return std::nullopt;
-    page.lines = *lines;
+    page.lines = mergePasses(fast->lines, words->lines);
     return page;
 }
 

@@ -15,9 +15,12 @@ extern "C" {
 #define INKWARDEN_TEXT_ENGINE_FILE "libinkwarden_textengine.so"
 #define INKWARDEN_TEXT_ENGINE_ENTRY "inkwarden_text_engine"
 
-// What one call does: find the text lines only (no words, fast), or read them word by word.
+// What one call does: find the text lines only (no words, fast), read them word by word, or read them
+// word by word after finding how the page is turned (the words read upright, their boxes still in
+// the image as given, `turn` saying how far it is turned).
 #define INKWARDEN_TEXT_PASS_LINES 0
 #define INKWARDEN_TEXT_PASS_WORDS 1
+#define INKWARDEN_TEXT_PASS_WORDS_UPRIGHT 2
 
 // A rectangle in pixels of the image handed over, origin at its top-left corner.
 typedef struct InkwardenTextBox {
@@ -43,6 +46,7 @@ typedef struct InkwardenTextPage {
     const InkwardenTextLine *lines;
     int wordCount;
     const InkwardenTextWord *words;
+    int turn;        // the quarter turns clockwise (0, 90, 180 or 270) that make the image upright
     void *internal;  // the module's own
 } InkwardenTextPage;
 
@@ -65,11 +69,6 @@ typedef struct InkwardenTextEngine {
     InkwardenTextPage *(*recognize)(const unsigned char *pixels, int width, int height, int bytesPerLine,
                                     int resolution, int pass, const InkwardenTextCallbacks *callbacks);
     void (*release)(InkwardenTextPage *page);
-    // How far the text of an 8-bit grey image is turned: the quarter turns clockwise (0, 90, 180 or 270)
-    // that make it upright, with the detection's confidence in `confidence` (the larger the surer);
-    // -1 when the orientation data is missing or the image shows too little text to tell.
-    int (*orientation)(const unsigned char *pixels, int width, int height, int bytesPerLine, int resolution,
-                       float *confidence);
 } InkwardenTextEngine;
 
 typedef const InkwardenTextEngine *(*InkwardenTextEngineEntry)(void);

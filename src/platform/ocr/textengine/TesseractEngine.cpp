@@ -5,6 +5,8 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -32,10 +34,25 @@ Engine makeEngine()
     return engine;
 }
 
+// One OpenMP thread for the engine of the calling thread: pages are read in parallel by engines of
+// their own, and OpenMP's extra threads would only spin beside them (several times the CPU time for
+// the same words). The OpenMP runtime may already be running when this module is loaded (other
+// libraries of the program pull it in), so the environment's OMP_THREAD_LIMIT could come too late; the
+// calling thread's own setting always holds for the parallel parts the engine starts from it.
+void oneOpenMPThread()
+{
+    thread_local bool set = false;
+    if (!set) {
+        set = true;
+        omp_set_num_threads(1);
+    }
+}
+
 // One engine per thread, made on the thread's first call and kept for its next ones: loading the
 // English model costs more than recognising a small page, and an engine is never used by two threads.
 tesseract::TessBaseAPI *threadEngine()
 {
+    oneOpenMPThread();
     thread_local Engine engine;
     thread_local bool tried = false;
     if (!tried) {
@@ -43,48 +60,6 @@ tesseract::TessBaseAPI *threadEngine()
         engine = makeEngine();
     }
     return engine.get();
-}
-
-// The orientation detector: its own engine per thread, on the script and orientation data.
-tesseract::TessBaseAPI *threadOrientationEngine()
-{
-    thread_local Engine engine;
-    thread_local bool tried = false;
-    if (!tried) {
-        tried = true;
-        engine.reset(new tesseract::TessBaseAPI);
-        if (engine->Init(nullptr, "osd", tesseract::OEM_TESSERACT_ONLY) != 0)
-            engine.reset();
-        else {
-            engine->SetPageSegMode(tesseract::PSM_OSD_ONLY);
-            engine->SetVariable("debug_file", "/dev/null");
-        }
-    }
-    return engine.get();
-}
-
-int orientation(const unsigned char *pixels, int width, int height, int bytesPerLine, int resolution, float *confidence)
-{
-    if (!pixels || width <= 0 || height <= 0 || bytesPerLine < width)
-        return -1;
-    tesseract::TessBaseAPI *engine = threadOrientationEngine();
-    if (!engine)
-        return -1;
-    engine->SetImage(pixels, width, height, 1, bytesPerLine);
-    engine->SetSourceResolution(resolution);
-    int degrees = 0;
-    float orientationConfidence = 0;
-    const char *script = nullptr;
-    float scriptConfidence = 0;
-    const bool found = engine->DetectOrientationScript(&degrees, &orientationConfidence, &script, &scriptConfidence);
-    engine->Clear();
-    if (!found)
-        return -1;
-    if (confidence)
-        *confidence = orientationConfidence;
-    // The detector names how far the page is turned clockwise; turning it on to a full turn makes it
-    // upright.
-    return ((360 - degrees % 360) % 360 + 360) % 360;
 }
 
 int available()
@@ -141,6 +116,23 @@ void readWords(tesseract::ResultIterator &iterator, PageData &data)
         data.words[i].text = data.texts[i].c_str();  // the texts no longer move
 }
 
+// How far the page is turned, from the orientation the layout found for its first block of text.
+int uprightTurn(tesseract::PageIterator &iterator)
+{
+    iterator.Begin();
+    tesseract::Orientation orientation = tesseract::ORIENTATION_PAGE_UP;
+    tesseract::WritingDirection direction;
+    tesseract::TextlineOrder order;
+    float deskew = 0;
+    iterator.Orientation(&orientation, &direction, &order, &deskew);
+    switch (orientation) {
+    case tesseract::ORIENTATION_PAGE_LEFT: return 90;  // "up" is the page's left: turn it clockwise
+    case tesseract::ORIENTATION_PAGE_DOWN: return 180;
+    case tesseract::ORIENTATION_PAGE_RIGHT: return 270;
+    default: return 0;
+    }
+}
+
 struct Monitor {
     tesseract::ETEXT_DESC desc;
     const InkwardenTextCallbacks *callbacks = nullptr;
@@ -182,11 +174,17 @@ InkwardenTextPage *recognize(const unsigned char *pixels, int width, int height,
         monitor.callbacks = callbacks;
         monitor.desc.cancel = &cancelOrReport;
         monitor.desc.cancel_this = &monitor;
+        // Finding the orientation is part of the layout analysis: the page's own pass, nothing more.
+        engine->SetPageSegMode(pass == INKWARDEN_TEXT_PASS_WORDS_UPRIGHT ? tesseract::PSM_AUTO_OSD : tesseract::PSM_AUTO);
         const bool failed = engine->Recognize(&monitor.desc) != 0;
+        engine->SetPageSegMode(tesseract::PSM_AUTO);
         if (!failed && !isCancelled()) {
             std::unique_ptr<tesseract::ResultIterator> iterator(engine->GetIterator());
-            if (iterator)
+            if (iterator) {
                 readWords(*iterator, *data);
+                if (pass == INKWARDEN_TEXT_PASS_WORDS_UPRIGHT && !data->words.empty())
+                    data->page.turn = uprightTurn(*iterator);
+            }
         }
         if (failed) {
             engine->Clear();
@@ -214,7 +212,7 @@ void release(InkwardenTextPage *page)
         delete static_cast<PageData *>(page->internal);
 }
 
-const InkwardenTextEngine kEngine{INKWARDEN_TEXT_ENGINE_VERSION, &available, &recognize, &release, &orientation};
+const InkwardenTextEngine kEngine{INKWARDEN_TEXT_ENGINE_VERSION, &available, &recognize, &release};
 
 }  // namespace
 
