@@ -126,3 +126,35 @@ TEST(SearchablePdfTest, TextGoesOntoTurnedPagesAsTheyAreShown)
     EXPECT_NEAR(box.top(), 50, 2);
     EXPECT_NEAR(box.bottom(), 64, 2);
 }
+
+TEST(SearchablePdfTest, APageReadTurnedIsShownUprightWithItsWordsOverIt)
+{
+    // A landscape picture whose text was found lying a quarter turn back: red above, blue below.
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 200; ++x)
+            picture.setPixelColor(x, y, Qt::red);
+    RecognizedPage read;
+    read.turn = 90;
+    read.imageSize = QSize(100, 200);  // the picture turned upright
+    RecognizedLine line;
+    line.box = QRectF(10, 20, 60, 12);
+    line.words.append({QStringLiteral("upright"), QRectF(10, 20, 60, 12), 0.9});
+    read.lines.append(line);
+    const auto bytes = buildSearchablePdf({ScannedPage{picture, QSizeF(100, 200), read}});
+    ASSERT_TRUE(bytes);
+    auto renderer = pdf::PageRenderer::fromBytes(*bytes);
+    ASSERT_TRUE(renderer);
+    const auto shown = renderer.value().render(0, 1);
+    ASSERT_TRUE(shown);
+    // Turned a quarter clockwise, the red top comes to the right.
+    EXPECT_GT(shown.value().pixelColor(80, 100).red(), 200);
+    EXPECT_GT(shown.value().pixelColor(20, 100).blue(), 200);
+    const auto text = renderer.value().text(0);
+    ASSERT_TRUE(text);
+    const auto found = text.value().find(QStringLiteral("upright"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(text.value().boundingBox(found[0]).left(), 10, 1);
+    EXPECT_NEAR(text.value().boundingBox(found[0]).right(), 70, 1);
+}
