@@ -5,7 +5,6 @@
 
 #include "platform/foundation/ProgramModule.h"
 
-#include <QTransform>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -37,6 +36,7 @@ struct PassCallbacks {
 
 struct Pass {
     QList<RecognizedLine> lines;
+    QList<RecognizedLine> layoutLines;  // with INKWARDEN_TEXT_WITH_LAYOUT_LINES
     int turn = 0;  // the quarter turns clockwise that make the image upright (boxes are not turned)
 };
 
@@ -78,6 +78,11 @@ std::optional<Pass> runPass(const QImage &gray, int resolution, int pass, double
         for (int w = source.firstWord; w < source.firstWord + source.wordCount && w < page->wordCount; ++w)
             line.words.append({QString::fromUtf8(page->words[w].text), rect(page->words[w].box), page->words[w].confidence});
         lines.append(line);
+    }
+    for (int i = 0; i < page->layoutLineCount; ++i) {
+        RecognizedLine line;
+        line.box = rect(page->layoutLines[i].box);
+        result.layoutLines.append(line);
     }
     return result;
 }
@@ -130,21 +135,22 @@ std::optional<RecognizedPage> recognizePage(const QImage &image, const Recogniti
 {
     if (image.isNull() || (options.cancelled && options.cancelled->load()))
         return std::nullopt;
-    QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     const int resolution = options.resolution > 0 ? options.resolution : assumedResolution(image);
     const std::function<void(int)> *progress = options.progress ? &options.progress : nullptr;
     const int wordsPass = options.detectOrientation ? INKWARDEN_TEXT_PASS_WORDS_UPRIGHT : INKWARDEN_TEXT_PASS_WORDS;
-    // The fast pass reads a half-size copy where that is still large enough.
-    const bool halve = resolution / 2 >= kFastPassMinimumResolution;
-
     std::optional<Pass> words;
-    if (options.level == RecognitionLevel::Fast && halve) {
+    // The fast level reads a half-size copy where that is still large enough.
+    if (options.level == RecognitionLevel::Fast && resolution / 2 >= kFastPassMinimumResolution) {
         const QImage small = half(gray);
         words = runPass(small, resolution / 2, wordsPass, double(gray.width()) / small.width(),
                         {options.cancelled, progress});
     } else {
+        // In two passes, the fast pass's lines are the page's layout as the engine found it before reading
+        // a word: the reading goes on from that analysis, so the lines cost nothing of their own.
         const bool twoPass = options.level == RecognitionLevel::TwoPass;
-        words = runPass(gray, resolution, wordsPass, 1, {options.cancelled, progress, 0, twoPass ? 95 : 100});
+        words = runPass(gray, resolution, twoPass ? wordsPass | INKWARDEN_TEXT_WITH_LAYOUT_LINES : wordsPass, 1,
+                        {options.cancelled, progress});
     }
     if (!words)
         return std::nullopt;
@@ -152,20 +158,10 @@ std::optional<RecognizedPage> recognizePage(const QImage &image, const Recogniti
     RecognizedPage page;
     page.turn = words->turn;
     turnLines(words->lines, gray.size(), page.turn);
-    if (page.turn != 0)
-        gray = gray.transformed(QTransform().rotate(page.turn)).convertToFormat(QImage::Format_Grayscale8);
-    page.imageSize = gray.size();
-    if (options.level != RecognitionLevel::TwoPass) {
-        page.lines = words->lines;
-        return page;
-    }
-    // The fast pass is wanted for its lines only: the page's layout, without reading a word.
-    const QImage layout = halve ? half(gray) : gray;
-    const auto fast = runPass(layout, halve ? resolution / 2 : resolution, INKWARDEN_TEXT_PASS_LINES,
-                              double(gray.width()) / layout.width(), {options.cancelled, progress, 95, 100});
-    if (!fast)
-        return std::nullopt;
-    page.lines = mergePasses(fast->lines, words->lines);
+    turnLines(words->layoutLines, gray.size(), page.turn);
+    page.imageSize = page.turn % 180 == 90 ? gray.size().transposed() : gray.size();
+    page.lines = options.level == RecognitionLevel::TwoPass ? mergePasses(words->layoutLines, words->lines)
+                                                            : words->lines;
     return page;
 }
 

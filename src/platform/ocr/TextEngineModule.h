@@ -21,6 +21,9 @@ extern "C" {
 #define INKWARDEN_TEXT_PASS_LINES 0
 #define INKWARDEN_TEXT_PASS_WORDS 1
 #define INKWARDEN_TEXT_PASS_WORDS_UPRIGHT 2
+// Added to a word pass: the page also carries the lines of its layout analysis as found before any
+// word is read (the fast pass's lines, at no cost of their own: the reading goes on from that analysis).
+#define INKWARDEN_TEXT_WITH_LAYOUT_LINES 4
 
 // A rectangle in pixels of the image handed over, origin at its top-left corner.
 typedef struct InkwardenTextBox {
@@ -46,6 +49,8 @@ typedef struct InkwardenTextPage {
     const InkwardenTextLine *lines;
     int wordCount;
     const InkwardenTextWord *words;
+    int layoutLineCount;  // with INKWARDEN_TEXT_WITH_LAYOUT_LINES: lines without words
+    const InkwardenTextLine *layoutLines;
     int turn;        // the quarter turns clockwise (0, 90, 180 or 270) that make the image upright
     void *internal;  // the module's own
 } InkwardenTextPage;

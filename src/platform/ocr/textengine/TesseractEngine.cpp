@@ -70,6 +70,7 @@ int available()
 struct PageData {
     InkwardenTextPage page{};
     std::vector<InkwardenTextLine> lines;
+    std::vector<InkwardenTextLine> layoutLines;
     std::vector<InkwardenTextWord> words;
     std::vector<std::string> texts;
 };
@@ -81,13 +82,13 @@ InkwardenTextBox boxAt(const tesseract::PageIterator &iterator, tesseract::PageI
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-void readLines(tesseract::PageIterator &iterator, PageData &data)
+void readLines(tesseract::PageIterator &iterator, std::vector<InkwardenTextLine> &lines)
 {
     iterator.Begin();
     do {
         if (iterator.Empty(tesseract::RIL_TEXTLINE))
             continue;
-        data.lines.push_back({boxAt(iterator, tesseract::RIL_TEXTLINE), 0, 0, 0});
+        lines.push_back({boxAt(iterator, tesseract::RIL_TEXTLINE), 0, 0, 0});
     } while (iterator.Next(tesseract::RIL_TEXTLINE));
 }
 
@@ -165,10 +166,12 @@ InkwardenTextPage *recognize(const unsigned char *pixels, int width, int height,
     engine->SetImage(pixels, width, height, 1, bytesPerLine);
     engine->SetSourceResolution(resolution);
     auto data = std::make_unique<PageData>();
+    const bool withLayoutLines = (pass & INKWARDEN_TEXT_WITH_LAYOUT_LINES) != 0;
+    pass &= ~INKWARDEN_TEXT_WITH_LAYOUT_LINES;
     if (pass == INKWARDEN_TEXT_PASS_LINES) {
         std::unique_ptr<tesseract::PageIterator> iterator(engine->AnalyseLayout());
         if (iterator)
-            readLines(*iterator, *data);
+            readLines(*iterator, data->lines);
     } else {
         Monitor monitor;
         monitor.callbacks = callbacks;
@@ -176,6 +179,12 @@ InkwardenTextPage *recognize(const unsigned char *pixels, int width, int height,
         monitor.desc.cancel_this = &monitor;
         // Finding the orientation is part of the layout analysis: the page's own pass, nothing more.
         engine->SetPageSegMode(pass == INKWARDEN_TEXT_PASS_WORDS_UPRIGHT ? tesseract::PSM_AUTO_OSD : tesseract::PSM_AUTO);
+        if (withLayoutLines) {
+            // The engine keeps this analysis of the image, and reads the words from it next.
+            std::unique_ptr<tesseract::PageIterator> layout(engine->AnalyseLayout());
+            if (layout)
+                readLines(*layout, data->layoutLines);
+        }
         const bool failed = engine->Recognize(&monitor.desc) != 0;
         engine->SetPageSegMode(tesseract::PSM_AUTO);
         if (!failed && !isCancelled()) {
@@ -200,6 +209,8 @@ InkwardenTextPage *recognize(const unsigned char *pixels, int width, int height,
     PageData *owned = data.release();
     owned->page.lineCount = int(owned->lines.size());
     owned->page.lines = owned->lines.data();
+    owned->page.layoutLineCount = int(owned->layoutLines.size());
+    owned->page.layoutLines = owned->layoutLines.data();
     owned->page.wordCount = int(owned->words.size());
     owned->page.words = owned->words.data();
     owned->page.internal = owned;
