@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ocr/RecognizedText.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QList>
@@ -59,11 +61,12 @@ struct PathItem {
     QString iconName = QStringLiteral("home");
 };
 
-// One page image waiting for text recognition. With a scale the page is the image size divided by it;
-// without, 612 by 792 points.
+// One page image waiting for text recognition. With a scale the page is the image size divided by it
+// (and the image was drawn at 72 times the scale dots per inch); without, 612 by 792 points. `result`
+// is none until the page is recognised, and a page without lines when recognition could not start.
 struct OcrPage {
     QImage image;
-    std::optional<QString> result;
+    std::optional<ocr::RecognizedPage> result;
     std::optional<double> scale;
 };
 

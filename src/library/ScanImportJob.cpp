@@ -1,7 +1,6 @@
 #include "library/ScanImportJob.h"
 
 #include "library/ScanPdf.h"
-#include "library/TextRecognizer.h"
 #include "platform/foundation/WorkScheduler.h"
 
 #include <QDateTime>
@@ -92,13 +91,12 @@ void ScanImportJob::start()
         std::optional<QByteArray> pdf;
         QString prefix;
         if (input.recognizeText) {
-            for (int i = 0; i < total; ++i) {
-                if (cancelled->load())
-                    return finish({}, {});
-                // An image the engine cannot read is a page without text.
-                pages[i].result = recognizeText(pages[i].image, cancelled.get()).value_or(QString());
-                report(i + 1, total, QStringLiteral("Creating PDF..."));
-            }
+            // Several pages at once, one engine per core; an image the engine cannot read is a page
+            // without text.
+            if (!recognizeOcrPages(pages, cancelled.get(), [&](int finished, int all) {
+                    report(finished, all, QStringLiteral("Creating PDF..."));
+                }))
+                return finish({}, {});
             pdf = buildTextPdf(pages);
             prefix = QStringLiteral("OCR ");
         } else {

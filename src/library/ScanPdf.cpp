@@ -1,14 +1,13 @@
 #include "library/ScanPdf.h"
 
-#include "platform/pdf/Annotation.h"
+#include "platform/ocr/PageRecognition.h"
+#include "platform/ocr/SearchablePdf.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/GuardedRender.h"
 #include "platform/pdf/PageRenderer.h"
 #include "platform/pdf/DefaultPageSize.h"
 
 #include <QBuffer>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -60,44 +59,45 @@ QSizeF textPageSize(const OcrPage &page)
     return {pdf::kDefaultPageWidth, pdf::kDefaultPageHeight};
 }
 
-double recognizedTextFontSize(const QString &text, const QSizeF &pageSize)
+int recognitionResolution(const OcrPage &page)
 {
-    QFont font(QStringLiteral("Helvetica"));
-    font.setPointSizeF(12);
-    const QFontMetricsF metrics(font);
-    const double measured = metrics
-                                .boundingRect(QRectF(0, 0, std::max(1.0, pageSize.width() - 60), 99999),
-                                              Qt::TextWordWrap, text)
-                                .height();
-    const double available = pageSize.height() - 80;
-    if (measured <= available || measured <= 0)
-        return 12;
-    return std::max(3.0, available * 12 / measured);
+    if (page.scale && *page.scale > 0)
+        return qRound(72 * *page.scale);
+    return ocr::assumedResolution(page.image);
+}
+
+bool recognizeOcrPages(QList<OcrPage> &pages, const std::atomic<bool> *cancelled,
+                       const std::function<void(int, int)> &done)
+{
+    QList<int> waiting;
+    QList<ocr::PageImage> images;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (pages[i].result)
+            continue;
+        waiting.append(i);
+        images.append({pages[i].image, recognitionResolution(pages[i])});
+    }
+    ocr::RecognitionOptions options;
+    options.cancelled = cancelled;
+    const auto recognised = ocr::recognizePages(images, options, 0, done);
+    if (!recognised)
+        return false;
+    for (int k = 0; k < waiting.size(); ++k)
+        pages[waiting[k]].result = (*recognised)[k];
+    return true;
 }
 
 std::optional<QByteArray> buildTextPdf(const QList<OcrPage> &pages)
 {
-    if (pages.isEmpty())
-        return std::nullopt;
-    auto document = pdf::Document::createEmpty();
-    for (int i = 0; i < pages.size(); ++i) {
-        const QSizeF size = textPageSize(pages[i]);
-        if (!document.appendBlankPage(size))
-            return std::nullopt;
-        const QString text = pages[i].result.value_or(QString());
-        pdf::Annotation box;
-        box.subtype = QStringLiteral("FreeText");
-        box.rect = QRectF(30, 30, size.width() - 60, size.height() - 60);
-        box.contents = text;
-        box.defaultAppearance = pdf::DefaultAppearance{QStringLiteral("Helv"), recognizedTextFontSize(text, size),
-                                                       QColor(Qt::black)};
-        if (!document.addAnnotation(i, box))
-            return std::nullopt;
+    QList<ocr::ScannedPage> scanned;
+    for (const auto &page : pages) {
+        QSizeF size = textPageSize(page);
+        // A page of a picked PDF read turned a quarter is shown upright, on a page turned alike.
+        if (page.scale && page.result && page.result->turn % 180 == 90)
+            size.transpose();
+        scanned.append({page.image, size, page.result});
     }
-    auto bytes = document.toBytes();
-    if (!bytes)
-        return std::nullopt;
-    return bytes.value();
+    return ocr::buildSearchablePdf(scanned);
 }
 
 std::optional<QList<OcrPage>> renderPdfPagesForRecognition(const QByteArray &bytes, const std::atomic<bool> *cancelled,

@@ -13,13 +13,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace library {
 
 // New PDFs made from page images: a picture PDF (one page per image, each at most 1024 points on its
-// longer side) or a text PDF (one blank white page per image carrying one free-text box with the text
-// recognised in it). Plain functions over values; they run on any thread.
+// longer side) or a searchable PDF (one page per image showing it, with the text recognised in it
+// written over the words as invisible text). Plain functions over values; they run on any thread.
 
 inline constexpr int kMaximumRecognitionPages = 50;
 inline constexpr double kMaximumPictureSide = 1024;
@@ -31,11 +32,16 @@ std::optional<QByteArray> buildPicturePdf(const QList<QImage> &images);
 
 // A text page's size: the image size divided by the scale, else US Letter.
 QSizeF textPageSize(const OcrPage &page);
-// The point size of the text box's font: 12, or smaller when the text does not fit the box's height at
-// 12 (the page height less 80 points), but never below 3.
-double recognizedTextFontSize(const QString &text, const QSizeF &pageSize);
-// One page per record, in order: a blank page of textPageSize with a free-text annotation at
-// (30, 30, W - 60, H - 60) holding the record's text. None for an empty list.
+// The resolution a record's image is read at: 72 dots per inch times its scale; without a scale, what
+// the recogniser assumes.
+int recognitionResolution(const OcrPage &page);
+// Recognises every record without a result, several at once (one engine per core), in the records'
+// order of results; `done(finished, total)` hears each page as it finishes. False when cancelled.
+// Blocking: call it on a worker thread.
+bool recognizeOcrPages(QList<OcrPage> &pages, const std::atomic<bool> *cancelled,
+                       const std::function<void(int finished, int total)> &done = {});
+// One page per record, in order: a page of textPageSize showing the record's image (fitted, centred)
+// with its recognised words as invisible text over it. None for an empty list.
 std::optional<QByteArray> buildTextPdf(const QList<OcrPage> &pages);
 
 // How long one page of a picked PDF may take to draw for recognition.

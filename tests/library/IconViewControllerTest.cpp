@@ -5,6 +5,7 @@
 #include "library/LibraryGridView.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/PageTextExtraction.h"
 #include "platform/pdf/PdfFixtures.h"
 #include "support/FakeCameraSource.h"
 #include "support/MenuInk.h"
@@ -377,10 +378,10 @@ TEST_F(IconViewControllerTest, PagesTakenWithTheCameraBecomeOneRecognisedPdf)
     ASSERT_EQ(document.value().pageCount(), 2);
     const QStringList words = {QStringLiteral("FIRST"), QStringLiteral("SECOND")};
     for (int page = 0; page < 2; ++page) {
-        auto annotations = document.value().annotations(page);
-        ASSERT_TRUE(annotations);
-        ASSERT_EQ(annotations.value().size(), 1u);
-        EXPECT_TRUE(annotations.value()[0].contents.contains(words[page])) << annotations.value()[0].contents.toStdString();
+        // The page shows the picture taken, with its recognised words as the page's own text.
+        const auto text = pdf::extractPageText(imported, page);
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text.value().text.contains(words[page])) << text.value().text.toStdString();
     }
 }
 

@@ -1,12 +1,12 @@
 #include "library/ScanImportJob.h"
 #include "library/ScanPdf.h"
-#include "library/TextRecognizer.h"
 
 #include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/GuardedRender.h"
 #include "platform/pdf/PageRenderTask.h"
 #include "platform/pdf/PageRenderer.h"
+#include "platform/pdf/PageTextExtraction.h"
 #include "platform/pdf/PdfFixtures.h"
 #include "support/HandWrittenPdf.h"
 #include "support/HeldWorkers.h"
@@ -39,15 +39,24 @@ QImage pictureOfText(const QString &text, QSize size = QSize(1224, 1584))
     return image;
 }
 
-QString freeTextOf(const QByteArray &bytes, int page)
+// The page's text as search and copying read it.
+QString pageTextOf(const QByteArray &bytes, int page)
 {
-    auto document = pdf::Document::fromBytes(bytes);
-    if (!document)
-        return QStringLiteral("<no pdf>");
-    auto annotations = document.value().annotations(page);
-    if (!annotations || annotations.value().size() != 1 || annotations.value()[0].subtype != QLatin1String("FreeText"))
-        return QStringLiteral("<no text box>");
-    return annotations.value()[0].contents;
+    auto text = pdf::extractPageText(bytes, page);
+    return text ? text.value().text.trimmed() : QStringLiteral("<no pdf>");
+}
+
+// A recognised page of one line: "words" at (10, 10, 200, 30) of a 400 x 100 picture.
+ocr::RecognizedPage recognisedLine(const QStringList &words)
+{
+    ocr::RecognizedPage page;
+    page.imageSize = QSize(400, 100);
+    ocr::RecognizedLine line;
+    line.box = QRectF(10, 10, 380, 30);
+    for (int i = 0; i < words.size(); ++i)
+        line.words.append({words[i], QRectF(10 + i * 100, 10, 80, 30), 0.9});
+    page.lines.append(line);
+    return page;
 }
 
 TEST(ScanPdfTest, PicturePagesFitIn1024PointsAndSmallPicturesStayAsTheyAre)
@@ -67,27 +76,32 @@ TEST(ScanPdfTest, PicturePagesFitIn1024PointsAndSmallPicturesStayAsTheyAre)
     EXPECT_FALSE(buildPicturePdf({}));
 }
 
-TEST(ScanPdfTest, TextPagesCarryTheirTextInOneBoxAndFontsShrinkNoFurtherThan3)
+TEST(ScanPdfTest, TextPagesShowTheirPictureWithTheRecognisedWordsAsText)
 {
-    OcrPage letter{QImage(10, 10, QImage::Format_RGB32), QStringLiteral("first page"), std::nullopt};
-    OcrPage scaled{QImage(1224, 1584, QImage::Format_RGB32), QStringLiteral("second page"), 2.0};
+    QImage picture(400, 100, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    OcrPage letter{picture, recognisedLine({"first", "page"}), std::nullopt};
+    OcrPage scaled{QImage(1224, 1584, QImage::Format_RGB32), recognisedLine({"second"}), 2.0};
+    OcrPage unread{picture, ocr::RecognizedPage{}, std::nullopt};
     EXPECT_EQ(textPageSize(letter), QSizeF(612, 792)) << "camera and photo pages are US Letter";
     EXPECT_EQ(textPageSize(scaled), QSizeF(612, 792)) << "a rendered page comes out at its own size";
+    EXPECT_EQ(recognitionResolution(scaled), 144);
 
-    EXPECT_EQ(recognizedTextFontSize(QStringLiteral("short"), {612, 792}), 12);
-    const QString longText = QString(QStringLiteral("many words of recognised text ")).repeated(600);
-    const double shrunk = recognizedTextFontSize(longText, {612, 792});
-    EXPECT_LT(shrunk, 12);
-    EXPECT_GE(shrunk, 3);
-    EXPECT_EQ(recognizedTextFontSize(longText.repeated(40), {612, 792}), 3) << "never below 3 points";
-
-    const auto bytes = buildTextPdf({letter, scaled});
+    const auto bytes = buildTextPdf({letter, scaled, unread});
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(freeTextOf(*bytes, 0), "first page");
-    EXPECT_EQ(freeTextOf(*bytes, 1), "second page");
+    EXPECT_EQ(pageTextOf(*bytes, 0), "first page");
+    EXPECT_EQ(pageTextOf(*bytes, 1), "second");
+    EXPECT_EQ(pageTextOf(*bytes, 2), "") << "a page whose text could not be read shows its picture alone";
     auto document = pdf::Document::fromBytes(*bytes);
-    const auto box = document.value().annotations(0).value()[0].rect;
-    EXPECT_EQ(box, QRectF(30, 30, 552, 732));
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document.value().annotations(0).value().empty()) << "the text is the page's, not a text box";
+    // The picture fills the page's width and sits in its middle.
+    const auto shown = pdf::PageRenderer::fromBytes(*bytes).value().render(0, 1);
+    ASSERT_TRUE(shown);
+    const QColor middle = shown.value().pixelColor(306, 396);
+    EXPECT_TRUE(middle.blue() > 250 && middle.red() < 5 && middle.green() < 5) << middle.name().toStdString();
+    EXPECT_EQ(shown.value().pixelColor(306, 100), QColor(Qt::white));
+    EXPECT_FALSE(buildTextPdf({}));
 }
 
 TEST(ScanPdfTest, APickedPdfGivesAtMost50PagesRenderedAtTwiceTheSizeOfNarrowPages)
@@ -111,14 +125,6 @@ TEST(ScanPdfTest, NamesCarryThePrefixDateAndTime)
               "Scan 03, 15 2024 4 05 PM");
     EXPECT_EQ(scanDocumentName(QStringLiteral("OCR "), when, QLocale(QLocale::English, QLocale::UnitedStates)),
               "OCR 03, 15 2024 4 05 PM");
-}
-
-TEST(TextRecognitionTest, AGeneratedPictureOfKnownTextIsReadBack)
-{
-    ASSERT_TRUE(textRecognitionAvailable()) << "Tesseract with its English data is installed by scripts/bootstrap";
-    const auto text = recognizeText(pictureOfText(QStringLiteral("Inkwarden reads pages 2024")));
-    ASSERT_TRUE(text);
-    EXPECT_TRUE(text->contains(QStringLiteral("reads pages 2024"))) << text->toStdString();
 }
 
 // What a job finished with, recorded from the moment it is watched (a job deletes itself when done).
@@ -151,9 +157,9 @@ TEST(TextRecognitionTest, EachRunDecidesItsOwnRecognitionAndGetsItsOwnResult)
     const auto [picturePdf, pictureName] = pictures.wait();
 
     EXPECT_TRUE(textName.startsWith(QStringLiteral("OCR "))) << textName.toStdString();
-    EXPECT_TRUE(freeTextOf(textPdf, 0).contains(QStringLiteral("alpha"))) << freeTextOf(textPdf, 0).toStdString();
+    EXPECT_TRUE(pageTextOf(textPdf, 0).contains(QStringLiteral("alpha"))) << pageTextOf(textPdf, 0).toStdString();
     EXPECT_TRUE(pictureName.startsWith(QStringLiteral("Scan "))) << "a recognising run leaves the next one alone";
-    EXPECT_EQ(freeTextOf(picturePdf, 0), "<no text box>");
+    EXPECT_EQ(pageTextOf(picturePdf, 0), "") << "a picture PDF has no text";
 }
 
 TEST(TextRecognitionTest, ACancelledRunMakesNothing)

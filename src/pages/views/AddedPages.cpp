@@ -1,7 +1,6 @@
 #include "pages/views/AddedPages.h"
 
 #include "library/ScanPdf.h"
-#include "library/TextRecognizer.h"
 #include "platform/pdf/Document.h"
 
 #include <QFileInfo>
@@ -22,15 +21,9 @@ std::optional<QByteArray> textPagesPdf(QList<library::OcrPage> pages, const std:
     const int total = int(pages.size());
     if (recognised)
         recognised(0, total);
-    for (int i = 0; i < total; ++i) {
-        if (isCancelled(cancelled))
-            return std::nullopt;
-        pages[i].result = library::recognizeText(pages[i].image, cancelled).value_or(QString());
-        if (recognised)
-            recognised(i + 1, total);
-    }
-    // A recognition cancelled half-way gives up, which would otherwise pass for a page without text.
-    if (isCancelled(cancelled))
+    // Several pages at once, one engine per core. A recognition cancelled half-way gives up, which
+    // would otherwise pass for a page without text.
+    if (isCancelled(cancelled) || !library::recognizeOcrPages(pages, cancelled, recognised) || isCancelled(cancelled))
         return std::nullopt;
     return library::buildTextPdf(pages);
 }

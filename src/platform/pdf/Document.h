@@ -18,6 +18,7 @@
 namespace pdf {
 
 struct VectorDrawingParts;
+struct InvisibleTextLine;
 namespace detail {
 struct ImportedForm;
 }
@@ -245,6 +246,13 @@ public:
     // The same for a page whose geometry the caller has read already (pageGeometry, or a NoteLayout of
     // this document): a thousand pages drawn on are not read twice.
     Result<void> overlayPage(int pageIndex, const VectorDrawingParts &drawing, const PageGeometry &geometry);
+
+    // Invisible text (InvisibleText.cpp): the lines' words written into the page's content as text that
+    // is not drawn (render mode 3) over what the page shows, each word stretched across its box's width
+    // at its line's height, so that search, selection and copying find them where the boxes are. Boxes
+    // as InvisibleText.h gives them (the page as shown, y downwards). PageOutOfRange leaves the document
+    // unchanged.
+    Result<void> addInvisibleText(int pageIndex, const std::vector<InvisibleTextLine> &lines);
 
     // What qpdf warned about so far (repairs of damaged files, skipped objects); never printed.
     QStringList warnings() const;

@@ -11,10 +11,15 @@
 #include "pages/views/PageGridDialog.h"
 #include "pages/views/PageStripPanel.h"
 #include "pages/views/PageThumbsView.h"
+#include "platform/pdf/PageTextExtraction.h"
 #include "support/HeldWorkers.h"
+#include "support/ScannedPages.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTimer>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -275,6 +280,70 @@ TEST_F(PageViewsTest, TheGridsCancelStopsATextRecognitionAndAddsNothing)
     grid.cancelAdding();
     waitFor(&grid, &pages::PageGridDialog::commandFinished, [&] { ASSERT_TRUE(grid.addFromFile(picked.fileName(), false)); });
     EXPECT_EQ(pages::notePageLayout(*note).pageCount(), 7);
+}
+
+// From the Add menu's "OCR - Image to Text", a photo of a printed page: the grid shows its progress
+// while the page is read, then the note has one page more, showing the photo, whose words search finds.
+TEST_F(PageViewsTest, RecognitionFromTheGridAddsAPageWhoseWordsCanBeFound)
+{
+    fillNote();
+    test::ScanLayout layout;
+    layout.inches = {4.25, 1.6};
+    const test::ScannedPage scan = test::scanPage(layout);
+    QTemporaryFile picked(QDir::tempPath() + QStringLiteral("/photoXXXXXX.png"));
+    ASSERT_TRUE(picked.open());
+    ASSERT_TRUE(scan.image.save(&picked, "PNG"));
+    picked.close();
+    pages::PageGridDialog grid(*manager, note, 0);
+    grid.resize(700, 500);
+    grid.show();
+
+    auto *add = grid.findChild<QPushButton *>(QStringLiteral("btnAdd"));
+    ASSERT_TRUE(add && add->menu());
+    QMenu *ocr = nullptr;
+    for (QAction *action : add->menu()->actions())
+        if (action->text() == QStringLiteral("OCR - Image to Text"))
+            ocr = action->menu();
+    ASSERT_TRUE(ocr);
+    QAction *choosePhoto = nullptr;
+    for (QAction *action : ocr->actions())
+        if (action->text() == QStringLiteral("Choose Photo"))
+            choosePhoto = action;
+    ASSERT_TRUE(choosePhoto);
+    // The picker opens; the user picks the photo.
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->selectFile(picked.fileName());
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    bool finished = false;
+    QObject::connect(&grid, &pages::PageGridDialog::commandFinished, [&] { finished = true; });
+    choosePhoto->trigger();
+    EXPECT_TRUE(grid.isAddingShown()) << "the grid shows the recognition under way";
+    EXPECT_EQ(grid.addingTitle(), QStringLiteral("Adding pages..."));
+    testsupport::saveImage(grid.grab().toImage(), QStringLiteral("pagegrid-ocr-running"));
+    ASSERT_TRUE(test::spinUntil([&] { return finished; }, std::chrono::seconds(120)));
+    settle();
+    EXPECT_FALSE(grid.isAddingShown());
+    ASSERT_EQ(pages::notePageLayout(*note).pageCount(), 5);
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        settle();
+        testsupport::saveImage(grid.grab().toImage(), QStringLiteral("pagegrid-ocr-added-") + theme);
+    });
+
+    persistence::NotePDFStorage storage(manager->factories());
+    auto document = storage.pdfDocument(*note);
+    ASSERT_TRUE(document);
+    const auto bytes = document.value().toBytes();
+    ASSERT_TRUE(bytes);
+    // The page went in after the grid's selected first page.
+    const auto text = pdf::extractPageText(bytes.value(), 1);
+    ASSERT_TRUE(text);
+    const double accuracy = test::wordAccuracy(scan.words, text.value().text);
+    std::printf("word accuracy of the page added from the grid: %.3f\n", accuracy);
+    EXPECT_GE(accuracy, 0.9) << text.value().text.toStdString();
+    EXPECT_TRUE(text.value().text.contains(QStringLiteral("harbour survey")));
 }
 
 TEST_F(PageViewsTest, StripMenuAndDragMoveKeepTheClipboard)
