@@ -79,6 +79,7 @@ public:
     void clearSearchHighlights() override;
     void showCoverPanel() override;
     void addPenClicked() override;
+    void finishPDFEditing() override;
     bool hasOpenNote() const override;
     bool isNotebook() const override;
     void insertImage(const QImage &image) override;

@@ -155,7 +155,11 @@ std::vector<int> OnePageEdit::imagesAtPoint(const QPointF &point) const
 
 pdf::Result<void> OnePageEdit::spliceOperation(int streamIndex, ByteRange range, QByteArray replacement)
 {
-    std::vector<Splice> merged = m_splices[streamIndex];
+    // A later edit of the same drawing (moved after it was replaced) takes the earlier one's place.
+    std::vector<Splice> merged;
+    for (const Splice &piece : m_splices[streamIndex])
+        if (piece.range.begin != range.begin || piece.range.end != range.end)
+            merged.push_back(piece);
     merged.push_back({range, std::move(replacement)});
     std::sort(merged.begin(), merged.end(), [](const Splice &a, const Splice &b) { return a.range.begin < b.range.begin; });
     if (pdf::Result<QByteArray> checked = PDFEditor_Clean::splice(m_scan.streams[size_t(streamIndex)].decoded, merged);
@@ -187,7 +191,9 @@ pdf::Result<void> OnePageEdit::moveImage(int i, const QTransform &placement)
     // The new matrix is put in front of the CTM the drawing already has, so that the two together map the
     // image's unit square as placement does.
     const QTransform wrapper = placement * inverse;
-    const QByteArray text = "q " + matrixText(wrapper) + ' ' + QByteArray::fromStdString(image.name) + " Do Q";
+    const auto renamed = m_imageNames.find(i);
+    const std::string name = renamed == m_imageNames.end() ? image.name : renamed->second;
+    const QByteArray text = "q " + matrixText(wrapper) + ' ' + QByteArray::fromStdString(name) + " Do Q";
     return spliceOperation(image.streamIndex, operationRange(m_scan, image), text);
 }
 
@@ -251,6 +257,7 @@ pdf::Result<void> OnePageEdit::replaceImage(int i, const QImage &picture)
             name = "/IwIm" + std::to_string(m_nextImageName++);
         while (xobjects.hasKey(name));
         xobjects.replaceKey(name, stream);
+        m_imageNames[i] = name;
         return spliceOperation(image.streamIndex, operationRange(m_scan, image),
                                QByteArray::fromStdString(name) + " Do");
     } catch (const std::exception &error) {

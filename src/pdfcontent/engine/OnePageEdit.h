@@ -60,7 +60,8 @@ public:
     pdf::Result<void> moveImage(int i, const QTransform &placement);
     // Takes image i's drawing out of the content.
     pdf::Result<void> removeImage(int i);
-    // Draws picture in image i's place (and at its placement) instead, as a new image of the page.
+    // Draws picture in image i's place (and at its placement) instead, as a new image of the page; a
+    // move after it moves the new picture.
     pdf::Result<void> replaceImage(int i, const QImage &picture);
 
     // The page with its edits, as a PDF written by qpdf.
@@ -78,6 +79,7 @@ private:
     int m_rotation = 0;
     std::map<int, std::vector<Splice>> m_splices;  // by stream index, in ascending order
     int m_nextImageName = 1;
+    std::map<int, std::string> m_imageNames;  // images drawn from a new picture instead
 };
 
 // The image XObject of an image drawn on the page, decoded for showing (8-bit gray, RGB or CMYK,

@@ -62,8 +62,8 @@ QByteArray drawParagraph(const QString &text, const QFont &font, const QColor &c
         QPainter painter(&writer);
         painter.setFont(font);
         painter.setPen(color);
-        // Lines may run a little wider than the cut box: the new words are never clipped away.
-        painter.drawText(rect.adjusted(0, 0, 2, 0), int(alignment) | Qt::TextWordWrap, text);
+        // Lines may run a little wider than the cut box, and more lines below it: no word is clipped away.
+        painter.drawText(rect.adjusted(0, 0, 2, 0), int(alignment) | Qt::TextWordWrap | Qt::TextDontClip, text);
     }
     return bytes;
 }
