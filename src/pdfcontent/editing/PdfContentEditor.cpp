@@ -135,6 +135,10 @@ void PdfContentEditor::openTextScreen()
     edit->setPlainText(state.contents);
     edit->show();
     m_textEdit = edit;
+    connect(edit, &QTextEdit::textChanged, this, &PdfContentEditor::placeScreens);
+    m_frame = new transform::SelectionFrameItem;
+    m_frame->setZValue(kOverlayZ + 2);
+    m_editor.canvas().scene()->addItem(m_frame);
     buildBar({{QStringLiteral("Delete"), [this] { deleteParagraph(); }},
               {QStringLiteral("Done"), [this] { finishEditing(); }}});
     placeScreens();
@@ -200,6 +204,11 @@ void PdfContentEditor::placeScreens()
         // Wide enough for its words; as tall as they need, and never shorter than the paragraph was.
         const int height = std::max(shown.height(), int(m_textEdit->document()->size().height()) + 2);
         m_textEdit->setGeometry(QRect(shown.topLeft(), QSize(shown.width() + 4, height)));
+        // The grey frame of a paragraph being typed in, round the editor's frame in note coordinates.
+        if (m_frame && m_box.view) {
+            m_box.view->frame = QRectF(bound.topLeft(), QSizeF(bound.width(), height / zoom));
+            m_frame->setLayout(transform::layoutEditBoxFrame(m_box, true, zoom));
+        }
     }
     if (m_imageItem) {
         const QPixmap pixmap = m_imageItem->pixmap();
@@ -213,9 +222,9 @@ void PdfContentEditor::placeScreens()
         m_frame->setLayout(transform::layoutEditBoxFrame(m_box, false, viewport.zoomScale()));
     }
     if (m_bar) {
-        QPoint at = shown.topLeft() - QPoint(0, m_bar->height() + 18);
+        QPoint at = shown.topLeft() - QPoint(0, m_bar->height() + 30);  // clear of the frame's handles
         if (at.y() < 0)
-            at.setY(shown.bottom() + 18);
+            at.setY(shown.bottom() + 30);
         m_bar->move(at);
         m_bar->raise();
     }

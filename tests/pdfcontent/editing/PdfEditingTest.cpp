@@ -2,6 +2,7 @@
 // the editor laid over it and stored with one undo step; an image moved, replaced and deleted.
 
 #include "EngineFixtures.h"
+#include "PageReading.h"
 #include "Screenshot.h"
 #include "WaitHelpers.h"
 #include "editor/ModeMachine.h"
@@ -15,9 +16,6 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/PageRenderer.h"
 
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-page.h>
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTextEdit>
@@ -26,18 +24,10 @@
 #include <gtest/gtest.h>
 
 using namespace pdfcontent;
+using editingtest::pageText;
 
 namespace {
 
-QString pageText(const QByteArray &pdf, int index = 0)
-{
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(pdf.constData(), int(pdf.size())));
-    if (!document || index >= document->pages())
-        return {};
-    std::unique_ptr<poppler::page> page(document->create_page(index));
-    const poppler::byte_array utf8 = page->text().to_utf8();
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).simplified();
-}
 
 QImage render(const QByteArray &pdf)
 {

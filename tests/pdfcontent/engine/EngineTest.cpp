@@ -48,6 +48,24 @@ void expectQpdfCheckClean(const QByteArray &pdf)
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString() << check.readAllStandardError().toStdString();
 }
 
+// What poppler's pdftotext reads off the page, as another reader does; empty when it is not installed.
+QString pdftotext(const QByteArray &pdf)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return {};
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("page.pdf")));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(pdf);
+    file.close();
+    QProcess run;
+    run.start(tool, {file.fileName(), QStringLiteral("-")});
+    run.waitForFinished(30000);
+    return QString::fromUtf8(run.readAllStandardOutput()).simplified();
+}
+
 QImage render(const QByteArray &pdf, double scale = 1)
 {
     pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(pdf);
@@ -164,6 +182,10 @@ TEST(ParagraphEdit, NewWordsReplaceOldOnesForEveryReader)
         EXPECT_FALSE(text.contains(QLatin1String("second line")));
         EXPECT_TRUE(text.contains(QLatin1String("Form words")));
         EXPECT_EQ(document.pageGeometry(0).value().rotation, rotation);
+        if (const QString other = pdftotext(page.value()); !other.isEmpty()) {
+            EXPECT_TRUE(other.contains(QLatin1String("Goodbye gentle world"))) << other.toStdString();
+            EXPECT_FALSE(other.contains(QLatin1String("Hello")));
+        }
     }
 }
 
