@@ -12,6 +12,7 @@
 #include "pdfcontent/editing/ParagraphAtPoint.h"
 #include "pdfcontent/editing/PdfContentEditor.h"
 #include "pdfview/IPDFView.h"
+#include "pdfview/PageTextLayer.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/PageRenderer.h"
@@ -281,4 +282,24 @@ TEST_F(PdfContentEditorTest, AnImageDraggedToANewPlaceAndARefusalSaysWhy)
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.front(), QStringLiteral("The font of this text has no widths; it cannot be edited."));
     EXPECT_EQ(storedPage(), page);
+}
+
+TEST_F(PdfContentEditorTest, EditPdfTextOfThePageTextsMenuOpensTheParagraphUnderTheSelection)
+{
+    const QPointF word = controller->pdfView().layout().userSpaceToNote(0).map(QPointF(80, 604));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pageText().selection().selectWord(word); }));
+    ASSERT_TRUE(controller->pageText().hasSelection());
+    controller->beginPDFTextEdit(0, controller->pageText().selection().selectedText());
+    EXPECT_EQ(controller->actions().currentTool(), toolbars::AnnotationTool::EditText);
+    ASSERT_TRUE(contentEditor->session().isTextOpen());
+    EXPECT_EQ(contentEditor->textEditor()->toPlainText(), QStringLiteral("Truetype words here"));
+    EXPECT_FALSE(controller->pageText().hasSelection());
+    EXPECT_TRUE(contentEditor->session().state().cut->font.embedded) << "the page's own TrueType program";
+
+    // Leaving the mode (another tool) writes the edit.
+    contentEditor->textEditor()->setPlainText(QStringLiteral("Other words here"));
+    controller->actions().chooseTool(toolbars::AnnotationTool::None);
+    waitForStore(1);
+    EXPECT_FALSE(contentEditor->session().isOpen());
+    EXPECT_TRUE(pageText(storedPage()).contains(QLatin1String("Other words here")));
 }
