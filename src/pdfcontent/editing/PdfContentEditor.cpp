@@ -29,6 +29,7 @@ namespace pdfcontent {
 namespace {
 
 constexpr double kOverlayZ = 1e6;  // above the pages, the text list and the overlay's objects
+constexpr int kPaperMargin = 3;    // pixels
 
 }  // namespace
 
@@ -126,7 +127,7 @@ void PdfContentEditor::openTextScreen()
     edit->setFrameShape(QFrame::NoFrame);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->document()->setDocumentMargin(0);
+    edit->document()->setDocumentMargin(kPaperMargin);
     // Paper under the words: the cut paragraph is not drawn twice while it is typed in.
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -203,7 +204,9 @@ void PdfContentEditor::placeScreens()
             m_textEdit->setFont(font);
         // Wide enough for its words; as tall as they need, and never shorter than the paragraph was.
         const int height = std::max(shown.height(), int(m_textEdit->document()->size().height()) + 2);
-        m_textEdit->setGeometry(QRect(shown.topLeft(), QSize(shown.width() + 4, height)));
+        // A few pixels of paper round the words, so that no edge of the old glyphs shows beside them.
+        m_textEdit->setGeometry(QRect(shown.topLeft() - QPoint(kPaperMargin, kPaperMargin),
+                                      QSize(shown.width() + 4 + 2 * kPaperMargin, height + 2 * kPaperMargin)));
         // The grey frame of a paragraph being typed in, round the editor's frame in note coordinates.
         if (m_frame && m_box.view) {
             m_box.view->frame = QRectF(bound.topLeft(), QSizeF(bound.width(), height / zoom));
