@@ -1545,6 +1545,8 @@ TEST_F(NoteToolbarAdapterTest, TheToolbarsEditModeChangesAParagraphAndMovesAnIma
     });
     toolbar.itemClicked(toolbars::ToolbarItem::EditPDFDone);
     EXPECT_FALSE(content->session().isOpen());
+    ASSERT_TRUE(test::spinUntil([&] { return manager->pendingSaves() == 0; })) << "the moved image is stored";
+    EXPECT_TRUE(storedText().contains(QLatin1String("Edited from the toolbar")));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(' ').toStdString();
 }
 

@@ -384,17 +384,20 @@ void PdfContentEditor::store(const pdf::Result<FinishedEdit> &finished)
     persistence::RecordEditor records(m_manager);
     records.edit<persistence::Note>(
         {m_editor.note()->objectID()},
-        [this, pages, pageIndex, failure](persistence::Note &note, store::ManagedObjectContext &) {
-            persistence::NotePDFStorage writer(m_manager.factories());
+        [&manager = m_manager, pages, pageIndex, failure](persistence::Note &note, store::ManagedObjectContext &) {
+            persistence::NotePDFStorage writer(manager.factories());
             if (pdf::Result<void> saved = writer.savePDFDocument(note, *pages, pageIndex, false); !saved)
                 *failure = saved.error().message;
         },
-        [this, failure](const persistence::Result<void> &outcome) {
+        // The save ends later, on the main queue: the editor (and its pane) may have gone by then.
+        [self = QPointer<PdfContentEditor>(this), failure](const persistence::Result<void> &outcome) {
+            if (!self)
+                return;
             const QString message = !failure->isEmpty() ? *failure : outcome.ok() ? QString() : outcome.errorMessage();
             if (!message.isEmpty())
-                alert(message);
-            if (m_stored)
-                m_stored(message);
+                self->alert(message);
+            if (self->m_stored)
+                self->m_stored(message);
         });
 }
 

@@ -203,6 +203,12 @@ TEST(ParagraphEdit, EmbeddedFontsTextInFormsAndDeletion)
     EXPECT_FALSE(missing.embedded) << "a glyph the program lacks falls back to an installed face";
     EXPECT_TRUE(missing.substituted);
 
+    // The CID font embeds the same program: it is registered once.
+    pdf::Result<ParagraphCut> cid = cutParagraphOfPage(document, 0, QRectF(70, 556, 200, 20), fonts, QStringLiteral("M"));
+    ASSERT_TRUE(cid.ok()) << cid.error().message.toStdString();
+    EXPECT_TRUE(cid.value().font.embedded);
+    EXPECT_EQ(fonts.registeredCount(), 1);
+
     // Text inside a form XObject is cut out of the form's stream; an empty text deletes the paragraph.
     pdf::Result<ParagraphCut> form = cutParagraphOfPage(document, 0, QRectF(70, 396, 200, 20), fonts, {});
     ASSERT_TRUE(form.ok());
