@@ -1537,9 +1537,11 @@ TEST_F(NoteToolbarAdapterTest, TheToolbarsEditModeChangesAParagraphAndMovesAnIma
     ASSERT_TRUE(test::spinUntil([&] { return storedText().contains(QLatin1String("Edited from the toolbar")); }));
     EXPECT_EQ(editor.currentMode(), editor::CASENAME::PDFEITTEXTSHOULD);
 
+    test::spinFor(1500);  // the view reloads the stored page and draws it again
     clickPage(QPointF(400, 350));
     ASSERT_TRUE(content->session().isImageOpen());
     content->moveInPlaceEditorBox(-50, 0);
+    test::spinFor(500);
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         EXPECT_FALSE(testsupport::saveWindowScreenshot(window.get(), QStringLiteral("pdfedit-mainwindow-image") + suffix).isEmpty());
     });

@@ -396,6 +396,9 @@ void PdfContentEditor::store(const pdf::Result<FinishedEdit> &finished)
             const QString message = !failure->isEmpty() ? *failure : outcome.ok() ? QString() : outcome.errorMessage();
             if (!message.isEmpty())
                 self->alert(message);
+            // The view let the new token pass while the edit was open: it shows the stored page now.
+            else if (!self->m_session.isOpen())
+                self->m_editor.pdfView().reloadDocumentKeepingPosition();
             if (self->m_stored)
                 self->m_stored(message);
         });
