@@ -276,11 +276,15 @@ TEST_F(PdfContentEditorTest, AnImageDraggedToANewPlaceAndARefusalSaysWhy)
     EXPECT_EQ(moved.pixelColor(QPoint(250, 792 - 350)), before.pixelColor(QPoint(350, 792 - 350)));
 
     // A paragraph in a font without widths is refused with its reason; nothing is stored.
+    ASSERT_TRUE(test::spinUntil([&] { return manager->pendingSaves() == 0; }));
+    test::spinFor(300);  // the main context takes the stored move in
+    settle();
     const QByteArray page = storedPage();
     click(viewPoint(QPointF(80, 503)));
     EXPECT_FALSE(contentEditor->session().isOpen());
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.front(), QStringLiteral("The font of this text has no widths; it cannot be edited."));
+    EXPECT_EQ(stores, 1);
     EXPECT_EQ(storedPage(), page);
 }
 
