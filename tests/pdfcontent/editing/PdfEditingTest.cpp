@@ -244,6 +244,17 @@ TEST_F(PdfContentEditorTest, EditModeClickAParagraphTypeDoneAndUndo)
     EXPECT_TRUE(text.contains(QLatin1String("Hello gentle world, changed in place"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("brave")));
 
+    // While an edit is open there is no undo: the edit works on the page as it was when it opened.
+    click(viewPoint(QPointF(400, 350)));
+    ASSERT_TRUE(contentEditor->session().isImageOpen());
+    const int stepsBefore = historySteps;
+    controller->perform(editor::EditorCommand::Undo);
+    test::spinFor(300);
+    EXPECT_EQ(historySteps, stepsBefore) << "no undo while the edit is open";
+    EXPECT_TRUE(pageText(storedPage()).contains(QLatin1String("Hello gentle world")));
+    barButton(QStringLiteral("Done"))->click();  // unchanged: nothing is stored
+    EXPECT_FALSE(contentEditor->session().isOpen());
+
     undo();
     EXPECT_EQ(render(storedPage()), before) << "undo puts the page back";
     EXPECT_TRUE(pageText(storedPage()).contains(QLatin1String("Hello brave world")));
@@ -277,15 +288,13 @@ TEST_F(PdfContentEditorTest, AnImageDraggedToANewPlaceAndARefusalSaysWhy)
 
     // A paragraph in a font without widths is refused with its reason; nothing is stored.
     ASSERT_TRUE(test::spinUntil([&] { return manager->pendingSaves() == 0; }));
-    test::spinFor(300);  // the main context takes the stored move in
-    settle();
-    const QByteArray page = storedPage();
+    const QImage page = render(storedPage());
     click(viewPoint(QPointF(80, 503)));
     EXPECT_FALSE(contentEditor->session().isOpen());
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.front(), QStringLiteral("The font of this text has no widths; it cannot be edited."));
     EXPECT_EQ(stores, 1);
-    EXPECT_EQ(storedPage(), page);
+    EXPECT_EQ(render(storedPage()), page);  // (a page written out twice differs in its file identifier)
 }
 
 TEST_F(PdfContentEditorTest, EditPdfTextOfThePageTextsMenuOpensTheParagraphUnderTheSelection)

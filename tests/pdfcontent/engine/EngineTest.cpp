@@ -237,7 +237,7 @@ TEST(ParagraphEdit, RefusalsLeaveThePageAsItWas)
         ASSERT_FALSE(cut.ok());
         EXPECT_EQ(cut.error().message, QString::fromLatin1(c.message));
     }
-    EXPECT_EQ(document.singlePageBytes(0).value(), before);
+    EXPECT_EQ(contentBytes(document.singlePageBytes(0).value()), contentBytes(before));
 }
 
 TEST(ImageEdit, MoveReplaceDeleteAndUndo)
