@@ -145,6 +145,8 @@ peninput::PointerTool *CanvasMouseInput::toolFor(bool doubleClick) const
         return m_parts.lasso;
     case CanvasTool::TextBox:
         return m_parts.text;
+    case CanvasTool::PdfContentEdit:
+        return m_parts.pdfContentEdit ? m_parts.pdfContentEdit() : nullptr;
     default:
         return nullptr;
     }
@@ -168,6 +170,12 @@ bool CanvasMouseInput::press(QEvent *event)
     overlay::FloatingView &overlay = *m_parts.overlay;
     textnotes::TextListLayer &textLayer = *m_parts.textLayer;
     view.setFocus(Qt::MouseFocusReason);
+    // In the PDF-edit modes the content editor has the pointer: a paragraph or an image is opened, its box dragged.
+    if (peninput::PointerTool *edit = toolFor(false); edit && m_parts.pdfContentEdit && edit == m_parts.pdfContentEdit()) {
+        m_pdfEditPress = edit;
+        edit->press(noteSample(*mouse, point, ui::PointerPhase::Began));
+        return true;
+    }
     switch (m_parts.formFields->pressAt(mouse->position(), m_parts.surfaces->formWidgetsTakeClicks())) {
     case FormFieldPress::ToField:
         // The scene hands the press to the field: a button toggles, a text field takes the keyboard.
@@ -263,6 +271,10 @@ bool CanvasMouseInput::release(QMouseEvent &mouse)
     forgetTap();
     if (mouse.button() == Qt::LeftButton && std::exchange(m_longPressed, false))
         return true;
+    if (mouse.button() == Qt::LeftButton && m_pdfEditPress) {
+        std::exchange(m_pdfEditPress, nullptr)->release();
+        return true;
+    }
     if (mouse.button() == Qt::LeftButton && lasso.isDrawing()) {
         lasso.releaseAt(noteSample(mouse, point, ui::PointerPhase::Ended));
         return true;
@@ -306,6 +318,10 @@ bool CanvasMouseInput::mouseEvent(QEvent *event)
         if (m_longPressed && (mouse->buttons() & Qt::LeftButton))
             return true;
         m_longPressed = false;
+        if (m_pdfEditPress && (mouse->buttons() & Qt::LeftButton)) {
+            m_pdfEditPress->move({noteSample(*mouse, point, ui::PointerPhase::Moved)});
+            return true;
+        }
         if (lasso.isDrawing()) {
             lasso.move({noteSample(*mouse, point, ui::PointerPhase::Moved)});
             return true;

@@ -74,6 +74,8 @@ public:
         SelectionPressDrag *selectionPress = nullptr;
         LassoTool *lasso = nullptr;
         TextTool *text = nullptr;
+        // The PDF content editor's tool, when one is installed (the PDF-edit modes).
+        std::function<peninput::PointerTool *()> pdfContentEdit;
         CanvasSurfaces *surfaces = nullptr;
         ModeMachine *modes = nullptr;
         overlay::FloatingView *overlay = nullptr;
@@ -123,6 +125,7 @@ private:
     void forgetTap();
 
     Parts m_parts;
+    peninput::PointerTool *m_pdfEditPress = nullptr;  // took the press in hand
     std::optional<QPointF> m_textPressAt;  // view point of the press that began a text drag
     bool m_keepRatio = false;              // Shift held at the drag's last move
     DragAutoScroll m_autoScroll;

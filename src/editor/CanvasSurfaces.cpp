@@ -166,6 +166,9 @@ bool CanvasSurfaces::hasRedoTarget()
 
 bool CanvasSurfaces::step(bool isUndo, std::function<void()> done)
 {
+    // No undo or redo while a PDF content edit is open: it works on a copy of the page as it was.
+    if (m_pdfEdit && m_pdfEdit->isEditOpen())
+        return false;
     const std::optional<QString> name = historyNoteName();
     if (!name)
         return false;

@@ -3,6 +3,7 @@
 #include "editor/EditingFlush.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorSurfaces.h"
+#include "editor/PdfContentEditHook.h"
 #include "editor/UndoRedoController.h"
 
 #include <QHash>
@@ -80,8 +81,14 @@ public:
             m_autoScrollStop();
     }
     void setPanePanTouchTypes(ALLOWEDTOUCHTYPE) override {}
-    bool isPdfImageEditOpen() const override { return false; }
-    void finishPDFEditing() override {}
+    // The PDF content editor, when the note pane installed one (not owned).
+    void setPdfContentEdit(PdfContentEditHook *edit) { m_pdfEdit = edit; }
+    bool isPdfImageEditOpen() const override { return m_pdfEdit && m_pdfEdit->isImageEditOpen(); }
+    void finishPDFEditing() override
+    {
+        if (m_pdfEdit)
+            m_pdfEdit->finishEditing();
+    }
     void clearLasso() override;
     void deselectAll() override;
     void endTextEditing() override;
@@ -124,6 +131,7 @@ private:
     Parts m_parts;
     ToolState &m_state;
     std::function<void()> m_styleCleared;
+    PdfContentEditHook *m_pdfEdit = nullptr;
     std::function<void()> m_autoScrollStop;
     QHash<int, bool> m_enabled;
     QHash<int, ALLOWEDTOUCHTYPE> m_touchTypes;

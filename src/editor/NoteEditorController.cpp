@@ -284,6 +284,7 @@ void NoteEditorController::buildModes()
     mouseParts.selectionPress = m_selectionPress.get();
     mouseParts.lasso = m_lasso.get();
     mouseParts.text = m_textTool.get();
+    mouseParts.pdfContentEdit = [this]() -> peninput::PointerTool * { return m_pdfEdit ? &m_pdfEdit->pointerTool() : nullptr; };
     mouseParts.surfaces = m_surfaces.get();
     mouseParts.modes = m_modes.get();
     mouseParts.overlay = m_floatingView.get();
@@ -401,6 +402,9 @@ void NoteEditorController::buildModes()
 
 NoteEditorController::~NoteEditorController()
 {
+    // The content editor's screens are items and widgets of the canvas: they go while it is still here.
+    if (m_pdfEdit)
+        m_pdfEdit->closeEditing();
     // The page view still reports its last changes while it goes: none of them reaches the parts below.
     disconnect(&canvas(), nullptr, this, nullptr);
     disconnect(m_pageText.get(), nullptr, this, nullptr);
@@ -456,6 +460,8 @@ bool NoteEditorController::openNote(const store::ObjectID &id, int page)
 
 void NoteEditorController::closeNote()
 {
+    if (m_pdfEdit)
+        m_pdfEdit->closeEditing();
     if (!m_note)
         return;
     m_actions->chooseTool(AnnotationTool::None);
@@ -859,6 +865,25 @@ void NoteEditorController::pdfDocumentReloaded()
 pdfview::MainTopViewController *NoteEditorController::mainTopViewController()
 {
     return m_containerAlerts.get();
+}
+
+void NoteEditorController::setPdfContentEdit(PdfContentEditHook *edit)
+{
+    m_pdfEdit = edit;
+    m_surfaces->setPdfContentEdit(edit);
+}
+
+void NoteEditorController::beginPDFTextEdit(int, const QString &)
+{
+    if (!m_pdfEdit || !m_pageText->hasSelection())
+        return;
+    const QList<QRectF> lines = m_pageText->selection().selectionRects();
+    if (lines.isEmpty())
+        return;
+    const QPointF at = lines.front().center();
+    m_pageText->clearSelection();
+    m_actions->chooseTool(toolbars::AnnotationTool::EditText);
+    m_pdfEdit->beginTextEditAt(at);
 }
 
 void NoteEditorController::closeNotePane(bool)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PdfContentEditHook.h"
 #include "editor/CanvasContextMenu.h"
 #include "editor/DeferredNoteWork.h"
 #include "editor/EditorActions.h"
@@ -226,7 +227,13 @@ public:
     void closeNotePane(bool animated) override;
     void openReplacementNote(const std::shared_ptr<persistence::Note> &note) override;
     void refreshDocumentTitle() override {}
-    void beginPDFTextEdit(int, const QString &) override {}
+    // "Edit PDF Text" of the page text's menu: the edit-text tool, and the paragraph under the selection's
+    // first line opened for its words.
+    void beginPDFTextEdit(int pageIndex, const QString &selectedText) override;
+
+    // The PDF content editor of the PDF-edit modes (built above the editor; not owned, may be null).
+    void setPdfContentEdit(PdfContentEditHook *edit);
+    PdfContentEditHook *pdfContentEdit() const { return m_pdfEdit; }
 
 signals:
     void selectionChanged();
@@ -285,6 +292,7 @@ private:
     PaneMovementPin m_panePin;
     std::unique_ptr<FormFieldFocus> m_formFields;
     std::unique_ptr<CanvasSurfaces> m_surfaces;
+    PdfContentEditHook *m_pdfEdit = nullptr;
     std::unique_ptr<ModeMachine> m_modes;
     std::unique_ptr<EditingFlush> m_flush;
     std::unique_ptr<UndoRedoController> m_undoRedo;

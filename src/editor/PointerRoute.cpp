@@ -27,6 +27,8 @@ CanvasTool inkTool(PenTool tool)
 
 PointerRoute editorPointer(const PointerSituation &s)
 {
+    if (s.mode == CASENAME::PDFEITTEXTSHOULD || s.mode == CASENAME::PDFEITTEXTING)
+        return {CanvasReceiver::EditorPointer, CanvasTool::PdfContentEdit};
     if (s.tool == toolbars::AnnotationTool::Selector)
         return {CanvasReceiver::EditorPointer, CanvasTool::Lasso};
     if (s.tool == toolbars::AnnotationTool::Text && s.doubleClick && s.mode == CASENAME::WAITING)

@@ -23,7 +23,8 @@ namespace editor {
 //  3. The editor's pointer, by the tool: the selector draws its lasso (LassoTool; a press on a form
 //     field or on the selection takes it first); otherwise a press selects (form fields, paragraphs,
 //     page text, objects), and with the text tool a double click while waiting places a text box
-//     (TextTool). CanvasMouseInput::press asks editorPointer in that order.
+//     (TextTool). In the PDF-edit modes (PDFEITTEXTSHOULD, PDFEITTEXTING) the PDF content editor takes
+//     the press (PdfContentEditHook). CanvasMouseInput::press asks editorPointer in that order.
 //  4. The gesture: what took the press keeps the moves and the release of that pointer; a second finger
 //     during a finger stroke cancels the stroke and the fingers navigate.
 //
@@ -36,7 +37,7 @@ enum class PointerKind { StylusTip, StylusEraser, Mouse, Finger };
 enum class CanvasReceiver { Navigation, PenInput, EditorPointer };
 
 // What the pointer does once taken.
-enum class CanvasTool { Navigate, Pen, Highlighter, Eraser, Connector, Lasso, Select, TextBox };
+enum class CanvasTool { Navigate, Pen, Highlighter, Eraser, Connector, Lasso, Select, TextBox, PdfContentEdit };
 
 struct PointerSituation {
     PointerKind kind = PointerKind::Mouse;

@@ -71,7 +71,6 @@ PageTextLayer::PageTextLayer(IPDFView &view, persistence::PersistenceManager &ma
         for (const EditMenuItem &item : items) {
             QAction *action = menu->addAction(item.title);
             const EditMenuAction chosen = item.action;
-            action->setEnabled(chosen != EditMenuAction::EditPDFText);
             connect(action, &QAction::triggered, this, [this, chosen] { perform(chosen); });
         }
         ui::fitMenuToItems(*menu);
@@ -380,7 +379,13 @@ void PageTextLayer::perform(EditMenuAction action)
         m_selection.selectParagraphs();
         break;
     case EditMenuAction::EditPDFText:
-        break;  // PDF content editing is not offered here
+        // The delegate opens the paragraph under the selection for its words (and clears the selection).
+        if (m_view.mydelegate() && hasSelection()) {
+            const QList<QRectF> lines = m_selection.selectionRects();
+            const int page = lines.isEmpty() ? -1 : m_selection.layout().pageAt(lines.front().center());
+            m_view.mydelegate()->beginPDFTextEdit(page, m_selection.selectedText());
+        }
+        return;
     }
     redrawSelection();
 }

@@ -98,12 +98,14 @@ TEST(PointerRouteTest, ThePointerGoesWhereTheOrderOfPrecedenceSays)
               (PointerRoute{R::EditorPointer, T::Select}))
         << "only the stylus draws: the mouse selects";
 
-    // 3. The editor's pointer, by the tool: the selector's lasso, the text tool's box at a double click
-    // while waiting, else selection; in every mode where the pen input draws nothing.
+    // 3. The editor's pointer: in the PDF-edit modes the PDF content editor's, whatever the tool; else by
+    // the tool: the selector's lasso, the text tool's box at a double click while waiting, else selection;
+    // in every mode where the pen input draws nothing.
     for (const K kind : {K::StylusTip, K::Mouse})
         for (const M mode : modes)
             for (const AnnotationTool tool : tools) {
-                const T single = tool == AnnotationTool::Selector ? T::Lasso : T::Select;
+                const bool pdfEdit = mode == M::PDFEITTEXTSHOULD || mode == M::PDFEITTEXTING;
+                const T single = pdfEdit ? T::PdfContentEdit : tool == AnnotationTool::Selector ? T::Lasso : T::Select;
                 EXPECT_EQ(route(kind, mode, P::Select, tool), (PointerRoute{R::EditorPointer, single}))
                     << qPrintable(where(kind, mode, P::Select, tool));
                 const bool textBox = tool == AnnotationTool::Text && mode == M::WAITING;

@@ -12,6 +12,11 @@
 #include "toolbars/strips/ToolbarBrushDataSource.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
 #include "ImportFixture.h"
+#include "EngineFixtures.h"
+#include "pdfcontent/editing/PdfContentEditor.h"
+#include <QTextEdit>
+#include "platform/pdf/PageTextExtraction.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
 
 #include "Screenshot.h"
 #include "annotations/AnnotationKinds.h"
@@ -1551,6 +1556,62 @@ TEST_F(NoteToolbarAdapterTest, AnEditDrawsThePictureOfItsPageInTheStripAgain)
     })) << "the second page shows the square";
     EXPECT_EQ(strip.view().pages()[0]->thumb.cacheKey(), first.cacheKey()) << "the first page is not drawn again";
     window->closeNotePane();
+}
+
+
+// The toolbar's "Edit" item puts the pane in the PDF-edit mode: a click on a paragraph opens its words, the
+// toolbar's Done stores them; a click on the image opens it and Done stores its move.
+TEST_F(NoteToolbarAdapterTest, TheToolbarsEditModeChangesAParagraphAndMovesAnImage)
+{
+    NoteCanvasPane *pane = openPdf(QStringLiteral("Editable.pdf"), enginefixtures::editFixture(), 1);
+    ASSERT_NE(pane, nullptr);
+    editor::NoteEditorController &editor = pane->controller();
+    auto *content = dynamic_cast<pdfcontent::PdfContentEditor *>(editor.pdfContentEdit());
+    ASSERT_NE(content, nullptr) << "the pane installs the content editor";
+    toolbars::TabletToolbarModel &toolbar = pane->toolbar().model();
+    toolbar.itemClicked(toolbars::ToolbarItem::EditText);
+    ASSERT_EQ(editor.currentMode(), editor::CASENAME::PDFEITTEXTSHOULD);
+    const auto clickPage = [&](const QPointF &userPoint) {
+        QWidget *viewport = editor.canvas().viewport();
+        const QPointF at = editor.canvas().noteViewport().viewPointOf(editor.pdfView().layout().userSpaceToNote(0).map(userPoint));
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &release);
+    };
+    const auto storedText = [&] {
+        persistence::NotePDFStorage storage(manager->factories());
+        pdf::Result<pdf::Document> document = storage.pdfDocument(*editor.note());
+        if (!document)
+            return QString();
+        pdf::Result<QByteArray> page = document.value().singlePageBytes(0);
+        pdf::Result<pdf::ExtractedPageText> text = page ? pdf::extractPageText(page.value(), 0) : page.error();
+        return text ? text.value().text.simplified() : QString();
+    };
+
+    clickPage(QPointF(90, 703));
+    ASSERT_TRUE(content->session().isTextOpen());
+    content->textEditor()->setPlainText(QStringLiteral("Edited from the toolbar"));
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        EXPECT_FALSE(testsupport::saveWindowScreenshot(window.get(), QStringLiteral("pdfedit-mainwindow-paragraph") + suffix).isEmpty());
+    });
+    toolbar.itemClicked(toolbars::ToolbarItem::EditPDFDone);
+    ASSERT_TRUE(test::spinUntil([&] { return storedText().contains(QLatin1String("Edited from the toolbar")); }));
+    EXPECT_EQ(editor.currentMode(), editor::CASENAME::PDFEITTEXTSHOULD);
+
+    test::spinFor(1500);  // the view reloads the stored page and draws it again
+    clickPage(QPointF(400, 350));
+    ASSERT_TRUE(content->session().isImageOpen());
+    content->moveInPlaceEditorBox(-50, 0);
+    test::spinFor(500);
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        EXPECT_FALSE(testsupport::saveWindowScreenshot(window.get(), QStringLiteral("pdfedit-mainwindow-image") + suffix).isEmpty());
+    });
+    toolbar.itemClicked(toolbars::ToolbarItem::EditPDFDone);
+    EXPECT_FALSE(content->session().isOpen());
+    ASSERT_TRUE(test::spinUntil([&] { return manager->pendingSaves() == 0; })) << "the moved image is stored";
+    EXPECT_TRUE(storedText().contains(QLatin1String("Edited from the toolbar")));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(' ').toStdString();
 }
 
 }  // namespace

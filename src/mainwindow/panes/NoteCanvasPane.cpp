@@ -6,6 +6,7 @@
 #include "mainwindow/panes/NoteToolbarAdapter.h"
 #include "forms/builder/NoteFormController.h"
 
+#include "pdfcontent/editing/PdfContentEditor.h"
 #include "editor/EditorActions.h"
 #include "editor/EraserClearing.h"
 #include "editor/FreeTextEditingHost.h"
@@ -124,6 +125,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     auto *history = dynamic_cast<persistence::HistoryManager *>(services.persistenceManager().historyRecorder());
     m_controller = new editor::NoteEditorController(services.persistenceManager(), history, m_widget);
     m_controller->setClosePane([this] { m_services.closeNotePane(); });
+    // Editing the text and images of PDF pages in the toolbar's Edit mode (owned by the controller).
+    new pdfcontent::PdfContentEditor(*m_controller, services.persistenceManager());
     // Paragraphs of notebooks are covered for study in the notes program.
     m_controller->textListLayer().setCoversOffered(app::isNoteEdition());
     // The notes program offers moving objects into a notebook's text and out again in their menu.

@@ -173,6 +173,12 @@ void NoteToolbarAdapter::clearSearchHighlights()
         m_endSearch();
 }
 
+void NoteToolbarAdapter::finishPDFEditing()
+{
+    if (editor::PdfContentEditHook *edit = m_controller.pdfContentEdit())
+        edit->finishEditing();
+}
+
 void NoteToolbarAdapter::addPenClicked()
 {
     if (m_addPen)

@@ -95,6 +95,7 @@ public:
     void addFormFieldClicked(toolbars::FormFieldButton button) override;
     void openWatermarkSettings() override;
     void customStampClicked() override;
+    void finishPDFEditing() override;
     bool hasOpenNote() const override;
     bool isNotebook() const override;
     void insertImage(const QImage &image) override;

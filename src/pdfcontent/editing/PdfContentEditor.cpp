@@ -1,0 +1,427 @@
+#include "pdfcontent/editing/PdfContentEditor.h"
+
+#include "editor/ModeMachine.h"
+#include "editor/NoteEditorController.h"
+#include "pdfview/IPDFView.h"
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/manager/RecordEditor.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "transform/EditBoxFrame.h"
+#include "transform/SelectionFrameItem.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace pdfcontent {
+
+namespace {
+
+constexpr double kOverlayZ = 1e6;  // above the pages, the text list and the overlay's objects
+constexpr int kPaperMargin = 3;    // pixels
+
+}  // namespace
+
+PdfContentEditor::PdfContentEditor(editor::NoteEditorController &editor, persistence::PersistenceManager &manager)
+    : QObject(&editor), m_editor(editor), m_manager(manager)
+{
+    canvas::NoteCanvasView &view = m_editor.canvas();
+    connect(view.horizontalScrollBar(), &QScrollBar::valueChanged, this, &PdfContentEditor::placeScreens);
+    connect(view.verticalScrollBar(), &QScrollBar::valueChanged, this, &PdfContentEditor::placeScreens);
+    view.installEventFilter(this);
+    m_editor.setPdfContentEdit(this);
+    m_editor.pdfView().setPDFEditInProgress([this] { return m_session.isOpen(); });
+}
+
+// A child of the editor, which closes the screens before it goes: nothing of the editor is touched here.
+PdfContentEditor::~PdfContentEditor() = default;
+
+void PdfContentEditor::alert(const QString &message)
+{
+    if (m_alert) {
+        m_alert(message);
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"), message, QMessageBox::Ok,
+                                m_editor.widget()->window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+bool PdfContentEditor::beginEditAt(const QPointF &notePoint, bool textOnly)
+{
+    if (!m_editor.note() || m_session.isOpen())
+        return false;
+    persistence::NotePDFStorage storage(m_manager.factories());
+    pdf::Result<pdf::Document> document = storage.pdfDocument(*m_editor.note());
+    if (!document) {
+        alert(document.error().message);
+        return false;
+    }
+    const pdf::NoteLayout layout = m_editor.pdfView().layout();
+    if (!textOnly) {
+        pdf::Result<bool> image = m_session.openImageAt(document.value(), layout, notePoint);
+        if (image && image.value()) {
+            openImageScreen();
+            return true;
+        }
+    }
+    pdf::Result<bool> paragraph = m_session.openParagraphAt(document.value(), layout, notePoint);
+    if (!paragraph) {
+        alert(paragraph.error().message);
+        return false;
+    }
+    if (!paragraph.value())
+        return false;
+    openTextScreen();
+    return true;
+}
+
+void PdfContentEditor::beginTextEditAt(const QPointF &notePoint)
+{
+    if (m_editor.modes().mode() != editor::CASENAME::PDFEITTEXTSHOULD)
+        m_editor.modes().changeCase(editor::CASENAME::PDFEITTEXTSHOULD);
+    if (beginEditAt(notePoint, true) && m_textEdit)
+        m_textEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void PdfContentEditor::buildBar(const QList<std::pair<QString, std::function<void()>>> &actions)
+{
+    auto *bar = new QWidget(m_editor.canvas().viewport());
+    bar->setObjectName(QStringLiteral("pdfEditActionBar"));
+    bar->setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    for (const auto &[title, run] : actions) {
+        auto *button = new QToolButton(bar);
+        button->setText(title);
+        button->setObjectName(QStringLiteral("pdfEdit-") + title);
+        connect(button, &QToolButton::clicked, this, [run] { run(); });
+        row->addWidget(button);
+    }
+    bar->adjustSize();
+    bar->show();
+    m_bar = bar;
+}
+
+void PdfContentEditor::openTextScreen()
+{
+    const PDFEditVariables &state = m_session.state();
+    m_box = {};
+    m_box.view = transform::EditBoxView{true, true, state.bound, 0, std::nullopt, {}};
+    m_box.bound = state.bound;
+    auto *edit = new QTextEdit(m_editor.canvas().viewport());
+    edit->setObjectName(QStringLiteral("pdfParagraphEditor"));
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->document()->setDocumentMargin(kPaperMargin);
+    // Paper under the words: the cut paragraph is not drawn twice while it is typed in.
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, state.cut ? state.cut->look.color : QColor(Qt::black));
+    edit->setPalette(palette);
+    edit->setPlainText(state.contents);
+    edit->show();
+    m_textEdit = edit;
+    connect(edit, &QTextEdit::textChanged, this, &PdfContentEditor::placeScreens);
+    m_frame = new transform::SelectionFrameItem;
+    m_frame->setZValue(kOverlayZ + 2);
+    m_editor.canvas().scene()->addItem(m_frame);
+    buildBar({{QStringLiteral("Delete"), [this] { deleteParagraph(); }},
+              {QStringLiteral("Done"), [this] { finishEditing(); }}});
+    placeScreens();
+    m_editor.modes().changeCase(editor::CASENAME::PDFEITTEXTING);
+}
+
+void PdfContentEditor::openImageScreen()
+{
+    const PDFEditVariables &state = m_session.state();
+    m_box = {};
+    m_box.view = transform::EditBoxView{false, false, state.bound, 0, std::nullopt, {}};
+    m_box.bound = state.bound;
+    QGraphicsScene *scene = m_editor.canvas().scene();
+    // The image is lifted off the page: its old place is veiled while its box is moved.
+    m_veil = scene->addRect(state.originalBound, Qt::NoPen, QColor(255, 255, 255, 230));
+    m_veil->setZValue(kOverlayZ);
+    m_imageItem = scene->addPixmap(QPixmap::fromImage(state.image.isNull() ? QImage() : state.image.mirrored(false, false)));
+    m_imageItem->setZValue(kOverlayZ + 1);
+    m_imageItem->setTransformationMode(Qt::SmoothTransformation);
+    m_frame = new transform::SelectionFrameItem;
+    m_frame->setZValue(kOverlayZ + 2);
+    scene->addItem(m_frame);
+    QList<std::pair<QString, std::function<void()>>> actions = {
+        {QStringLiteral("Save"), [this] {
+             const QString path = QFileDialog::getSaveFileName(m_editor.widget(), QStringLiteral("Save"),
+                                                               QStringLiteral("image.jpg"), QStringLiteral("JPEG (*.jpg)"));
+             if (!path.isEmpty() && !m_session.state().image.save(path, "JPEG", 90))
+                 alert(QStringLiteral("The image could not be saved."));
+         }}};
+    if (!QApplication::clipboard()->image().isNull())
+        actions.append({QStringLiteral("Paste Image"), [this] { replaceImage(QApplication::clipboard()->image()); }});
+    actions.append({QStringLiteral("Delete"), [this] { deleteImage(); }});
+    actions.append({QStringLiteral("Replace"), [this] {
+                        const QString path = QFileDialog::getOpenFileName(m_editor.widget(), QStringLiteral("Choose a File"),
+                                                                          {}, QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+                        if (path.isEmpty())
+                            return;
+                        QImage picture(path);
+                        if (picture.isNull())
+                            alert(QStringLiteral("The picture cannot be read."));
+                        else
+                            replaceImage(picture);
+                    }});
+    actions.append({QStringLiteral("Done"), [this] { finishEditing(); }});
+    buildBar(actions);
+    placeScreens();
+    m_editor.modes().changeCase(editor::CASENAME::PDFEITTEXTING);
+}
+
+void PdfContentEditor::placeScreens()
+{
+    if (!m_session.isOpen())
+        return;
+    const canvas::NoteViewport viewport = m_editor.canvas().noteViewport();
+    const QRectF bound = m_session.state().bound;
+    const QRect shown = QRectF(viewport.viewPointOf(bound.topLeft()), viewport.viewPointOf(bound.bottomRight())).toAlignedRect();
+    if (m_textEdit) {
+        const double zoom = viewport.zoomScale();
+        QFont font = m_session.state().cut ? m_session.state().cut->font.font : QFont();
+        font.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * zoom))));
+        if (m_textEdit->font() != font)
+            m_textEdit->setFont(font);
+        // Wide enough for its words; as tall as they need, and never shorter than the paragraph was.
+        const int height = std::max(shown.height(), int(m_textEdit->document()->size().height()) + 2);
+        // A few pixels of paper round the words, so that no edge of the old glyphs shows beside them.
+        m_textEdit->setGeometry(QRect(shown.topLeft() - QPoint(kPaperMargin, kPaperMargin),
+                                      QSize(shown.width() + 4 + 2 * kPaperMargin, height + 2 * kPaperMargin)));
+        // The grey frame of a paragraph being typed in, round the editor's frame in note coordinates.
+        if (m_frame && m_box.view) {
+            m_box.view->frame = QRectF(bound.topLeft(), QSizeF(bound.width(), height / zoom));
+            m_frame->setLayout(transform::layoutEditBoxFrame(m_box, true, zoom));
+        }
+    }
+    if (m_imageItem) {
+        const QPixmap pixmap = m_imageItem->pixmap();
+        QTransform place;
+        place.translate(bound.center().x(), bound.center().y());
+        place.rotate(m_session.state().rotationAngle);
+        place.translate(-bound.width() / 2, -bound.height() / 2);
+        if (!pixmap.isNull())
+            place.scale(bound.width() / pixmap.width(), bound.height() / pixmap.height());
+        m_imageItem->setTransform(place);
+        m_frame->setLayout(transform::layoutEditBoxFrame(m_box, false, viewport.zoomScale()));
+    }
+    if (m_bar) {
+        QPoint at = shown.topLeft() - QPoint(0, m_bar->height() + 30);  // clear of the frame's handles
+        if (at.y() < 0)
+            at.setY(shown.bottom() + 30);
+        m_bar->move(at);
+        m_bar->raise();
+    }
+}
+
+void PdfContentEditor::tearDownScreens()
+{
+    delete m_textEdit;
+    delete m_bar;
+    delete m_imageItem;
+    delete m_veil;
+    delete m_frame;
+    m_imageItem = nullptr;
+    m_veil = nullptr;
+    m_frame = nullptr;
+    m_box = {};
+    m_dragging = false;
+}
+
+void PdfContentEditor::boxChanged()
+{
+    m_session.setBound(m_box.bound, m_box.rotationAngle);
+    placeScreens();
+}
+
+void PdfContentEditor::moveInPlaceEditorBox(double dx, double dy)
+{
+    if (!m_session.isOpen())
+        return;
+    m_box.bound.translate(dx, dy);
+    m_box.boundChanged = true;
+    boxChanged();
+}
+
+void PdfContentEditor::press(const ui::PointerSample &sample)
+{
+    const QPointF point = sample.position;
+    if (!m_session.isOpen()) {
+        beginEditAt(point, false);
+        return;
+    }
+    if (m_session.isImageOpen() && m_frame
+        && m_drag.begin(m_box, point, m_editor.canvas().noteViewport().zoomScale(), m_frame->frameLayout().handles)) {
+        m_dragging = true;
+        return;
+    }
+    if (m_session.isTextOpen() && m_session.state().bound.adjusted(-10, -10, 10, 10).contains(point))
+        return;
+    // A click outside the box ends the edit.
+    finishEditing();
+}
+
+void PdfContentEditor::move(const QList<ui::PointerSample> &samples)
+{
+    if (!m_dragging || samples.isEmpty())
+        return;
+    const QPointF point = samples.back().position;
+    switch (m_drag.state()) {
+    case transform::EditBoxDragState::Moving: m_drag.move(m_box, point); break;
+    case transform::EditBoxDragState::Expanding: m_drag.resize(m_box, point); break;
+    case transform::EditBoxDragState::Rotating: m_drag.rotate(m_box, point); break;
+    case transform::EditBoxDragState::None: return;
+    }
+    boxChanged();
+}
+
+void PdfContentEditor::release()
+{
+    m_drag.end();
+    m_dragging = false;
+}
+
+void PdfContentEditor::cancel()
+{
+    release();
+}
+
+void PdfContentEditor::deleteImage()
+{
+    if (!m_session.isImageOpen())
+        return;
+    store(m_session.finishImage(m_editor.pdfView().layout(), true));
+}
+
+void PdfContentEditor::replaceImage(const QImage &picture)
+{
+    if (!m_session.isImageOpen() || picture.isNull())
+        return;
+    QImage scaled = picture;
+    if (scaled.width() > 1024 || scaled.height() > 1024)
+        scaled = scaled.scaled(1024, 1024, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_session.replaceImage(scaled);
+    if (m_imageItem)
+        m_imageItem->setPixmap(QPixmap::fromImage(scaled));
+    placeScreens();
+}
+
+void PdfContentEditor::deleteParagraph()
+{
+    if (!m_textEdit)
+        return;
+    m_textEdit->clear();
+    finishEditing();
+}
+
+void PdfContentEditor::finishEditing()
+{
+    if (!m_session.isOpen())
+        return;
+    const pdf::NoteLayout layout = m_editor.pdfView().layout();
+    if (m_session.isImageOpen())
+        store(m_session.finishImage(layout));
+    else
+        store(m_session.finishText(m_textEdit ? m_textEdit->toPlainText() : m_session.state().contents, layout));
+}
+
+void PdfContentEditor::closeEditing()
+{
+    m_session.close();
+    tearDownScreens();
+}
+
+void PdfContentEditor::store(const pdf::Result<FinishedEdit> &finished)
+{
+    tearDownScreens();
+    if (m_editor.modes().mode() == editor::CASENAME::PDFEITTEXTING)
+        m_editor.modes().changeCase(editor::CASENAME::PDFEITTEXTSHOULD);
+    if (!finished) {
+        m_session.close();
+        alert(finished.error().message);
+        if (m_stored)
+            m_stored(finished.error().message);
+        return;
+    }
+    if (!finished.value().changed || !m_editor.note()) {
+        if (m_stored)
+            m_stored({});
+        return;
+    }
+    persistence::NotePDFStorage storage(m_manager.factories());
+    pdf::Result<pdf::Document> document = storage.pdfDocument(*m_editor.note());
+    if (!document) {
+        alert(document.error().message);
+        return;
+    }
+    const int pageIndex = finished.value().pageIndex;
+    if (pdf::Result<void> replaced = replacePage(document.value(), pageIndex, finished.value().page); !replaced) {
+        alert(replaced.error().message);
+        return;
+    }
+    // One undo step: the slice holding the page is written again, and undo puts its bytes back.
+    auto pages = std::make_shared<pdf::Document>(std::move(document).value());
+    auto failure = std::make_shared<QString>();
+    persistence::RecordEditor records(m_manager);
+    records.edit<persistence::Note>(
+        {m_editor.note()->objectID()},
+        [&manager = m_manager, pages, pageIndex, failure](persistence::Note &note, store::ManagedObjectContext &) {
+            persistence::NotePDFStorage writer(manager.factories());
+            if (pdf::Result<void> saved = writer.savePDFDocument(note, *pages, pageIndex, false); !saved)
+                *failure = saved.error().message;
+        },
+        // The save ends later, on the main queue: the editor (and its pane) may have gone by then.
+        [self = QPointer<PdfContentEditor>(this), failure](const persistence::Result<void> &outcome) {
+            if (!self)
+                return;
+            const QString message = !failure->isEmpty() ? *failure : outcome.ok() ? QString() : outcome.errorMessage();
+            if (!message.isEmpty())
+                self->alert(message);
+            // The view let the new token pass while the edit was open: it shows the stored page now.
+            else if (!self->m_session.isOpen())
+                self->m_editor.pdfView().reloadDocumentKeepingPosition();
+            if (self->m_stored)
+                self->m_stored(message);
+        });
+}
+
+bool PdfContentEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_session.isImageOpen()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const double step = (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+        switch (key->key()) {
+        case Qt::Key_Left: moveInPlaceEditorBox(-step, 0); return true;
+        case Qt::Key_Right: moveInPlaceEditorBox(step, 0); return true;
+        case Qt::Key_Up: moveInPlaceEditorBox(0, -step); return true;
+        case Qt::Key_Down: moveInPlaceEditorBox(0, step); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: finishEditing(); return true;
+        default: break;
+        }
+    }
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        placeScreens();
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace pdfcontent

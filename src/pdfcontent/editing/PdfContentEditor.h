@@ -1,0 +1,104 @@
+#pragma once
+
+#include "editor/PdfContentEditHook.h"
+#include "pdfcontent/editing/PDFEditSession.h"
+#include "transform/EditBoxDrag.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QGraphicsPixmapItem;
+class QGraphicsRectItem;
+class QTextEdit;
+class QWidget;
+
+namespace editor {
+class NoteEditorController;
+}
+namespace persistence {
+class PersistenceManager;
+}
+namespace transform {
+class SelectionFrameItem;
+}
+
+namespace pdfcontent {
+
+// The screens of PDF content editing in one note editor. In the PDF-edit mode (the toolbar's "Edit",
+// or "Edit PDF Text" of the page text's menu) a click on an image of a page opens it: the image in a
+// box that drags move and whose handles resize and turn it, with "Save", "Paste Image", "Delete",
+// "Replace" and "Done" above it. A click on a paragraph opens its words in an editor laid over it, in the
+// page's font and colour, with "Delete" and "Done". Done (or a click outside, or leaving the mode)
+// writes the page into the note as one undo step; an unchanged edit writes nothing. What an edit cannot
+// do is said in an alert and the page is left as it was.
+class PdfContentEditor final : public QObject, public editor::PdfContentEditHook, private peninput::PointerTool {
+    Q_OBJECT
+public:
+    PdfContentEditor(editor::NoteEditorController &editor, persistence::PersistenceManager &manager);
+    ~PdfContentEditor() override;
+
+    // editor::PdfContentEditHook
+    peninput::PointerTool &pointerTool() override { return *this; }
+    bool isEditOpen() const override { return m_session.isOpen(); }
+    bool isImageEditOpen() const override { return m_session.isImageOpen(); }
+    void finishEditing() override;
+    void closeEditing() override;
+    void beginTextEditAt(const QPointF &notePoint) override;
+
+    // Opens what lies at a note point: an image first, else a paragraph (unless textOnly). False when
+    // nothing opened (an alert says why when something was there but cannot be edited).
+    bool beginEditAt(const QPointF &notePoint, bool textOnly);
+
+    const PDFEditSession &session() const { return m_session; }
+    // The open paragraph's editor, the bar of actions over the box (tests drive them).
+    QTextEdit *textEditor() const { return m_textEdit; }
+    QWidget *actionBar() const { return m_bar; }
+    // Image actions of the bar.
+    void deleteImage();
+    void replaceImage(const QImage &picture);
+    void deleteParagraph();
+    // Moves the open box by whole points (the arrow keys).
+    void moveInPlaceEditorBox(double dx, double dy);
+
+    // Told after every store of an edited page, with its outcome message (empty on success).
+    void setStored(std::function<void(const QString &)> stored) { m_stored = std::move(stored); }
+    // The alert shown when an edit cannot open or be written (tests replace the dialog).
+    void setAlert(std::function<void(const QString &)> alert) { m_alert = std::move(alert); }
+
+private:
+    // peninput::PointerTool
+    void press(const ui::PointerSample &sample) override;
+    void move(const QList<ui::PointerSample> &samples) override;
+    void release() override;
+    void cancel() override;
+
+    void openTextScreen();
+    void openImageScreen();
+    void placeScreens();
+    void tearDownScreens();
+    void store(const pdf::Result<FinishedEdit> &finished);
+    void alert(const QString &message);
+    // The box changed (a drag, a nudge): the session and the screens follow.
+    void boxChanged();
+    void buildBar(const QList<std::pair<QString, std::function<void()>>> &actions);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    editor::NoteEditorController &m_editor;
+    persistence::PersistenceManager &m_manager;
+    PDFEditSession m_session;
+    transform::PDFEditVariables m_box;  // the box as the drags and the frame see it
+    transform::EditBoxDrag m_drag;
+    bool m_dragging = false;
+    QPointer<QTextEdit> m_textEdit;
+    QPointer<QWidget> m_bar;
+    QGraphicsPixmapItem *m_imageItem = nullptr;
+    QGraphicsRectItem *m_veil = nullptr;
+    transform::SelectionFrameItem *m_frame = nullptr;
+    std::function<void(const QString &)> m_stored;
+    std::function<void(const QString &)> m_alert;
+};
+
+}  // namespace pdfcontent

@@ -1,0 +1,96 @@
+#include "pdfcontent/engine/PageTextEdit.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace pdfcontent {
+
+namespace {
+
+QRectF displayedRectOf(const pdf::PageGeometry &geometry, const QRectF &pageRect)
+{
+    const QRectF upright = geometry.uprightTransform().mapRect(pageRect);
+    const double height = geometry.displayedMediaSize().height();
+    return QRectF(upright.left(), height - upright.bottom(), upright.width(), upright.height());
+}
+
+}  // namespace
+
+pdf::Result<ParagraphCut> cutParagraphOfPage(const pdf::Document &document, int pageIndex, const QRectF &pageRect,
+                                             EmbeddedFontRegistry &fonts, const QString &text)
+{
+    pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(pageIndex);
+    if (!geometry)
+        return geometry.error();
+    pdf::Result<QByteArray> original = document.singlePageBytes(pageIndex);
+    if (!original)
+        return original.error();
+    pdf::Result<OnePageEdit> edit = OnePageEdit::open(original.value());
+    if (!edit)
+        return edit.error();
+    pdf::Result<CutParagraph> look = edit.value().cutParagraph(pageRect);
+    if (!look)
+        return look.error();
+    pdf::Result<QByteArray> cutPage = edit.value().toBytes();
+    if (!cutPage)
+        return cutPage.error();
+    ParagraphCut cut;
+    cut.cutPage = cutPage.value();
+    cut.originalPage = original.value();
+    cut.pageRect = pageRect;
+    cut.displayedRect = displayedRectOf(geometry.value(), pageRect);
+    cut.displayedSize = geometry.value().displayedMediaSize();
+    cut.look = look.value();
+    const QString family = cut.look.standardFont ? QString() : fonts.familyFor(cut.look.fontDictionary);
+    cut.font = chooseFont(cut.look.baseFont, family, text, cut.look.fontSize > 0 ? cut.look.fontSize : 12);
+    return cut;
+}
+
+QByteArray drawParagraph(const QString &text, const QFont &font, const QColor &color, Qt::Alignment alignment,
+                         const QSizeF &pageSize, const QRectF &rect)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(pageSize, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        painter.setFont(font);
+        painter.setPen(color);
+        // Lines may run a little wider than the cut box, and more lines below it: no word is clipped away.
+        painter.drawText(rect.adjusted(0, 0, 2, 0), int(alignment) | Qt::TextWordWrap | Qt::TextDontClip, text);
+    }
+    return bytes;
+}
+
+pdf::Result<QByteArray> writeParagraph(const ParagraphCut &cut, const QString &text, const QRectF &displayedRect,
+                                       Qt::Alignment alignment)
+{
+    pdf::Result<pdf::Document> page = pdf::Document::fromBytes(cut.cutPage, pdf::Document::Origin::OwnCopy);
+    if (!page)
+        return page.error();
+    if (!text.trimmed().isEmpty()) {
+        const QByteArray drawing = drawParagraph(text, cut.font.font, cut.look.color, alignment, cut.displayedSize,
+                                                 displayedRect);
+        if (pdf::Result<void> laid = page.value().overlayPage(0, drawing); !laid)
+            return laid.error();
+    }
+    return page.value().toBytes();
+}
+
+pdf::Result<void> replacePage(pdf::Document &document, int pageIndex, const QByteArray &onePagePdf)
+{
+    pdf::Result<pdf::Document> page = pdf::Document::fromBytes(onePagePdf, pdf::Document::Origin::OwnCopy);
+    if (!page)
+        return page.error();
+    if (pdf::Result<void> inserted = document.insertPageCopy(page.value(), 0, pageIndex); !inserted)
+        return inserted;
+    return document.removePage(pageIndex + 1);
+}
+
+}  // namespace pdfcontent

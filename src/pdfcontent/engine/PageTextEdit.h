@@ -1,0 +1,47 @@
+#pragma once
+
+#include "pdfcontent/engine/EmbeddedFonts.h"
+#include "pdfcontent/engine/OnePageEdit.h"
+#include "platform/pdf/Document.h"
+#include "platform/pdf/Result.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace pdfcontent {
+
+// A paragraph cut out of a page, waiting for its new words: the page without the paragraph (a one-page
+// PDF), where the paragraph was and the look its new text gets.
+struct ParagraphCut {
+    QByteArray cutPage;
+    QByteArray originalPage;  // the page as it was, to put back unchanged
+    QRectF pageRect;          // page space, y up
+    QRectF displayedRect;     // the page as shown: top-left origin, y down, rotation applied
+    QSizeF displayedSize;
+    CutParagraph look;
+    FontChoice font;
+};
+
+// Cuts the paragraph at pageRect (page space) out of page pageIndex of document. The document is left
+// as it is; the refusals of OnePageEdit::cutParagraph come back as they are.
+pdf::Result<ParagraphCut> cutParagraphOfPage(const pdf::Document &document, int pageIndex, const QRectF &pageRect,
+                                             EmbeddedFontRegistry &fonts, const QString &text);
+
+// A one-page PDF of size pageSize (points) that draws text in rect (top-left origin) with font, colour
+// and alignment, word-wrapped; fonts are embedded with their text, so readers find the words.
+QByteArray drawParagraph(const QString &text, const QFont &font, const QColor &color, Qt::Alignment alignment,
+                         const QSizeF &pageSize, const QRectF &rect);
+
+// The cut page with text drawn where the paragraph was (nothing drawn for an empty text: the paragraph
+// is deleted), as a one-page PDF.
+pdf::Result<QByteArray> writeParagraph(const ParagraphCut &cut, const QString &text, const QRectF &displayedRect,
+                                       Qt::Alignment alignment = Qt::AlignLeft);
+
+// Puts the only page of onePagePdf in place of page pageIndex of document.
+pdf::Result<void> replacePage(pdf::Document &document, int pageIndex, const QByteArray &onePagePdf);
+
+}  // namespace pdfcontent

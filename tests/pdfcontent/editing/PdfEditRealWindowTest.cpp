@@ -1,0 +1,155 @@
+// The PDF-edit mode in a real window on an X server, driven by xdotool's synthetic mouse and keys: the
+// toolbar's Edit tool, a click on a paragraph, new words typed, Done; a click on the image, a drag, Done.
+// Screenshots in both themes. Needs an X server and xdotool (run under xvfb-run with QT_QPA_PLATFORM=xcb);
+// skips itself otherwise.
+
+#include "EngineFixtures.h"
+#include "PageReading.h"
+#include "Screenshot.h"
+#include "WaitHelpers.h"
+#include "XSession.h"
+#include "editor/ModeMachine.h"
+#include "editor/NoteEditorController.h"
+#include "overlay/OverlayStoreFixture.h"
+#include "pdfcontent/editing/PdfContentEditor.h"
+#include "pdfview/IPDFView.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/canvas/NoteCanvasView.h"
+
+#include <QProcess>
+#include <QScreen>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace pdfcontent;
+using editingtest::pageText;
+
+namespace {
+
+void xdo(const QStringList &arguments, int settleMs = 200)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(process.waitForFinished(10000)) << arguments.join(' ').toStdString();
+    test::spinFor(std::chrono::milliseconds(settleMs));
+}
+
+
+}  // namespace
+
+class PdfEditRealWindowTest : public OverlayStoreFixture {
+protected:
+    void SetUp() override
+    {
+        if (const QString unavailable = testsupport::xSessionUnavailableReason(); !unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+        OverlayStoreFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        persistence::NotePDFStorage storage(manager->factories());
+        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(enginefixtures::editFixture());
+        ASSERT_TRUE(document.ok());
+        ASSERT_TRUE(storage.savePDFDocument(*note, document.value(), 0, true).ok());
+        save(false);
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        controller = std::make_unique<editor::NoteEditorController>(*manager, history.get(), window.get());
+        layout->addWidget(controller->widget());
+        contentEditor = new PdfContentEditor(*controller, *manager);
+        contentEditor->setStored([this](const QString &) { ++stores; });
+        window->resize(900, 800);
+        window->move(30, 30);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(test::spinUntil([&] { return window->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+        ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() == 1; }));
+        test::spinFor(500);
+        xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        window.reset();
+        if (manager)
+            OverlayStoreFixture::TearDown();
+    }
+    QPoint globalOf(const QPointF &userPoint) const
+    {
+        canvas::NoteCanvasView &view = controller->canvas();
+        const QPointF note = controller->pdfView().layout().userSpaceToNote(0).map(userPoint);
+        return view.viewport()->mapToGlobal(view.noteViewport().viewPointOf(note).toPoint());
+    }
+    void moveTo(const QPoint &at, int settleMs = 40)
+    {
+        xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}, settleMs);
+    }
+    void clickAt(const QPoint &at)
+    {
+        moveTo(at);
+        xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
+    }
+    void clickButton(const QString &title)
+    {
+        QToolButton *button = contentEditor->actionBar()->findChild<QToolButton *>(QStringLiteral("pdfEdit-") + title);
+        ASSERT_NE(button, nullptr) << title.toStdString();
+        clickAt(button->mapToGlobal(button->rect().center()));
+    }
+    void screenshot(const QString &name)
+    {
+        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+            test::spinFor(300);
+            const QImage shot = window->screen()->grabWindow(0, window->geometry().x(), window->geometry().y(),
+                                                             window->width(), window->height()).toImage();
+            EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("pdfedit-window-%1-%2").arg(name, theme)).isEmpty());
+        });
+    }
+    QByteArray storedPage()
+    {
+        persistence::NotePDFStorage storage(manager->factories());
+        pdf::Result<pdf::Document> document = storage.pdfDocument(*note);
+        return document ? document.value().singlePageBytes(0).value() : QByteArray();
+    }
+
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<editor::NoteEditorController> controller;
+    PdfContentEditor *contentEditor = nullptr;
+    int stores = 0;
+};
+
+TEST_F(PdfEditRealWindowTest, EditModeAParagraphTypedInAndAnImageDragged)
+{
+    controller->actions().chooseTool(toolbars::AnnotationTool::EditText);
+    clickAt(globalOf(QPointF(90, 703)));
+    ASSERT_TRUE(test::spinUntil([&] { return contentEditor->session().isTextOpen(); }));
+    QTextEdit *edit = contentEditor->textEditor();
+    ASSERT_NE(edit, nullptr);
+    clickAt(edit->mapToGlobal(edit->rect().center()));
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Typed in a real window")}, 500);
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("Typed in a real window"));
+    screenshot(QStringLiteral("paragraph"));
+    clickButton(QStringLiteral("Done"));
+    ASSERT_TRUE(test::spinUntil([&] { return stores == 1; }, 8000));
+    settle();
+    ASSERT_TRUE(test::spinUntil([&] { return pageText(storedPage()).contains(QLatin1String("Typed in a real window")); }));
+    EXPECT_FALSE(pageText(storedPage()).contains(QLatin1String("brave")));
+
+    const QPoint image = globalOf(QPointF(400, 350));
+    clickAt(image);
+    ASSERT_TRUE(test::spinUntil([&] { return contentEditor->session().isImageOpen(); }));
+    moveTo(image);
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 80);
+    for (int step = 1; step <= 8; ++step)
+        moveTo(image + QPoint(-15 * step, 10 * step));
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 400);
+    EXPECT_TRUE(contentEditor->session().state().boundChanged);
+    screenshot(QStringLiteral("image"));
+    clickButton(QStringLiteral("Done"));
+    ASSERT_TRUE(test::spinUntil([&] { return stores == 2; }, 8000));
+}
