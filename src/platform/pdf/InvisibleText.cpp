@@ -2,6 +2,7 @@
 
 #include "platform/pdf/Document.h"
 #include "platform/pdf/DocumentImpl_p.h"
+#include "platform/pdf/PageResources_p.h"
 
 #include <QTransform>
 
@@ -150,8 +151,7 @@ Result<void> Document::addInvisibleText(int pageIndex, const std::vector<Invisib
         QTransform(1, 0, 0, -1, 0, shown.height()) * geometry.value().uprightTransform().inverted();
     try {
         QPDFPageObjectHelper &page = m_impl->pages[size_t(pageIndex)];
-        QPDFObjectHandle pageObject = page.getObjectHandle();
-        QPDFObjectHandle resources = pageObject.getKey("/Resources");
+        QPDFObjectHandle resources = page.getObjectHandle().getKey("/Resources");
         int suffix = 0;
         QPDFObjectHandle named = resources.isDictionary() ? resources : page.getAttribute("/Resources", true);
         const std::string name =
@@ -159,16 +159,8 @@ Result<void> Document::addInvisibleText(int pageIndex, const std::vector<Invisib
         const std::string text = invisibleTextContent(lines, name, toPage);
         if (text.empty())
             return {};
-        if (!resources.isDictionary()) {
-            // Inherited (or missing) resources become the page's own, so the font is added here only.
-            QPDFObjectHandle inherited = page.getAttribute("/Resources", true);
-            resources = inherited.isDictionary() ? inherited.shallowCopy() : QPDFObjectHandle::newDictionary();
-            pageObject.replaceKey("/Resources", resources);
-        } else if (resources.isIndirect()) {
-            // A resource dictionary may be shared with other pages: this page gets its own copy.
-            resources = resources.shallowCopy();
-            pageObject.replaceKey("/Resources", resources);
-        }
+        // The font is added to this page's resources only.
+        resources = ownPageResources(page);
         QPDFObjectHandle fonts = resources.getKey("/Font");
         fonts = fonts.isDictionary() ? fonts.shallowCopy() : QPDFObjectHandle::newDictionary();
         resources.replaceKey("/Font", fonts);

@@ -1,6 +1,7 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/DocumentImpl_p.h"
 #include "platform/pdf/FormXObject_p.h"
+#include "platform/pdf/PageResources_p.h"
 
 #include <cmath>
 #include <exception>
@@ -55,18 +56,8 @@ Result<void> Document::placeForm(int pageIndex, const PageGeometry &geometry, co
 {
     try {
         QPDFPageObjectHelper &page = m_impl->pages[size_t(pageIndex)];
-        QPDFObjectHandle pageObject = page.getObjectHandle();
-        QPDFObjectHandle resources = pageObject.getKey("/Resources");
-        if (!resources.isDictionary()) {
-            // Inherited (or missing) resources become the page's own, so the new name is added here only.
-            QPDFObjectHandle inherited = page.getAttribute("/Resources", true);
-            resources = inherited.isDictionary() ? inherited.shallowCopy() : QPDFObjectHandle::newDictionary();
-            pageObject.replaceKey("/Resources", resources);
-        } else if (resources.isIndirect()) {
-            // A resource dictionary may be shared with other pages: this page gets its own copy.
-            resources = resources.shallowCopy();
-            pageObject.replaceKey("/Resources", resources);
-        }
+        // The new name is added to this page's resources only.
+        QPDFObjectHandle resources = ownPageResources(page);
         QPDFObjectHandle xobjects = resources.getKey("/XObject");
         if (!xobjects.isDictionary()) {
             xobjects = QPDFObjectHandle::newDictionary();
