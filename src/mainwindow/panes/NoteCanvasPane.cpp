@@ -23,6 +23,7 @@
 #include "pdfview/NotePages.h"
 #include "pdfview/PageTextLayer.h"
 #include "platform/ui/MenuFitting.h"
+#include "platform/ui/SymbolIcons.h"
 #include "textnotes/TextListLayer.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "peninput/NotePenInput.h"
@@ -112,8 +113,14 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_barButtons = {drawToolsButton, pagesButton};
     // Recording and replay: the toolbar's microphone (its row of replay controls; while recording it
     // stops the recording). It sits with the pane's buttons, which the wide toolbar's top row takes in.
-    m_recordButton = new QPushButton(QStringLiteral("Recording"));
+    // A microphone only, so that the narrow top row still holds the other buttons whole; its text (and
+    // the tip) says what it does, red while a recording runs.
+    m_recordButton = new QToolButton;
     m_recordButton->setObjectName(QStringLiteral("paneRecording"));
+    m_recordButton->setText(QStringLiteral("Recording"));
+    m_recordButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_recordButton->setAutoRaise(true);
+    m_recordButton->setIcon(ui::SymbolIcons::icon(QStringLiteral("mic"), 20, m_widget->palette().color(QPalette::ButtonText)));
     m_recordButton->setToolTip(QStringLiteral("Record and replay the edits of this note"));
     QObject::connect(m_recordButton, &QPushButton::clicked, m_widget,
                      [this] { m_toolbar->model().itemClicked(toolbars::ToolbarItem::Microphone); });
@@ -148,6 +155,11 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         m_toolbarAdapter->setReplaySession(m_replay.get());
         QObject::connect(m_replay.get(), &media::ReplaySession::recordingChanged, m_recordButton, [this](bool recording) {
             m_recordButton->setText(recording ? QStringLiteral("Stop Recording") : QStringLiteral("Recording"));
+            m_recordButton->setToolTip(recording ? QStringLiteral("Stop Recording")
+                                                 : QStringLiteral("Record and replay the edits of this note"));
+            m_recordButton->setIcon(ui::SymbolIcons::icon(QStringLiteral("mic"), 20,
+                                                          recording ? QColor(220, 40, 40)
+                                                                    : m_widget->palette().color(QPalette::ButtonText)));
         });
     } else {
         m_recordButton->hide();

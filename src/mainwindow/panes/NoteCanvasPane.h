@@ -11,6 +11,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QLayout;
 
 namespace editor {
@@ -144,7 +145,7 @@ private:
     toolbars::PresetStripsRow *m_strips = nullptr;          // a child of m_widget
     QHBoxLayout *m_bar = nullptr;                           // the pane's bar above the toolbar
     QList<QWidget *> m_barButtons;                          // its draw tools, page grid and recording buttons
-    QPushButton *m_recordButton = nullptr;                  // the toolbar's microphone, in the bar
+    QToolButton *m_recordButton = nullptr;                  // the toolbar's microphone, in the bar
     PaneBarOverflow *m_barOverflow = nullptr;               // what of the bar has no room, a child of m_widget
     bool m_stripShownWhenWide = true;
     // Whether the compact toolbar showed at the last change of the window's width (none before the first).
