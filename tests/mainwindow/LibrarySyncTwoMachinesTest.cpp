@@ -1,0 +1,310 @@
+#include "ServiceHarness.h"
+#include "mainwindow/SyncSetup.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/LibraryEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/credentials/MemorySecretStore.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "support/WaitHelpers.h"
+#include "sync/CloudKitManager.h"
+#include "sync/RecordServiceAccount.h"
+#include "sync/session/SyncSession.h"
+#include "sync/upload/CloudKitPackager.h"
+#include "sync/upload/UploadPipeline.h"
+
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kPassword = QStringLiteral("correct horse battery");
+
+// One machine as the application runs it: its own data folder (the three stores), its own settings and
+// keyring, and the window's SyncSetup joined to its store, signed in through the account as the Sync
+// settings do. No restart between the steps: what arrives comes by push.
+struct Machine {
+    QTemporaryDir data;
+    QTemporaryDir settings;
+    std::unique_ptr<foundation::UserDefaults> defaults;
+    std::shared_ptr<persistence::PersistenceManager> persistence;
+    std::unique_ptr<mainwindow::SyncSetup> sync;
+
+    bool make(const QString &name)
+    {
+        if (!data.isValid() || !settings.isValid())
+            return false;
+        defaults = std::make_unique<foundation::UserDefaults>(name, settings.path());
+        auto created = persistence::PersistenceManager::create(data.path(), {});
+        if (!created.ok())
+            return false;
+        persistence = created.value();
+        sync = std::make_unique<mainwindow::SyncSetup>(*defaults, nullptr, std::make_unique<credentials::MemorySecretStore>());
+        sync->attachStore(*persistence);
+        sync->session()->pipeline().packager().setTickInterval(50ms);
+        sync->session()->setReconnectDelays(100ms, 400ms);
+        return true;
+    }
+
+    ~Machine()
+    {
+        sync.reset();  // the sync queue drained before the store goes
+        persistence.reset();
+        test::spinOnce();
+    }
+
+    bool idle()
+    {
+        return sync->manager().operationQueue().operationCount() == 0 && sync->session()->pipeline().packager().pendingCount() == 0;
+    }
+
+    void write(const std::function<void(store::ManagedObjectContext &)> &build)
+    {
+        auto context = persistence->newWritingContext();
+        std::atomic<bool> done{false};
+        context->performAndWait([&] {
+            build(*context);
+            persistence->saveContext(context, [&](const persistence::Result<void> &saved) {
+                EXPECT_TRUE(saved.ok());
+                done.store(true);
+            });
+        });
+        ASSERT_TRUE(test::waitUntil([&] {
+            test::spinOnce();
+            return done.load();
+        }));
+    }
+
+    // Reads the "Shared" store in a context of its own.
+    template <class Read> void read(Read &&reading)
+    {
+        auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                           persistence->coordinator().shared_from_this());
+        context->performAndWait([&] { reading(*context); });
+    }
+
+    template <class T> std::shared_ptr<T> find(store::ManagedObjectContext &context, const QString &recordName)
+    {
+        auto found = persistence::fetchObjects(T::entityName(), persistence::predicateFor(QStringLiteral("recordName = %@"), {recordName}),
+                                               context, persistence->sharedPersistentStore());
+        return found.size() == 1 ? std::dynamic_pointer_cast<T>(found.first()) : nullptr;
+    }
+};
+
+// What one machine's store shows of the test's folder and note, read into plain values.
+struct LibraryView {
+    bool folderThere = false;
+    QString folderName;
+    int foldersOfThatRecord = 0;
+    bool noteThere = false;
+    QString noteName;
+    QStringList strokes;     // record names of the note's annotations
+    QStringList paragraphs;  // the texts of its paragraphs
+    bool operator==(const LibraryView &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const LibraryView &view)
+{
+    return out << "folder " << view.folderThere << " '" << view.folderName.toStdString() << "' x" << view.foldersOfThatRecord
+               << ", note " << view.noteThere << " '" << view.noteName.toStdString() << "', strokes "
+               << view.strokes.join(QLatin1Char(',')).toStdString() << ", paragraphs '"
+               << view.paragraphs.join(QLatin1Char('|')).toStdString() << "'";
+}
+
+class LibrarySyncTwoMachinesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_serviceData.isValid());
+        startService();
+        m_userName = QStringLiteral("u") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    }
+    void TearDown() override
+    {
+        m_b.reset();
+        m_a.reset();
+        if (m_service)
+            m_service->stop();
+    }
+
+    void startService(quint16 port = 0)
+    {
+        QStringList extra;
+        if (port)
+            extra << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:%1").arg(port);
+        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_serviceData.path(), QString(), extra);
+        ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+    }
+
+    // A machine signed in (the first one signs the account up), its start-up sync done and its push
+    // channel open.
+    std::unique_ptr<Machine> signedInMachine(const QString &name, bool signUp)
+    {
+        auto machine = std::make_unique<Machine>();
+        EXPECT_TRUE(machine->make(name));
+        cloudsync::RecordServiceAccount &account = machine->sync->account();
+        EXPECT_TRUE(account.setAddress(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
+        if (signUp)
+            account.signUp(m_userName, kPassword);
+        else
+            account.signIn(m_userName, kPassword);
+        EXPECT_TRUE(test::waitUntil([&] {
+            test::spinOnce();
+            return account.isSignedIn() && machine->sync->session()->isPushConnected() &&
+                   machine->sync->manager().syncDone_Private.load() && machine->idle();
+        }, 60s)) << account.lastError().toStdString();
+        return machine;
+    }
+
+    LibraryView view(Machine &machine)
+    {
+        LibraryView seen;
+        machine.read([&](store::ManagedObjectContext &context) {
+            const auto folders = persistence::fetchObjects(QStringLiteral("Folder"),
+                                                           persistence::predicateFor(QStringLiteral("recordName = %@"), {m_folder}),
+                                                           context, machine.persistence->sharedPersistentStore());
+            seen.foldersOfThatRecord = int(folders.size());
+            if (auto folder = machine.find<persistence::Folder>(context, m_folder)) {
+                seen.folderThere = true;
+                seen.folderName = folder->name().value_or(QString());
+            }
+            auto note = machine.find<persistence::Note>(context, m_note);
+            if (!note)
+                return;
+            seen.noteThere = true;
+            seen.noteName = note->name().value_or(QString());
+            for (const auto &group : note->annotationgroups())
+                for (const auto &annotation : group->annotations())
+                    seen.strokes << annotation->recordName().value_or(QString());
+            for (const auto &block : note->blocks())
+                for (const auto &column : block->columns())
+                    for (const auto &paragraph : column->sortedParagraphs())
+                        seen.paragraphs << paragraph->attributedText().string();
+        });
+        seen.strokes.sort();
+        return seen;
+    }
+
+    // Waits until the machine shows `expected` and its sync is idle.
+    ::testing::AssertionResult showsEventually(Machine &machine, const LibraryView &expected, std::chrono::seconds most = 60s)
+    {
+        LibraryView last;
+        const bool shown = test::waitUntil([&] {
+            test::spinOnce();
+            last = view(machine);
+            return last == expected && machine.idle();
+        }, most);
+        if (shown)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "shows " << last << "\nexpected " << expected;
+    }
+
+    void renameNote(Machine &machine, const QString &name)
+    {
+        machine.write([&](store::ManagedObjectContext &context) {
+            auto note = machine.find<persistence::Note>(context, m_note);
+            ASSERT_TRUE(note);
+            note->setName(name);
+            note->setLastUpdate(QDateTime::currentDateTimeUtc());
+        });
+    }
+    void renameFolder(Machine &machine, const QString &name)
+    {
+        machine.write([&](store::ManagedObjectContext &context) {
+            auto folder = machine.find<persistence::Folder>(context, m_folder);
+            ASSERT_TRUE(folder);
+            folder->setName(name);
+            folder->setLastUpdate(QDateTime::currentDateTimeUtc());
+        });
+    }
+
+    QTemporaryDir m_serviceData;
+    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    QString m_userName;
+    std::unique_ptr<Machine> m_a;
+    std::unique_ptr<Machine> m_b;
+    QString m_folder;
+    QString m_note;
+    QString m_stroke;
+};
+
+// The journey of one library on two machines: what A saves appears on B by push; edits made on both
+// while the service is away meet once it is back, on both, with nothing doubled; a deletion on A is a
+// deletion on B.
+TEST_F(LibrarySyncTwoMachinesTest, SavesEditsMadeOfflineAndADeletionReachTheOtherMachine)
+{
+    m_a = signedInMachine(QStringLiteral("machine-a"), true);
+    m_b = signedInMachine(QStringLiteral("machine-b"), false);
+    ASSERT_FALSE(HasFailure());
+
+    // On A: a folder, a note in it with a stroke and a typed paragraph.
+    m_a->write([&](store::ManagedObjectContext &context) {
+        auto &factories = m_a->persistence->factories();
+        auto folder = factories.createFolder(nullptr, QStringLiteral("Physics"), context, false, QStringLiteral("folder"), 1, 2);
+        ASSERT_TRUE(context.assignObject(folder, m_a->persistence->sharedPersistentStore()).ok());
+        m_folder = *folder->recordName();
+        auto note = factories.createNote(factories.availableFolderGroup(folder, context, false, m_a->persistence->sharedPersistentStore()),
+                                         context, false);
+        note->setName(QStringLiteral("Lecture 1"));
+        m_note = *note->recordName();
+        auto stroke = factories.createAnnotation(factories.availableAnnotationGroup(note, context, false, false, false), context, false);
+        stroke->setType(QStringLiteral("/BeautyInk"));
+        stroke->setColor(QStringLiteral("0.100@@0.200@@0.300@@1.000"));
+        stroke->setBoundx1(12.5f);
+        m_stroke = *stroke->recordName();
+        auto block = context.insertNewObject<persistence::TBlock>();
+        block->setRecordName(QStringLiteral("TBlock.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        block->setAdded(QDateTime::currentDateTimeUtc());
+        block->setLastUpdate(QDateTime::currentDateTimeUtc());
+        block->setParent(note);
+        auto paragraph = factories.createParagraph(factories.createParagraphGroup(factories.createColumn(block)));
+        paragraph->setAttributedText(text::AttributedString(QStringLiteral("Energy is conserved.")));
+    });
+    ASSERT_FALSE(m_folder.isEmpty());
+
+    LibraryView saved{true, QStringLiteral("Physics"), 1, true, QStringLiteral("Lecture 1"), {m_stroke}, {QStringLiteral("Energy is conserved.")}};
+    ASSERT_TRUE(showsEventually(*m_a, saved));
+    EXPECT_TRUE(showsEventually(*m_b, saved)) << "by push, without a restart";
+
+    // The service goes away: B renames the note, A the folder; both uploads fail and stay pending.
+    const quint16 port = m_service->port();
+    m_service->stop();
+    renameNote(*m_b, QStringLiteral("Lecture 1 (B)"));
+    renameFolder(*m_a, QStringLiteral("Physics (A)"));
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return m_a->idle() && m_b->idle();
+    }, 30s));
+    startService(port);
+    ASSERT_FALSE(HasFailure());
+
+    // The channels reopen, each machine syncs: both show both edits, each object once.
+    LibraryView merged = saved;
+    merged.folderName = QStringLiteral("Physics (A)");
+    merged.noteName = QStringLiteral("Lecture 1 (B)");
+    EXPECT_TRUE(showsEventually(*m_b, merged));
+    EXPECT_TRUE(showsEventually(*m_a, merged));
+
+    // A deletes the note: it goes on B, with its stroke and paragraph; the folder stays.
+    m_a->write([&](store::ManagedObjectContext &context) {
+        auto note = m_a->find<persistence::Note>(context, m_note);
+        ASSERT_TRUE(note);
+        context.deleteObject(note);
+    });
+    LibraryView deleted{true, QStringLiteral("Physics (A)"), 1, false, {}, {}, {}};
+    EXPECT_TRUE(showsEventually(*m_a, deleted));
+    EXPECT_TRUE(showsEventually(*m_b, deleted));
+    m_b->read([&](store::ManagedObjectContext &context) {
+        EXPECT_FALSE(m_b->find<persistence::Annotation>(context, m_stroke)) << "the stroke went with its note";
+    });
+}
+
+}  // namespace
