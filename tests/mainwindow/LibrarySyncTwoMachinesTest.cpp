@@ -10,6 +10,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "support/WaitHelpers.h"
 #include "sync/CloudKitManager.h"
 #include "sync/RecordServiceAccount.h"
