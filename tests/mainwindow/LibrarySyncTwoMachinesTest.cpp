@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <map>
+#include <random>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -227,6 +230,34 @@ protected:
         });
     }
 
+    // Every note of the test's folder on the machine: its name and its strokes' record names, by record
+    // name; a note held twice shows as an entry with a count above one.
+    struct NoteView {
+        QString name;
+        QStringList strokes;
+        int copies = 0;
+        bool operator==(const NoteView &) const = default;
+    };
+    std::map<QString, NoteView> notesOf(Machine &machine)
+    {
+        std::map<QString, NoteView> notes;
+        machine.read([&](store::ManagedObjectContext &context) {
+            const auto found = persistence::fetchObjects(QStringLiteral("Note"), persistence::predicateFor(QStringLiteral("parenttag = %@"), {m_folder}),
+                                                         context, machine.persistence->sharedPersistentStore());
+            for (const auto &object : found) {
+                auto note = std::dynamic_pointer_cast<persistence::Note>(object);
+                NoteView &seen = notes[note->recordName().value_or(QString())];
+                seen.name = note->name().value_or(QString());
+                ++seen.copies;
+                for (const auto &group : note->annotationgroups())
+                    for (const auto &annotation : group->annotations())
+                        seen.strokes << annotation->recordName().value_or(QString());
+                seen.strokes.sort();
+            }
+        });
+        return notes;
+    }
+
     QTemporaryDir m_serviceData;
     std::unique_ptr<rsharness::ServiceProcess> m_service;
     QString m_userName;
@@ -306,6 +337,104 @@ TEST_F(LibrarySyncTwoMachinesTest, SavesEditsMadeOfflineAndADeletionReachTheOthe
     m_b->read([&](store::ManagedObjectContext &context) {
         EXPECT_FALSE(m_b->find<persistence::Annotation>(context, m_stroke)) << "the stroke went with its note";
     });
+}
+
+}  // namespace
+
+namespace {
+
+// A seeded random sequence of adds, renames, strokes and deletions of notes on both machines, in rounds,
+// some with the service away: after each round both machines hold the same notes, each once, and no
+// deleted note comes back.
+TEST_F(LibrarySyncTwoMachinesTest, RandomEditsOnBothMachinesConvergeRoundByRound)
+{
+    const unsigned seed = 52;
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    m_a = signedInMachine(QStringLiteral("machine-a"), true);
+    m_b = signedInMachine(QStringLiteral("machine-b"), false);
+    ASSERT_FALSE(HasFailure());
+    m_a->write([&](store::ManagedObjectContext &context) {
+        auto folder = m_a->persistence->factories().createFolder(nullptr, QStringLiteral("Random"), context, false,
+                                                                 QStringLiteral("folder"), 1, 2);
+        ASSERT_TRUE(context.assignObject(folder, m_a->persistence->sharedPersistentStore()).ok());
+        m_folder = *folder->recordName();
+    });
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        bool there = false;
+        m_b->read([&](store::ManagedObjectContext &context) { there = bool(m_b->find<persistence::Folder>(context, m_folder)); });
+        return there && m_a->idle() && m_b->idle();
+    }, 60s));
+
+    QSet<QString> deleted;
+    int serial = 0;
+    auto someNote = [&](Machine &machine) -> QString {
+        const auto notes = notesOf(machine);
+        if (notes.empty())
+            return {};
+        auto it = notes.begin();
+        std::advance(it, std::uniform_int_distribution<int>(0, int(notes.size()) - 1)(random));
+        return it->first;
+    };
+    auto step = [&](Machine &machine) {
+        const int kind = std::uniform_int_distribution<int>(0, 3)(random);
+        const QString target = someNote(machine);
+        machine.write([&](store::ManagedObjectContext &context) {
+            auto &factories = machine.persistence->factories();
+            auto note = target.isEmpty() ? nullptr : machine.find<persistence::Note>(context, target);
+            if (kind == 0 || !note) {
+                auto folder = machine.find<persistence::Folder>(context, m_folder);
+                ASSERT_TRUE(folder);
+                auto made = factories.createNote(factories.availableFolderGroup(folder, context, false, machine.persistence->sharedPersistentStore()),
+                                                 context, false);
+                made->setName(QStringLiteral("Note %1").arg(++serial));
+                auto stroke = factories.createAnnotation(factories.availableAnnotationGroup(made, context, false, false, false), context, false);
+                stroke->setType(QStringLiteral("/BeautyInk"));
+            } else if (kind == 1) {
+                note->setName(QStringLiteral("Renamed %1").arg(++serial));
+                note->setLastUpdate(QDateTime::currentDateTimeUtc());
+            } else if (kind == 2) {
+                auto stroke = factories.createAnnotation(factories.availableAnnotationGroup(note, context, false, false, false), context, false);
+                stroke->setType(QStringLiteral("/BeautyInk"));
+                stroke->setBoundx1(float(++serial));
+            } else {
+                deleted.insert(target);
+                context.deleteObject(note);
+            }
+        });
+    };
+
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const bool offline = round % 2 == 1;
+        const quint16 port = m_service->port();
+        if (offline)
+            m_service->stop();
+        for (int i = 0; i < 4; ++i)
+            step(std::uniform_int_distribution<int>(0, 1)(random) ? *m_a : *m_b);
+        if (offline) {
+            EXPECT_TRUE(test::waitUntil([&] {
+                test::spinOnce();
+                return m_a->idle() && m_b->idle();
+            }, 30s));
+            startService(port);
+        }
+        std::map<QString, NoteView> onA, onB;
+        const bool converged = test::waitUntil([&] {
+            test::spinOnce();
+            if (!m_a->idle() || !m_b->idle())
+                return false;
+            onA = notesOf(*m_a);
+            onB = notesOf(*m_b);
+            return onA == onB;
+        }, 60s);
+        ASSERT_TRUE(converged) << "A holds " << onA.size() << " notes, B " << onB.size();
+        for (const auto &[name, note] : onA) {
+            EXPECT_EQ(note.copies, 1) << name.toStdString();
+            EXPECT_FALSE(deleted.contains(name)) << name.toStdString() << " came back";
+        }
+    }
 }
 
 }  // namespace
