@@ -47,6 +47,20 @@ struct Machine {
         if (!data.isValid() || !settings.isValid())
             return false;
         defaults = std::make_unique<foundation::UserDefaults>(name, settings.path());
+        return open();
+    }
+
+    // The program quits (whatever its packager still counted down) and starts again on the same folders.
+    bool restart()
+    {
+        sync.reset();
+        persistence.reset();
+        test::spinOnce();
+        return open();
+    }
+
+    bool open()
+    {
         auto created = persistence::PersistenceManager::create(data.path(), {});
         if (!created.ok())
             return false;
@@ -154,6 +168,12 @@ protected:
     {
         auto machine = std::make_unique<Machine>();
         EXPECT_TRUE(machine->make(name));
+        signIn(*machine, signUp);
+        return machine;
+    }
+    void signIn(Machine &existing, bool signUp)
+    {
+        Machine *machine = &existing;
         cloudsync::RecordServiceAccount &account = machine->sync->account();
         EXPECT_TRUE(account.setAddress(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
         if (signUp)
@@ -164,8 +184,9 @@ protected:
             test::spinOnce();
             return account.isSignedIn() && machine->sync->session()->isPushConnected() &&
                    machine->sync->manager().syncDone_Private.load() && machine->idle();
-        }, 60s)) << account.lastError().toStdString();
-        return machine;
+        }, 60s)) << "signed in " << account.isSignedIn() << " (" << account.lastError().toStdString() << "), push "
+                 << machine->sync->session()->isPushConnected() << ", synced " << machine->sync->manager().syncDone_Private.load()
+                 << ", idle " << machine->idle();
     }
 
     LibraryView view(Machine &machine)
@@ -435,6 +456,39 @@ TEST_F(LibrarySyncTwoMachinesTest, RandomEditsOnBothMachinesConvergeRoundByRound
             EXPECT_FALSE(deleted.contains(name)) << name.toStdString() << " came back";
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A save made just before the program quit, inside the packager's countdown, reaches the other machine
+// once the program starts again and signs in: the start-up sync sends what the change log still holds.
+TEST_F(LibrarySyncTwoMachinesTest, ASaveInsideTheCountdownWhenTheProgramQuitsGoesAtTheNextStart)
+{
+    m_a = signedInMachine(QStringLiteral("machine-a"), true);
+    m_b = signedInMachine(QStringLiteral("machine-b"), false);
+    ASSERT_FALSE(HasFailure());
+    m_a->sync->session()->pipeline().packager().setTickInterval(10s);
+    m_a->write([&](store::ManagedObjectContext &context) {
+        auto folder = m_a->persistence->factories().createFolder(nullptr, QStringLiteral("Saved at quit"), context, false,
+                                                                 QStringLiteral("folder"), 1, 2);
+        ASSERT_TRUE(context.assignObject(folder, m_a->persistence->sharedPersistentStore()).ok());
+        m_folder = *folder->recordName();
+    });
+    ASSERT_TRUE(m_a->restart());
+    m_a->sync->checkAccountAtLaunch();  // as the window does at start when a service address is set
+    signIn(*m_a, false);  // the session was in the old run's keyring
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        bool there = false;
+        m_b->read([&](store::ManagedObjectContext &context) {
+            auto folder = m_b->find<persistence::Folder>(context, m_folder);
+            there = folder && folder->name() == QStringLiteral("Saved at quit");
+        });
+        return there;
+    }, 60s));
 }
 
 }  // namespace
