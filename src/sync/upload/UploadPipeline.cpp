@@ -41,10 +41,12 @@ UploadPipeline::UploadPipeline(persistence::PersistenceManager &manager, CloudKi
     packaging.isSyncEnabled = [&sync] { return sync.isSyncEnabled(); };
     if (fullSync) {
         packaging.fullSync = std::move(fullSync);
+        // Failed: the last full sync's markers, or the last upload of saves (which sets only the flags).
         packaging.lastUploadFailedWhileIdle = [&sync, &defaults] {
             return sync.operationQueue().operationCount() == 0 &&
                    (defaults.boolValue(QLatin1String(kUploadFailedPrivateKey)) ||
-                    defaults.boolValue(QLatin1String(kUploadFailedSharedKey)));
+                    defaults.boolValue(QLatin1String(kUploadFailedSharedKey)) || sync.uploadHasErrorPrivate.load() ||
+                    sync.uploadHasErrorShared.load());
         };
     }
     m_packager = std::make_unique<CloudKitPackager>(std::move(packaging));
