@@ -492,3 +492,51 @@ TEST_F(LibrarySyncTwoMachinesTest, ASaveInsideTheCountdownWhenTheProgramQuitsGoe
 }
 
 }  // namespace
+
+namespace {
+
+// After an upload failed, the next save does not just upload again: a full sync runs in its place (it
+// fetches first, and marks the databases "uploadfailed…" until it gets through), and once the service
+// is back, the change arrives on the other machine.
+TEST_F(LibrarySyncTwoMachinesTest, TheSaveAfterAFailedUploadRunsAFullSyncInItsPlace)
+{
+    m_a = signedInMachine(QStringLiteral("machine-a"), true);
+    m_b = signedInMachine(QStringLiteral("machine-b"), false);
+    ASSERT_FALSE(HasFailure());
+    const QString failedKey = QStringLiteral("uploadfailedprivate");
+    ASSERT_FALSE(m_a->defaults->boolValue(failedKey));
+    const quint16 port = m_service->port();
+    m_service->stop();
+    auto addFolder = [&](const QString &title) {
+        QString name;
+        m_a->write([&](store::ManagedObjectContext &context) {
+            auto folder = m_a->persistence->factories().createFolder(nullptr, title, context, false, QStringLiteral("folder"), 1, 2);
+            ASSERT_TRUE(context.assignObject(folder, m_a->persistence->sharedPersistentStore()).ok());
+            name = *folder->recordName();
+        });
+        return name;
+    };
+    addFolder(QStringLiteral("First"));
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return m_a->sync->manager().uploadHasErrorPrivate.load() && m_a->idle();
+    }, 30s)) << "the upload of the first save failed";
+    EXPECT_FALSE(m_a->defaults->boolValue(failedKey)) << "an upload of saves sets no marker";
+
+    m_folder = addFolder(QStringLiteral("Second"));
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return m_a->defaults->boolValue(failedKey);
+    }, 30s)) << "a full sync ran in place of the upload";
+
+    startService(port);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        bool there = false;
+        m_b->read([&](store::ManagedObjectContext &context) { there = bool(m_b->find<persistence::Folder>(context, m_folder)); });
+        return there && !m_a->defaults->boolValue(failedKey);
+    }, 60s));
+}
+
+}  // namespace
