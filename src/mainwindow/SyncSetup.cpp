@@ -6,7 +6,7 @@
 #include "sync/CloudKitManager.h"
 #include "sync/RecordServiceAccount.h"
 #include "sync/SyncDefaultsKeys.h"
-#include "sync/upload/UploadPipeline.h"
+#include "sync/session/SyncSession.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -30,19 +30,24 @@ SyncSetup::SyncSetup(foundation::UserDefaults &defaults, QWidget *window, std::u
         if (m_checkWhenRestored)
             checkAccountAtLaunch();
     });
+    // A sign-in later in the run (the Sync settings) starts the sync of that account.
+    QObject::connect(m_account.get(), &cloudsync::RecordServiceAccount::signedIn, m_account.get(), [this] {
+        if (m_restored)
+            checkAccountAtLaunch();
+    });
 }
 
 SyncSetup::~SyncSetup()
 {
     m_switchObservation.cancel();
-    m_pipeline.reset();
+    m_session.reset();
 }
 
 void SyncSetup::attachStore(persistence::PersistenceManager &manager)
 {
-    if (m_pipeline)
+    if (m_session)
         return;
-    m_pipeline = std::make_unique<cloudsync::UploadPipeline>(manager, *m_manager, m_defaults, m_assetFolder.path(), this);
+    m_session = std::make_unique<cloudsync::SyncSession>(manager, *m_manager, m_defaults, m_assetFolder.path(), this);
 }
 
 void SyncSetup::checkAccountAtLaunch()
@@ -55,10 +60,11 @@ void SyncSetup::checkAccountAtLaunch()
         return;
     }
     m_checkWhenRestored = false;
-    // Available: what the change log still holds (saved just before the last quit, or while offline) goes.
+    // Available (and the store's version not newer): the full sync, which also sends what the change log
+    // still holds (saved just before the last quit, or while offline), and the push channel.
     m_manager->checkAccountStatus([this] {
-        if (m_pipeline)
-            m_pipeline->uploadPendingChanges();
+        if (m_session)
+            m_session->start();
     });
 }
 

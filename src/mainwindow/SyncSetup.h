@@ -22,7 +22,7 @@ class PersistenceManager;
 namespace cloudsync {
 class CloudKitManager;
 class RecordServiceAccount;
-class UploadPipeline;
+class SyncSession;
 }
 
 namespace mainwindow {
@@ -47,8 +47,11 @@ public:
     void showRecordsSetAside(const QString &title, const QString &message,
                              const QList<cloudsync::SetAsideRecord> &records) override;
 
-    // Joins the store's saves to the upload (sync off sends nothing). Once, before the account check.
+    // Joins the store to the sync (sync off sends nothing): its saves to the upload, the download and
+    // the push channel (SyncSession). Once, before the account check.
     void attachStore(persistence::PersistenceManager &manager);
+    // None before attachStore.
+    cloudsync::SyncSession *session() { return m_session.get(); }
 
 private:
     QWidget *m_window;
@@ -57,7 +60,7 @@ private:
     std::unique_ptr<cloudsync::CloudKitManager> m_manager;
     std::unique_ptr<cloudsync::RecordServiceAccount> m_account;
     QTemporaryDir m_assetFolder;  // asset files on their way to the service
-    std::unique_ptr<cloudsync::UploadPipeline> m_pipeline;  // goes before the sync manager
+    std::unique_ptr<cloudsync::SyncSession> m_session;  // goes before the sync manager
     foundation::Subscription m_switchObservation;
     bool m_restored = false;
     bool m_checkWhenRestored = false;

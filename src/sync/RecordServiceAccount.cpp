@@ -89,9 +89,10 @@ void RecordServiceAccount::restoreSession(std::function<void()> done)
     QPointer<RecordServiceAccount> self(this);
     credentials::SessionCredentials(m_secrets).loadToken(url, [self, generation, done = std::move(done)](
                                                                   credentials::SecretResult<QString> token) {
-        if (!self || generation != self->m_generation)
-            return;
-        // The caller's next step (the account check) runs once this answer is in.
+        if (!self)
+            return;  // the caller went with the account
+        // The caller's next step (the account check) runs once this answer is in, also when a sign-in
+        // made meanwhile superseded it: the caller would otherwise wait for ever.
         struct RunAfter {
             const std::function<void()> &work;
             ~RunAfter()
@@ -100,6 +101,8 @@ void RecordServiceAccount::restoreSession(std::function<void()> done)
                     work();
             }
         } runAfter{done};
+        if (generation != self->m_generation)
+            return;
         if (!token.ok() || token.value().isEmpty()) {
             // No session kept for this service: signed out, and the user signs in again.
             self->m_defaults.removeObject(QLatin1String(kServiceUserRecordNameKey));

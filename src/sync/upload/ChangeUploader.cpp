@@ -18,9 +18,11 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/SaveMetadata.h"
 #include "sync/ClearDeletedCloudKitObjectsOperation.h"
 #include "sync/SyncDefaultsKeys.h"
 #include "sync/SyncEntityType.h"
+#include "sync/download/SyncMetadataKeys.h"
 #include "sync/upload/PendingChanges.h"
 #include "sync/upload/UploadBatches.h"
 #include "sync/upload/UploadOrder.h"
@@ -118,6 +120,7 @@ struct ChangeUploader::Run {
     QList<SetAsideRecord> newlySetAside;
     QList<cloud::Asset> madeAssets;
     DatabaseWork work[2];
+    std::optional<DatabaseScope> onlyDatabase;  // none: both
     QDateTime startedAt = QDateTime::currentDateTimeUtc();
     bool zoneMade = false;
 
@@ -155,6 +158,45 @@ struct ChangeUploader::Run {
         if (tokens.isEmpty())
             return true;
         if (auto done = log.acknowledge(tokens); !done) {
+            fail(cloud::CloudError{cloud::ErrorCode::InternalError, done.errorMessage(), {}, {}});
+            return false;
+        }
+        return true;
+    }
+
+    // Acknowledges a batch the service took, keeping the tags it gave the saved records as their base
+    // tags and forgetting those of the deleted ones, in one transaction: the download must never see the
+    // entries gone without the tags, or a record uploaded here would look changed on both sides.
+    bool acknowledgeBatch(const QList<qint64> &tokens, const QList<cloud::Record> &saved,
+                          const QList<cloud::RecordID> &deleted)
+    {
+        const auto &scopeOf = uploader.m_dependencies.accountScope;
+        if (!scopeOf || (saved.isEmpty() && deleted.isEmpty()))
+            return acknowledge(tokens);
+        const SyncMetadataKeys keys(scopeOf());
+        store::SaveMetadata metadata;
+        metadata.store = store;
+        metadata.settledChangeTokens = tokens;
+        for (const cloud::Record &record : saved) {
+            if (!record.recordChangeTag().isEmpty())
+                metadata.values.insert(keys.recordTag(record.recordID().recordName), record.recordChangeTag());
+        }
+        for (const cloud::RecordID &id : deleted)
+            metadata.values.insert(keys.recordTag(id.recordName), std::nullopt);
+        if (metadata.isEmpty())
+            return true;
+        // A root context of its own (save metadata is written by a root save only), which also keeps
+        // out values the record mapping filled into the run's context.
+        auto saving = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                          manager.coordinator().shared_from_this());
+        saving->setTransactionAuthor(persistence::syncSaveAuthor());
+        store::Result<void> done;
+        saving->performAndWait([&] {
+            done = saving->addSaveMetadata(metadata);
+            if (done)
+                done = saving->save();
+        });
+        if (!done) {
             fail(cloud::CloudError{cloud::ErrorCode::InternalError, done.errorMessage(), {}, {}});
             return false;
         }
@@ -205,18 +247,21 @@ void ChangeUploader::cancel()
     m_queue->cancelAllOperations();
 }
 
-void ChangeUploader::uploadPendingChanges(store::PersistentStore *store, const UploadCompletion &completion)
+void ChangeUploader::uploadPendingChanges(store::PersistentStore *store, const UploadCompletion &completion,
+                                          std::optional<cloud::DatabaseScope> onlyDatabase)
 {
-    const UploadResult result = uploadPendingChanges(store);
+    const UploadResult result = uploadPendingChanges(store, onlyDatabase);
     if (completion)
         completion(result);
 }
 
-UploadResult ChangeUploader::uploadPendingChanges(store::PersistentStore *store)
+UploadResult ChangeUploader::uploadPendingChanges(store::PersistentStore *store,
+                                                  std::optional<cloud::DatabaseScope> onlyDatabase)
 {
     Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread());
     std::lock_guard lock(m_runMutex);
     Run run(*this, store);
+    run.onlyDatabase = onlyDatabase;
     if (!store) {
         run.fail(cloud::CloudError{cloud::ErrorCode::InternalError, QStringLiteral("No store to upload."), {}, {}});
     } else if (m_dependencies.isSyncEnabled && !m_dependencies.isSyncEnabled()) {
@@ -249,8 +294,8 @@ void ChangeUploader::Run::execute()
     if (!uploadAssets() || stopped())
         return;
     for (DatabaseWork &database : work) {
-        if (database.isEmpty())
-            continue;
+        if (database.isEmpty() || (onlyDatabase && *onlyDatabase != database.database))
+            continue;  // another database's changes stay pending for its own turn
         send(database);
         finishDatabase(database);
         if (stopped())
@@ -495,6 +540,12 @@ void ChangeUploader::Run::send(DatabaseWork &database)
                                                                       saveBatch, deleteBatch);
         modify->savePolicy = cloud::ModifyRecordsOperation::SavePolicy::ChangedKeys;
         modify->atomic = true;
+        QList<cloud::Record> savedRecords;
+        modify->modifyRecordsCompletionBlock = [&savedRecords](const QList<cloud::Record> &records,
+                                                               const QList<cloud::RecordID> &,
+                                                               const std::optional<cloud::CloudError> &) {
+            savedRecords = records;
+        };
         const std::optional<cloud::CloudError> error = runOperation(modify);
 
         auto takeBatch = [&] {
@@ -503,7 +554,7 @@ void ChangeUploader::Run::send(DatabaseWork &database)
                 tokens += database.saves[i].pending.tokens;
             for (qsizetype i = 0; i < cut.deletions; ++i)
                 tokens += database.deletions[i].pending.tokens;
-            if (!acknowledge(tokens))
+            if (!acknowledgeBatch(tokens, savedRecords, deleteBatch))
                 return;
             for (qsizetype i = 0; i < cut.deletions; ++i)
                 result.recordNamesSuccessDeleted.append(database.deletions[i].deletion->recordName);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace cloud {
 class ServiceTransport;
@@ -51,7 +52,8 @@ class UploadProblemPresenter;
 //  6. A batch refused as too large is sent again in halves. A record the service refuses for itself
 //     (its item error, or alone in a batch it refuses) is set aside: its entries stay, the others go
 //     on, and the user is told once. Connection and service errors stop the run with nothing
-//     acknowledged after them.
+//     acknowledged after them. A batch's entries are acknowledged in one save (author sync) with the
+//     change tags the service gave its records (see Dependencies::accountScope).
 //  7. Confirmed deletions clear their tombstones; a database whose changes all went (nothing set aside)
 //     gets its last-upload time stamp ("LastCloudKitSyncTimestamp_private" / "_shared").
 //
@@ -67,6 +69,11 @@ public:
         std::function<bool()> isSyncEnabled;  // none: on
         foundation::UserDefaults *defaults = nullptr;  // last-upload time stamps; none: not written
         UploadProblemPresenter *presenter = nullptr;   // none: nobody is told
+        // The account scope of the sync state kept in the store (CloudKitManager::accountScope). Given,
+        // the acknowledging save of each batch also keeps the service's change tag of every record it
+        // saved (and forgets those of records it deleted), so the download knows which version a later
+        // local change was made on. None: no tags are kept.
+        std::function<QString()> accountScope;
     };
 
     explicit ChangeUploader(Dependencies dependencies);
@@ -75,9 +82,12 @@ public:
     ChangeUploader &operator=(const ChangeUploader &) = delete;
 
     // Uploads every pending entry of `store` and calls `completion` with the outcome, on this thread,
-    // before returning.
-    void uploadPendingChanges(store::PersistentStore *store, const UploadCompletion &completion);
-    UploadResult uploadPendingChanges(store::PersistentStore *store);
+    // before returning. With `onlyDatabase`, only that database's changes go; the others stay pending
+    // (a full sync uploads each database after its own download, so only what won it goes).
+    void uploadPendingChanges(store::PersistentStore *store, const UploadCompletion &completion,
+                              std::optional<cloud::DatabaseScope> onlyDatabase = std::nullopt);
+    UploadResult uploadPendingChanges(store::PersistentStore *store,
+                                      std::optional<cloud::DatabaseScope> onlyDatabase = std::nullopt);
 
     // Stops a run on its way (its result: OperationCancelled, nothing more acknowledged) and every later
     // one. For quitting.

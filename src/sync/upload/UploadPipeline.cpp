@@ -22,7 +22,7 @@ void postStateChanged()
 
 UploadPipeline::UploadPipeline(persistence::PersistenceManager &manager, CloudKitManager &sync,
                                foundation::UserDefaults &defaults, QString assetFolder,
-                               UploadProblemPresenter *presenter)
+                               UploadProblemPresenter *presenter, std::function<void()> fullSync)
     : m_manager(manager), m_sync(sync), m_deviceID(sync.deviceID())
 {
     ChangeUploader::Dependencies uploading;
@@ -33,11 +33,22 @@ UploadPipeline::UploadPipeline(persistence::PersistenceManager &manager, CloudKi
     uploading.isSyncEnabled = [&sync] { return sync.isSyncEnabled(); };
     uploading.defaults = &defaults;
     uploading.presenter = presenter;
+    uploading.accountScope = [&sync] { return sync.accountScope(); };
     m_uploader = std::make_unique<ChangeUploader>(std::move(uploading));
 
     CloudKitPackager::Dependencies packaging;
     packaging.upload = [this] { queueUpload(); };
     packaging.isSyncEnabled = [&sync] { return sync.isSyncEnabled(); };
+    if (fullSync) {
+        packaging.fullSync = std::move(fullSync);
+        // Failed: the last full sync's markers, or the last upload of saves (which sets only the flags).
+        packaging.lastUploadFailedWhileIdle = [&sync, &defaults] {
+            return sync.operationQueue().operationCount() == 0 &&
+                   (defaults.boolValue(QLatin1String(kUploadFailedPrivateKey)) ||
+                    defaults.boolValue(QLatin1String(kUploadFailedSharedKey)) || sync.uploadHasErrorPrivate.load() ||
+                    sync.uploadHasErrorShared.load());
+        };
+    }
     m_packager = std::make_unique<CloudKitPackager>(std::move(packaging));
     m_manager.attachSync(this, this);
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -32,8 +33,10 @@ class UploadProblemPresenter;
 // in progress (the window goes after its saves finished), and before the sync manager.
 class UploadPipeline final : public persistence::SavedChangesCollector, public persistence::CloudSyncState {
 public:
+    // `fullSync`: what the packager runs instead of an upload when the last upload of either database
+    // failed ("uploadfailedprivate" / "uploadfailedshared") and the sync queue is idle. None: it uploads.
     UploadPipeline(persistence::PersistenceManager &manager, CloudKitManager &sync, foundation::UserDefaults &defaults,
-                   QString assetFolder, UploadProblemPresenter *presenter);
+                   QString assetFolder, UploadProblemPresenter *presenter, std::function<void()> fullSync = {});
     ~UploadPipeline() override;
 
     void addSavedChanges(const persistence::SavedChanges &changes) override;

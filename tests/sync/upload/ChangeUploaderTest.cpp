@@ -5,6 +5,8 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/SaveAuthors.h"
 #include "platform/cloud/ModifyRecordsOperation.h"
+#include "platform/store/SaveMetadata.h"
+#include "sync/download/SyncMetadataKeys.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -273,6 +275,76 @@ TEST_F(UploadFixture, AStoreWithoutTombstonesUploadsDeletionsByRecordName)
     ASSERT_TRUE(removed.succeeded());
     EXPECT_EQ(removed.deletedCount, 1);
     EXPECT_TRUE(serviceRecords({name}).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The acknowledging save keeps the tag the service gave each record it took (the version a later local
+// change here is made on, which the download compares with), and a deletion forgets it: without them a
+// record uploaded here would look changed on both sides at the next fetch.
+TEST_F(UploadFixture, EachUploadedRecordsServiceTagIsKeptWithItsAcknowledgementAndADeletionForgetsIt)
+{
+    const QString scope = QStringLiteral("service account");
+    auto dependencies = uploaderDependencies();
+    dependencies.accountScope = [scope] { return scope; };
+    m_uploader = std::make_unique<cloudsync::ChangeUploader>(std::move(dependencies));
+    const cloudsync::SyncMetadataKeys keys(scope);
+    auto tags = [&] {
+        QHash<QString, QString> kept;
+        auto read = store::readSaveMetadataWithPrefix(m_manager->coordinator(), shared(), keys.recordTagPrefix());
+        EXPECT_TRUE(read.ok());
+        for (auto it = read.value().cbegin(); it != read.value().cend(); ++it)
+            kept.insert(it.key().mid(keys.recordTagPrefix().size()), it.value());
+        return kept;
+    };
+
+    const QStringList names = makeLibrary(1, 2);
+    ASSERT_TRUE(upload().succeeded());
+    auto records = serviceRecords(names);
+    QHash<QString, QString> kept = tags();
+    for (const QString &name : names) {
+        ASSERT_FALSE(get(records, name).recordChangeTag().isEmpty());
+        EXPECT_EQ(kept.value(name), get(records, name).recordChangeTag()) << name.toStdString();
+    }
+
+    // An edit: the new version's tag replaces the old one.
+    write([&](store::ManagedObjectContext &context) { byName<persistence::Note>(context, names[1])->setName(QStringLiteral("Renamed")); });
+    ASSERT_TRUE(upload().succeeded());
+    records = serviceRecords(names);
+    EXPECT_EQ(tags().value(names[1]), get(records, names[1]).recordChangeTag());
+    EXPECT_NE(tags().value(names[1]), kept.value(names[1]));
+
+    write([&](store::ManagedObjectContext &context) { context.deleteObject(byName<persistence::Annotation>(context, names[3])); });
+    ASSERT_TRUE(upload().succeeded());
+    EXPECT_FALSE(tags().contains(names[3]));
+    EXPECT_TRUE(tags().contains(names[2]));
+    EXPECT_TRUE(pendingEntries().isEmpty()) << "the tags' save appends nothing to the change log";
+}
+
+// A full sync uploads each database after its own download: a run for one database leaves the other's
+// changes pending, untouched, for its turn.
+TEST_F(UploadFixture, AnUploadForOneDatabaseLeavesTheOthersChangesPending)
+{
+    const QStringList names = makeLibrary(1, 1);  // the user's own zone: the private database
+    const qsizetype pending = pendingEntries().size();
+    auto uploadOnly = [&](cloud::DatabaseScope database) {
+        cloudsync::UploadResult result;
+        std::thread worker([&] { result = m_uploader->uploadPendingChanges(shared(), database); });
+        worker.join();
+        return result;
+    };
+    const UploadResult sharedOnly = uploadOnly(cloud::DatabaseScope::Shared);
+    EXPECT_TRUE(sharedOnly.succeeded());
+    EXPECT_EQ(sharedOnly.savedCount, 0);
+    EXPECT_EQ(pendingEntries().size(), pending);
+    EXPECT_TRUE(serviceRecords(names).isEmpty());
+
+    const UploadResult privateOnly = uploadOnly(cloud::DatabaseScope::Private);
+    EXPECT_TRUE(privateOnly.succeeded());
+    EXPECT_EQ(serviceRecords(names).size(), names.size());
+    EXPECT_TRUE(pendingEntries().isEmpty());
 }
 
 }  // namespace

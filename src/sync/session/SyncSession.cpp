@@ -1,0 +1,116 @@
+#include "sync/session/SyncSession.h"
+
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/cloud/PushClient.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
+#include "sync/CloudKitManager.h"
+#include "sync/ProcessServerSubscriptionsOperation.h"
+#include "sync/chains/SyncChains.h"
+#include "sync/upload/ChangeUploader.h"
+#include "sync/upload/UploadPipeline.h"
+
+#include <QDebug>
+
+namespace cloudsync {
+
+namespace {
+
+void postStateChanged()
+{
+    foundation::NotificationCenter::defaultCenter().post(QStringLiteral("iCloudStateChangedNotification"));
+}
+
+}  // namespace
+
+SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitManager &manager,
+                         foundation::UserDefaults &defaults, QString assetFolder, UploadProblemPresenter *presenter)
+    : m_persistence(persistence), m_manager(manager), m_defaults(defaults)
+{
+    std::weak_ptr<int> alive = m_alive;
+    // The packager calls this on the main queue, a second after the save that found the last upload failed.
+    m_pipeline = std::make_unique<UploadPipeline>(persistence, manager, defaults, assetFolder, presenter, [this, alive] {
+        if (alive.lock())
+            recoverWithFullSync();
+    });
+
+    SyncChains::Dependencies chains;
+    chains.manager = &manager;
+    chains.persistence = &persistence;
+    chains.assetFolder = assetFolder;
+    // Runs on the sync queue after the chain's reconciled save; the uploader blocks there.
+    ChangeUploader *uploader = &m_pipeline->uploader();
+    chains.upload = [uploader, &persistence](cloud::DatabaseScope database, std::function<void(UploadOutcome)> done) {
+        const UploadResult result = uploader->uploadPendingChanges(persistence.sharedPersistentStore(), database);
+        // Records set aside do not fail the sync: the user was told, and the others went.
+        if (result.outcome == UploadResult::Outcome::Failed)
+            done({false, result.error ? result.error->message : QStringLiteral("The upload failed.")});
+        else
+            done({});
+    };
+    m_chains = std::make_unique<SyncChains>(std::move(chains));
+
+    m_push = std::make_unique<cloud::PushClient>(manager.transport());
+    m_push->hintBlock = [this, alive](const cloud::PushHint &hint) {
+        foundation::DispatchQueue::main().async([this, alive, hint] {
+            if (alive.lock())
+                m_chains->handlePush(hint);
+        });
+    };
+    m_push->connectedBlock = [this, alive](int connectionCount) {
+        if (connectionCount <= 1)
+            return;  // the first opening follows the start-up's own full sync
+        foundation::DispatchQueue::main().async([this, alive] {
+            if (alive.lock())
+                performFullSync();
+        });
+    };
+    m_push->sessionRejectedBlock = [] { qWarning("The record service closed the push channel: the session is not known"); };
+}
+
+SyncSession::~SyncSession()
+{
+    m_alive.reset();
+    m_push->stop();
+    // The pipeline cancels and drains the sync queue, which the chains' operations refer to.
+    m_pipeline.reset();
+    m_chains.reset();
+}
+
+void SyncSession::start()
+{
+    if (!m_manager.isSyncEnabled() || !m_manager.cloudkitAccessible.load())
+        return;
+    // The subscriptions first (the push channel announces nothing without them; saved once per
+    // account), then the full sync.
+    m_manager.operationQueue().addOperation(std::make_shared<ProcessServerSubscriptionsOperation>(m_manager, m_defaults));
+    performFullSync();
+    m_push->start();  // nothing when already open
+}
+
+bool SyncSession::performFullSync(std::function<void(bool succeeded)> completion)
+{
+    return m_chains->performFullSync(std::move(completion));
+}
+
+void SyncSession::setReconnectDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest)
+{
+    m_push->setReconnectDelays(first, longest);
+}
+
+bool SyncSession::isPushConnected() const
+{
+    return m_push->isConnected();
+}
+
+void SyncSession::recoverWithFullSync()
+{
+    m_manager.syncDone_Private.store(false);
+    postStateChanged();
+    m_manager.syncDone_Shared.store(false);
+    postStateChanged();
+    performFullSync();
+}
+
+}  // namespace cloudsync

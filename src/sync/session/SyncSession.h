@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace cloud {
+class PushClient;
+}
+namespace foundation {
+class UserDefaults;
+}
+namespace persistence {
+class PersistenceManager;
+}
+
+namespace cloudsync {
+
+class CloudKitManager;
+class SyncChains;
+class UploadPipeline;
+class UploadProblemPresenter;
+
+// The library's sync as the application runs it: the upload of what saves change, the chains of the
+// download and the push channel, joined into one.
+//
+//  - start(), once the account is available (sync on, the store's version not newer): the
+//    subscriptions the push channel announces changes through, then a full sync of both databases
+//    (each uploads after its own reconciled download, so only what won goes), and the channel opens.
+//  - Every push hint pulls its database. Every reopening of the channel runs a full sync: hints sent
+//    while it was closed are lost, and what failed to upload meanwhile goes.
+//  - After a failed upload, the next save runs a full sync instead of an upload once the queue is idle.
+//  - The chains' upload step is the uploader over the "Shared" store, for the chain's database only.
+// Every entry point checks the sync switch and the account (the chains refuse otherwise).
+//
+// Made and used on the main thread; push hints are handed to it there.
+class SyncSession {
+public:
+    SyncSession(persistence::PersistenceManager &persistence, CloudKitManager &manager,
+                foundation::UserDefaults &defaults, QString assetFolder, UploadProblemPresenter *presenter);
+    ~SyncSession();
+    SyncSession(const SyncSession &) = delete;
+    SyncSession &operator=(const SyncSession &) = delete;
+
+    // The start of sync once the account is available (at launch, after a sign-in): subscriptions, full
+    // sync, the push channel. Nothing while sync is off or the account not accessible.
+    void start();
+    // A full sync of both databases, unless sync is off or the account not available. `completion` runs
+    // on a worker thread.
+    bool performFullSync(std::function<void(bool succeeded)> completion = {});
+
+    // How long the channel waits before it is opened again after a cut (the first wait, the longest).
+    void setReconnectDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest);
+
+    UploadPipeline &pipeline() { return *m_pipeline; }
+    SyncChains &chains() { return *m_chains; }
+    bool isPushConnected() const;
+
+private:
+    void recoverWithFullSync();
+
+    persistence::PersistenceManager &m_persistence;
+    CloudKitManager &m_manager;
+    foundation::UserDefaults &m_defaults;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // main-queue work holds it weakly
+    std::unique_ptr<UploadPipeline> m_pipeline;
+    std::unique_ptr<SyncChains> m_chains;
+    std::unique_ptr<cloud::PushClient> m_push;
+};
+
+}  // namespace cloudsync

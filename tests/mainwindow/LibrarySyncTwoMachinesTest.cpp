@@ -1,0 +1,542 @@
+#include "ServiceHarness.h"
+#include "mainwindow/SyncSetup.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/LibraryEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/credentials/MemorySecretStore.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "support/WaitHelpers.h"
+#include "sync/CloudKitManager.h"
+#include "sync/RecordServiceAccount.h"
+#include "sync/session/SyncSession.h"
+#include "sync/upload/CloudKitPackager.h"
+#include "sync/upload/UploadPipeline.h"
+
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <map>
+#include <random>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kPassword = QStringLiteral("correct horse battery");
+
+// One machine as the application runs it: its own data folder (the three stores), its own settings and
+// keyring, and the window's SyncSetup joined to its store, signed in through the account as the Sync
+// settings do. No restart between the steps: what arrives comes by push.
+struct Machine {
+    QTemporaryDir data;
+    QTemporaryDir settings;
+    std::unique_ptr<foundation::UserDefaults> defaults;
+    std::shared_ptr<persistence::PersistenceManager> persistence;
+    std::unique_ptr<mainwindow::SyncSetup> sync;
+
+    bool make(const QString &name)
+    {
+        if (!data.isValid() || !settings.isValid())
+            return false;
+        defaults = std::make_unique<foundation::UserDefaults>(name, settings.path());
+        return open();
+    }
+
+    // The program quits (whatever its packager still counted down) and starts again on the same folders.
+    bool restart()
+    {
+        sync.reset();
+        persistence.reset();
+        test::spinOnce();
+        return open();
+    }
+
+    bool open()
+    {
+        auto created = persistence::PersistenceManager::create(data.path(), {});
+        if (!created.ok())
+            return false;
+        persistence = created.value();
+        sync = std::make_unique<mainwindow::SyncSetup>(*defaults, nullptr, std::make_unique<credentials::MemorySecretStore>());
+        sync->attachStore(*persistence);
+        sync->session()->pipeline().packager().setTickInterval(50ms);
+        sync->session()->setReconnectDelays(100ms, 400ms);
+        return true;
+    }
+
+    ~Machine()
+    {
+        sync.reset();  // the sync queue drained before the store goes
+        persistence.reset();
+        test::spinOnce();
+    }
+
+    bool idle()
+    {
+        return sync->manager().operationQueue().operationCount() == 0 && sync->session()->pipeline().packager().pendingCount() == 0;
+    }
+
+    void write(const std::function<void(store::ManagedObjectContext &)> &build)
+    {
+        auto context = persistence->newWritingContext();
+        std::atomic<bool> done{false};
+        context->performAndWait([&] {
+            build(*context);
+            persistence->saveContext(context, [&](const persistence::Result<void> &saved) {
+                EXPECT_TRUE(saved.ok());
+                done.store(true);
+            });
+        });
+        ASSERT_TRUE(test::waitUntil([&] {
+            test::spinOnce();
+            return done.load();
+        }));
+    }
+
+    // Reads the "Shared" store in a context of its own.
+    template <class Read> void read(Read &&reading)
+    {
+        auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                           persistence->coordinator().shared_from_this());
+        context->performAndWait([&] { reading(*context); });
+    }
+
+    template <class T> std::shared_ptr<T> find(store::ManagedObjectContext &context, const QString &recordName)
+    {
+        auto found = persistence::fetchObjects(T::entityName(), persistence::predicateFor(QStringLiteral("recordName = %@"), {recordName}),
+                                               context, persistence->sharedPersistentStore());
+        return found.size() == 1 ? std::dynamic_pointer_cast<T>(found.first()) : nullptr;
+    }
+};
+
+// What one machine's store shows of the test's folder and note, read into plain values.
+struct LibraryView {
+    bool folderThere = false;
+    QString folderName;
+    int foldersOfThatRecord = 0;
+    bool noteThere = false;
+    QString noteName;
+    QStringList strokes;     // record names of the note's annotations
+    QStringList paragraphs;  // the texts of its paragraphs
+    bool operator==(const LibraryView &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const LibraryView &view)
+{
+    return out << "folder " << view.folderThere << " '" << view.folderName.toStdString() << "' x" << view.foldersOfThatRecord
+               << ", note " << view.noteThere << " '" << view.noteName.toStdString() << "', strokes "
+               << view.strokes.join(QLatin1Char(',')).toStdString() << ", paragraphs '"
+               << view.paragraphs.join(QLatin1Char('|')).toStdString() << "'";
+}
+
+class LibrarySyncTwoMachinesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_serviceData.isValid());
+        startService();
+        m_userName = QStringLiteral("u") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    }
+    void TearDown() override
+    {
+        m_b.reset();
+        m_a.reset();
+        if (m_service)
+            m_service->stop();
+    }
+
+    void startService(quint16 port = 0)
+    {
+        QStringList extra;
+        if (port)
+            extra << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:%1").arg(port);
+        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_serviceData.path(), QString(), extra);
+        ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+    }
+
+    // A machine signed in (the first one signs the account up), its start-up sync done and its push
+    // channel open.
+    std::unique_ptr<Machine> signedInMachine(const QString &name, bool signUp)
+    {
+        auto machine = std::make_unique<Machine>();
+        EXPECT_TRUE(machine->make(name));
+        signIn(*machine, signUp);
+        return machine;
+    }
+    void signIn(Machine &existing, bool signUp)
+    {
+        Machine *machine = &existing;
+        cloudsync::RecordServiceAccount &account = machine->sync->account();
+        EXPECT_TRUE(account.setAddress(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
+        if (signUp)
+            account.signUp(m_userName, kPassword);
+        else
+            account.signIn(m_userName, kPassword);
+        EXPECT_TRUE(test::waitUntil([&] {
+            test::spinOnce();
+            return account.isSignedIn() && machine->sync->session()->isPushConnected() &&
+                   machine->sync->manager().syncDone_Private.load() && machine->idle();
+        }, 60s)) << "signed in " << account.isSignedIn() << " (" << account.lastError().toStdString() << "), push "
+                 << machine->sync->session()->isPushConnected() << ", synced " << machine->sync->manager().syncDone_Private.load()
+                 << ", idle " << machine->idle();
+    }
+
+    LibraryView view(Machine &machine)
+    {
+        LibraryView seen;
+        machine.read([&](store::ManagedObjectContext &context) {
+            const auto folders = persistence::fetchObjects(QStringLiteral("Folder"),
+                                                           persistence::predicateFor(QStringLiteral("recordName = %@"), {m_folder}),
+                                                           context, machine.persistence->sharedPersistentStore());
+            seen.foldersOfThatRecord = int(folders.size());
+            if (auto folder = machine.find<persistence::Folder>(context, m_folder)) {
+                seen.folderThere = true;
+                seen.folderName = folder->name().value_or(QString());
+            }
+            auto note = machine.find<persistence::Note>(context, m_note);
+            if (!note)
+                return;
+            seen.noteThere = true;
+            seen.noteName = note->name().value_or(QString());
+            for (const auto &group : note->annotationgroups())
+                for (const auto &annotation : group->annotations())
+                    seen.strokes << annotation->recordName().value_or(QString());
+            for (const auto &block : note->blocks())
+                for (const auto &column : block->columns())
+                    for (const auto &paragraph : column->sortedParagraphs())
+                        seen.paragraphs << paragraph->attributedText().string();
+        });
+        seen.strokes.sort();
+        return seen;
+    }
+
+    // Waits until the machine shows `expected` and its sync is idle.
+    ::testing::AssertionResult showsEventually(Machine &machine, const LibraryView &expected, std::chrono::seconds most = 60s)
+    {
+        LibraryView last;
+        const bool shown = test::waitUntil([&] {
+            test::spinOnce();
+            last = view(machine);
+            return last == expected && machine.idle();
+        }, most);
+        if (shown)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "shows " << last << "\nexpected " << expected;
+    }
+
+    void renameNote(Machine &machine, const QString &name)
+    {
+        machine.write([&](store::ManagedObjectContext &context) {
+            auto note = machine.find<persistence::Note>(context, m_note);
+            ASSERT_TRUE(note);
+            note->setName(name);
+            note->setLastUpdate(QDateTime::currentDateTimeUtc());
+        });
+    }
+    void renameFolder(Machine &machine, const QString &name)
+    {
+        machine.write([&](store::ManagedObjectContext &context) {
+            auto folder = machine.find<persistence::Folder>(context, m_folder);
+            ASSERT_TRUE(folder);
+            folder->setName(name);
+            folder->setLastUpdate(QDateTime::currentDateTimeUtc());
+        });
+    }
+
+    // Every note of the test's folder on the machine: its name and its strokes' record names, by record
+    // name; a note held twice shows as an entry with a count above one.
+    struct NoteView {
+        QString name;
+        QStringList strokes;
+        int copies = 0;
+        bool operator==(const NoteView &) const = default;
+    };
+    std::map<QString, NoteView> notesOf(Machine &machine)
+    {
+        std::map<QString, NoteView> notes;
+        machine.read([&](store::ManagedObjectContext &context) {
+            const auto found = persistence::fetchObjects(QStringLiteral("Note"), persistence::predicateFor(QStringLiteral("parenttag = %@"), {m_folder}),
+                                                         context, machine.persistence->sharedPersistentStore());
+            for (const auto &object : found) {
+                auto note = std::dynamic_pointer_cast<persistence::Note>(object);
+                NoteView &seen = notes[note->recordName().value_or(QString())];
+                seen.name = note->name().value_or(QString());
+                ++seen.copies;
+                for (const auto &group : note->annotationgroups())
+                    for (const auto &annotation : group->annotations())
+                        seen.strokes << annotation->recordName().value_or(QString());
+                seen.strokes.sort();
+            }
+        });
+        return notes;
+    }
+
+    QTemporaryDir m_serviceData;
+    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    QString m_userName;
+    std::unique_ptr<Machine> m_a;
+    std::unique_ptr<Machine> m_b;
+    QString m_folder;
+    QString m_note;
+    QString m_stroke;
+};
+
+// The journey of one library on two machines: what A saves appears on B by push; edits made on both
+// while the service is away meet once it is back, on both, with nothing doubled; a deletion on A is a
+// deletion on B.
+TEST_F(LibrarySyncTwoMachinesTest, SavesEditsMadeOfflineAndADeletionReachTheOtherMachine)
+{
+    m_a = signedInMachine(QStringLiteral("machine-a"), true);
+    m_b = signedInMachine(QStringLiteral("machine-b"), false);
+    ASSERT_FALSE(HasFailure());
+
+    // On A: a folder, a note in it with a stroke and a typed paragraph.
+    m_a->write([&](store::ManagedObjectContext &context) {
+        auto &factories = m_a->persistence->factories();
+        auto folder = factories.createFolder(nullptr, QStringLiteral("Physics"), context, false, QStringLiteral("folder"), 1, 2);
+        ASSERT_TRUE(context.assignObject(folder, m_a->persistence->sharedPersistentStore()).ok());
+        m_folder = *folder->recordName();
+        auto note = factories.createNote(factories.availableFolderGroup(folder, context, false, m_a->persistence->sharedPersistentStore()),
+                                         context, false);
+        note->setName(QStringLiteral("Lecture 1"));
+        m_note = *note->recordName();
+        auto stroke = factories.createAnnotation(factories.availableAnnotationGroup(note, context, false, false, false), context, false);
+        stroke->setType(QStringLiteral("/BeautyInk"));
+        stroke->setColor(QStringLiteral("0.100@@0.200@@0.300@@1.000"));
+        stroke->setBoundx1(12.5f);
+        m_stroke = *stroke->recordName();
+        auto block = context.insertNewObject<persistence::TBlock>();
+        block->setRecordName(QStringLiteral("TBlock.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        block->setAdded(QDateTime::currentDateTimeUtc());
+        block->setLastUpdate(QDateTime::currentDateTimeUtc());
+        block->setParent(note);
+        auto paragraph = factories.createParagraph(factories.createParagraphGroup(factories.createColumn(block)));
+        paragraph->setAttributedText(text::AttributedString(QStringLiteral("Energy is conserved.")));
+    });
+    ASSERT_FALSE(m_folder.isEmpty());
+
+    LibraryView saved{true, QStringLiteral("Physics"), 1, true, QStringLiteral("Lecture 1"), {m_stroke}, {QStringLiteral("Energy is conserved.")}};
+    ASSERT_TRUE(showsEventually(*m_a, saved));
+    EXPECT_TRUE(showsEventually(*m_b, saved)) << "by push, without a restart";
+
+    // The service goes away: B renames the note, A the folder; both uploads fail and stay pending.
+    const quint16 port = m_service->port();
+    m_service->stop();
+    renameNote(*m_b, QStringLiteral("Lecture 1 (B)"));
+    renameFolder(*m_a, QStringLiteral("Physics (A)"));
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return m_a->idle() && m_b->idle();
+    }, 30s));
+    startService(port);
+    ASSERT_FALSE(HasFailure());
+
+    // The channels reopen, each machine syncs: both show both edits, each object once.
+    LibraryView merged = saved;
+    merged.folderName = QStringLiteral("Physics (A)");
+    merged.noteName = QStringLiteral("Lecture 1 (B)");
+    EXPECT_TRUE(showsEventually(*m_b, merged));
+    EXPECT_TRUE(showsEventually(*m_a, merged));
+
+    // A deletes the note: it goes on B, with its stroke and paragraph; the folder stays.
+    m_a->write([&](store::ManagedObjectContext &context) {
+        auto note = m_a->find<persistence::Note>(context, m_note);
+        ASSERT_TRUE(note);
+        context.deleteObject(note);
+    });
+    LibraryView deleted{true, QStringLiteral("Physics (A)"), 1, false, {}, {}, {}};
+    EXPECT_TRUE(showsEventually(*m_a, deleted));
+    EXPECT_TRUE(showsEventually(*m_b, deleted));
+    m_b->read([&](store::ManagedObjectContext &context) {
+        EXPECT_FALSE(m_b->find<persistence::Annotation>(context, m_stroke)) << "the stroke went with its note";
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// A seeded random sequence of adds, renames, strokes and deletions of notes on both machines, in rounds,
+// some with the service away: after each round both machines hold the same notes, each once, and no
+// deleted note comes back.
+TEST_F(LibrarySyncTwoMachinesTest, RandomEditsOnBothMachinesConvergeRoundByRound)
+{
+    const unsigned seed = 52;
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    m_a = signedInMachine(QStringLiteral("machine-a"), true);
+    m_b = signedInMachine(QStringLiteral("machine-b"), false);
+    ASSERT_FALSE(HasFailure());
+    m_a->write([&](store::ManagedObjectContext &context) {
+        auto folder = m_a->persistence->factories().createFolder(nullptr, QStringLiteral("Random"), context, false,
+                                                                 QStringLiteral("folder"), 1, 2);
+        ASSERT_TRUE(context.assignObject(folder, m_a->persistence->sharedPersistentStore()).ok());
+        m_folder = *folder->recordName();
+    });
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        bool there = false;
+        m_b->read([&](store::ManagedObjectContext &context) { there = bool(m_b->find<persistence::Folder>(context, m_folder)); });
+        return there && m_a->idle() && m_b->idle();
+    }, 60s));
+
+    QSet<QString> deleted;
+    int serial = 0;
+    auto someNote = [&](Machine &machine) -> QString {
+        const auto notes = notesOf(machine);
+        if (notes.empty())
+            return {};
+        auto it = notes.begin();
+        std::advance(it, std::uniform_int_distribution<int>(0, int(notes.size()) - 1)(random));
+        return it->first;
+    };
+    auto step = [&](Machine &machine) {
+        const int kind = std::uniform_int_distribution<int>(0, 3)(random);
+        const QString target = someNote(machine);
+        machine.write([&](store::ManagedObjectContext &context) {
+            auto &factories = machine.persistence->factories();
+            auto note = target.isEmpty() ? nullptr : machine.find<persistence::Note>(context, target);
+            if (kind == 0 || !note) {
+                auto folder = machine.find<persistence::Folder>(context, m_folder);
+                ASSERT_TRUE(folder);
+                auto made = factories.createNote(factories.availableFolderGroup(folder, context, false, machine.persistence->sharedPersistentStore()),
+                                                 context, false);
+                made->setName(QStringLiteral("Note %1").arg(++serial));
+                auto stroke = factories.createAnnotation(factories.availableAnnotationGroup(made, context, false, false, false), context, false);
+                stroke->setType(QStringLiteral("/BeautyInk"));
+            } else if (kind == 1) {
+                note->setName(QStringLiteral("Renamed %1").arg(++serial));
+                note->setLastUpdate(QDateTime::currentDateTimeUtc());
+            } else if (kind == 2) {
+                auto stroke = factories.createAnnotation(factories.availableAnnotationGroup(note, context, false, false, false), context, false);
+                stroke->setType(QStringLiteral("/BeautyInk"));
+                stroke->setBoundx1(float(++serial));
+            } else {
+                deleted.insert(target);
+                context.deleteObject(note);
+            }
+        });
+    };
+
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const bool offline = round % 2 == 1;
+        const quint16 port = m_service->port();
+        if (offline)
+            m_service->stop();
+        for (int i = 0; i < 4; ++i)
+            step(std::uniform_int_distribution<int>(0, 1)(random) ? *m_a : *m_b);
+        if (offline) {
+            EXPECT_TRUE(test::waitUntil([&] {
+                test::spinOnce();
+                return m_a->idle() && m_b->idle();
+            }, 30s));
+            startService(port);
+        }
+        std::map<QString, NoteView> onA, onB;
+        const bool converged = test::waitUntil([&] {
+            test::spinOnce();
+            if (!m_a->idle() || !m_b->idle())
+                return false;
+            onA = notesOf(*m_a);
+            onB = notesOf(*m_b);
+            return onA == onB;
+        }, 60s);
+        ASSERT_TRUE(converged) << "A holds " << onA.size() << " notes, B " << onB.size();
+        for (const auto &[name, note] : onA) {
+            EXPECT_EQ(note.copies, 1) << name.toStdString();
+            EXPECT_FALSE(deleted.contains(name)) << name.toStdString() << " came back";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A save made just before the program quit, inside the packager's countdown, reaches the other machine
+// once the program starts again and signs in: the start-up sync sends what the change log still holds.
+TEST_F(LibrarySyncTwoMachinesTest, ASaveInsideTheCountdownWhenTheProgramQuitsGoesAtTheNextStart)
+{
+    m_a = signedInMachine(QStringLiteral("machine-a"), true);
+    m_b = signedInMachine(QStringLiteral("machine-b"), false);
+    ASSERT_FALSE(HasFailure());
+    m_a->sync->session()->pipeline().packager().setTickInterval(10s);
+    m_a->write([&](store::ManagedObjectContext &context) {
+        auto folder = m_a->persistence->factories().createFolder(nullptr, QStringLiteral("Saved at quit"), context, false,
+                                                                 QStringLiteral("folder"), 1, 2);
+        ASSERT_TRUE(context.assignObject(folder, m_a->persistence->sharedPersistentStore()).ok());
+        m_folder = *folder->recordName();
+    });
+    ASSERT_TRUE(m_a->restart());
+    m_a->sync->checkAccountAtLaunch();  // as the window does at start when a service address is set
+    signIn(*m_a, false);  // the session was in the old run's keyring
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        bool there = false;
+        m_b->read([&](store::ManagedObjectContext &context) {
+            auto folder = m_b->find<persistence::Folder>(context, m_folder);
+            there = folder && folder->name() == QStringLiteral("Saved at quit");
+        });
+        return there;
+    }, 60s));
+}
+
+}  // namespace
+
+namespace {
+
+// After an upload failed, the next save does not just upload again: a full sync runs in its place (it
+// fetches first, and marks the databases "uploadfailed…" until it gets through), and once the service
+// is back, the change arrives on the other machine.
+TEST_F(LibrarySyncTwoMachinesTest, TheSaveAfterAFailedUploadRunsAFullSyncInItsPlace)
+{
+    m_a = signedInMachine(QStringLiteral("machine-a"), true);
+    m_b = signedInMachine(QStringLiteral("machine-b"), false);
+    ASSERT_FALSE(HasFailure());
+    const QString failedKey = QStringLiteral("uploadfailedprivate");
+    ASSERT_FALSE(m_a->defaults->boolValue(failedKey));
+    const quint16 port = m_service->port();
+    m_service->stop();
+    auto addFolder = [&](const QString &title) {
+        QString name;
+        m_a->write([&](store::ManagedObjectContext &context) {
+            auto folder = m_a->persistence->factories().createFolder(nullptr, title, context, false, QStringLiteral("folder"), 1, 2);
+            ASSERT_TRUE(context.assignObject(folder, m_a->persistence->sharedPersistentStore()).ok());
+            name = *folder->recordName();
+        });
+        return name;
+    };
+    addFolder(QStringLiteral("First"));
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return m_a->sync->manager().uploadHasErrorPrivate.load() && m_a->idle();
+    }, 30s)) << "the upload of the first save failed";
+    EXPECT_FALSE(m_a->defaults->boolValue(failedKey)) << "an upload of saves sets no marker";
+
+    m_folder = addFolder(QStringLiteral("Second"));
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return m_a->defaults->boolValue(failedKey);
+    }, 30s)) << "a full sync ran in place of the upload";
+
+    startService(port);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        bool there = false;
+        m_b->read([&](store::ManagedObjectContext &context) { there = bool(m_b->find<persistence::Folder>(context, m_folder)); });
+        return there && !m_a->defaults->boolValue(failedKey);
+    }, 60s));
+}
+
+}  // namespace
