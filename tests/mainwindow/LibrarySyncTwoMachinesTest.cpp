@@ -367,8 +367,8 @@ namespace {
 // A seeded random sequence of adds, renames, strokes and deletions of notes on both machines, in rounds,
 // some with the service away: after each round both machines hold the same notes, each once, and no
 // deleted note comes back.
-// Disabled until a known fault is mended: about one run in four, a note deleted on one machine while the
-// other adds to it comes back on both (the deletion and the other machine's new child records cross).
+// Disabled until a known fault is mended: about one run in four, a note deleted on one machine comes
+// back on both (not yet traced; the deletion probably crosses the other machine's edits of the note).
 // Run it with --gtest_also_run_disabled_tests.
 TEST_F(LibrarySyncTwoMachinesTest, DISABLED_RandomEditsOnBothMachinesConvergeRoundByRound)
 {
