@@ -111,11 +111,21 @@ QList<int> PageGridModel::sortedSelection() const
     return normalisedPageIndices(m_selected, int(m_pages.size()));
 }
 
-std::shared_ptr<store::ManagedObjectContext> PageGridModel::commandContext() const
+namespace {
+
+// A command's own context: a private child of the shared background context, told of no other saves.
+std::shared_ptr<store::ManagedObjectContext> newCommandContext(persistence::PersistenceManager &manager)
 {
-    auto context = m_manager.newWritingContext();
+    auto context = manager.newWritingContext();
     context->setAutomaticallyMergesChangesFromParent(false);
     return context;
+}
+
+}  // namespace
+
+std::shared_ptr<store::ManagedObjectContext> PageGridModel::commandContext() const
+{
+    return newCommandContext(m_manager);
 }
 
 void PageGridModel::enqueueChange(Change change, Done done)
@@ -126,8 +136,7 @@ void PageGridModel::enqueueChange(Change change, Done done)
     m_commands->enqueue([this, &manager, alive, commands, change = std::move(change), done = std::move(done),
                          note = m_note, pageManager = m_pageManager](SerialCommands::Finished finished) {
         // Made when the step starts, so it reads the note as the commands before it saved it.
-        auto context = manager.newWritingContext();
-        context->setAutomaticallyMergesChangesFromParent(false);
+        auto context = newCommandContext(manager);
         context->perform([this, &manager, alive, commands, change, done, note, pageManager, context, finished] {
             const bool changed = change(*pageManager, *note, *context);
             QString token;
