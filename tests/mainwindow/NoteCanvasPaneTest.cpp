@@ -551,10 +551,12 @@ public:
         }
         window->importPickedFiles({path}, QString());
         auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
-        // Shown at once from the import's copy; the cases here start once the pages are stored.
+        // Shown at once from the import's copy; the cases here start once the pages are stored and the
+        // pane has grown from its cell to its place (until then the canvas shows a fraction of the page).
         if (!pane || !test::spinUntil([&] {
                 return window->pendingImports() == 0 && !pane->controller().pdfView().showsImportCopy() &&
-                       pane->controller().pdfView().layout().pageCount() == pageCount;
+                       pane->controller().pdfView().layout().pageCount() == pageCount &&
+                       !window->paneStack().isAnimating();
             }))
             return nullptr;
         return pane;
@@ -1018,6 +1020,7 @@ TEST_F(NoteToolbarAdapterTest, TheMenusToolPagingThumbnailAndSelectAllCommandsAc
         {"Page Down scrolls four fifths of a page", MenuAction::PageDown, paged(1)},
         {"again", MenuAction::PageDown, paged(1)},
         {"Page Up comes back", MenuAction::PageUp, paged(-1)},
+        {"to the top", MenuAction::PageUp, paged(-1)},
         {"Select All selects the text of the page in view", MenuAction::SelectAll,
          [&] { return editor.pageText().hasSelection() && actions.currentMode() == CASENAME::PDFTEXTSELECTED; }},
     };
