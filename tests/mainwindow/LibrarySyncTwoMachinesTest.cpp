@@ -366,11 +366,9 @@ namespace {
 
 // A seeded random sequence of adds, renames, strokes and deletions of notes on both machines, in rounds,
 // some with the service away: after each round both machines hold the same notes, each once, and no
-// deleted note comes back.
-// Disabled until a known fault is mended: about one run in four, a note deleted on one machine comes
-// back on both (not yet traced; the deletion probably crosses the other machine's edits of the note).
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(LibrarySyncTwoMachinesTest, DISABLED_RandomEditsOnBothMachinesConvergeRoundByRound)
+// deleted note comes back. Both machines reconnect at once after an offline round, so one's deletion
+// often lands between the other's fetch of the note and its save of an edit made on it.
+TEST_F(LibrarySyncTwoMachinesTest, RandomEditsOnBothMachinesConvergeRoundByRound)
 {
     const unsigned seed = 52;
     std::mt19937 random(seed);
@@ -457,6 +455,25 @@ TEST_F(LibrarySyncTwoMachinesTest, DISABLED_RandomEditsOnBothMachinesConvergeRou
         for (const auto &[name, note] : onA) {
             EXPECT_EQ(note.copies, 1) << name.toStdString();
             EXPECT_FALSE(deleted.contains(name)) << name.toStdString() << " came back";
+        }
+    }
+
+    // Each program starts again in turn: its start-up sync brings back nothing deleted, on either.
+    const std::map<QString, NoteView> settled = notesOf(*m_a);
+    for (Machine *machine : {m_b.get(), m_a.get()}) {
+        ASSERT_TRUE(machine->restart());
+        machine->sync->checkAccountAtLaunch();
+        signIn(*machine, false);
+        ASSERT_FALSE(HasFailure());
+        for (Machine *seen : {m_a.get(), m_b.get()}) {
+            std::map<QString, NoteView> now;
+            EXPECT_TRUE(test::waitUntil([&] {
+                test::spinOnce();
+                now = notesOf(*seen);
+                return seen->idle() && now == settled;
+            }, 60s)) << "holds " << now.size() << " notes, " << settled.size() << " before the restart";
+            for (const auto &[name, note] : now)
+                EXPECT_FALSE(deleted.contains(name)) << name.toStdString() << " came back after a restart";
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "sync/CloudKitManager.h"
 #include "sync/ProcessServerSubscriptionsOperation.h"
 #include "sync/chains/SyncChains.h"
+#include "sync/download/DeviceIdentity.h"
 #include "sync/upload/ChangeUploader.h"
 #include "sync/upload/UploadPipeline.h"
 
@@ -29,6 +30,10 @@ SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitM
     : m_persistence(persistence), m_manager(manager), m_defaults(defaults)
 {
     std::weak_ptr<int> alive = m_alive;
+    // The uploader writes the device ID into every record and the download recognises its own records
+    // by it: both take the one kept with the store file, so it is read before the pipeline is made.
+    if (auto id = storeDeviceID(persistence))
+        manager.setStoreDeviceID(id.value());
     // The packager calls this on the main queue, a second after the save that found the last upload failed.
     m_pipeline = std::make_unique<UploadPipeline>(persistence, manager, defaults, assetFolder, presenter, [this, alive] {
         if (alive.lock())
