@@ -124,9 +124,11 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         const std::optional<StoredRecord> &server = *existing;
         if (scope == Scope::Public && server && server->createdBy != session.userRecordName)
             return fail(ErrorCode::PermissionFailure, QStringLiteral("only its creator changes a public record"));
+        // A tag names the version the client last saw: without the record it was deleted since, and a
+        // save must not bring it back (with only the fields the client changed) under any merging policy.
+        if (input.changeTag && !server && request.savePolicy != SavePolicy::AllKeys)
+            return fail(ErrorCode::UnknownItem, QStringLiteral("the record is no longer on the server"));
         if (request.savePolicy == SavePolicy::IfUnchanged) {
-            if (input.changeTag && !server)
-                return fail(ErrorCode::UnknownItem, QStringLiteral("the record is no longer on the server"));
             if (server && (!input.changeTag || *input.changeTag != changeTagOf(server->changeSeq)))
                 return fail(ErrorCode::ServerRecordChanged, QStringLiteral("the record changed on the server"),
                             recordJson(*zone, *server, std::nullopt));

@@ -25,6 +25,7 @@
 #include "mainwindow/GuideDocument.h"
 #include "platform/ui/AppearanceSetting.h"
 #include "mainwindow/screens/SettingsScreen.h"
+#include "mainwindow/screens/SyncSettingsSection.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
@@ -35,9 +36,12 @@
 #include "persistence/pdfstorage/PDFImportState.h"
 #include "mainwindow/SyncSetup.h"
 #include "forms/fill/FillInFormScreen.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sync/CloudKitManager.h"
 #include "sync/SyncDefaultsKeys.h"
+#include "sync/session/SyncSession.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/predicate/Predicate.h"
 
@@ -221,13 +225,25 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     m_stack.setSize(QSizeF(1024, 768));
     pushRootPanes();
     updateActions();
-    // With a record service chosen, the account is checked once the event loop runs.
+    // With a record service chosen, the account is checked once the event loop runs; the first full sync
+    // of an installation shows its overlay once the sync has begun.
     if (m_defaults.string(QLatin1String(cloudsync::kServiceAddressKey)))
         QTimer::singleShot(0, this, [this] { syncSetup().checkAccountAtLaunch(); });
+    if (!m_defaults.boolValue(QStringLiteral("firstSyncAnimationShown"))) {
+        m_firstSyncTrigger = foundation::NotificationCenter::defaultCenter().addObserver(
+            QStringLiteral("iCloudStateChangedNotification"), nullptr, &foundation::DispatchQueue::main(),
+            [this](const foundation::Notification &) {
+                if (!m_sync || !isVisible() || m_sync->summaryStatus().value() == cloudsync::SyncSummaryStatus::Case::NotStarted)
+                    return;
+                m_firstSyncTrigger.cancel();
+                showFirstSyncAnimation();
+            });
+    }
 }
 
 MainWindow::~MainWindow()
 {
+    m_firstSyncTrigger.cancel();
     delete m_settings;  // its Sync section shows the account, which goes with m_sync
     m_settings = nullptr;
     // Focus still moves while the child widgets go (an open dialog, say): the menus are gone by then.
@@ -515,9 +531,57 @@ void MainWindow::openDocument(const QString &recordName, int pageIndex)
 
 void MainWindow::syncThenOpen(const store::ObjectID &note, int page, bool skipSyncCheck)
 {
-    // No sync runs in this build, so nothing is ever busy and the document opens at once.
-    Q_UNUSED(skipSyncCheck);
-    openNote(note, std::max(page, 0));
+    page = std::max(page, 0);
+    // Only the library grid's own open waits, and only for a busy sync that last settled a week or more ago.
+    const auto lastFullSync = m_defaults.date(QStringLiteral("lastFullSyncDate"));
+    const bool syncedThisWeek = lastFullSync && lastFullSync->secsTo(QDateTime::currentDateTimeUtc()) <= 7 * 24 * 3600;
+    if (skipSyncCheck || !m_sync || !m_sync->isSyncBusy() || syncedThisWeek) {
+        openNote(note, page);
+        return;
+    }
+    SyncWait::Looks looks;
+    looks.message = std::nullopt;
+    looks.buttonTitle = QStringLiteral("Skip syncing and open PDF");
+    QPointer<MainWindow> self(this);
+    SyncWait::start(centralWidget(), syncWaitSources(), [self, note, page](SyncWait::Outcome outcome, const QString &error) {
+        if (!self)
+            return;
+        if (outcome == SyncWait::Outcome::Done || outcome == SyncWait::Outcome::Cancelled) {
+            self->openNote(note, page);
+            return;
+        }
+        auto *box = new QMessageBox(QMessageBox::Question, QString(), error + QStringLiteral("\nDo you want to continue opening PDF?"),
+                                    QMessageBox::NoButton, self);
+        box->setObjectName(QStringLiteral("syncWaitQuestion"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QPushButton *yes = box->addButton(QStringLiteral("Yes"), QMessageBox::AcceptRole);
+        box->addButton(QStringLiteral("No"), QMessageBox::RejectRole);
+        box->setDefaultButton(yes);
+        QObject::connect(yes, &QPushButton::clicked, self, [self, note, page] {
+            if (self)
+                self->openNote(note, page);
+        });
+        box->open();
+    }, true, looks);
+}
+
+SyncWait::Sources MainWindow::syncWaitSources()
+{
+    SyncSetup *sync = &syncSetup();
+    return {[sync] { return sync->summaryStatus(); }, [sync] { return sync->isSyncComplete(); }};
+}
+
+void MainWindow::showFirstSyncAnimation()
+{
+    if (m_firstSyncAnimationShown || m_defaults.boolValue(QStringLiteral("firstSyncAnimationShown")))
+        return;
+    m_firstSyncAnimationShown = true;
+    QPointer<MainWindow> self(this);
+    SyncWait::start(centralWidget(), syncWaitSources(), [self](SyncWait::Outcome outcome, const QString &) {
+        // Only a sync seen through to its end counts: otherwise the next start shows it again.
+        if (self && outcome == SyncWait::Outcome::Done)
+            self->m_defaults.setBool(QStringLiteral("firstSyncAnimationShown"), true);
+    }, false);
 }
 
 void MainWindow::openNote(const store::ObjectID &id, int page)
@@ -1377,8 +1441,11 @@ void MainWindow::addRecentDocument(const QImage &thumbnail, const QString &recor
 
 SettingsScreen *MainWindow::settingClicked()
 {
-    if (!m_settings)
+    if (!m_settings) {
         m_settings = new SettingsScreen(m_defaults, &syncSetup().account(), this);
+        if (syncSetup().session())
+            m_settings->syncSection()->setMonitor(&syncSetup().session()->monitor());
+    }
     m_settings->setPhoneIdiom(m_phoneIdiom);
     m_settings->open();
     return m_settings;

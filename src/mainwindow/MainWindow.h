@@ -5,6 +5,8 @@
 #include "mainwindow/PaneSlots.h"
 #include "mainwindow/PdfImport.h"
 #include "mainwindow/StatusLine.h"
+#include "mainwindow/SyncWait.h"
+#include "platform/foundation/Subscription.h"
 #include "mainwindow/menus/MenuBar.h"
 #include "mainwindow/menus/MenuValidation.h"
 #include "mainwindow/panes/PaneStack.h"
@@ -128,6 +130,10 @@ public:
 
     // `openDocument` of one request: trash, pages still arriving, damaged, already open, placed.
     void openNote(const store::ObjectID &note, int page);
+    // The sync waits: what they read, and the overlay of the first full sync (once per window, and at
+    // every start until one such sync was seen through to its end), started once the sync has begun.
+    SyncWait::Sources syncWaitSources();
+    void showFirstSyncAnimation();
     // Imports bytes (a PDF, or another document through LibreOffice) into the folder; opens the new note
     // when `open` is set.
     void importData(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName, bool open);
@@ -265,6 +271,8 @@ private:
     // An open that came while the note pane slid out: made once it is gone (the last one asked for).
     std::optional<std::pair<store::ObjectID, int>> m_openAfterClose;
     QPointer<QWidget> m_formEdit;  // the fill-in form screen while it is open
+    bool m_firstSyncAnimationShown = false;
+    foundation::Subscription m_firstSyncTrigger;  // until the sync's status first moves
 };
 
 }  // namespace mainwindow

@@ -7,6 +7,9 @@
 #include "sync/RecordServiceAccount.h"
 #include "sync/SyncDefaultsKeys.h"
 #include "sync/session/SyncSession.h"
+#include "sync/upload/CloudKitPackager.h"
+#include "sync/upload/UploadPipeline.h"
+#include "platform/foundation/OperationQueue.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -30,6 +33,11 @@ SyncSetup::SyncSetup(foundation::UserDefaults &defaults, QWidget *window, std::u
         if (m_checkWhenRestored)
             checkAccountAtLaunch();
     });
+    // Signed out: the status says so (a sign-in says it again once its sync starts).
+    QObject::connect(m_account.get(), &cloudsync::RecordServiceAccount::changed, m_account.get(), [this] {
+        if (m_session && !m_account->isSignedIn() && !m_account->isBusy())
+            m_session->monitor().setAccountStatus(cloudsync::AccountStatus::NoAccount);
+    });
     // A sign-in later in the run (the Sync settings) starts the sync of that account.
     QObject::connect(m_account.get(), &cloudsync::RecordServiceAccount::signedIn, m_account.get(), [this] {
         if (m_restored)
@@ -48,6 +56,24 @@ void SyncSetup::attachStore(persistence::PersistenceManager &manager)
     if (m_session)
         return;
     m_session = std::make_unique<cloudsync::SyncSession>(manager, *m_manager, m_defaults, m_assetFolder.path(), this);
+}
+
+cloudsync::SyncSummaryStatus SyncSetup::summaryStatus() const
+{
+    return m_session ? m_session->monitor().summaryStatus() : cloudsync::SyncSummaryStatus(cloudsync::SyncSummaryStatus::Case::NotStarted);
+}
+
+bool SyncSetup::isSyncComplete() const
+{
+    return m_session && summaryStatus().value() == cloudsync::SyncSummaryStatus::Case::Succeeded &&
+           m_manager->syncDone_Private.load() && m_manager->syncDone_Shared.load() &&
+           m_manager->operationQueue().operationCount() == 0 && m_session->pipeline().packager().pendingCount() == 0;
+}
+
+bool SyncSetup::isSyncBusy() const
+{
+    return m_session && (summaryStatus().isInProgress() || m_manager->operationQueue().operationCount() > 0 ||
+                         m_session->pipeline().packager().pendingCount() > 0);
 }
 
 void SyncSetup::checkAccountAtLaunch()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Subscription.h"
+#include "sync/monitors/SyncMonitor.h"
 #include "sync/SyncAlertPresenter.h"
 #include "sync/upload/UploadProblemPresenter.h"
 
@@ -52,6 +53,13 @@ public:
     void attachStore(persistence::PersistenceManager &manager);
     // None before attachStore.
     cloudsync::SyncSession *session() { return m_session.get(); }
+
+    // The sync's summary (not started before attachStore), whether it has settled (both databases done,
+    // the sync queue empty, nothing pending in the packager) and whether it is busy (in progress, queued
+    // work or pending saves): what the window's sync waits read.
+    cloudsync::SyncSummaryStatus summaryStatus() const;
+    bool isSyncComplete() const;
+    bool isSyncBusy() const;
 
 private:
     QWidget *m_window;

@@ -1,5 +1,6 @@
 #include "ServiceHarness.h"
 #include "mainwindow/SyncSetup.h"
+#include "mainwindow/screens/SyncSettingsSection.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
@@ -18,6 +19,7 @@
 #include "sync/upload/CloudKitPackager.h"
 #include "sync/upload/UploadPipeline.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -366,11 +368,9 @@ namespace {
 
 // A seeded random sequence of adds, renames, strokes and deletions of notes on both machines, in rounds,
 // some with the service away: after each round both machines hold the same notes, each once, and no
-// deleted note comes back.
-// Disabled until a known fault is mended: about one run in four, a note deleted on one machine comes
-// back on both (not yet traced; the deletion probably crosses the other machine's edits of the note).
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(LibrarySyncTwoMachinesTest, DISABLED_RandomEditsOnBothMachinesConvergeRoundByRound)
+// deleted note comes back. Both machines reconnect at once after an offline round, so one's deletion
+// often lands between the other's fetch of the note and its save of an edit made on it.
+TEST_F(LibrarySyncTwoMachinesTest, RandomEditsOnBothMachinesConvergeRoundByRound)
 {
     const unsigned seed = 52;
     std::mt19937 random(seed);
@@ -459,6 +459,25 @@ TEST_F(LibrarySyncTwoMachinesTest, DISABLED_RandomEditsOnBothMachinesConvergeRou
             EXPECT_FALSE(deleted.contains(name)) << name.toStdString() << " came back";
         }
     }
+
+    // Each program starts again in turn: its start-up sync brings back nothing deleted, on either.
+    const std::map<QString, NoteView> settled = notesOf(*m_a);
+    for (Machine *machine : {m_b.get(), m_a.get()}) {
+        ASSERT_TRUE(machine->restart());
+        machine->sync->checkAccountAtLaunch();
+        signIn(*machine, false);
+        ASSERT_FALSE(HasFailure());
+        for (Machine *seen : {m_a.get(), m_b.get()}) {
+            std::map<QString, NoteView> now;
+            EXPECT_TRUE(test::waitUntil([&] {
+                test::spinOnce();
+                now = notesOf(*seen);
+                return seen->idle() && now == settled;
+            }, 60s)) << "holds " << now.size() << " notes, " << settled.size() << " before the restart";
+            for (const auto &[name, note] : now)
+                EXPECT_FALSE(deleted.contains(name)) << name.toStdString() << " came back after a restart";
+        }
+    }
 }
 
 }  // namespace
@@ -540,6 +559,46 @@ TEST_F(LibrarySyncTwoMachinesTest, TheSaveAfterAFailedUploadRunsAFullSyncInItsPl
         m_b->read([&](store::ManagedObjectContext &context) { there = bool(m_b->find<persistence::Folder>(context, m_folder)); });
         return there && !m_a->defaults->boolValue(failedKey);
     }, 60s));
+}
+
+}  // namespace
+
+namespace {
+
+// What the Sync settings say while the library syncs, the service goes away and comes back, and the
+// account signs out: in words, read from the sync's own status as it moves.
+TEST_F(LibrarySyncTwoMachinesTest, TheSyncSettingsSayUpToDateNoConnectionAndSignedOutAsTheyHappen)
+{
+    m_a = signedInMachine(QStringLiteral("machine-a"), true);
+    ASSERT_FALSE(HasFailure());
+    mainwindow::SyncSettingsSection section(*m_a->defaults, m_a->sync->account());
+    section.setMonitor(&m_a->sync->session()->monitor());
+    auto says = [&](const QString &start, std::chrono::seconds most = 30s) {
+        const bool said = test::waitUntil([&] {
+            test::spinOnce();
+            return section.statusLabel()->text().startsWith(start);
+        }, most);
+        return said ? ::testing::AssertionSuccess()
+                    : ::testing::AssertionFailure() << "says '" << section.statusLabel()->text().toStdString() << "'";
+    };
+    EXPECT_TRUE(says(QStringLiteral("Up to date.")));
+    EXPECT_EQ(m_a->sync->session()->monitor().summaryStatus().value(), cloudsync::SyncSummaryStatus::Case::Succeeded);
+
+    const quint16 port = m_service->port();
+    m_service->stop();
+    m_a->write([&](store::ManagedObjectContext &context) {
+        auto folder = m_a->persistence->factories().createFolder(nullptr, QStringLiteral("Offline"), context, false,
+                                                                 QStringLiteral("folder"), 1, 2);
+        ASSERT_TRUE(context.assignObject(folder, m_a->persistence->sharedPersistentStore()).ok());
+    });
+    EXPECT_TRUE(says(QStringLiteral("No connection to the service: changes are kept here")));
+
+    startService(port);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(says(QStringLiteral("Up to date."), 60s)) << "the channel reopens and the full sync sends the folder";
+
+    m_a->sync->account().signOut();
+    EXPECT_TRUE(says(QStringLiteral("Signed out: sign in to sync")));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "mainwindow/screens/SyncSettingsSection.h"
 
+#include "mainwindow/screens/SyncStatusWords.h"
+#include "platform/foundation/NotificationCenter.h"
+
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sync/RecordServiceAccount.h"
@@ -46,6 +49,10 @@ SyncSettingsSection::SyncSettingsSection(foundation::UserDefaults &defaults, clo
     m_accountLabel = new QLabel;
     m_accountLabel->setObjectName(QStringLiteral("accountLabel"));
     form->addRow(QStringLiteral("Account"), m_accountLabel);
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("syncStatus"));
+    m_status->setWordWrap(true);
+    form->addRow(QStringLiteral("Status"), m_status);
     m_userName = new QLineEdit;
     m_userName->setObjectName(QStringLiteral("userName"));
     m_password = new QLineEdit;
@@ -127,8 +134,27 @@ void SyncSettingsSection::refresh()
     m_signUp->setEnabled(now.canSignIn());
     m_signOut->setEnabled(now.canSignOut());
     m_address->setEnabled(!now.busy);
+    const cloudsync::SyncSummaryStatus summary =
+        m_monitor ? m_monitor->summaryStatus() : cloudsync::SyncSummaryStatus(cloudsync::SyncSummaryStatus::Case::NotStarted);
+    m_status->setText(syncStatusWords(summary, now.syncOn, now.signedIn));
     m_note->setText(now.noteText());
     m_note->setVisible(!m_note->text().isEmpty());
+}
+
+void SyncSettingsSection::setMonitor(const cloudsync::SyncMonitor *monitor)
+{
+    m_monitor = monitor;
+    m_stateObservation.cancel();
+    if (monitor) {
+        QPointer<SyncSettingsSection> self(this);
+        m_stateObservation = foundation::NotificationCenter::defaultCenter().addObserver(
+            QStringLiteral("iCloudStateChangedNotification"), nullptr, &foundation::DispatchQueue::main(),
+            [self](const foundation::Notification &) {
+                if (self)
+                    self->refresh();
+            });
+    }
+    refresh();
 }
 
 void SyncSettingsSection::applyAddress()

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace cloudsync {
 class RecordServiceAccount;
+class SyncMonitor;
 }
 namespace foundation {
 class UserDefaults;
@@ -32,6 +33,9 @@ public:
 
     SyncSectionState state() const;
     void refresh();
+    // The sync's status shown in the "Status" row, read again on every "iCloudStateChangedNotification".
+    // None (no store attached yet): the row says what the switch and the account allow.
+    void setMonitor(const cloudsync::SyncMonitor *monitor);
 
     // For tests and the window's own checks.
     QCheckBox *syncSwitch() const { return m_switch; }
@@ -43,6 +47,7 @@ public:
     QPushButton *signOutButton() const { return m_signOut; }
     QLabel *accountLabel() const { return m_accountLabel; }
     QLabel *noteLabel() const { return m_note; }
+    QLabel *statusLabel() const { return m_status; }
 
 private:
     void applyAddress();
@@ -61,6 +66,9 @@ private:
     QPushButton *m_signUp = nullptr;
     QPushButton *m_signOut = nullptr;
     QLabel *m_note = nullptr;
+    QLabel *m_status = nullptr;
+    const cloudsync::SyncMonitor *m_monitor = nullptr;
+    foundation::Subscription m_stateObservation;
     foundation::Subscription m_switchObservation;
 };
 

@@ -8,7 +8,9 @@
 #include "sync/CloudKitManager.h"
 #include "sync/ProcessServerSubscriptionsOperation.h"
 #include "sync/chains/SyncChains.h"
+#include "sync/download/DeviceIdentity.h"
 #include "sync/upload/ChangeUploader.h"
+#include "sync/upload/UploadResult.h"
 #include "sync/upload/UploadPipeline.h"
 
 #include <QDebug>
@@ -29,6 +31,10 @@ SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitM
     : m_persistence(persistence), m_manager(manager), m_defaults(defaults)
 {
     std::weak_ptr<int> alive = m_alive;
+    // The uploader writes the device ID into every record and the download recognises its own records
+    // by it: both take the one kept with the store file, so it is read before the pipeline is made.
+    if (auto id = storeDeviceID(persistence))
+        manager.setStoreDeviceID(id.value());
     // The packager calls this on the main queue, a second after the save that found the last upload failed.
     m_pipeline = std::make_unique<UploadPipeline>(persistence, manager, defaults, assetFolder, presenter, [this, alive] {
         if (alive.lock())
@@ -51,6 +57,20 @@ SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitM
     };
     m_chains = std::make_unique<SyncChains>(std::move(chains));
 
+    m_pipeline->uploadQueued = [this] { report(SyncEvent::Export, QDateTime::currentDateTimeUtc(), std::nullopt); };
+    m_pipeline->uploadFinished = [this, alive](const UploadResult &result) {
+        const bool failed = result.outcome == UploadResult::Outcome::Failed;
+        const bool unreachable = result.error && result.error->code == cloud::ErrorCode::NetworkFailure;
+        const QString error = result.error ? result.error->message : QString();
+        foundation::DispatchQueue::main().async([this, alive, failed, unreachable, error] {
+            if (!alive.lock())
+                return;
+            if (unreachable)
+                m_monitor.setNetworkAvailable(false);
+            report(SyncEvent::Export, m_monitor.exportState().started, !failed, error);
+        });
+    };
+
     m_push = std::make_unique<cloud::PushClient>(manager.transport());
     m_push->hintBlock = [this, alive](const cloud::PushHint &hint) {
         foundation::DispatchQueue::main().async([this, alive, hint] {
@@ -59,11 +79,22 @@ SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitM
         });
     };
     m_push->connectedBlock = [this, alive](int connectionCount) {
+        foundation::DispatchQueue::main().async([this, alive] {
+            if (alive.lock())
+                m_monitor.setNetworkAvailable(true);
+        });
         if (connectionCount <= 1)
             return;  // the first opening follows the start-up's own full sync
         foundation::DispatchQueue::main().async([this, alive] {
             if (alive.lock())
                 performFullSync();
+        });
+    };
+    // The channel closes when the service cannot be reached; it says so again once it is back.
+    m_push->disconnectedBlock = [this, alive] {
+        foundation::DispatchQueue::main().async([this, alive] {
+            if (alive.lock())
+                m_monitor.setNetworkAvailable(false);
         });
     };
     m_push->sessionRejectedBlock = [] { qWarning("The record service closed the push channel: the session is not known"); };
@@ -84,6 +115,14 @@ void SyncSession::start()
         return;
     // The subscriptions first (the push channel announces nothing without them; saved once per
     // account), then the full sync.
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    foundation::DispatchQueue::main().async([this, alive = std::weak_ptr<int>(m_alive), started] {
+        if (!alive.lock())
+            return;
+        m_monitor.setAccountStatus(AccountStatus::Available);
+        if (m_monitor.setupState().kind != SyncState::Kind::Succeeded)
+            report(SyncEvent::Setup, started, std::nullopt);
+    });
     m_manager.operationQueue().addOperation(std::make_shared<ProcessServerSubscriptionsOperation>(m_manager, m_defaults));
     performFullSync();
     m_push->start();  // nothing when already open
@@ -91,7 +130,42 @@ void SyncSession::start()
 
 bool SyncSession::performFullSync(std::function<void(bool succeeded)> completion)
 {
-    return m_chains->performFullSync(std::move(completion));
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    const bool queued = m_chains->performFullSync([this, alive = std::weak_ptr<int>(m_alive), started,
+                                                   completion = std::move(completion)](bool succeeded) {
+        foundation::DispatchQueue::main().async([this, alive, started, succeeded] {
+            if (!alive.lock())
+                return;
+            const QString error = succeeded ? QString() : QStringLiteral("The library could not be brought up to date with the service.");
+            report(SyncEvent::Import, started, succeeded, error);
+            // The set-up ends with the first full sync that gets through (or with the first failure).
+            const SyncState::Kind setup = m_monitor.setupState().kind;
+            if (setup == SyncState::Kind::InProgress || (succeeded && setup != SyncState::Kind::Succeeded))
+                report(SyncEvent::Setup, m_monitor.setupState().started, succeeded, error);
+        });
+        if (completion)
+            completion(succeeded);
+    });
+    if (queued)
+        report(SyncEvent::Import, started, std::nullopt);
+    return queued;
+}
+
+void SyncSession::report(int type, const QDateTime &started, std::optional<bool> succeeded, const QString &error)
+{
+    SyncEvent event;
+    event.type = type;
+    event.startDate = started.isValid() ? started : QDateTime::currentDateTimeUtc();
+    if (succeeded) {
+        event.endDate = QDateTime::currentDateTimeUtc();
+        event.succeeded = *succeeded;
+        if (!*succeeded && !error.isEmpty())
+            event.error = error;
+    }
+    foundation::DispatchQueue::main().async([this, alive = std::weak_ptr<int>(m_alive), event] {
+        if (alive.lock())
+            m_monitor.applyEvent(event);
+    });
 }
 
 void SyncSession::setReconnectDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/monitors/SyncMonitor.h"
+
 #include <QString>
 
 #include <chrono>
@@ -58,8 +60,15 @@ public:
     SyncChains &chains() { return *m_chains; }
     bool isPushConnected() const;
 
+    // The sync's status as the window shows it, fed from the start, the full syncs, the uploads of saves,
+    // the push channel and the account (main thread).
+    SyncMonitor &monitor() { return m_monitor; }
+    const SyncMonitor &monitor() const { return m_monitor; }
+
 private:
     void recoverWithFullSync();
+    // An event of the status monitor, told on the main thread whatever thread reports it.
+    void report(int type, const QDateTime &started, std::optional<bool> succeeded, const QString &error = {});
 
     persistence::PersistenceManager &m_persistence;
     CloudKitManager &m_manager;
@@ -68,6 +77,7 @@ private:
     std::unique_ptr<UploadPipeline> m_pipeline;
     std::unique_ptr<SyncChains> m_chains;
     std::unique_ptr<cloud::PushClient> m_push;
+    SyncMonitor m_monitor;
 };
 
 }  // namespace cloudsync

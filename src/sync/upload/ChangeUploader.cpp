@@ -203,6 +203,21 @@ struct ChangeUploader::Run {
         return true;
     }
 
+    // An edit made on a version the service fetched for it (the record carries its tag), refused as
+    // unknown: another machine deleted the record between that fetch and this save. The deletion wins
+    // (as when the fetch already missed it): the edit is not uploaded, its entries are settled, and the
+    // download removes the object here.
+    static bool deletedSinceFetched(const Item &item, int code)
+    {
+        return code == cloud::ErrorCode::UnknownItem && item.record && !item.record->recordChangeTag().isEmpty();
+    }
+    void dropDeletedThere(const Item &item)
+    {
+        qInfo().noquote() << "Upload:" << item.record->recordID().recordName << "was deleted on the service since it was fetched; the edit is dropped";
+        result.recordNamesDeletedOnServer.append(item.record->recordID().recordName);
+        (void)acknowledge(item.pending.tokens);
+    }
+
     void setAside(DatabaseWork &database, const Item &item, int code, const QString &reason)
     {
         SetAsideRecord record{item.pending.recordName, item.record ? item.record->recordType() : item.pending.entityName,
@@ -579,7 +594,10 @@ void ChangeUploader::Run::send(DatabaseWork &database)
                     countLimit = probeLimit;
                 continue;
             }
-            if (cut.saves == 1) {
+            if (cut.saves == 1 && deletedSinceFetched(database.saves.first(), error->code)) {
+                dropDeletedThere(database.saves.first());
+                database.saves.removeFirst();
+            } else if (cut.saves == 1) {
                 setAside(database, database.saves.first(), error->code, error->message);
                 database.saves.removeFirst();
             } else {
@@ -618,6 +636,11 @@ void ChangeUploader::Run::send(DatabaseWork &database)
         QSet<cloud::RecordID> refused;
         QHash<cloud::RecordID, cloud::ItemError> reasons;
         QSet<cloud::RecordID> goneZone;
+        QSet<cloud::RecordID> goneRecord;  // edits of records deleted since they were fetched
+        QSet<cloud::RecordID> taggedSaves;
+        for (const cloud::Record &record : std::as_const(saveBatch))
+            if (!record.recordChangeTag().isEmpty())
+                taggedSaves.insert(record.recordID());
         bool transient = false;
         for (const cloud::ItemError &item : std::as_const(error->items)) {
             if (!item.recordID)
@@ -626,6 +649,8 @@ void ChangeUploader::Run::send(DatabaseWork &database)
                 continue;
             if (item.code == cloud::ErrorCode::ZoneNotFound && deleteBatch.contains(*item.recordID)) {
                 goneZone.insert(*item.recordID);
+            } else if (item.code == cloud::ErrorCode::UnknownItem && taggedSaves.contains(*item.recordID)) {
+                goneRecord.insert(*item.recordID);
             } else if (isRecordsOwnFault(item.code)) {
                 refused.insert(*item.recordID);
                 reasons.insert(*item.recordID, item);
@@ -633,7 +658,7 @@ void ChangeUploader::Run::send(DatabaseWork &database)
                 transient = true;
             }
         }
-        if (transient || (refused.isEmpty() && goneZone.isEmpty())) {
+        if (transient || (refused.isEmpty() && goneZone.isEmpty() && goneRecord.isEmpty())) {
             fail(*error);
             return;
         }
@@ -651,6 +676,16 @@ void ChangeUploader::Run::send(DatabaseWork &database)
             }
         }
         if (!acknowledge(doneTokens))
+            return;
+        for (qsizetype i = 0; i < database.saves.size();) {
+            if (goneRecord.contains(database.saves[i].record->recordID())) {
+                dropDeletedThere(database.saves[i]);
+                database.saves.removeAt(i);
+            } else {
+                ++i;
+            }
+        }
+        if (stopped())
             return;
         for (qsizetype i = 0; i < database.saves.size();) {
             const cloud::RecordID id = database.saves[i].record->recordID();

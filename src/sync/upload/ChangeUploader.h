@@ -51,7 +51,8 @@ class UploadProblemPresenter;
 //     took acknowledges its entries at once.
 //  6. A batch refused as too large is sent again in halves. A record the service refuses for itself
 //     (its item error, or alone in a batch it refuses) is set aside: its entries stay, the others go
-//     on, and the user is told once. Connection and service errors stop the run with nothing
+//     on, and the user is told once. An edit refused as unknown (the record, fetched in step 3, was
+//     deleted since on another machine) is dropped as in step 3, not set aside. Connection and service errors stop the run with nothing
 //     acknowledged after them. A batch's entries are acknowledged in one save (author sync) with the
 //     change tags the service gave its records (see Dependencies::accountScope).
 //  7. Confirmed deletions clear their tombstones; a database whose changes all went (nothing set aside)

@@ -88,6 +88,8 @@ void UploadPipeline::queueUpload()
 {
     if (!m_sync.isSyncEnabled())
         return;
+    if (uploadQueued)
+        uploadQueued();
     m_sync.operationQueue().addOperation(std::make_shared<ChangeUploadOperation>(
         *m_uploader, m_manager.sharedPersistentStore(), [this](const UploadResult &result) { finished(result); }));
 }
@@ -102,6 +104,8 @@ void UploadPipeline::finished(const UploadResult &result)
         m_sync.syncDone_Shared.store(true);
     }
     postStateChanged();
+    if (uploadFinished)
+        uploadFinished(result);
 }
 
 }  // namespace cloudsync

@@ -50,6 +50,11 @@ public:
     ChangeUploader &uploader() { return *m_uploader; }
     CloudKitPackager &packager() { return *m_packager; }
 
+    // Told when an upload of saves is queued (main thread) and when it ended (the sync queue's thread),
+    // for the sync's status.
+    std::function<void()> uploadQueued;
+    std::function<void(const UploadResult &)> uploadFinished;
+
 private:
     void queueUpload();
     void finished(const UploadResult &result);

@@ -57,6 +57,36 @@ TEST_P(ContractTest, IfUnchangedIsRefusedWith14AndTheServerRecord)
     EXPECT_EQ(fieldString(lookupOne(alice, QStringLiteral("n1")), "title"), QStringLiteral("v2"));
 }
 
+// One machine fetched a record and saves its edit; another deleted the record in between. The edit
+// carries the tag it was made on: it is refused with 11 and the deletion stays, under both merging
+// policies. A save without a tag still creates the record.
+TEST_P(ContractTest, AnEditOfARecordDeletedSinceItWasFetchedIs11AndLeavesItDeleted)
+{
+    const Account alice = account(QStringLiteral("alice"));
+    for (const QString policy : {QStringLiteral("changedKeys"), QStringLiteral("ifUnchanged")}) {
+        SCOPED_TRACE(policy.toStdString());
+        const QString name = QStringLiteral("n-") + policy;
+        const HttpResponse first = modify(alice, {record(QStringLiteral("Note"), name, {{QStringLiteral("title"), str(QStringLiteral("v1"))}, {QStringLiteral("folder"), str(QStringLiteral("f"))}})});
+        ASSERT_EQ(first.status, 200) << first.body.toStdString();
+        const QString tag = first.json().value(QLatin1String("saved")).toArray().first().toObject().value(QLatin1String("recordChangeTag")).toString();
+        ASSERT_EQ(modify(alice, {}, {recordID(name)}).status, 200);
+        QString tokenAfterDeletion;
+        allChangedNames(alice, &tokenAfterDeletion);
+
+        QJsonObject late = record(QStringLiteral("Note"), name, {{QStringLiteral("title"), str(QStringLiteral("late edit"))}});
+        late.insert(QStringLiteral("recordChangeTag"), tag);
+        const HttpResponse refused = modify(alice, {late}, {}, policy);
+        EXPECT_EQ(refused.errorCode(), 2) << refused.body.toStdString();
+        EXPECT_EQ(itemCodes(refused), QList<int>{11});
+        EXPECT_TRUE(lookupOne(alice, name).isEmpty()) << "the deletion stays";
+        EXPECT_TRUE(zoneChanges(alice, tokenAfterDeletion).value(QLatin1String("changed")).toArray().isEmpty());
+
+        const HttpResponse created = modify(alice, {record(QStringLiteral("Note"), name, {{QStringLiteral("title"), str(QStringLiteral("new"))}})}, {}, policy);
+        EXPECT_EQ(created.status, 200) << created.body.toStdString();
+        EXPECT_EQ(fieldString(lookupOne(alice, name), "title"), QStringLiteral("new"));
+    }
+}
+
 TEST_P(ContractTest, OneBadItemFailsAnAtomicBatchAndChangesNothing)
 {
     const Account alice = account(QStringLiteral("alice"));

@@ -1,3 +1,4 @@
+#include "InterceptingProxy.h"
 #include "UploadFixture.h"
 
 #include "persistence/entities/DocumentEntities.h"
@@ -10,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QJsonArray>
 
 using namespace uploadtest;
 using cloudsync::UploadResult;
@@ -204,6 +206,46 @@ TEST_F(UploadFixture, ARecordDeletedOnTheServiceIsNotCreatedAgainByALaterEdit)
     const auto records = serviceRecords(names);
     EXPECT_FALSE(records.contains(names[2])) << "the deletion stays";
     EXPECT_EQ(stringField(get(records, names[1]), QStringLiteral("name")), QStringLiteral("Still here"));
+}
+
+// The same, when the other machine's deletion lands after this upload fetched the service's record and
+// before it saves the edit: the save is refused, the deletion stays, the edit's entries are settled
+// without troubling the user, and the others of the batch go.
+TEST_F(UploadFixture, ARecordDeletedBetweenTheFetchAndTheSaveOfAnEditStaysDeleted)
+{
+    const QStringList names = makeLibrary(1, 1);
+    ASSERT_TRUE(upload().succeeded());
+    write([&](store::ManagedObjectContext &context) {
+        byName<persistence::Note>(context, names[1])->setName(QStringLiteral("Edited here"));
+        byName<persistence::Folder>(context, names[0])->setName(QStringLiteral("Renamed here"));
+    });
+
+    InterceptingProxy proxy(m_service->port());
+    ASSERT_TRUE(proxy.isListening());
+    proxy.beforeFirst("/v1/private/records/modify", [&] {
+        rsharness::HttpClient other(m_service->port());
+        const QJsonObject zone{{QStringLiteral("zoneName"), QStringLiteral("myZone")}, {QStringLiteral("ownerName"), QStringLiteral("__currentUser__")}};
+        const rsharness::HttpResponse deleted = other.post(
+            QStringLiteral("/v1/private/records/modify"),
+            QJsonObject{{QStringLiteral("idempotencyKey"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                        {QStringLiteral("delete"), QJsonArray{QJsonObject{{QStringLiteral("recordName"), names[1]},
+                                                                          {QStringLiteral("zoneID"), zone}}}}},
+            m_token);
+        EXPECT_EQ(deleted.status, 200) << deleted.body.toStdString();
+    });
+    m_endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(proxy.port())));
+    const UploadResult result = upload();
+    m_endpoint->setAddress(address());
+    ASSERT_TRUE(proxy.stepRan());
+
+    EXPECT_TRUE(result.succeeded()) << (result.error ? result.error->message.toStdString() : "");
+    EXPECT_TRUE(result.setAside.isEmpty());
+    EXPECT_TRUE(m_presenter.told.isEmpty()) << "the user is not told of a deletion made on purpose elsewhere";
+    EXPECT_EQ(result.recordNamesDeletedOnServer, QStringList{names[1]});
+    const auto records = serviceRecords(names);
+    EXPECT_FALSE(records.contains(names[1])) << "the deletion stays";
+    EXPECT_EQ(stringField(get(records, names[0]), QStringLiteral("name")), QStringLiteral("Renamed here"));
+    EXPECT_TRUE(pendingEntries().isEmpty());
 }
 
 TEST_F(UploadFixture, AFailedFetchOfTheServicesRecordsEndsAsAFailureWithEverythingStillPending)
