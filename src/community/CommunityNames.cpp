@@ -1,8 +1,15 @@
 #include "community/CommunityNames.h"
 
+#include <QUuid>
+
 namespace community {
 
-QString userRecordNameFor(const QString &accountUserRecordName) { return QStringLiteral("FolderGroup.") + accountUserRecordName; }
+QString userRecordNameFor(const QString &accountUserRecordName)
+{
+    const QString hex = accountUserRecordName.mid(1);
+    const QUuid id = QUuid::fromString(QStringLiteral("%1-%2-%3-%4-%5").arg(hex.mid(0, 8), hex.mid(8, 4), hex.mid(12, 4), hex.mid(16, 4), hex.mid(20, 12)));
+    return QStringLiteral("FolderGroup.") + (id.isNull() ? accountUserRecordName : id.toString(QUuid::WithoutBraces).toUpper());
+}
 
 bool isWritingOperation(const QString &operation)
 {

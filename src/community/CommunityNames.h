@@ -6,7 +6,8 @@
 
 namespace community {
 
-// A community user is named by "FolderGroup." followed by the account's user record name.
+// A community user is named by "FolderGroup." followed by the account's user record name, its 32 hex
+// digits written as an upper-case UUID (as the service names profiles).
 QString userRecordNameFor(const QString &accountUserRecordName);
 
 // The community operations' paths under /v1/community/.

@@ -1,5 +1,7 @@
 #include "CommunitySeeder.h"
 
+#include "community/CommunityNames.h"
+
 #include <QJsonArray>
 #include <QUuid>
 
@@ -35,7 +37,7 @@ std::optional<SeededUser> CommunitySeeder::makeUser(const QString &userName)
     user.token = rsharness::signUp(m_http, userName, &user.accountRecordName);
     if (user.token.isEmpty())
         return std::nullopt;
-    user.userRecordName = QStringLiteral("FolderGroup.") + user.accountRecordName;
+    user.userRecordName = community::userRecordNameFor(user.accountRecordName);
     const auto saved = m_http.post(QStringLiteral("/v1/community/profile/save"),
                                    {{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("userName"), userName.left(32)},
                                     {QStringLiteral("firstName"), userName.left(5)}, {QStringLiteral("lastName"), userName.right(5)}},

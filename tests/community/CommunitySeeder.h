@@ -14,7 +14,7 @@ struct SeededUser {
     QString userName;
     QString token;
     QString accountRecordName;  // the account's user record name
-    QString userRecordName;     // "FolderGroup." + accountRecordName
+    QString userRecordName;     // the community's name of the user (community::userRecordNameFor)
     QStringList notes;          // record names of the published notes
 };
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QUuid>
 
 namespace recordservice::community {
 
@@ -55,11 +56,21 @@ bool isTreeChildType(const QString &type) { return kTreeTypes.contains(type) && 
 
 }  // namespace
 
-QString profileRecordName(const QString &userRecordName) { return kProfilePrefix + userRecordName; }
+QString profileRecordName(const QString &userRecordName)
+{
+    // "_" and 32 hex digits, written as a UUID: the form every record name of the library has, so a
+    // downloaded note's link to its publisher passes the library's checks of names.
+    const QString hex = userRecordName.mid(1);
+    const QUuid id = QUuid::fromString(QStringLiteral("%1-%2-%3-%4-%5").arg(hex.mid(0, 8), hex.mid(8, 4), hex.mid(12, 4), hex.mid(16, 4), hex.mid(20, 12)));
+    return kProfilePrefix + (id.isNull() ? userRecordName : id.toString(QUuid::WithoutBraces).toUpper());
+}
 
 QString accountOfProfile(const QString &name)
 {
-    return name.startsWith(kProfilePrefix) && name.size() > kProfilePrefix.size() ? name.mid(kProfilePrefix.size()) : QString();
+    if (!name.startsWith(kProfilePrefix))
+        return QString();
+    const QUuid id = QUuid::fromString(name.mid(kProfilePrefix.size()));
+    return id.isNull() ? QString() : QStringLiteral("_") + id.toString(QUuid::Id128);
 }
 
 bool isCommunityType(const QString &recordType) { return kTreeTypes.contains(recordType) || kRelationTypes.contains(recordType); }

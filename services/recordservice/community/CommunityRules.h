@@ -10,7 +10,8 @@ namespace recordservice::community {
 // The public database's community: record types written only through /v1/community operations,
 // and the fields each type may be queried and sorted by. Nothing here touches the tables.
 
-// "FolderGroup." followed by the account's user record name: a community user's profile record.
+// "FolderGroup." followed by the account's user record name (its 32 hex digits written as an upper-case
+// UUID): a community user's profile record.
 QString profileRecordName(const QString &userRecordName);
 // The account's user record name inside a profile record name; empty when it is not one.
 QString accountOfProfile(const QString &profileRecordName);

@@ -36,7 +36,12 @@ protected:
         return made;
     }
 
-    static QString profileOf(const Account &who) { return QStringLiteral("FolderGroup.") + who.userRecordName; }
+    // The service's name of the account's profile: "FolderGroup." and the account's hex digits as a UUID.
+    static QString profileOf(const Account &who)
+    {
+        const QString hex = who.userRecordName.mid(1);
+        return QStringLiteral("FolderGroup.") + QStringLiteral("%1-%2-%3-%4-%5").arg(hex.mid(0, 8), hex.mid(8, 4), hex.mid(12, 4), hex.mid(16, 4), hex.mid(20, 12)).toUpper();
+    }
 
     QJsonObject publicRecord(const Account &who, const QString &name) { return lookupOne(who, name, kPublicZone, QStringLiteral("public")); }
 
