@@ -13,7 +13,7 @@ QString userRecordNameFor(const QString &accountUserRecordName)
 
 bool isWritingOperation(const QString &operation)
 {
-    return operation != QLatin1String(operations::kNoteRecords) && operation != QLatin1String(operations::kTopSearches)
+    return operation != QLatin1String(operations::kNoteRecords) && operation != QLatin1String(operations::kFeed) && operation != QLatin1String(operations::kTopSearches)
         && operation != QLatin1String(operations::kMe) && operation != QLatin1String(operations::kIsAdmin);
 }
 

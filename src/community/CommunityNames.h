@@ -19,6 +19,7 @@ inline constexpr const char *kDeleteNote = "note/delete";
 inline constexpr const char *kEditorsChoice = "note/editorsChoice";
 inline constexpr const char *kCountDownload = "note/download";
 inline constexpr const char *kNoteRecords = "note/records";
+inline constexpr const char *kFeed = "feed";
 inline constexpr const char *kLike = "like";
 inline constexpr const char *kComment = "comment";
 inline constexpr const char *kFollow = "follow";

@@ -164,6 +164,8 @@ TEST_F(CommunityClientTest, TwoAccountsPublishFindLikeCommentFollowAndDownload)
     ASSERT_EQ(tags.size(), 1);
     EXPECT_EQ(intOf(tags[0], "snnotescount"), 1);
     EXPECT_EQ(query(bobClient, community::queries::feed({alice->userRecordName})).size(), 1);
+    const QJsonObject page = request(bobClient, community::operations::kFeed, {{QStringLiteral("resultsLimit"), 5}});
+    ASSERT_EQ(page.value(QLatin1String("records")).toArray().size(), 1);
     EXPECT_TRUE(query(bobClient, community::queries::feed({bob->userRecordName})).isEmpty());
 
     // Bob likes, comments and follows; Alice sees all three.

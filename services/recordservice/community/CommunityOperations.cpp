@@ -5,6 +5,7 @@
 #include "Names.h"
 #include "RecordEncoder.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -256,6 +257,10 @@ Outcome<QJsonObject> publishNote(PublicWriter &tx, JsonReader &body)
     auto notes = bump(tx, me(tx), "snnotescount", 1);
     if (!notes)
         return notes.error();
+    if (auto indexed = tx.db().run("INSERT INTO community_notes (record_name, owner, created_ms, status, editors_choice) VALUES ($1, $2, $3, 0, 0)",
+                                   {noteName, me(tx), QDateTime::currentMSecsSinceEpoch()});
+        !indexed)
+        return indexed.error();
     QJsonArray tagList;
     for (const QString &tag : tags)
         tagList.append(tag);
@@ -276,6 +281,8 @@ static Status removeNote(PublicWriter &tx, const StoredRecord &note)
     }
     if (auto removed = tx.remove(note.recordName); !removed)
         return removed.error();
+    if (auto unindexed = tx.db().run("DELETE FROM community_notes WHERE record_name = $1", {note.recordName}); !unindexed)
+        return unindexed.error();
     if (auto counted = bump(tx, profileRecordName(note.createdBy), "snnotescount", -1); !counted)
         return counted.error();
     return success();
@@ -321,6 +328,8 @@ Outcome<QJsonObject> setEditorsChoice(PublicWriter &tx, JsonReader &body)
     fields.insert(QStringLiteral("sniseditorchoice"), intValue(*choice ? 1 : 0));
     if (Status status = tx.put(QStringLiteral("Note"), noteName, fields, note->parent); !status)
         return status.error();
+    if (auto indexed = tx.db().run("UPDATE community_notes SET editors_choice = $2 WHERE record_name = $1", {noteName, qint64(*choice ? 1 : 0)}); !indexed)
+        return indexed.error();
     return QJsonObject{{QStringLiteral("editorsChoice"), *choice}};
 }
 
@@ -509,6 +518,8 @@ Outcome<QJsonObject> setUserStatus(PublicWriter &tx, JsonReader &body)
         if (Status saved = tx.put(QStringLiteral("Note"), note->recordName, noteFields, note->parent); !saved)
             return saved.error();
     }
+    if (auto indexed = tx.db().run("UPDATE community_notes SET status = $2 WHERE owner = $1", {target, *status}); !indexed)
+        return indexed.error();
     return QJsonObject{{QStringLiteral("status"), *status}, {QStringLiteral("notes"), notes->size()}};
 }
 

@@ -47,6 +47,11 @@ const OperationEntry kOperations[] = {
 const char *const kTables = R"SQL(
 CREATE TABLE IF NOT EXISTS community_admins (account_id {INT} PRIMARY KEY, granted_ms {INT} NOT NULL);
 CREATE TABLE IF NOT EXISTS community_search_users (term TEXT NOT NULL, account_id {INT} NOT NULL, PRIMARY KEY (term, account_id));
+CREATE TABLE IF NOT EXISTS community_notes (
+  record_name TEXT PRIMARY KEY, owner TEXT NOT NULL, created_ms {INT} NOT NULL, status {INT} NOT NULL, editors_choice {INT} NOT NULL);
+CREATE INDEX IF NOT EXISTS community_notes_by_time ON community_notes (status, created_ms);
+CREATE INDEX IF NOT EXISTS community_notes_by_owner ON community_notes (owner);
+CREATE INDEX IF NOT EXISTS records_by_parent ON records (zone_id, parent_name);
 CREATE TABLE IF NOT EXISTS community_subscriptions (
   account_id {INT} NOT NULL, subscription_id TEXT NOT NULL, kind TEXT NOT NULL, PRIMARY KEY (account_id, subscription_id));
 )SQL";
@@ -163,6 +168,42 @@ Outcome<QJsonObject> CommunityStore::read(const Session &session, const QString 
         for (const SqlRow &row : *rows)
             terms.append(QJsonObject{{QStringLiteral("term"), row.text(0)}, {QStringLiteral("count"), row.integer(1)}});
         return QJsonObject{{QStringLiteral("terms"), terms}};
+    }
+    if (operation == QLatin1String("feed")) {
+        JsonReader reader(body, {"resultsLimit", "cursor", "editorsChoice"}, operation);
+        const qint64 limit = reader.integer("resultsLimit", 1, 100).value_or(5);
+        const QString cursor = reader.string("cursor", false);
+        const bool editorsChoice = reader.boolean("editorsChoice").value_or(false);
+        if (reader.failed())
+            return reader.error();
+        const QString tie = editorsChoice ? QStringLiteral("feed.choice") : QStringLiteral("feed");
+        qint64 offset = 0;
+        if (!cursor.isEmpty()) {
+            const QStringList parts = cursor.split(u'.');
+            bool ok = false;
+            if (parts.size() == 2)
+                offset = parts[1].toLongLong(&ok);
+            if (!ok || offset < 0 || pageCursor(tie, offset) != cursor)
+                return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another feed"));
+        }
+        ReadTransaction transaction(m_db);
+        if (!transaction.status())
+            return transaction.status().error();
+        // Active notes, newest first, from the index the community operations keep beside the records.
+        auto rows = m_db.run("SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
+                             "r.created_ms, r.modified_by, r.modified_ms FROM community_notes n JOIN records r ON r.zone_id = $1 "
+                             "AND r.record_name = n.record_name WHERE n.status = 0 AND n.editors_choice >= $2 "
+                             "ORDER BY n.created_ms DESC, n.record_name DESC LIMIT $3 OFFSET $4",
+                             {zoneId, qint64(editorsChoice ? 1 : 0), limit + 1, offset});
+        if (!rows)
+            return rows.error();
+        const ZoneRow zoneRow = publicZoneRow(zoneId);
+        QJsonArray records;
+        for (qsizetype i = 0; i < rows->size() && i < limit; ++i)
+            records.append(QJsonDocument::fromJson(recordJson(zoneRow, storedRecordFromRow(rows->at(i)), std::nullopt)).object());
+        QJsonObject answer{{QStringLiteral("records"), records}};
+        answer.insert(QStringLiteral("cursor"), rows->size() > limit ? QJsonValue(pageCursor(tie, offset + limit)) : QJsonValue());
+        return answer;
     }
     if (operation == QLatin1String("note/records")) {
         JsonReader reader(body, {"noteRecordName", "cursor", "resultsLimit"}, operation);

@@ -124,7 +124,15 @@ TEST_P(CommunityRightsTest, TheOperatorGrantsTheAdministratorRoleWhichSuspendsAn
     grantAdministrator(QStringLiteral("admin"));
     EXPECT_TRUE(community(admin, QStringLiteral("me"), {}, false).json().value(QLatin1String("isAdmin")).toBool());
 
+    auto feedNames = [&] {
+        QStringList names;
+        for (const QJsonValue &r : community(admin, QStringLiteral("feed"), {}, false).json().value(QLatin1String("records")).toArray())
+            names.append(r.toObject().value(QLatin1String("recordID")).toObject().value(QLatin1String("recordName")).toString());
+        return names;
+    };
+    EXPECT_EQ(feedNames(), QStringList{note});
     ASSERT_EQ(community(admin, QStringLiteral("user/status"), {{QStringLiteral("userRecordName"), profileOf(alice)}, {QStringLiteral("status"), -1}}).status, 200);
+    EXPECT_TRUE(feedNames().isEmpty()) << "a suspended user's notes leave the feed";
     EXPECT_EQ(fieldInt(publicRecord(admin, profileOf(alice)), "snstatus"), -1);
     EXPECT_EQ(fieldInt(publicRecord(admin, note), "snstatus"), -1);
     // A suspended user acts no more, and the note is not offered for download.
@@ -133,6 +141,7 @@ TEST_P(CommunityRightsTest, TheOperatorGrantsTheAdministratorRoleWhichSuspendsAn
 
     ASSERT_EQ(community(admin, QStringLiteral("user/status"), {{QStringLiteral("userRecordName"), profileOf(alice)}, {QStringLiteral("status"), 0}}).status, 200);
     EXPECT_EQ(fieldInt(publicRecord(admin, note), "snstatus"), 0);
+    EXPECT_EQ(feedNames(), QStringList{note}) << "and come back when the user is restored";
     ASSERT_EQ(community(admin, QStringLiteral("note/editorsChoice"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("editorsChoice"), true}}).status, 200);
     EXPECT_EQ(fieldInt(publicRecord(admin, note), "sniseditorchoice"), 1);
     // An administrator deletes another's note; the count that drops is the owner's.
