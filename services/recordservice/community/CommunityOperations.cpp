@@ -77,7 +77,7 @@ Outcome<qint64> bump(PublicWriter &tx, const QString &recordName, const char *ke
     QJsonObject fields = fieldsOf(**record);
     const qint64 value = std::max<qint64>(0, intField(fields, key) + delta);
     fields.insert(QLatin1String(key), intValue(value));
-    if (Status status = tx.put((*record)->recordType, recordName, fields, (*record)->parent); !status)
+    if (Status status = tx.updateFields(**record, fields); !status)
         return status.error();
     return value;
 }
@@ -326,7 +326,7 @@ Outcome<QJsonObject> setEditorsChoice(PublicWriter &tx, JsonReader &body)
         return note.error();
     QJsonObject fields = fieldsOf(*note);
     fields.insert(QStringLiteral("sniseditorchoice"), intValue(*choice ? 1 : 0));
-    if (Status status = tx.put(QStringLiteral("Note"), noteName, fields, note->parent); !status)
+    if (Status status = tx.updateFields(*note, fields); !status)
         return status.error();
     if (auto indexed = tx.db().run("UPDATE community_notes SET editors_choice = $2 WHERE record_name = $1", {noteName, qint64(*choice ? 1 : 0)}); !indexed)
         return indexed.error();
@@ -502,7 +502,7 @@ Outcome<QJsonObject> setUserStatus(PublicWriter &tx, JsonReader &body)
         return profile.error();
     QJsonObject fields = fieldsOf(*profile);
     fields.insert(QStringLiteral("snstatus"), intValue(*status));
-    if (Status saved = tx.put(QStringLiteral("FolderGroup"), target, fields, profile->parent); !saved)
+    if (Status saved = tx.updateFields(*profile, fields); !saved)
         return saved.error();
     // The user's notes carry the user's status, all of them in this one transaction.
     auto notes = tx.db().run("SELECT record_name FROM records WHERE zone_id = $1 AND record_type = 'Note' AND created_by = $2",
@@ -515,7 +515,7 @@ Outcome<QJsonObject> setUserStatus(PublicWriter &tx, JsonReader &body)
             return note.error();
         QJsonObject noteFields = fieldsOf(*note);
         noteFields.insert(QStringLiteral("snstatus"), intValue(*status));
-        if (Status saved = tx.put(QStringLiteral("Note"), note->recordName, noteFields, note->parent); !saved)
+        if (Status saved = tx.updateFields(*note, noteFields); !saved)
             return saved.error();
     }
     if (auto indexed = tx.db().run("UPDATE community_notes SET status = $2 WHERE owner = $1", {target, *status}); !indexed)

@@ -122,9 +122,13 @@ Status PublicWriter::put(const QString &recordType, const QString &recordName, c
          m_session.userRecordName, now});
     if (!written)
         return written.error();
-    for (const char *sql : {"DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
-                            "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2",
-                            "DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2"}) {
+    // A record that was there may have links and asset references; one that was not, a tombstone.
+    static const char *const kStaleOfExisting[] = {"DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
+                                                   "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"};
+    static const char *const kStaleOfNew[] = {"DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2"};
+    const QList<const char *> stale = *existing ? QList<const char *>(std::begin(kStaleOfExisting), std::end(kStaleOfExisting))
+                                                : QList<const char *>(std::begin(kStaleOfNew), std::end(kStaleOfNew));
+    for (const char *sql : stale) {
         if (auto done = m_db.run(sql, {m_zoneId, recordName}); !done)
             return done.error();
     }
@@ -148,6 +152,19 @@ Status PublicWriter::put(const QString &recordType, const QString &recordName, c
             !referred)
             return referred.error();
     }
+    return success();
+}
+
+Status PublicWriter::updateFields(const StoredRecord &record, const QJsonObject &fields)
+{
+    auto seq = nextSeq();
+    if (!seq)
+        return seq.error();
+    auto written = m_db.run("UPDATE records SET fields = $3, change_seq = $4, modified_by = $5, modified_ms = $6 WHERE zone_id = $1 AND record_name = $2",
+                            {m_zoneId, record.recordName, QJsonDocument(fields).toJson(QJsonDocument::Compact), *seq, m_session.userRecordName,
+                             QDateTime::currentMSecsSinceEpoch()});
+    if (!written)
+        return written.error();
     return success();
 }
 

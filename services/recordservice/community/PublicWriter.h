@@ -32,6 +32,9 @@ public:
     // account unless `creator` names another user record name; an existing one keeps its creator.
     Status put(const QString &recordType, const QString &recordName, const QJsonObject &fields,
                const std::optional<Link> &parent = std::nullopt, const QString &creator = {});
+    // Writes new fields over a record that is there, when they change no reference and no asset (counters,
+    // statuses): the record's links stay as they are.
+    Status updateFields(const StoredRecord &record, const QJsonObject &fields);
     // Deletes the record and, down the zone, every record whose parent or delete-self reference
     // points at it. Returns the names deleted.
     Outcome<QStringList> remove(const QString &recordName);
