@@ -6,6 +6,7 @@
 #include "PostgresConnection.h"
 #include "Schema.h"
 #include "SqliteConnection.h"
+#include "community/CommunityStore.h"
 
 #include <QDir>
 
@@ -22,6 +23,8 @@ Outcome<Engine> openSqliteEngine(const QString &dataFolder)
     engine.connection = std::move(*connection);
     if (Status status = createSchema(*engine.connection); !status)
         return status.error();
+    if (Status status = community::createCommunitySchema(*engine.connection); !status)
+        return status.error();
     engine.assets = std::make_unique<FileAssetStore>(dataFolder + QStringLiteral("/assets"));
     engine.fanout = std::make_unique<LocalChangeFanout>();
     return engine;
@@ -35,6 +38,8 @@ Outcome<Engine> openPostgresEngine(const QString &conninfo)
     Engine engine;
     engine.connection = std::move(*connection);
     if (Status status = createSchema(*engine.connection); !status)
+        return status.error();
+    if (Status status = community::createCommunitySchema(*engine.connection); !status)
         return status.error();
     auto fanout = PostgresChangeFanout::open(conninfo);
     if (!fanout)

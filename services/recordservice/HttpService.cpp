@@ -1,6 +1,7 @@
 #include "HttpService.h"
 
 #include "Names.h"
+#include "community/CommunityRules.h"
 #include "RecordEncoder.h"
 #include "RequestDecoder.h"
 
@@ -51,6 +52,7 @@ HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
       m_engine(std::move(engine)),
       m_settings(settings),
       m_store(m_engine, settings.store),
+      m_community(m_engine, m_store),
       m_accounts(*m_engine.connection, settings.sessionLifetimeMs),
       m_requestLimiter(settings.requestsPerSecond, settings.requestsPerSecond * 2),
       m_signInLimiter(10.0 / 60.0, 10)
@@ -202,6 +204,8 @@ Outcome<Reply> HttpService::route(const QHttpServerRequest &request, QByteArray 
         }
         return unknownEndpoint();
     }
+    if (parts[1] == QLatin1String("community") && parts.size() >= 3 && post)
+        return m_community.handle(*session, parts.mid(2).join(u'/'), request.body(), requestHash(request));
     const auto scope = scopeFromName(parts[1]);
     if (!scope || parts.size() != 4 || !post)
         return unknownEndpoint();
@@ -215,6 +219,10 @@ Outcome<Reply> HttpService::routeDatabase(const Session &session, Scope scope, c
         auto decoded = decodeModifyRecords(body);
         if (!decoded)
             return decoded.error();
+        if (scope == Scope::Public) {
+            if (Status allowed = m_community.checkGenericModify(*decoded); !allowed)
+                return allowed.error();
+        }
         return m_store.modifyRecords(session, scope, *decoded, requestHash(request));
     }
     if (operation == QLatin1String("records/lookup")) {
@@ -227,6 +235,10 @@ Outcome<Reply> HttpService::routeDatabase(const Session &session, Scope scope, c
         auto decoded = decodeQuery(body);
         if (!decoded)
             return decoded.error();
+        if (scope == Scope::Public) {
+            if (Status allowed = community::checkPublicQuery(*decoded); !allowed)
+                return allowed.error();
+        }
         return m_store.query(session, scope, *decoded);
     }
     if (operation == QLatin1String("changes/database")) {

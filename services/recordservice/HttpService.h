@@ -4,6 +4,7 @@
 #include "PushHub.h"
 #include "RateLimiter.h"
 #include "RecordStore.h"
+#include "community/CommunityStore.h"
 
 #include <QAbstractHttpServer>
 #include <QFile>
@@ -44,6 +45,7 @@ private:
     Engine m_engine;
     Settings m_settings;
     RecordStore m_store;
+    community::CommunityStore m_community;
     Accounts m_accounts;
     PushHub *m_push = nullptr;
     RateLimiter m_requestLimiter;

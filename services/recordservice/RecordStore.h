@@ -13,6 +13,10 @@
 
 namespace recordservice {
 
+namespace community {
+class PublicWriter;
+}
+
 // An answer ready to send: HTTP status and JSON body, and for a request that committed changes the
 // instant of the commit (microseconds since 1970, the system clock), sent as the "Commit-Time" header.
 struct Reply {
@@ -61,6 +65,9 @@ public:
     Outcome<QList<PushTarget>> pushTargets(qint64 databaseId, const QList<qint64> &zoneIds);
 
 private:
+    // The community's writes share the transaction, idempotency and change-number steps below.
+    friend class community::PublicWriter;
+
     // Zone lookups: 10 for a private zone of another owner, 26 for a zone the session cannot see.
     Outcome<qint64> databaseIdOf(const Session &session, Scope scope);
     Outcome<ZoneRow> resolveZone(const Session &session, Scope scope, const ZoneName &zone);

@@ -23,6 +23,8 @@ QString serviceUsage()
         "  --max-asset-bytes N         largest asset accepted (default 67108864)\n"
         "  --rate-limit N              requests per second per account, bursts of twice that (default 300)\n"
         "  --request-log FILE          append one line per request (time, method, path, status; no bodies)\n"
+        "  --grant-admin USERNAME      give the account the community's administrator role, then exit\n"
+        "  --revoke-admin USERNAME     take the role back, then exit\n"
         "  --help                      show this text\n"
         "  --version                   show the version and the API version\n");
 }
@@ -91,6 +93,10 @@ std::variant<ServiceOptions, QString> parseServiceOptions(const QStringList &arg
             if (!rate)
                 return QStringLiteral("--rate-limit takes a number of requests per second");
             options.service.requestsPerSecond = double(*rate);
+        } else if (argument == QLatin1String("--grant-admin")) {
+            options.grantAdmin = value;
+        } else if (argument == QLatin1String("--revoke-admin")) {
+            options.revokeAdmin = value;
         } else if (argument == QLatin1String("--request-log")) {
             options.service.requestLogPath = value;
         } else {

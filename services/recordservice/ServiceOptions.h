@@ -14,6 +14,10 @@ struct ServiceOptions {
     QString dataFolder;       // empty: the user's data folder
     QString postgresConninfo; // empty: the embedded SQLite engine
     HttpService::Settings service;
+    // The operator's grant or withdrawal of the community's administrator role, by user name: the
+    // program changes the role and exits.
+    QString grantAdmin;
+    QString revokeAdmin;
     bool help = false;
     bool version = false;
 };

@@ -45,6 +45,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "inkwarden-recordservice: %s\n", qPrintable(engine.error().reason));
         return 1;
     }
+    if (!options.grantAdmin.isEmpty() || !options.revokeAdmin.isEmpty()) {
+        const bool grant = !options.grantAdmin.isEmpty();
+        const QString &userName = grant ? options.grantAdmin : options.revokeAdmin;
+        if (Status status = community::setAdministrator(*engine->connection, userName, grant); !status) {
+            std::fprintf(stderr, "inkwarden-recordservice: %s\n", qPrintable(status.error().reason));
+            return 1;
+        }
+        std::printf("%s is %s a community administrator\n", qPrintable(userName), grant ? "now" : "no longer");
+        return 0;
+    }
     HttpService service(std::move(*engine), options.service);
     auto *server = new QTcpServer(&service);
     if (!server->listen(options.address, options.port)) {

@@ -1,0 +1,309 @@
+#include "CommunityStore.h"
+
+#include "CommunityOperations.h"
+#include "CommunityRules.h"
+#include "PublicWriter.h"
+#include "JsonReader.h"
+#include "Names.h"
+#include "RecordEncoder.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonArray>
+
+#include <cstring>
+
+namespace recordservice::community {
+
+namespace {
+
+using Operation = Outcome<QJsonObject> (*)(PublicWriter &, JsonReader &);
+
+struct OperationEntry {
+    const char *path;
+    Operation run;
+    std::initializer_list<const char *> members;
+};
+
+// Every writing operation, with the members its body may have (idempotencyKey included).
+const OperationEntry kOperations[] = {
+    {"profile/save", saveProfile, {"idempotencyKey", "firstName", "lastName", "userName", "bio", "photo", "isPublic"}},
+    {"profile/delete", deleteProfile, {"idempotencyKey"}},
+    {"note/publish", publishNote, {"idempotencyKey", "zoneName", "noteRecordName", "description"}},
+    {"note/delete", deleteNote, {"idempotencyKey", "noteRecordName"}},
+    {"note/editorsChoice", setEditorsChoice, {"idempotencyKey", "noteRecordName", "editorsChoice"}},
+    {"note/download", countDownload, {"idempotencyKey", "noteRecordName"}},
+    {"like", setLike, {"idempotencyKey", "noteRecordName", "liked"}},
+    {"comment", addComment, {"idempotencyKey", "noteRecordName", "text"}},
+    {"follow", follow, {"idempotencyKey", "userRecordName"}},
+    {"follow/answer", answerFollow, {"idempotencyKey", "followRecordName", "accept"}},
+    {"user/status", setUserStatus, {"idempotencyKey", "userRecordName", "status"}},
+    {"tag/follow", followTag, {"idempotencyKey", "tag"}},
+    {"search/count", countSearch, {"idempotencyKey", "term"}},
+    {"subscriptions/save", saveSubscription, {"idempotencyKey", "subscriptionID", "kind", "userRecordName"}},
+};
+
+const char *const kTables = R"SQL(
+CREATE TABLE IF NOT EXISTS community_admins (account_id {INT} PRIMARY KEY, granted_ms {INT} NOT NULL);
+CREATE TABLE IF NOT EXISTS community_search_users (term TEXT NOT NULL, account_id {INT} NOT NULL, PRIMARY KEY (term, account_id));
+CREATE TABLE IF NOT EXISTS community_notes (
+  record_name TEXT PRIMARY KEY, owner TEXT NOT NULL, created_ms {INT} NOT NULL, status {INT} NOT NULL, editors_choice {INT} NOT NULL);
+CREATE INDEX IF NOT EXISTS community_notes_by_time ON community_notes (status, created_ms);
+CREATE INDEX IF NOT EXISTS community_notes_by_owner ON community_notes (owner);
+CREATE INDEX IF NOT EXISTS records_by_parent ON records (zone_id, parent_name);
+CREATE TABLE IF NOT EXISTS community_subscriptions (
+  account_id {INT} NOT NULL, subscription_id TEXT NOT NULL, kind TEXT NOT NULL, PRIMARY KEY (account_id, subscription_id));
+)SQL";
+
+// Every read of one request sees the same snapshot.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(SqlConnection &connection) : m_connection(connection), m_status(connection.beginRead()) {}
+    ~ReadTransaction()
+    {
+        if (m_status)
+            m_connection.rollback();
+    }
+    const Status &status() const { return m_status; }
+
+private:
+    SqlConnection &m_connection;
+    Status m_status;
+};
+
+// A search term is shown to others only once this many accounts searched it.
+constexpr int kTopSearchMinimumSearchers = 3;
+
+ZoneRow publicZoneRow(qint64 zoneId)
+{
+    ZoneRow zone;
+    zone.id = zoneId;
+    zone.scope = Scope::Public;
+    zone.zoneName = QString::fromLatin1(kPublicZoneName);
+    zone.ownedBySession = true;
+    return zone;
+}
+
+QString pageCursor(const QString &noteName, qint64 offset)
+{
+    const QByteArray tie = QCryptographicHash::hash(noteName.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QString::fromLatin1(tie) + u'.' + QString::number(offset);
+}
+
+}  // namespace
+
+CommunityStore::CommunityStore(Engine &engine, RecordStore &store) : m_engine(engine), m_store(store), m_db(*engine.connection) {}
+
+Outcome<Reply> CommunityStore::handle(const Session &session, const QString &operation, const QByteArray &body, const QByteArray &requestHash)
+{
+    auto object = parseBody(body.trimmed().isEmpty() ? QByteArray("{}") : body);
+    if (!object)
+        return object.error();
+    for (const OperationEntry &entry : kOperations) {
+        if (operation != QLatin1String(entry.path))
+            continue;
+        JsonReader reader(*object, entry.members, operation);
+        const QString key = reader.string("idempotencyKey");
+        if (reader.failed())
+            return reader.error();
+        PublicWriter tx(m_engine, m_store, session);
+        if (auto answered = tx.begin(key, requestHash))
+            return *answered;
+        auto answer = entry.run(tx, reader);
+        if (!answer)
+            return answer.error();  // the transaction rolls back: nothing of it stays
+        return tx.commit(*answer);
+    }
+    auto answer = read(session, operation, *object);
+    if (!answer)
+        return answer.error();
+    return Reply{200, compactJson(*answer)};
+}
+
+Outcome<QJsonObject> CommunityStore::read(const Session &session, const QString &operation, const QJsonObject &body)
+{
+    auto zone = m_db.run("SELECT z.id FROM databases d JOIN zones z ON z.database_id = d.id WHERE d.account_id = 0 AND d.scope = 2");
+    if (!zone || zone->isEmpty())
+        return zone ? makeError(ErrorCode::InternalError, QStringLiteral("no public database")) : zone.error();
+    const qint64 zoneId = zone->first().integer(0);
+    if (operation == QLatin1String("me")) {
+        JsonReader reader(body, {}, operation);
+        if (reader.failed())
+            return reader.error();
+        auto admin = isAdministrator(m_db, session.accountId);
+        if (!admin)
+            return admin.error();
+        auto profile = loadPublicRecord(m_db, zoneId, profileRecordName(session.userRecordName));
+        if (!profile)
+            return profile.error();
+        QJsonObject answer{{QStringLiteral("userRecordName"), profileRecordName(session.userRecordName)},
+                           {QStringLiteral("isAdmin"), *admin},
+                           {QStringLiteral("hasProfile"), bool(*profile)}};
+        if (*profile)
+            answer.insert(QStringLiteral("status"), intField(fieldsOf(**profile), "snstatus"));
+        return answer;
+    }
+    if (operation == QLatin1String("admins/check")) {
+        JsonReader reader(body, {"userRecordName"}, operation);
+        const QString user = accountOfProfile(reader.string("userRecordName"));
+        if (reader.failed())
+            return reader.error();
+        auto rows = m_db.run("SELECT 1 FROM community_admins c JOIN accounts a ON a.id = c.account_id WHERE a.user_record_name = $1", {user});
+        if (!rows)
+            return rows.error();
+        return QJsonObject{{QStringLiteral("isAdmin"), !rows->isEmpty()}};
+    }
+    if (operation == QLatin1String("searches/top")) {
+        JsonReader reader(body, {"resultsLimit"}, operation);
+        const qint64 limit = reader.integer("resultsLimit", 1, 100).value_or(10);
+        if (reader.failed())
+            return reader.error();
+        auto rows = m_db.run("SELECT term, COUNT(*) FROM community_search_users GROUP BY term HAVING COUNT(*) >= $1 "
+                             "ORDER BY COUNT(*) DESC, term LIMIT $2",
+                             {qint64(kTopSearchMinimumSearchers), limit});
+        if (!rows)
+            return rows.error();
+        QJsonArray terms;
+        for (const SqlRow &row : *rows)
+            terms.append(QJsonObject{{QStringLiteral("term"), row.text(0)}, {QStringLiteral("count"), row.integer(1)}});
+        return QJsonObject{{QStringLiteral("terms"), terms}};
+    }
+    if (operation == QLatin1String("feed")) {
+        JsonReader reader(body, {"resultsLimit", "cursor", "editorsChoice"}, operation);
+        const qint64 limit = reader.integer("resultsLimit", 1, 100).value_or(5);
+        const QString cursor = reader.string("cursor", false);
+        const bool editorsChoice = reader.boolean("editorsChoice").value_or(false);
+        if (reader.failed())
+            return reader.error();
+        const QString tie = editorsChoice ? QStringLiteral("feed.choice") : QStringLiteral("feed");
+        qint64 offset = 0;
+        if (!cursor.isEmpty()) {
+            const QStringList parts = cursor.split(u'.');
+            bool ok = false;
+            if (parts.size() == 2)
+                offset = parts[1].toLongLong(&ok);
+            if (!ok || offset < 0 || pageCursor(tie, offset) != cursor)
+                return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another feed"));
+        }
+        ReadTransaction transaction(m_db);
+        if (!transaction.status())
+            return transaction.status().error();
+        // Active notes, newest first, from the index the community operations keep beside the records.
+        auto rows = m_db.run("SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
+                             "r.created_ms, r.modified_by, r.modified_ms FROM community_notes n JOIN records r ON r.zone_id = $1 "
+                             "AND r.record_name = n.record_name WHERE n.status = 0 AND n.editors_choice >= $2 "
+                             "ORDER BY n.created_ms DESC, n.record_name DESC LIMIT $3 OFFSET $4",
+                             {zoneId, qint64(editorsChoice ? 1 : 0), limit + 1, offset});
+        if (!rows)
+            return rows.error();
+        const ZoneRow zoneRow = publicZoneRow(zoneId);
+        QJsonArray records;
+        for (qsizetype i = 0; i < rows->size() && i < limit; ++i)
+            records.append(QJsonDocument::fromJson(recordJson(zoneRow, storedRecordFromRow(rows->at(i)), std::nullopt)).object());
+        QJsonObject answer{{QStringLiteral("records"), records}};
+        answer.insert(QStringLiteral("cursor"), rows->size() > limit ? QJsonValue(pageCursor(tie, offset + limit)) : QJsonValue());
+        return answer;
+    }
+    if (operation == QLatin1String("note/records")) {
+        JsonReader reader(body, {"noteRecordName", "cursor", "resultsLimit"}, operation);
+        const QString noteName = reader.string("noteRecordName");
+        const QString cursor = reader.string("cursor", false);
+        const qint64 limit = reader.integer("resultsLimit", 1, 400).value_or(200);
+        if (reader.failed())
+            return reader.error();
+        qint64 offset = 0;
+        if (!cursor.isEmpty()) {
+            const QStringList parts = cursor.split(u'.');
+            bool ok = false;
+            if (parts.size() == 2)
+                offset = parts[1].toLongLong(&ok);
+            if (!ok || offset < 0 || pageCursor(noteName, offset) != cursor)
+                return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another note"));
+        }
+        ReadTransaction transaction(m_db);
+        if (!transaction.status())
+            return transaction.status().error();
+        auto note = loadPublicRecord(m_db, zoneId, noteName);
+        if (!note)
+            return note.error();
+        if (!*note || (*note)->recordType != QLatin1String("Note")
+            || (intField(fieldsOf(**note), "snstatus") != 0 && (*note)->createdBy != session.userRecordName))
+            return makeError(ErrorCode::UnknownItem, QStringLiteral("no published note \"%1\"").arg(noteName));
+        // The note and its tree; its likes, comments and tag links are not part of a download.
+        auto rows = m_db.run(
+            "WITH RECURSIVE tree(name, depth) AS (SELECT $2, 0 UNION SELECT r.record_name, t.depth + 1 FROM records r JOIN tree t "
+            "ON r.parent_name = t.name WHERE r.zone_id = $1 AND t.depth < 64 AND r.record_type NOT IN ('Likes', 'Comments', 'Tag_Note')) "
+            "SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, modified_by, "
+            "modified_ms FROM records WHERE zone_id = $1 AND record_name IN (SELECT name FROM tree) ORDER BY record_name LIMIT $3 OFFSET $4",
+            {zoneId, noteName, limit + 1, offset});
+        if (!rows)
+            return rows.error();
+        const ZoneRow zoneRow = publicZoneRow(zoneId);
+        QJsonArray records;
+        for (qsizetype i = 0; i < rows->size() && i < limit; ++i)
+            records.append(QJsonDocument::fromJson(recordJson(zoneRow, storedRecordFromRow(rows->at(i)), std::nullopt)).object());
+        QJsonObject answer{{QStringLiteral("records"), records}};
+        answer.insert(QStringLiteral("cursor"), rows->size() > limit ? QJsonValue(pageCursor(noteName, offset + limit)) : QJsonValue());
+        return answer;
+    }
+    return makeError(ErrorCode::InvalidArguments, QStringLiteral("unknown endpoint"));
+}
+
+Status CommunityStore::checkGenericModify(const ModifyRecordsRequest &request)
+{
+    for (const RecordInput &save : request.saves) {
+        if (isCommunityType(save.recordType))
+            return makeError(ErrorCode::PermissionFailure, QStringLiteral("%1 records are written through /v1/community").arg(save.recordType));
+    }
+    if (request.deletes.isEmpty())
+        return success();
+    auto zone = m_db.run("SELECT z.id FROM databases d JOIN zones z ON z.database_id = d.id WHERE d.account_id = 0 AND d.scope = 2");
+    if (!zone || zone->isEmpty())
+        return zone ? makeError(ErrorCode::InternalError, QStringLiteral("no public database")) : zone.error();
+    for (const RecordName &id : request.deletes) {
+        auto rows = m_db.run("SELECT record_type FROM records WHERE zone_id = $1 AND record_name = $2", {zone->first().integer(0), id.recordName});
+        if (!rows)
+            return rows.error();
+        if (!rows->isEmpty() && isCommunityType(rows->first().text(0)))
+            return makeError(ErrorCode::PermissionFailure, QStringLiteral("community records are deleted through /v1/community"));
+    }
+    return success();
+}
+
+Status createCommunitySchema(SqlConnection &connection)
+{
+    QString sql = QString::fromUtf8(kTables);
+    sql.replace(QStringLiteral("{INT}"), QLatin1String(!std::strcmp(connection.engineName(), "postgres") ? "BIGINT" : "INTEGER"));
+    if (Status status = connection.beginWrite(); !status)
+        return status;
+    TransactionGuard guard(connection);
+    if (!std::strcmp(connection.engineName(), "postgres")) {
+        if (auto locked = connection.run("SELECT pg_advisory_xact_lock(5176)"); !locked)
+            return locked.error();
+    }
+    if (Status status = connection.script(sql); !status)
+        return status;
+    return guard.commit();
+}
+
+Status setAdministrator(SqlConnection &connection, const QString &userName, bool administrator)
+{
+    auto account = connection.run("SELECT id FROM accounts WHERE user_name = $1", {userName.toLower()});
+    if (!account)
+        return account.error();
+    if (account->isEmpty())
+        return makeError(ErrorCode::UnknownItem, QStringLiteral("no account named \"%1\"").arg(userName));
+    if (Status status = connection.beginWrite(); !status)
+        return status;
+    TransactionGuard guard(connection);
+    auto changed = administrator
+        ? connection.run("INSERT INTO community_admins (account_id, granted_ms) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+                         {account->first().integer(0), QDateTime::currentMSecsSinceEpoch()})
+        : connection.run("DELETE FROM community_admins WHERE account_id = $1", {account->first().integer(0)});
+    if (!changed)
+        return changed.error();
+    return guard.commit();
+}
+
+}  // namespace recordservice::community

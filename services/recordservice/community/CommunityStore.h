@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Engine.h"
+#include "RecordStore.h"
+#include "Requests.h"
+#include "Session.h"
+
+#include <QJsonObject>
+
+namespace recordservice::community {
+
+// The community on the public database: profiles, published notes, follows, likes, comments, tags,
+// searches and administrators, written only through these operations (API.md, "Community"). Every
+// identity field is stamped from the session, every counter moves on the service as a side effect
+// of a change of state, and an operation with an idempotency key is applied once however often it
+// is sent. Rights are checked here: owners write their own records; administrators (granted by the
+// operator, `--grant-admin`) change statuses, editors' choices and delete notes.
+class CommunityStore {
+public:
+    CommunityStore(Engine &engine, RecordStore &store);
+
+    // One POST /v1/community/OPERATION.
+    Outcome<Reply> handle(const Session &session, const QString &operation, const QByteArray &body, const QByteArray &requestHash);
+
+    // A generic modify of the public database may not save or delete community records (10).
+    Status checkGenericModify(const ModifyRecordsRequest &request);
+
+    class Transaction;
+
+private:
+    Outcome<QJsonObject> run(Transaction &tx, const QString &operation, const QJsonObject &body);
+    Outcome<QJsonObject> read(const Session &session, const QString &operation, const QJsonObject &body);
+
+    Engine &m_engine;
+    RecordStore &m_store;
+    SqlConnection &m_db;
+};
+
+// The tables the community keeps beside the records: administrators, search counts, subscriptions.
+Status createCommunitySchema(SqlConnection &connection);
+
+// The operator's grant or withdrawal of the administrator role, by user name; 11 for no such account.
+Status setAdministrator(SqlConnection &connection, const QString &userName, bool administrator);
+
+}  // namespace recordservice::community

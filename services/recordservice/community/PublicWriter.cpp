@@ -1,0 +1,238 @@
+#include "PublicWriter.h"
+
+#include "FieldValues.h"
+#include "Names.h"
+#include "RecordEncoder.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace recordservice::community {
+
+QJsonObject intValue(qint64 number)
+{
+    return QJsonObject{{QStringLiteral("type"), QStringLiteral("int64")}, {QStringLiteral("value"), QString::number(number)}};
+}
+
+QJsonObject stringValue(const QString &text)
+{
+    return QJsonObject{{QStringLiteral("type"), QStringLiteral("string")}, {QStringLiteral("value"), text}};
+}
+
+QJsonObject referenceValue(const QString &recordName, bool deleteSelf)
+{
+    return QJsonObject{{QStringLiteral("type"), QStringLiteral("reference")},
+                       {QStringLiteral("value"), QJsonObject{{QStringLiteral("recordName"), recordName},
+                                                             {QStringLiteral("action"), deleteSelf ? QStringLiteral("deleteSelf") : QStringLiteral("none")}}}};
+}
+
+qint64 intField(const QJsonObject &fields, const char *key)
+{
+    const QJsonObject value = fields.value(QLatin1String(key)).toObject();
+    const QString type = value.value(QLatin1String("type")).toString();
+    if (type == QLatin1String("int64"))
+        return value.value(QLatin1String("value")).toString().toLongLong();
+    if (type == QLatin1String("double"))
+        return qint64(value.value(QLatin1String("value")).toDouble());
+    return 0;
+}
+
+QString stringField(const QJsonObject &fields, const char *key)
+{
+    const QJsonObject value = fields.value(QLatin1String(key)).toObject();
+    return value.value(QLatin1String("type")).toString() == QLatin1String("string") ? value.value(QLatin1String("value")).toString() : QString();
+}
+
+QJsonObject fieldsOf(const StoredRecord &record) { return QJsonDocument::fromJson(record.fieldsJson).object(); }
+
+Outcome<std::optional<StoredRecord>> loadPublicRecord(SqlConnection &db, qint64 zoneId, const QString &recordName)
+{
+    auto rows = db.run("SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, "
+                       "modified_by, modified_ms FROM records WHERE zone_id = $1 AND record_name = $2",
+                       {zoneId, recordName});
+    if (!rows)
+        return rows.error();
+    if (rows->isEmpty())
+        return std::optional<StoredRecord>{};
+    return std::optional<StoredRecord>{storedRecordFromRow(rows->first())};
+}
+
+PublicWriter::PublicWriter(Engine &engine, RecordStore &store, const Session &session)
+    : m_engine(engine), m_store(store), m_db(*engine.connection), m_session(session)
+{
+}
+
+std::optional<Outcome<Reply>> PublicWriter::begin(const QString &idempotencyKey, const QByteArray &requestHash)
+{
+    if (!isValidIdempotencyKey(idempotencyKey))
+        return Outcome<Reply>(makeError(ErrorCode::InvalidArguments, QStringLiteral("an idempotency key has 16 to 128 characters A-Z a-z 0-9 _ -")));
+    m_key = idempotencyKey;
+    m_requestHash = requestHash;
+    if (auto answered = m_store.beginModify(m_session, idempotencyKey, requestHash, m_guard))
+        return answered;
+    auto ids = m_db.run("SELECT d.id, z.id FROM databases d JOIN zones z ON z.database_id = d.id WHERE d.account_id = 0 AND d.scope = 2 "
+                        "AND z.zone_name = $1",
+                        {QString::fromLatin1(kPublicZoneName)});
+    if (!ids)
+        return Outcome<Reply>(ids.error());
+    if (ids->isEmpty())
+        return Outcome<Reply>(makeError(ErrorCode::InternalError, QStringLiteral("no public database")));
+    m_databaseId = ids->first().integer(0);
+    m_zoneId = ids->first().integer(1);
+    // The database's row lock first, as every writer takes it: change numbers stay in commit order.
+    auto current = m_store.lockDatabase(m_databaseId);
+    if (!current)
+        return Outcome<Reply>(current.error());
+    m_seq = *current;
+    return std::nullopt;
+}
+
+Outcome<qint64> PublicWriter::nextSeq()
+{
+    m_changed = true;
+    return ++m_seq;
+}
+
+Outcome<std::optional<StoredRecord>> PublicWriter::load(const QString &recordName) { return m_store.loadRecord(m_zoneId, recordName); }
+
+Status PublicWriter::put(const QString &recordType, const QString &recordName, const QJsonObject &fields, const std::optional<Link> &parent,
+                         const QString &creator)
+{
+    auto existing = load(recordName);
+    if (!existing)
+        return existing.error();
+    if (*existing && (*existing)->recordType != recordType)
+        return makeError(ErrorCode::InvalidArguments, QStringLiteral("a record keeps its type"));
+    auto seq = nextSeq();
+    if (!seq)
+        return seq.error();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString createdBy = *existing ? (*existing)->createdBy : (creator.isEmpty() ? m_session.userRecordName : creator);
+    const qint64 createdMs = *existing ? (*existing)->createdMs : now;
+    const QByteArray json = QJsonDocument(fields).toJson(QJsonDocument::Compact);
+    const SqlValue parentName = parent ? SqlValue{parent->recordName} : SqlValue{};
+    auto written = m_db.run(
+        "INSERT INTO records (zone_id, record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, "
+        "created_ms, modified_by, modified_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
+        "ON CONFLICT (zone_id, record_name) DO UPDATE SET fields = excluded.fields, parent_name = excluded.parent_name, "
+        "parent_delete_self = excluded.parent_delete_self, change_seq = excluded.change_seq, modified_by = excluded.modified_by, "
+        "modified_ms = excluded.modified_ms",
+        {m_zoneId, recordName, recordType, json, parentName, qint64(parent && parent->deleteSelf), *seq, createdBy, createdMs,
+         m_session.userRecordName, now});
+    if (!written)
+        return written.error();
+    // A record that was there may have links and asset references; one that was not, a tombstone.
+    static const char *const kStaleOfExisting[] = {"DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
+                                                   "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"};
+    static const char *const kStaleOfNew[] = {"DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2"};
+    const QList<const char *> stale = *existing ? QList<const char *>(std::begin(kStaleOfExisting), std::end(kStaleOfExisting))
+                                                : QList<const char *>(std::begin(kStaleOfNew), std::end(kStaleOfNew));
+    for (const char *sql : stale) {
+        if (auto done = m_db.run(sql, {m_zoneId, recordName}); !done)
+            return done.error();
+    }
+    const FieldLinks links = linksOf(fields);
+    QSet<QString> targets;
+    if (parent && parent->deleteSelf)
+        targets.insert(parent->recordName);
+    for (const Link &link : links.references) {
+        if (link.deleteSelf)
+            targets.insert(link.recordName);
+    }
+    for (const QString &target : targets) {
+        if (auto linked = m_db.run("INSERT INTO record_links (zone_id, record_name, target_name) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+                                   {m_zoneId, recordName, target});
+            !linked)
+            return linked.error();
+    }
+    for (const QString &hash : links.assetHashes) {
+        if (auto referred = m_db.run("INSERT INTO asset_refs (zone_id, record_name, sha256) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+                                     {m_zoneId, recordName, hash});
+            !referred)
+            return referred.error();
+    }
+    return success();
+}
+
+Status PublicWriter::updateFields(const StoredRecord &record, const QJsonObject &fields)
+{
+    auto seq = nextSeq();
+    if (!seq)
+        return seq.error();
+    auto written = m_db.run("UPDATE records SET fields = $3, change_seq = $4, modified_by = $5, modified_ms = $6 WHERE zone_id = $1 AND record_name = $2",
+                            {m_zoneId, record.recordName, QJsonDocument(fields).toJson(QJsonDocument::Compact), *seq, m_session.userRecordName,
+                             QDateTime::currentMSecsSinceEpoch()});
+    if (!written)
+        return written.error();
+    return success();
+}
+
+Outcome<QStringList> PublicWriter::remove(const QString &recordName)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QStringList removed;
+    QStringList queue{recordName};
+    QSet<QString> seen;
+    while (!queue.isEmpty()) {
+        const QString name = queue.takeFirst();
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        auto rows = m_db.run("SELECT record_type FROM records WHERE zone_id = $1 AND record_name = $2", {m_zoneId, name});
+        if (!rows)
+            return rows.error();
+        if (rows->isEmpty())
+            continue;
+        auto seq = nextSeq();
+        if (!seq)
+            return seq.error();
+        // Children by their record parent too: a published tree keeps the parents its records had.
+        auto children = m_db.run("SELECT record_name FROM records WHERE zone_id = $1 AND parent_name = $2", {m_zoneId, name});
+        if (!children)
+            return children.error();
+        auto referrers = m_db.run("SELECT record_name FROM record_links WHERE zone_id = $1 AND target_name = $2", {m_zoneId, name});
+        if (!referrers)
+            return referrers.error();
+        for (const char *sql : {"DELETE FROM records WHERE zone_id = $1 AND record_name = $2",
+                                "DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
+                                "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"}) {
+            if (auto done = m_db.run(sql, {m_zoneId, name}); !done)
+                return done.error();
+        }
+        auto tomb = m_db.run("INSERT INTO record_tombstones (zone_id, record_name, record_type, change_seq, deleted_ms) VALUES ($1, $2, $3, $4, $5) "
+                             "ON CONFLICT (zone_id, record_name) DO UPDATE SET record_type = excluded.record_type, "
+                             "change_seq = excluded.change_seq, deleted_ms = excluded.deleted_ms",
+                             {m_zoneId, name, rows->first().text(0), *seq, now});
+        if (!tomb)
+            return tomb.error();
+        removed.append(name);
+        for (const SqlRow &row : *children)
+            queue.append(row.text(0));
+        for (const SqlRow &row : *referrers)
+            queue.append(row.text(0));
+    }
+    return removed;
+}
+
+Outcome<Reply> PublicWriter::commit(const QJsonObject &answer)
+{
+    if (m_changed) {
+        if (Status status = m_store.finishWrite(m_databaseId, m_seq, {{m_zoneId, m_seq}}); !status)
+            return status.error();
+    }
+    Reply reply{200, compactJson(answer)};
+    if (Status status = m_store.remember(m_session, m_key, m_requestHash, reply); !status)
+        return status.error();
+    if (m_changed) {
+        if (Status status = m_engine.fanout->beforeCommit(m_db, m_databaseId, {m_zoneId}); !status)
+            return status.error();
+    }
+    if (Status status = m_guard->commit(); !status)
+        return status.error();
+    if (m_changed)
+        m_engine.fanout->afterCommit(m_databaseId, {m_zoneId});
+    return reply;
+}
+
+}  // namespace recordservice::community

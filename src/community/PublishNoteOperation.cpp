@@ -1,0 +1,134 @@
+#include "community/PublishNoteOperation.h"
+
+#include "community/CommunityNames.h"
+#include "platform/cloud/RecordCoding.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+namespace community {
+
+namespace {
+
+// What one modify may carry (the service's limits, with room for the JSON around the fields).
+constexpr qsizetype kBatchRecords = 200;
+constexpr qsizetype kBatchBytes = 1'200'000;
+
+}  // namespace
+
+PublishNoteOperation::PublishNoteOperation(std::shared_ptr<cloud::ServiceTransport> transport, QList<cloud::Record> records, QString description)
+    : CloudOperation(std::move(transport)), m_description(std::move(description)), m_publishKey(cloud::newIdempotencyKey())
+{
+    m_zone.zoneName = QStringLiteral("publish-") + QUuid::createUuid().toString(QUuid::Id128);
+    m_zone.ownerName = QLatin1String(cloud::kCurrentUserOwnerName);
+    // The records move into the staging zone; each keeps its tree by a record parent, which the
+    // service follows when it publishes (the public form of a record has only the "parent" field).
+    auto staged = std::make_shared<QList<cloud::Record>>();
+    for (const cloud::Record &record : records) {
+        cloud::Record copy(record.recordType(), cloud::RecordID{record.recordID().recordName, m_zone});
+        for (const QString &key : record.allKeys()) {
+            cloud::RecordValue value = *record.value(key);
+            if (auto *reference = std::get_if<cloud::RecordScalar>(&value); reference && std::holds_alternative<cloud::Reference>(*reference))
+                std::get<cloud::Reference>(*reference).recordID.zoneID = m_zone;
+            copy.setValue(key, value);
+        }
+        std::optional<cloud::Reference> parent = record.parent();
+        if (!parent && !staged->isEmpty()) {
+            if (auto value = record.value(QStringLiteral("parent")); value && cloud::scalarAs<cloud::Reference>(*value))
+                parent = *cloud::scalarAs<cloud::Reference>(*value);
+        }
+        if (parent)
+            parent->recordID.zoneID = m_zone;
+        // The note's own parent is the publisher's profile, which the service sets.
+        copy.setParent(staged->isEmpty() ? std::nullopt : parent);
+        if (staged->isEmpty())
+            copy.removeValue(QStringLiteral("parent"));
+        staged->append(copy);
+    }
+    m_records = staged;
+}
+
+void PublishNoteOperation::begin()
+{
+    if (m_records->isEmpty() || m_records->first().recordType() != QLatin1String("Note")) {
+        finishWith(clientError(cloud::ErrorCode::InvalidArguments, QStringLiteral("a publish starts with the note's record")));
+        return;
+    }
+    const QJsonObject zones{{QStringLiteral("idempotencyKey"), cloud::newIdempotencyKey()},
+                            {QStringLiteral("save"), QJsonArray{cloud::zoneIDToJson(m_zone)}}};
+    post(QStringLiteral("/v1/private/zones/modify"), zones, [this](cloud::ServiceTransport::Reply reply) {
+        if (reply.error) {
+            finish({}, reply.error);
+            return;
+        }
+        uploadAssets(m_records, cloud::FieldSelection::AllKeys, [this](std::optional<cloud::CloudError> error) {
+            if (error) {
+                removeStagingZone([this, error] { finish({}, error); });
+                return;
+            }
+            stageNext(0);
+        });
+    });
+}
+
+void PublishNoteOperation::stageNext(qsizetype from)
+{
+    if (from >= m_records->size()) {
+        publish();
+        return;
+    }
+    QJsonArray batch;
+    qsizetype bytes = 0;
+    qsizetype next = from;
+    while (next < m_records->size() && batch.size() < kBatchRecords) {
+        const QJsonObject json = cloud::recordToJson(m_records->at(next), cloud::FieldSelection::AllKeys);
+        const qsizetype size = QJsonDocument(json).toJson(QJsonDocument::Compact).size();
+        if (!batch.isEmpty() && bytes + size > kBatchBytes)
+            break;
+        batch.append(json);
+        bytes += size;
+        ++next;
+    }
+    const QJsonObject body{{QStringLiteral("idempotencyKey"), cloud::newIdempotencyKey()},
+                           {QStringLiteral("atomic"), true},
+                           {QStringLiteral("savePolicy"), QStringLiteral("allKeys")},
+                           {QStringLiteral("save"), batch}};
+    post(QStringLiteral("/v1/private/records/modify"), body, [this, next](cloud::ServiceTransport::Reply reply) {
+        if (reply.error) {
+            removeStagingZone([this, error = reply.error] { finish({}, error); });
+            return;
+        }
+        if (progressBlock)
+            progressBlock(next, m_records->size());
+        stageNext(next);
+    });
+}
+
+void PublishNoteOperation::publish()
+{
+    const QJsonObject body{{QStringLiteral("idempotencyKey"), m_publishKey},
+                           {QStringLiteral("zoneName"), m_zone.zoneName},
+                           {QStringLiteral("noteRecordName"), m_records->first().recordID().recordName},
+                           {QStringLiteral("description"), m_description}};
+    post(QStringLiteral("/v1/community/") + QLatin1String(operations::kPublishNote), body, [this](cloud::ServiceTransport::Reply reply) {
+        removeStagingZone([this, reply] { finish(reply.body, reply.error); });
+    });
+}
+
+void PublishNoteOperation::removeStagingZone(std::function<void()> then)
+{
+    const QJsonObject zones{{QStringLiteral("idempotencyKey"), cloud::newIdempotencyKey()},
+                            {QStringLiteral("delete"), QJsonArray{cloud::zoneIDToJson(m_zone)}}};
+    // A zone left behind by a failure here holds only this publish's copy; it does not change the outcome.
+    post(QStringLiteral("/v1/private/zones/modify"), zones, [then = std::move(then)](cloud::ServiceTransport::Reply) { then(); });
+}
+
+void PublishNoteOperation::finish(const QJsonObject &answer, const std::optional<cloud::CloudError> &error)
+{
+    if (publishCompletionBlock)
+        publishCompletionBlock(answer, error);
+    finishWith(error);
+}
+
+}  // namespace community

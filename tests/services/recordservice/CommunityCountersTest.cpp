@@ -1,0 +1,149 @@
+// Counters under many users at once, replays, an interrupted publish and a large download.
+#include "CommunityFixture.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace rstest {
+namespace {
+
+class CommunityCountersTest : public CommunityTest {};
+
+// Two clients, each liking one note for its own set of accounts at the same time. The full count
+// (2 x 1,000) runs in the benchmark `scripts/bench community`; here it is bounded in time.
+TEST_P(CommunityCountersTest, ConcurrentLikesFromTwoClientsAllCount)
+{
+    constexpr int kPerClient = 25;
+    const Account owner = member(QStringLiteral("owner"));
+    const QString note = publish(owner, QStringLiteral("Note.Liked"));
+    QList<Account> likers[2];
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < kPerClient; ++i)
+            likers[c].append(member(QStringLiteral("liker%1x%2").arg(c).arg(i)));
+    }
+    std::atomic<int> refused{0};
+    auto client = [&](int c) {
+        HttpClient http(m_service->port());
+        for (const Account &who : likers[c]) {
+            const HttpResponse liked = http.post(QStringLiteral("/v1/community/like"),
+                                                 {{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("noteRecordName"), note},
+                                                  {QStringLiteral("liked"), true}},
+                                                 who.token);
+            if (liked.status != 200)
+                ++refused;
+        }
+    };
+    std::thread first(client, 0);
+    std::thread second(client, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(fieldInt(publicRecord(owner, note), "snlikescount"), 2 * kPerClient);
+}
+
+TEST_P(CommunityCountersTest, AQueuedEntryReplayedWhileInFlightCountsOnce)
+{
+    const Account owner = member(QStringLiteral("owner"));
+    const Account fan = member(QStringLiteral("fan"));
+    const QString note = publish(owner, QStringLiteral("Note.Replayed"));
+    // The queue entry's identifier is the idempotency key of every attempt.
+    const QString entry = newKey();
+    const QJsonObject comment{{QStringLiteral("idempotencyKey"), entry}, {QStringLiteral("noteRecordName"), note}, {QStringLiteral("text"), QStringLiteral("first!")}};
+    HttpClient inFlight(m_service->port());
+    ASSERT_TRUE(inFlight.send("POST", QStringLiteral("/v1/community/comment"), compact(comment), fan.token));
+    const HttpResponse replay = post(fan, QStringLiteral("/v1/community/comment"), comment);
+    EXPECT_EQ(replay.status, 200) << replay.body.toStdString();
+    const HttpResponse again = post(fan, QStringLiteral("/v1/community/comment"), comment);
+    EXPECT_EQ(again.body, replay.body) << "a replay gets the first answer";
+    QThread::msleep(200);
+    EXPECT_EQ(fieldInt(publicRecord(owner, note), "sncommentscount"), 1);
+    const HttpResponse comments = post(owner, QStringLiteral("/v1/public/records/query"),
+                                       {{QStringLiteral("zoneID"), kPublicZone}, {QStringLiteral("recordType"), QStringLiteral("Comments")}});
+    const QJsonArray stored = comments.json().value(QLatin1String("records")).toArray();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(fieldString(stored[0].toObject(), "snuserid"), profileOf(fan)) << "stamped from the session";
+    EXPECT_EQ(fieldString(stored[0].toObject(), "snnoteuserid"), profileOf(owner));
+
+    // A like is a state: liking again with a new key changes nothing; unliking takes it back.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(community(fan, QStringLiteral("like"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}}).status, 200);
+    EXPECT_EQ(fieldInt(publicRecord(owner, note), "snlikescount"), 1);
+    ASSERT_EQ(community(fan, QStringLiteral("like"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), false}}).status, 200);
+    EXPECT_EQ(fieldInt(publicRecord(owner, note), "snlikescount"), 0);
+    // The same key with another body is refused, not applied.
+    QJsonObject other = comment;
+    other.insert(QStringLiteral("text"), QStringLiteral("second"));
+    EXPECT_EQ(post(fan, QStringLiteral("/v1/community/comment"), other).errorCode(), 12);
+}
+
+TEST_P(CommunityCountersTest, AServiceKilledMidPublishLeavesNoHalfPublishedNote)
+{
+    const Account owner = member(QStringLiteral("owner"));
+    const Account reader = member(QStringLiteral("reader"));
+    const QString note = QStringLiteral("Note.Killed");
+    const QString zone = QStringLiteral("publish-killed");
+    const auto staged = stageNote(owner, zone, note, 200, 1800);
+    HttpClient publisher(m_service->port());
+    ASSERT_TRUE(publisher.send("POST", QStringLiteral("/v1/community/note/publish"),
+                               compact({{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("zoneName"), zone},
+                                        {QStringLiteral("noteRecordName"), note}}),
+                               owner.token));
+    QThread::msleep(40);
+    m_service->kill();
+    m_service = std::make_unique<rsharness::ServiceProcess>(GetParam(), m_data.path(), m_conninfo);
+    ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+    m_client = std::make_unique<HttpClient>(m_service->port());
+
+    // Either all of it or none of it, to anyone who looks.
+    const bool published = !publicRecord(reader, note).isEmpty();
+    int present = 0;
+    for (const char *name : {".slices", ".slices.0", ".slices.199", ".annotations", ".annotations.0", ".annotations.1799"})
+        present += publicRecord(reader, note + QLatin1String(name)).isEmpty() ? 0 : 1;
+    EXPECT_EQ(present, published ? 6 : 0);
+    EXPECT_EQ(fieldInt(publicRecord(reader, profileOf(owner)), "snnotescount"), published ? 1 : 0);
+    if (published) {
+        EXPECT_EQ(downloadTree(reader, note, 400).size(), staged.size());
+    }
+}
+
+TEST_P(CommunityCountersTest, ADownloadFollowsEveryCursorAndMatchesFieldByField)
+{
+    const Account owner = member(QStringLiteral("owner"));
+    const Account reader = member(QStringLiteral("reader"));
+    const QString note = QStringLiteral("Note.Big");
+    const auto staged = stageNote(owner, QStringLiteral("publish-big"), note, 20, 500);
+    ASSERT_EQ(community(owner, QStringLiteral("note/publish"), {{QStringLiteral("zoneName"), QStringLiteral("publish-big")}, {QStringLiteral("noteRecordName"), note}}).status, 200);
+    // A like and a comment belong to the note but are not part of what a download copies.
+    ASSERT_EQ(community(reader, QStringLiteral("like"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}}).status, 200);
+    ASSERT_EQ(community(reader, QStringLiteral("comment"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("text"), QStringLiteral("thanks")}}).status, 200);
+
+    int pages = 0;
+    const QList<QJsonObject> downloaded = downloadTree(reader, note, 100, &pages);
+    EXPECT_GT(pages, 5);
+    ASSERT_EQ(downloaded.size(), staged.size());
+    QSet<QString> seen;
+    for (const QJsonObject &got : downloaded) {
+        const QString name = got.value(QLatin1String("recordID")).toObject().value(QLatin1String("recordName")).toString();
+        ASSERT_FALSE(seen.contains(name)) << "twice: " << name.toStdString();
+        seen.insert(name);
+        ASSERT_TRUE(staged.contains(name)) << name.toStdString();
+        const QJsonObject want = staged.value(name).value(QLatin1String("fields")).toObject();
+        const QJsonObject have = got.value(QLatin1String("fields")).toObject();
+        for (auto it = want.begin(); it != want.end(); ++it) {
+            if (name == note && it.key().startsWith(QLatin1String("sn")))
+                continue;  // the service's own fields of a published note
+            EXPECT_EQ(have.value(it.key()), it.value()) << name.toStdString() << " " << it.key().toStdString();
+        }
+        if (name != note) {
+            EXPECT_EQ(got.value(QLatin1String("parent")), staged.value(name).value(QLatin1String("parent"))) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(community(reader, QStringLiteral("note/records"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("cursor"), QStringLiteral("0000.5")}}, false).errorCode(), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CommunityCountersTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), engineName);
+
+}  // namespace
+}  // namespace rstest
