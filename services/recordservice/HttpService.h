@@ -4,6 +4,7 @@
 #include "PushHub.h"
 #include "RateLimiter.h"
 #include "RecordStore.h"
+#include "sharing/ShareService.h"
 
 #include <QAbstractHttpServer>
 #include <QFile>
@@ -44,6 +45,7 @@ private:
     Engine m_engine;
     Settings m_settings;
     RecordStore m_store;
+    ShareService m_shares;
     Accounts m_accounts;
     PushHub *m_push = nullptr;
     RateLimiter m_requestLimiter;
