@@ -53,6 +53,7 @@ HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
       m_settings(settings),
       m_store(m_engine, settings.store),
       m_community(m_engine, m_store),
+      m_shares(m_engine, {}),
       m_accounts(*m_engine.connection, settings.sessionLifetimeMs),
       m_requestLimiter(settings.requestsPerSecond, settings.requestsPerSecond * 2),
       m_signInLimiter(10.0 / 60.0, 10)
@@ -206,6 +207,8 @@ Outcome<Reply> HttpService::route(const QHttpServerRequest &request, QByteArray 
     }
     if (parts[1] == QLatin1String("community") && parts.size() >= 3 && post)
         return m_community.handle(*session, parts.mid(2).join(u'/'), request.body(), requestHash(request));
+    if (parts[1] == QLatin1String("shares") && parts.size() == 3 && post)
+        return m_shares.handle(*session, parts[2], request.body());
     const auto scope = scopeFromName(parts[1]);
     if (!scope || parts.size() != 4 || !post)
         return unknownEndpoint();

@@ -5,6 +5,7 @@
 #include "RateLimiter.h"
 #include "RecordStore.h"
 #include "community/CommunityStore.h"
+#include "sharing/ShareService.h"
 
 #include <QAbstractHttpServer>
 #include <QFile>
@@ -46,6 +47,7 @@ private:
     Settings m_settings;
     RecordStore m_store;
     community::CommunityStore m_community;
+    ShareService m_shares;
     Accounts m_accounts;
     PushHub *m_push = nullptr;
     RateLimiter m_requestLimiter;

@@ -14,12 +14,26 @@ Outcome<bool> RecordStore::canReadAsset(const Session &session, const QString &s
     auto rows = m_db.run(
         "SELECT 1 FROM asset_owners WHERE sha256 = $1 AND account_id = $2 "
         "UNION ALL SELECT 1 FROM asset_refs r JOIN zones z ON z.id = r.zone_id JOIN databases d ON d.id = z.database_id "
-        "WHERE r.sha256 = $1 AND ((d.scope = 0 AND d.account_id = $2) OR d.scope = 2 "
-        "OR EXISTS (SELECT 1 FROM zone_participants p WHERE p.zone_id = z.id AND p.account_id = $2)) LIMIT 1",
+        "WHERE r.sha256 = $1 AND ((d.scope = 0 AND d.account_id = $2) OR d.scope = 2) LIMIT 1",
         {sha256, session.accountId});
     if (!rows)
         return rows.error();
-    return !rows->isEmpty();
+    if (!rows->isEmpty())
+        return true;
+    // Through a share: only the assets of records inside the account's shares.
+    auto shared = m_db.run("SELECT r.zone_id, r.record_name FROM asset_refs r JOIN zone_participants p ON p.zone_id = r.zone_id "
+                           "WHERE r.sha256 = $1 AND p.account_id = $2 LIMIT 50",
+                           {sha256, session.accountId});
+    if (!shared)
+        return shared.error();
+    for (const SqlRow &row : *shared) {
+        auto readable = m_shares.canRead(row.integer(0), session.accountId, row.text(1));
+        if (!readable)
+            return readable.error();
+        if (*readable)
+            return true;
+    }
+    return false;
 }
 
 Outcome<Reply> RecordStore::putAsset(const Session &session, const QString &sha256, const QByteArray &bytes)

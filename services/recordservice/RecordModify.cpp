@@ -158,6 +158,14 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
             return fail(ErrorCode::LimitExceeded, QStringLiteral("the record would be over %1 bytes").arg(kMaxRecordContentBytes));
         const std::optional<Link> parent =
             input.parentGiven || request.savePolicy == SavePolicy::AllKeys || !server ? input.parent : server->parent;
+        if (scope == Scope::Shared) {
+            // A participant writes only inside a share it may write; the owner's word alone decides.
+            auto refusal = m_shares.checkSave(zone->id, session.accountId, input.id.recordName, server, parent);
+            if (!refusal)
+                return refusal.error();
+            if (*refusal)
+                return std::optional<ItemFailure>{ItemFailure{false, index, **refusal, {}}};
+        }
         for (const QString &hash : linksOf(input.fields).assetHashes) {
             auto readable = canReadAsset(session, hash);
             if (!readable)
@@ -264,6 +272,18 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
                 return std::optional<ItemFailure>{
                     ItemFailure{true, index, makeError(ErrorCode::PermissionFailure, QStringLiteral("only its creator deletes a public record")), {}}};
         }
+        if (scope == Scope::Shared) {
+            auto refusal = m_shares.checkDelete(zone->id, session.accountId, id.recordName);
+            if (!refusal)
+                return refusal.error();
+            if (*refusal)
+                return std::optional<ItemFailure>{ItemFailure{true, index, **refusal, {}}};
+        }
+        // The shares whose trees held the record hear of its deletion and of what cascades from it.
+        auto holding = m_shares.sharesHolding(zone->id, id.recordName);
+        if (!holding)
+            return holding.error();
+        QStringList removedNames;
         QStringList queue{id.recordName};
         QSet<QString> seen;
         while (!queue.isEmpty()) {
@@ -276,6 +296,7 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
                 return rows.error();
             if (rows->isEmpty())
                 continue;
+            removedNames.append(name);
             auto seq = takeSeq(*zone);
             if (!seq)
                 return seq.error();
@@ -298,6 +319,8 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
             for (const SqlRow &row : *referrers)
                 queue.append(row.text(0));
         }
+        if (Status status = m_shares.rememberDeleted(*holding, removedNames); !status)
+            return status.error();
         return std::optional<ItemFailure>{};
     };
 

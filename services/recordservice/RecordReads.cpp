@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -127,7 +128,15 @@ Outcome<Reply> RecordStore::lookup(const Session &session, Scope scope, const Lo
         auto record = loadRecord(zone->id, id.recordName);
         if (!record)
             return record.error();
-        if (!*record) {
+        bool found = record->has_value();
+        if (found && scope == Scope::Shared) {
+            // Outside the account's shares a record is not there, the same answer as a missing one.
+            auto readable = m_shares.canRead(zone->id, session.accountId, id.recordName);
+            if (!readable)
+                return readable.error();
+            found = *readable;
+        }
+        if (!found) {
             body += itemError(makeError(ErrorCode::UnknownItem, QStringLiteral("record not found")), *zone);
             continue;
         }
@@ -158,12 +167,24 @@ Outcome<Reply> RecordStore::query(const Session &session, Scope scope, const Que
                          {zone->id, request.recordType});
     if (!rows)
         return rows.error();
+    std::optional<QSet<QString>> visible;
+    if (scope == Scope::Shared) {
+        auto grants = m_shares.grants(zone->id, session.accountId);
+        if (!grants)
+            return grants.error();
+        auto names = m_shares.visibleNames(zone->id, *grants);
+        if (!names)
+            return names.error();
+        visible = *names;
+    }
     struct Candidate {
         StoredRecord record;
         QJsonObject fields;
     };
     QList<Candidate> matching;
     for (const SqlRow &row : *rows) {
+        if (visible && !visible->contains(row.text(0)))
+            continue;
         Candidate candidate{storedRecordFromRow(row), {}};
         candidate.fields = QJsonDocument::fromJson(candidate.record.fieldsJson).object();
         const bool all = std::all_of(request.filters.begin(), request.filters.end(), [&](const QueryFilter &filter) {
@@ -202,13 +223,8 @@ Outcome<Reply> RecordStore::databaseChanges(const Session &session, Scope scope,
     ReadTransaction transaction(m_db);
     if (!transaction.status())
         return transaction.status().error();
-    if (scope == Scope::Shared) {
-        // Zones shared with the account come with sharing; until then the shared view has none and its
-        // feed stays at its start.
-        if (!request.changeToken.isEmpty() && request.changeToken != QLatin1String("s1.0"))
-            return makeError(ErrorCode::InvalidArguments, QStringLiteral("the token belongs to another database"));
-        return Reply{200, "{\"changedZoneIDs\":[],\"deletedZoneIDs\":[],\"changeToken\":\"s1.0\",\"moreComing\":false}"};
-    }
+    if (scope == Scope::Shared)
+        return sharedDatabaseChanges(session, request);
     auto databaseId = databaseIdOf(session, scope);
     if (!databaseId)
         return databaseId.error();
@@ -291,9 +307,38 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
             body += zoneError(zone.error());
             continue;
         }
+        // A participant sees the trees of its shares; its tokens name the set of shares they were
+        // taken under, and a token of another set starts the zone again.
+        std::optional<QSet<QString>> visible;
+        std::optional<QSet<QString>> visibleDeleted;
+        QString tokenSuffix;
+        QString tokenText = item.changeToken;
+        if (scope == Scope::Shared) {
+            auto grants = m_shares.grants(zone->id, session.accountId);
+            if (!grants)
+                return grants.error();
+            auto names = m_shares.visibleNames(zone->id, *grants);
+            if (!names)
+                return names.error();
+            visible = *names;
+            if (visible) {
+                auto gone = m_shares.deletedNames(*grants);
+                if (!gone)
+                    return gone.error();
+                visibleDeleted = *gone;
+            }
+            tokenSuffix = u'~' + ShareAccess::fingerprint(*grants);
+            if (!tokenText.isEmpty()) {
+                if (!tokenText.endsWith(tokenSuffix)) {
+                    body += zoneError(makeError(ErrorCode::ChangeTokenExpired, QStringLiteral("the zone's shares changed; fetch from the start")));
+                    continue;
+                }
+                tokenText.chop(tokenSuffix.size());
+            }
+        }
         qint64 since = 0;
-        if (!item.changeToken.isEmpty()) {
-            const auto token = parseZoneChangeToken(item.changeToken);
+        if (!tokenText.isEmpty()) {
+            const auto token = parseZoneChangeToken(tokenText);
             if (!token) {
                 body += zoneError(makeError(ErrorCode::InvalidArguments, QStringLiteral("not a zone change token")));
                 continue;
@@ -309,9 +354,11 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
         const qint64 limit = item.resultsLimit;
         Outcome<SqlRows> deleted = SqlRows{};
         if (since > 0) {
+            // A participant's tombstones are filtered after reading: all of them are read, so that none
+            // beyond the limit is passed over by the token.
             deleted = m_db.run("SELECT record_name, record_type, change_seq FROM record_tombstones WHERE zone_id = $1 AND change_seq > $2 "
                                "ORDER BY change_seq LIMIT $3",
-                               {zone->id, since, limit + 1});
+                               {zone->id, since, visibleDeleted ? std::numeric_limits<qint64>::max() : limit + 1});
             if (!deleted)
                 return deleted.error();
         }
@@ -325,6 +372,7 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
         qint64 last = since;
         qint64 taken = 0;
         bool more = false;
+        qint64 rowsRead = 0;
         auto full = [&] { return taken >= limit || pageBytes >= kZoneChangesPageBytes; };
         // Tombstones go in change order between the changed records; false when the page filled first.
         auto takeTombstonesBefore = [&](qint64 seq) {
@@ -332,6 +380,10 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
                 if (full())
                     return false;
                 const SqlRow &row = deleted->at(d);
+                if (visibleDeleted && !visibleDeleted->contains(row.text(0))) {
+                    last = row.integer(2);
+                    continue;
+                }
                 if (!deletedJson.isEmpty())
                     deletedJson += ',';
                 deletedJson += "{\"recordID\":{\"recordName\":";
@@ -350,10 +402,15 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
             "SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, "
             "modified_by, modified_ms FROM records WHERE zone_id = $1 AND change_seq > $2 ORDER BY change_seq LIMIT $3",
             {zone->id, since, limit + 1}, [&](const SqlRowView &row) {
+                ++rowsRead;
                 const qint64 seq = row.integer(5);
                 if (!takeTombstonesBefore(seq) || full()) {
                     more = true;
                     return false;
+                }
+                if (visible && !visible->contains(QString::fromUtf8(row.bytes(0)))) {
+                    last = seq;
+                    return true;
                 }
                 if (!firstChanged)
                     body += ',';
@@ -370,13 +427,16 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
             });
         if (!streamed)
             return streamed.error();
+        // Rows passed over for a participant still count towards the page: more may lie beyond them.
+        if (!more && rowsRead > limit)
+            more = true;
         if (!more && !takeTombstonesBefore(std::numeric_limits<qint64>::max()))
             more = true;
         const qint64 tokenSeq = more ? last : std::max(last, zone->changeSeq);
         body += "],\"deleted\":[";
         body += deletedJson;
         body += "],\"changeToken\":";
-        body += jsonString(zoneChangeToken(zone->id, tokenSeq));
+        body += jsonString(zoneChangeToken(zone->id, tokenSeq) + tokenSuffix);
         body += more ? ",\"moreComing\":true}" : ",\"moreComing\":false}";
     }
     body += "]}";

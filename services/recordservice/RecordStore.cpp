@@ -328,6 +328,20 @@ Outcome<QList<PushTarget>> RecordStore::pushTargets(qint64 databaseId, const QLi
             return zoneRows.error();
         collect(*zoneRows);
     }
+    // Shared-database subscriptions of the accounts a zone is shared with, and of those that lost it
+    // in the last minute (they learn of the loss by the same hint).
+    if (scope == 0) {
+        for (qint64 zoneId : zoneIds) {
+            auto sharedRows = m_db.run(
+                "SELECT s.account_id, s.scope, s.subscription_id, s.body FROM subscriptions s WHERE s.scope = 1 AND s.zone_id IS NULL "
+                "AND (EXISTS (SELECT 1 FROM zone_participants p WHERE p.zone_id = $1 AND p.account_id = s.account_id) "
+                "OR EXISTS (SELECT 1 FROM zone_departures g WHERE g.zone_id = $1 AND g.account_id = s.account_id AND g.departed_ms > $2))",
+                {zoneId, QDateTime::currentMSecsSinceEpoch() - 60000});
+            if (!sharedRows)
+                return sharedRows.error();
+            collect(*sharedRows);
+        }
+    }
     return targets;
 }
 

@@ -5,6 +5,7 @@
 #include "ServiceError.h"
 #include "Session.h"
 #include "StoredRecord.h"
+#include "sharing/ShareAccess.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -73,6 +74,8 @@ private:
     Outcome<ZoneRow> resolveZone(const Session &session, Scope scope, const ZoneName &zone);
     Outcome<std::optional<StoredRecord>> loadRecord(qint64 zoneId, const QString &recordName);
     Outcome<bool> canReadAsset(const Session &session, const QString &sha256);
+    // The shared database's feed: the zones other accounts share with this one (sharing/).
+    Outcome<Reply> sharedDatabaseChanges(const Session &session, const DatabaseChangesRequest &request);
 
     // The start every modify shares: opens the write transaction (held by `guard`, which rolls it back
     // unless committed) and looks for an earlier answer to the same idempotency key. Returns the answer
@@ -90,6 +93,7 @@ private:
     Engine &m_engine;
     SqlConnection &m_db;
     Settings m_settings;
+    ShareAccess m_shares{m_db};
 };
 
 }  // namespace recordservice

@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include "sharing/SharingSchema.h"
+
 #include <cstring>
 
 namespace recordservice {
@@ -93,6 +95,8 @@ Status createSchema(SqlConnection &connection)
             return locked.error();
     }
     if (Status status = connection.script(tablesFor(connection)); !status)
+        return status;
+    if (Status status = createSharingTables(connection); !status)
         return status;
     // The public database belongs to no account (account 0) and has one zone.
     if (auto made = connection.run("INSERT INTO databases (account_id, scope) VALUES (0, 2) ON CONFLICT DO NOTHING"); !made)

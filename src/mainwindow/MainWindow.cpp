@@ -35,6 +35,8 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "persistence/pdfstorage/PDFImportState.h"
 #include "mainwindow/SyncSetup.h"
+#include "mainwindow/sharing/PeopleSharingAdapter.h"
+#include "sync/session/ShareSession.h"
 #include "forms/fill/FillInFormScreen.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -1456,6 +1458,15 @@ SyncSetup &MainWindow::syncSetup()
     if (!m_sync) {
         m_sync = std::make_unique<SyncSetup>(m_defaults, this);
         m_sync->attachStore(m_manager);
+        if (!m_peopleSharing && m_sync->session()) {
+            m_shareSession = std::make_unique<cloudsync::ShareSession>(m_sync->manager(), *m_sync->session());
+            m_sharingAdapter = std::make_unique<PeopleSharingAdapter>(*m_shareSession, this, [this](const QString &title, const QString &message) {
+                if (m_prompts.alert)
+                    m_prompts.alert(title, message);
+            });
+            m_peopleSharing = m_sharingAdapter.get();
+            updateActions();
+        }
         // The sync start-up starts nothing in this run when the store has a newer version.
         m_sync->manager().setStoreVersionCheck([this](std::function<void(bool)> newer) {
             m_versionCheck->checkAppStoreVersion(QCoreApplication::applicationVersion(), m_flavour.bundleIdentifier,

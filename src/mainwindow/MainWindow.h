@@ -41,10 +41,15 @@ namespace foundation {
 class UserDefaults;
 }
 
+namespace cloudsync {
+class ShareSession;
+}
+
 namespace mainwindow {
 
 class CommunityServices;
 class PeopleSharingServices;
+class PeopleSharingAdapter;
 class GridSearchPane;
 class OfficeConverter;
 class NewsletterSignup;
@@ -123,6 +128,8 @@ public:
     void stopSharing(const store::ObjectID &note) override;
     // Sharing with other people (not owned; none: neither "Add People" nor "Stop Sharing" is offered).
     void setPeopleSharingServices(PeopleSharingServices *sharing) { m_peopleSharing = sharing; }
+    // The sharing over the window's own sync, once its sync is set up (null before).
+    PeopleSharingAdapter *peopleSharingAdapter() const { return m_sharingAdapter.get(); }
     // The settings suite the home-screen widget reads, kept beside the window's settings.
     foundation::UserDefaults &widgetSuite();
     persistence::PersistenceManager &persistenceManager() override { return m_manager; }
@@ -252,6 +259,9 @@ private:
     QProgressDialog *m_shareProgress = nullptr;
     SettingsScreen *m_settings = nullptr;
     std::unique_ptr<SyncSetup> m_sync;
+    // Sharing with other people over m_sync's session: made with it, destroyed before it.
+    std::unique_ptr<cloudsync::ShareSession> m_shareSession;
+    std::unique_ptr<PeopleSharingAdapter> m_sharingAdapter;
     VersionCheck *m_versionCheck = nullptr;  // a child, outliving m_sync, whose start-up asks it too
     std::function<void(const QUrl &)> m_openUrl;
     NoteOpenScreens *m_openScreens = nullptr;  // a child

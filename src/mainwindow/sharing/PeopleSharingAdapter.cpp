@@ -1,0 +1,99 @@
+#include "mainwindow/sharing/PeopleSharingAdapter.h"
+
+#include "mainwindow/sharing/SharingSheet.h"
+#include "mainwindow/sharing/SharingSheetModel.h"
+#include "persistence/entities/Note.h"
+#include "sync/session/ShareSession.h"
+
+#include <QInputDialog>
+#include <QWidget>
+
+namespace mainwindow {
+
+PeopleSharingAdapter::PeopleSharingAdapter(cloudsync::ShareSession &session, QWidget *window, Alert alert)
+    : m_session(session), m_window(window), m_alert(std::move(alert))
+{
+}
+
+PeopleSharingAdapter::~PeopleSharingAdapter()
+{
+    if (m_sheet)
+        delete m_sheet;  // its model uses the session, which goes with this adapter
+}
+
+void PeopleSharingAdapter::addPeople(const std::shared_ptr<persistence::Note> &note)
+{
+    if (!note || !note->recordName())
+        return;
+    const persistence::SharingState state = note->sharingState();
+    if (state == persistence::SharingState::InsideShare) {
+        if (m_alert)
+            m_alert(QObject::tr("Error"), QObject::tr("You can't collaborate this Note because parent Folder is already collaborated"));
+        return;
+    }
+    if (m_sheet)
+        delete m_sheet;
+    SharingItem item{*note->recordName(), note->name().value_or(QObject::tr("Untitled")), state == persistence::SharingState::JoinedShareRoot};
+    auto *model = new SharingSheetModel(m_session, item);
+    m_sheet = new SharingSheet(*model, m_window);
+    model->setParent(m_sheet);
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->show();
+    model->start();
+}
+
+void PeopleSharingAdapter::stopSharing(const std::shared_ptr<persistence::Note> &note, std::function<void(bool ok)> done)
+{
+    if (!note || !note->recordName()) {
+        done(false);
+        return;
+    }
+    const QString root = *note->recordName();
+    std::weak_ptr<int> alive = m_alive;
+    m_session.listShares([this, alive, root, done](const QList<cloud::Share> &owned, const QList<cloud::Share> &joined, const QString &error) {
+        if (!alive.lock())
+            return;
+        if (!error.isEmpty()) {
+            done(false);
+            return;
+        }
+        for (const cloud::Share &share : owned) {
+            if (share.rootRecordName == root) {
+                m_session.stopSharing(share.shareName, [done](const QString &stopError) { done(stopError.isEmpty()); });
+                return;
+            }
+        }
+        for (const cloud::Share &share : joined) {
+            if (share.rootRecordName == root) {
+                m_session.leave(share.shareName, [done](const QString &leaveError) { done(leaveError.isEmpty()); });
+                return;
+            }
+        }
+        done(true);  // not shared: nothing to stop
+    });
+}
+
+void PeopleSharingAdapter::acceptInvitation()
+{
+    bool ok = false;
+    const QString invitation = QInputDialog::getText(m_window, QObject::tr("Accept Invitation"),
+                                                     QObject::tr("Paste the invitation you were sent:"), QLineEdit::Normal, QString(), &ok);
+    if (ok && !invitation.trimmed().isEmpty())
+        acceptInvitation(invitation);
+}
+
+void PeopleSharingAdapter::acceptInvitation(const QString &invitation)
+{
+    std::weak_ptr<int> alive = m_alive;
+    m_session.accept(invitation, [this, alive](const std::optional<cloud::Share> &share, const QString &error) {
+        if (!alive.lock() || !m_alert)
+            return;
+        if (!error.isEmpty())
+            m_alert(QObject::tr("The invitation could not be accepted"), error);
+        else if (share)
+            m_alert(QString(), QObject::tr("%1 shares “%2” with you. It is in your library now.")
+                                   .arg(share->ownerUserName, share->rootRecordName.isEmpty() ? QObject::tr("a library") : QObject::tr("an item")));
+    });
+}
+
+}  // namespace mainwindow

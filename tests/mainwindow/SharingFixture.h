@@ -1,0 +1,319 @@
+#pragma once
+
+// Two accounts, each on its own machine as the application runs it (stores, settings, keyring, sync and
+// its ShareSession), signed in to one record service the fixture starts; the owner has a folder with a
+// note and a stroke, uploaded.
+#include "ServiceHarness.h"
+#include "mainwindow/SyncSetup.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/LibraryEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/cloud/RecordZoneID.h"
+#include "platform/credentials/MemorySecretStore.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "support/WaitHelpers.h"
+#include "sync/CloudKitManager.h"
+#include "sync/RecordServiceAccount.h"
+#include "sync/session/ShareSession.h"
+#include "sync/session/SyncSession.h"
+#include "sync/upload/CloudKitPackager.h"
+#include "sync/upload/UploadPipeline.h"
+
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace sharingtest {
+
+using namespace std::chrono_literals;
+
+inline const QString kSharingPassword = QStringLiteral("correct horse battery");
+
+// One account's machine: its own stores, settings, keyring and sync, signed in to the test's service.
+struct AccountMachine {
+    QTemporaryDir data;
+    QTemporaryDir settings;
+    QString userName;
+    std::unique_ptr<foundation::UserDefaults> defaults;
+    std::shared_ptr<persistence::PersistenceManager> persistence;
+    std::unique_ptr<mainwindow::SyncSetup> sync;
+    std::unique_ptr<cloudsync::ShareSession> shares;
+
+    bool open(const QString &name)
+    {
+        userName = name;
+        defaults = std::make_unique<foundation::UserDefaults>(name, settings.path());
+        return reopen();
+    }
+
+    void close()
+    {
+        shares.reset();
+        sync.reset();
+        persistence.reset();
+        test::spinOnce();
+    }
+
+    bool reopen()
+    {
+        auto created = persistence::PersistenceManager::create(data.path(), {});
+        if (!created.ok())
+            return false;
+        persistence = created.value();
+        sync = std::make_unique<mainwindow::SyncSetup>(*defaults, nullptr, std::make_unique<credentials::MemorySecretStore>());
+        sync->attachStore(*persistence);
+        sync->session()->pipeline().packager().setTickInterval(50ms);
+        sync->session()->setReconnectDelays(100ms, 400ms);
+        shares = std::make_unique<cloudsync::ShareSession>(sync->manager(), *sync->session());
+        return true;
+    }
+
+    ~AccountMachine() { close(); }
+
+    bool idle()
+    {
+        return sync->manager().operationQueue().operationCount() == 0 && sync->session()->pipeline().packager().pendingCount() == 0;
+    }
+
+    void write(const std::function<void(store::ManagedObjectContext &)> &build)
+    {
+        auto context = persistence->newWritingContext();
+        std::atomic<bool> done{false};
+        context->performAndWait([&] {
+            build(*context);
+            persistence->saveContext(context, [&](const persistence::Result<void> &saved) {
+                EXPECT_TRUE(saved.ok());
+                done.store(true);
+            });
+        });
+        ASSERT_TRUE(test::waitUntil([&] {
+            test::spinOnce();
+            return done.load();
+        }));
+    }
+
+    template <class Read> void read(Read &&reading)
+    {
+        auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                           persistence->coordinator().shared_from_this());
+        context->performAndWait([&] { reading(*context); });
+    }
+
+    template <class T> std::shared_ptr<T> find(store::ManagedObjectContext &context, const QString &recordName)
+    {
+        auto found = persistence::fetchObjects(T::entityName(), persistence::predicateFor(QStringLiteral("recordName = %@"), {recordName}),
+                                               context, persistence->sharedPersistentStore());
+        return found.size() == 1 ? std::dynamic_pointer_cast<T>(found.first()) : nullptr;
+    }
+
+    int tombstones()
+    {
+        int count = 0;
+        read([&](store::ManagedObjectContext &context) {
+            count = int(persistence::fetchObjects(QStringLiteral("DeletedCloudKitObject"), {}, context, persistence->localPersistentStore()).size());
+        });
+        return count;
+    }
+};
+
+// What a machine shows of the shared folder: plain values to compare.
+struct FolderView {
+    bool folderThere = false;
+    QString noteName;
+    QStringList strokes;
+    QString owner;  // the note's owner, empty for the account's own
+    bool operator==(const FolderView &) const = default;
+};
+
+inline std::ostream &operator<<(std::ostream &out, const FolderView &view)
+{
+    return out << "folder " << view.folderThere << ", note '" << view.noteName.toStdString() << "', strokes "
+               << view.strokes.join(QLatin1Char(',')).toStdString() << ", owner '" << view.owner.toStdString() << "'";
+}
+
+class TwoAccountsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_serviceData.isValid());
+        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_serviceData.path(), QString());
+        ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+        const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(10);
+        m_owner = machine(QStringLiteral("olivia") + suffix);
+        m_participant = machine(QStringLiteral("peter") + suffix);
+        ASSERT_FALSE(HasFailure());
+        m_ownerRecordName = QString::fromStdString(userRecordName(*m_owner));
+
+        // The owner's folder with a note and a stroke, uploaded.
+        m_owner->write([&](store::ManagedObjectContext &context) {
+            auto &factories = m_owner->persistence->factories();
+            auto folder = factories.createFolder(nullptr, QStringLiteral("Trip"), context, false, QStringLiteral("folder"), 1, 2);
+            ASSERT_TRUE(context.assignObject(folder, m_owner->persistence->sharedPersistentStore()).ok());
+            m_folder = *folder->recordName();
+            auto note = factories.createNote(factories.availableFolderGroup(folder, context, false, m_owner->persistence->sharedPersistentStore()),
+                                             context, false);
+            note->setName(QStringLiteral("Day 1"));
+            m_note = *note->recordName();
+            m_strokes << addStroke(*m_owner, context, note);
+        });
+        ASSERT_TRUE(test::waitUntil([&] {
+            test::spinOnce();
+            return m_owner->idle();
+        }, 60s));
+    }
+
+    void TearDown() override
+    {
+        m_participant.reset();
+        m_owner.reset();
+        if (m_service)
+            m_service->stop();
+    }
+
+    std::unique_ptr<AccountMachine> machine(const QString &userName)
+    {
+        auto made = std::make_unique<AccountMachine>();
+        EXPECT_TRUE(made->open(userName));
+        signIn(*made, true);
+        return made;
+    }
+
+    void signIn(AccountMachine &existing, bool signUp)
+    {
+        AccountMachine *made = &existing;
+        cloudsync::RecordServiceAccount &account = made->sync->account();
+        EXPECT_TRUE(account.setAddress(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
+        if (signUp)
+            account.signUp(made->userName, kSharingPassword);
+        else
+            account.signIn(made->userName, kSharingPassword);
+        EXPECT_TRUE(test::waitUntil([&] {
+            test::spinOnce();
+            return account.isSignedIn() && made->sync->session()->isPushConnected() && made->sync->manager().syncDone_Private.load() &&
+                   made->idle();
+        }, 60s)) << account.lastError().toStdString();
+    }
+
+    static std::string userRecordName(AccountMachine &machine)
+    {
+        const auto id = machine.sync->manager().userRecordID();
+        return id ? id->recordName.toStdString() : std::string();
+    }
+
+    static QString addStroke(AccountMachine &machine, store::ManagedObjectContext &context, const std::shared_ptr<persistence::Note> &note)
+    {
+        auto &factories = machine.persistence->factories();
+        auto stroke = factories.createAnnotation(factories.availableAnnotationGroup(note, context, false, false, false), context, false);
+        stroke->setType(QStringLiteral("/BeautyInk"));
+        stroke->setColor(QStringLiteral("0.100@@0.200@@0.300@@1.000"));
+        return *stroke->recordName();
+    }
+
+    FolderView view(AccountMachine &machine)
+    {
+        FolderView seen;
+        machine.read([&](store::ManagedObjectContext &context) {
+            seen.folderThere = bool(machine.find<persistence::Folder>(context, m_folder));
+            auto note = machine.find<persistence::Note>(context, m_note);
+            if (!note)
+                return;
+            seen.noteName = note->name().value_or(QString());
+            // The owner's own objects: no owner name, or the current user's marker.
+            const QString owner = note->ownername().value_or(QString());
+            seen.owner = cloud::isCurrentUserOwnerName(owner) ? QString() : owner;
+            for (const auto &group : note->annotationgroups())
+                for (const auto &annotation : group->annotations())
+                    seen.strokes << annotation->recordName().value_or(QString());
+        });
+        seen.strokes.sort();
+        return seen;
+    }
+
+    ::testing::AssertionResult showsEventually(AccountMachine &machine, const FolderView &expected, std::chrono::seconds most = 60s)
+    {
+        FolderView last;
+        const bool shown = test::waitUntil([&] {
+            test::spinOnce();
+            last = view(machine);
+            return last == expected && machine.idle();
+        }, most);
+        if (shown)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "shows " << last << "\nexpected " << expected;
+    }
+
+    // Waits for a share session's answer on the main thread.
+    template <class Answer> static Answer await(const std::function<void(std::function<void(Answer)>)> &ask)
+    {
+        std::optional<Answer> answer;
+        ask([&](Answer given) { answer = std::move(given); });
+        EXPECT_TRUE(test::waitUntil([&] {
+            test::spinOnce();
+            return answer.has_value();
+        }, 60s));
+        return answer.value_or(Answer{});
+    }
+
+    struct ShareAnswer {
+        std::optional<cloud::Share> share;
+        QString error;
+    };
+    struct TokenAnswer {
+        QString token;
+        QString error;
+    };
+
+    ShareAnswer shareFolder()
+    {
+        return await<ShareAnswer>([&](auto done) {
+            m_owner->shares->shareRecord(m_folder, [done](const std::optional<cloud::Share> &share, const QString &error) { done({share, error}); });
+        });
+    }
+    TokenAnswer invite(const QString &shareName, cloud::SharePermission permission)
+    {
+        return await<TokenAnswer>([&](auto done) {
+            m_owner->shares->invite(shareName, m_participant->userName, permission,
+                                    [done](const QString &token, const QString &error) { done({token, error}); });
+        });
+    }
+    ShareAnswer accept(AccountMachine &who, const QString &token)
+    {
+        return await<ShareAnswer>([&](auto done) {
+            who.shares->accept(token, [done](const std::optional<cloud::Share> &share, const QString &error) { done({share, error}); });
+        });
+    }
+    QString stop(const QString &shareName)
+    {
+        return await<QString>([&](auto done) { m_owner->shares->stopSharing(shareName, [done](const QString &error) { done(error); }); });
+    }
+
+    // Shares the folder with the participant, who accepts and has the folder.
+    QString joined(cloud::SharePermission permission)
+    {
+        const ShareAnswer made = shareFolder();
+        EXPECT_TRUE(made.error.isEmpty()) << made.error.toStdString();
+        const TokenAnswer invitation = invite(made.share ? made.share->shareName : QString(), permission);
+        EXPECT_TRUE(invitation.error.isEmpty()) << invitation.error.toStdString();
+        const ShareAnswer accepted = accept(*m_participant, invitation.token);
+        EXPECT_TRUE(accepted.error.isEmpty()) << accepted.error.toStdString();
+        EXPECT_TRUE(showsEventually(*m_participant, {true, QStringLiteral("Day 1"), m_strokes, m_ownerRecordName}));
+        return made.share ? made.share->shareName : QString();
+    }
+
+    QTemporaryDir m_serviceData;
+    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    std::unique_ptr<AccountMachine> m_owner;
+    std::unique_ptr<AccountMachine> m_participant;
+    QString m_ownerRecordName;
+    QString m_folder;
+    QString m_note;
+    QStringList m_strokes;
+};
+
+}  // namespace sharingtest

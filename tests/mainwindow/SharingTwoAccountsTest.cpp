@@ -1,0 +1,96 @@
+// Sharing between two accounts, each on its own machine as the application runs it, with one record
+// service: the owner shares a folder of notes, the participant accepts, both edit and see each other's
+// changes by push; stopping (also while the participant is offline) and leaving remove the
+// participant's copy without touching the owner's records.
+#include "SharingFixture.h"
+
+namespace {
+
+using namespace sharingtest;
+
+class SharingTwoAccountsTest : public TwoAccountsFixture {};
+
+TEST_F(SharingTwoAccountsTest, BothEditTheSharedFolderAndStoppingTakesTheParticipantsCopy)
+{
+    const QString shareName = joined(cloud::SharePermission::ReadWrite);
+    ASSERT_FALSE(HasFailure());
+
+    // The participant renames the note and adds a stroke; the owner sees both by push.
+    QString participantStroke;
+    m_participant->write([&](store::ManagedObjectContext &context) {
+        auto note = m_participant->find<persistence::Note>(context, m_note);
+        ASSERT_TRUE(note);
+        note->setName(QStringLiteral("Day 1 (Peter)"));
+        note->setLastUpdate(QDateTime::currentDateTimeUtc());
+        participantStroke = addStroke(*m_participant, context, note);
+    });
+    QStringList strokes = m_strokes;
+    strokes << participantStroke;
+    strokes.sort();
+    EXPECT_TRUE(showsEventually(*m_owner, {true, QStringLiteral("Day 1 (Peter)"), strokes, QString()}));
+
+    // The owner adds a stroke; the participant sees it by push.
+    QString ownerStroke;
+    m_owner->write([&](store::ManagedObjectContext &context) {
+        auto note = m_owner->find<persistence::Note>(context, m_note);
+        ASSERT_TRUE(note);
+        ownerStroke = addStroke(*m_owner, context, note);
+    });
+    strokes << ownerStroke;
+    strokes.sort();
+    EXPECT_TRUE(showsEventually(*m_participant, {true, QStringLiteral("Day 1 (Peter)"), strokes, m_ownerRecordName}));
+
+    // Stopping: the participant's copy goes, with no tombstone; the owner's folder stays, once.
+    EXPECT_TRUE(stop(shareName).isEmpty());
+    EXPECT_TRUE(showsEventually(*m_participant, {}));
+    EXPECT_EQ(m_participant->tombstones(), 0);
+    EXPECT_TRUE(showsEventually(*m_owner, {true, QStringLiteral("Day 1 (Peter)"), strokes, QString()}));
+}
+
+TEST_F(SharingTwoAccountsTest, AcceptingReportsFailuresAndLeavingKeepsTheOwnersRecords)
+{
+    // Nothing shared yet: no invitation for a share the service does not have.
+    const TokenAnswer noShare = invite(QStringLiteral("Share-00000000000000000000000000000000"), cloud::SharePermission::ReadOnly);
+    EXPECT_TRUE(noShare.token.isEmpty());
+    EXPECT_FALSE(noShare.error.isEmpty());
+    const ShareAnswer notSaved = await<ShareAnswer>([&](auto done) {
+        m_owner->shares->shareRecord(QStringLiteral("Folder.NOT-UPLOADED"),
+                                     [done](const std::optional<cloud::Share> &share, const QString &error) { done({share, error}); });
+    });
+    EXPECT_FALSE(notSaved.share);
+    EXPECT_FALSE(notSaved.error.isEmpty());
+    const ShareAnswer bogus = accept(*m_participant, QStringLiteral("i.not-an-invitation"));
+    EXPECT_FALSE(bogus.share);
+    EXPECT_FALSE(bogus.error.isEmpty());
+
+    const QString shareName = joined(cloud::SharePermission::ReadWrite);
+    ASSERT_FALSE(HasFailure());
+    const QString left = await<QString>([&](auto done) { m_participant->shares->leave(shareName, [done](const QString &error) { done(error); }); });
+    EXPECT_TRUE(left.isEmpty()) << left.toStdString();
+    EXPECT_TRUE(showsEventually(*m_participant, {}));
+    EXPECT_EQ(m_participant->tombstones(), 0);
+    // The owner still has everything after its own sync.
+    bool synced = false;
+    m_owner->sync->session()->performFullSync([&](bool) { synced = true; });
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return synced && m_owner->idle();
+    }, 60s));
+    EXPECT_TRUE(showsEventually(*m_owner, {true, QStringLiteral("Day 1"), m_strokes, QString()}));
+}
+
+TEST_F(SharingTwoAccountsTest, StoppingWhileTheParticipantIsOfflineConvergesWhenItReconnects)
+{
+    const QString shareName = joined(cloud::SharePermission::ReadOnly);
+    ASSERT_FALSE(HasFailure());
+    // The participant's program quits; the owner stops sharing; the participant starts again and signs in.
+    m_participant->close();
+    EXPECT_TRUE(stop(shareName).isEmpty());
+    ASSERT_TRUE(m_participant->reopen());
+    EXPECT_EQ(view(*m_participant), (FolderView{true, QStringLiteral("Day 1"), m_strokes, m_ownerRecordName})) << "its copy was kept while offline";
+    signIn(*m_participant, false);
+    EXPECT_TRUE(showsEventually(*m_participant, {}));
+    EXPECT_EQ(m_participant->tombstones(), 0);
+}
+
+}  // namespace
