@@ -5,6 +5,7 @@
 #include "ServiceOptions.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTcpServer>
 
@@ -45,6 +46,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "inkwarden-recordservice: %s\n", qPrintable(engine.error().reason));
         return 1;
     }
+    if (options.service.conversions.folder.isEmpty())
+        options.service.conversions.folder = QDir(folder).filePath(QStringLiteral("conversions"));
     HttpService service(std::move(*engine), options.service);
     auto *server = new QTcpServer(&service);
     if (!server->listen(options.address, options.port)) {
