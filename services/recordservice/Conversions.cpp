@@ -147,7 +147,7 @@ Outcome<Reply> Conversions::result(const Session &session, const QString &key, Q
     QFile file(QDir(accountFolder(session)).filePath(key + QStringLiteral(".docx")));
     if (!file.open(QIODevice::ReadOnly))
         return makeError(ErrorCode::UnknownItem, QStringLiteral("no such Word document"));
-    contentType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+    contentType = "application/octet-stream";
     return Reply{200, file.readAll()};
 }
 
