@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace pdfconversion {
@@ -63,7 +64,9 @@ Pdf2DocxMessageViewController::Pdf2DocxMessageViewController(QWidget *parent) : 
     layout->setContentsMargins(20, 20, 20, 16);
     m_image = new QLabel(this);
     m_image->setAlignment(Qt::AlignCenter);
-    m_image->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+    // The application's icon; a document symbol where the program has none set.
+    const QIcon icon = QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_FileIcon) : QApplication::windowIcon();
+    m_image->setPixmap(icon.pixmap(64, 64));
     m_message = new QLabel(QStringLiteral("Preparing..."), this);
     m_message->setAlignment(Qt::AlignCenter);
     QFont font = m_message->font();
