@@ -1,11 +1,13 @@
 // Conversion figures: text recognition of one scanned page against the tesseract command, and of a
-// ten-page scan into a searchable PDF against ocrmypdf, each with the word accuracy of both.
+// ten-page scan into a searchable PDF against ocrmypdf, each with the word accuracy of both; PDF to
+// Word and Word into a note against LibreOffice (WordBenchmarks).
 #include "library/ScanPdf.h"
 #include "platform/ocr/PageRecognition.h"
 #include "platform/pdf/PageTextExtraction.h"
 #include "support/ScannedPages.h"
 
 #include "Timing.h"
+#include "WordBenchmarks.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -212,13 +214,24 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench conversion: text recognition is not available\n");
         return 1;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty())
-        std::fprintf(stderr, "ocr_page: the tesseract command is missing\n");
-    else
-        ocrPage(folder.path());
-    if (QStandardPaths::findExecutable(QStringLiteral("ocrmypdf")).isEmpty())
-        std::fprintf(stderr, "ocr_scan_10: ocrmypdf is missing\n");
-    else
-        ocrScan10(folder.path());
+    // Figures named on the command line run alone; none named: all of them.
+    const QStringList only = app.arguments().mid(1);
+    const auto wanted = [&](const char *figure) { return only.isEmpty() || only.contains(QLatin1String(figure)); };
+    if (wanted("ocr_page")) {
+        if (QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty())
+            std::fprintf(stderr, "ocr_page: the tesseract command is missing\n");
+        else
+            ocrPage(folder.path());
+    }
+    if (wanted("ocr_scan_10")) {
+        if (QStandardPaths::findExecutable(QStringLiteral("ocrmypdf")).isEmpty())
+            std::fprintf(stderr, "ocr_scan_10: ocrmypdf is missing\n");
+        else
+            ocrScan10(folder.path());
+    }
+    if (wanted("pdf_to_docx"))
+        pdfToDocx(folder.path());
+    if (wanted("office_to_note"))
+        officeToNote(folder.path());
     return 0;
 }

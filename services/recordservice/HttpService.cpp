@@ -55,6 +55,7 @@ HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
       m_community(m_engine, m_store),
       m_shares(m_engine, {}),
       m_accounts(*m_engine.connection, settings.sessionLifetimeMs),
+      m_conversions(*m_engine.connection, settings.conversions),
       m_requestLimiter(settings.requestsPerSecond, settings.requestsPerSecond * 2),
       m_signInLimiter(10.0 / 60.0, 10)
 {
@@ -78,6 +79,7 @@ HttpService::~HttpService() = default;
 void HttpService::prune()
 {
     (void)m_store.prune(QDateTime::currentMSecsSinceEpoch());
+    m_conversions.prune(QDateTime::currentMSecsSinceEpoch());
     m_requestLimiter.sweep(QDateTime::currentMSecsSinceEpoch());
     m_signInLimiter.sweep(QDateTime::currentMSecsSinceEpoch());
 }
@@ -193,6 +195,8 @@ Outcome<Reply> HttpService::route(const QHttpServerRequest &request, QByteArray 
         }
         return unknownEndpoint();
     }
+    if (parts[1] == QLatin1String("conversions"))
+        return m_conversions.handle(*session, parts.mid(2), request, contentType);
     if (parts[1] == QLatin1String("assets") && parts.size() == 3) {
         if (method == QHttpServerRequest::Method::Put)
             return m_store.putAsset(*session, parts[2], request.body());

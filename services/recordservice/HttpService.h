@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Accounts.h"
+#include "Conversions.h"
 #include "PushHub.h"
 #include "RateLimiter.h"
 #include "RecordStore.h"
@@ -28,6 +29,7 @@ public:
         double requestsPerSecond = 300;
         QString requestLogPath;
         RecordStore::Settings store;
+        Conversions::Settings conversions;
     };
     HttpService(Engine engine, Settings settings, QObject *parent = nullptr);
     ~HttpService() override;
@@ -49,6 +51,7 @@ private:
     community::CommunityStore m_community;
     ShareService m_shares;
     Accounts m_accounts;
+    Conversions m_conversions;
     PushHub *m_push = nullptr;
     RateLimiter m_requestLimiter;
     RateLimiter m_signInLimiter;

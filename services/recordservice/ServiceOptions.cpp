@@ -19,6 +19,8 @@ QString serviceUsage()
         "  --tombstone-retention SECS  how long deletions stay in the change feeds (default 2592000, 30 days);\n"
         "                              older change tokens then get code 21\n"
         "  --prune-interval SECS       how often old tombstones, keys and sessions are removed (default 3600)\n"
+        "  --conversion-lifetime SECS  how long an uploaded PDF or a Word document is kept when its client\n"
+        "                              does not delete it (default 86400)\n"
         "  --session-days N            lifetime of a session (default 30)\n"
         "  --max-asset-bytes N         largest asset accepted (default 67108864)\n"
         "  --rate-limit N              requests per second per account, bursts of twice that (default 300)\n"
@@ -78,6 +80,11 @@ std::variant<ServiceOptions, QString> parseServiceOptions(const QStringList &arg
             if (!seconds)
                 return QStringLiteral("--prune-interval takes a number of seconds (at most a day)");
             options.service.pruneIntervalMs = *seconds * 1000;
+        } else if (argument == QLatin1String("--conversion-lifetime")) {
+            const auto seconds = positive(365LL * 24 * 3600);
+            if (!seconds)
+                return QStringLiteral("--conversion-lifetime takes a number of seconds");
+            options.service.conversions.lifetimeMs = *seconds * 1000;
         } else if (argument == QLatin1String("--session-days")) {
             const auto days = positive(3650);
             if (!days)

@@ -5,6 +5,7 @@
 #include "ServiceOptions.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTcpServer>
 
@@ -55,6 +56,8 @@ int main(int argc, char **argv)
         std::printf("%s is %s a community administrator\n", qPrintable(userName), grant ? "now" : "no longer");
         return 0;
     }
+    if (options.service.conversions.folder.isEmpty())
+        options.service.conversions.folder = QDir(folder).filePath(QStringLiteral("conversions"));
     HttpService service(std::move(*engine), options.service);
     auto *server = new QTcpServer(&service);
     if (!server->listen(options.address, options.port)) {

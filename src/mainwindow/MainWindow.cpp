@@ -12,6 +12,9 @@
 #include "mainwindow/services/UpdatePrompt.h"
 #include "mainwindow/services/VersionCheck.h"
 #include "mainwindow/OfficeConversion.h"
+#include "mainwindow/WordConversion.h"
+#include "platform/cloud/ServiceEndpoint.h"
+#include "platform/cloud/ServiceTransport.h"
 #include "mainwindow/panes/PaneStackWidget.h"
 #include "mainwindow/panes/DocumentListPane.h"
 #include "mainwindow/panes/FolderTreePane.h"
@@ -1451,6 +1454,38 @@ SettingsScreen *MainWindow::settingClicked()
     m_settings->setPhoneIdiom(m_phoneIdiom);
     m_settings->open();
     return m_settings;
+}
+
+bool MainWindow::canConvertToWord() const
+{
+    return !m_defaults.string(QLatin1String(cloudsync::kServiceAddressKey)).value_or(QString()).isEmpty();
+}
+
+WordConversion &MainWindow::wordConversion()
+{
+    if (!m_wordConversion) {
+        // Each conversion talks to the record service with the signed-in session, whether or not sync is on.
+        m_wordConversion = new WordConversion(m_manager, m_defaults, this, m_prompts, [this] {
+            const auto &sync = syncSetup().manager().endpoint();
+            auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
+            endpoint->setAddress(sync->address());
+            endpoint->setSessionToken(sync->sessionToken());
+            endpoint->setSendingAllowed(true);
+            return std::make_shared<cloud::ServiceTransport>(endpoint);
+        });
+    }
+    return *m_wordConversion;
+}
+
+void MainWindow::convertToWord(const store::ObjectID &id, bool consentGiven)
+{
+    auto note = noteWithID(m_manager, id);
+    if (!note)
+        return;
+    // Pending strokes and text belong in the converted document.
+    if (m_notePane)
+        m_notePane->flushPendingSaves();
+    wordConversion().convertToWord(note, consentGiven);
 }
 
 SyncSetup &MainWindow::syncSetup()

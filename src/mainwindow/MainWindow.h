@@ -52,6 +52,7 @@ class PeopleSharingServices;
 class PeopleSharingAdapter;
 class GridSearchPane;
 class OfficeConverter;
+class WordConversion;
 class NewsletterSignup;
 class PaneStackWidget;
 class NoteOpenScreens;
@@ -117,6 +118,9 @@ public:
     QWidget *lendLibrary() override;
     void takeLibraryBack(QWidget *widget) override;
     void shareNotes(const QList<store::ObjectID> &notes) override;
+    bool canConvertToWord() const override;
+    void convertToWord(const store::ObjectID &note, bool consentGiven) override;
+    WordConversion &wordConversion();
     void addRecentDocument(const QImage &thumbnail, const QString &recordName, const QString &name,
                            const QDateTime &lastUpdate) override;
     bool canUploadToCommunity() const override { return m_community != nullptr; }
@@ -253,6 +257,7 @@ private:
 
     PdfImporter m_importer;
     OfficeConverter *m_converter = nullptr;
+    WordConversion *m_wordConversion = nullptr;  // made on first use
     QProgressDialog *m_conversionProgress = nullptr;
     ShareJob *m_shareJob = nullptr;  // a child, destroyed (cancelled) with the window
     std::optional<QString> m_shareSaveName;  // what the save dialog offers for the share under way

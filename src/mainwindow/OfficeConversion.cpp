@@ -1,5 +1,7 @@
 #include "mainwindow/OfficeConversion.h"
 
+#include "mainwindow/OfficeDocumentCheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace mainwindow {
 
@@ -85,14 +90,27 @@ QString findOfficeProgram()
     return {};
 }
 
+namespace {
+
+// LibreOffice's launcher starts the office in a child of its own, which killing the launcher alone
+// leaves running: the conversion runs in a process group of its own, and the whole group is stopped.
+void stopProcessGroup(QProcess &process)
+{
+    const qint64 id = process.processId();
+    if (id > 0)
+        ::kill(-pid_t(id), SIGKILL);
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+}  // namespace
+
 OfficeConverter::OfficeConverter(QObject *parent) : QObject(parent) {}
 
 OfficeConverter::~OfficeConverter()
 {
-    if (m_process) {
-        m_process->kill();
-        m_process->waitForFinished(2000);
-    }
+    if (m_process)
+        stopProcessGroup(*m_process);
 }
 
 bool OfficeConverter::isRunning() const
@@ -114,7 +132,10 @@ void OfficeConverter::convert(const QByteArray &bytes, const QString &sourcePath
     }
     m_done = std::move(done);
     m_cancelled = false;
-    m_folder = std::make_unique<QTemporaryDir>();  // private: made with owner-only permissions
+    // Private: made with owner-only permissions.
+    m_folder = m_workFolderParent.isEmpty()
+                   ? std::make_unique<QTemporaryDir>()
+                   : std::make_unique<QTemporaryDir>(QDir(m_workFolderParent).filePath(QStringLiteral("office-XXXXXX")));
     QDir folder(m_folder->path());
     // Without its settings the profile would run a document's macros by LibreOffice's defaults: no run.
     if (!m_folder->isValid() || !folder.mkdir(QStringLiteral("in")) || !folder.mkdir(QStringLiteral("out")) ||
@@ -130,6 +151,10 @@ void OfficeConverter::convert(const QByteArray &bytes, const QString &sourcePath
         return;
     }
     copy.close();
+    if (const QString problem = officeDocumentProblem(input, sourcePath); !problem.isEmpty()) {
+        finish({}, problem);
+        return;
+    }
     m_expectedOutput = folder.filePath(QStringLiteral("out/") + QFileInfo(name).completeBaseName() + QStringLiteral(".pdf"));
 
     m_process = new QProcess(this);
@@ -137,11 +162,10 @@ void OfficeConverter::convert(const QByteArray &bytes, const QString &sourcePath
     m_process->setArguments(officeConversionArguments(input, folder.filePath(QStringLiteral("out")),
                                                       folder.filePath(QStringLiteral("profile"))));
     m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] {
-        if (m_process)
-            m_process->kill();
         finish({}, QStringLiteral("Converting the document took too long and was stopped."));
     });
     connect(m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
@@ -172,7 +196,6 @@ void OfficeConverter::cancel()
     if (!m_process)
         return;
     m_cancelled = true;
-    m_process->kill();
     finish({}, QStringLiteral("The conversion was cancelled."));
 }
 
@@ -187,10 +210,8 @@ void OfficeConverter::finish(const QByteArray &pdf, const QString &error)
         QProcess *process = m_process;
         m_process = nullptr;
         process->disconnect(this);
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(2000);
-        }
+        // The group may outlive the launcher; stopping it when the launcher has ended is harmless.
+        stopProcessGroup(*process);
         process->deleteLater();
     }
     m_folder.reset();

@@ -57,6 +57,9 @@ public:
 
     void setProgram(const QString &program) { m_program = program; }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // Where the private folder of each conversion (input copy, output, profile) is made; the system's
+    // temporary folder by default.
+    void setWorkFolderParent(const QString &folder) { m_workFolderParent = folder; }
 
     void convert(const QByteArray &bytes, const QString &sourcePath,
                  std::function<void(const QByteArray &pdf, const QString &error)> done);
@@ -71,6 +74,7 @@ private:
     void finish(const QByteArray &pdf, const QString &error);
 
     QString m_program;
+    QString m_workFolderParent;
     std::chrono::milliseconds m_timeout{std::chrono::minutes(2)};
     std::unique_ptr<QTemporaryDir> m_folder;
     QProcess *m_process = nullptr;

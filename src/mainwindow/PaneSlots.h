@@ -78,6 +78,10 @@ public:
     virtual void showLibrarySearch() {}
     // Exports the notes as files and asks where to put them (the grid's "Share").
     virtual void shareNotes(const QList<store::ObjectID> &notes) { (void)notes; }
+    // Whether a record service is chosen, whose conversions "Convert to Word" uses; and the command
+    // (`convertToWord`), with the consent asked first unless `consentGiven`.
+    virtual bool canConvertToWord() const { return false; }
+    virtual void convertToWord(const store::ObjectID &note, bool consentGiven) { (void)note, (void)consentGiven; }
     // Whether a community service is attached, so that "Upload" can be offered; and the upload itself
     // (`uploadToCommunity`: "Please sign in." while signed out, else the community's upload panel).
     virtual bool canUploadToCommunity() const { return false; }

@@ -90,7 +90,7 @@ TEST(OfficeConversion, DeliversThePdfTheConverterWroteAndRemovesItsFolder)
     QTemporaryDir dir;
     OfficeConverter converter;
     converter.setProgram(fakeOffice(dir, kCopyingOffice));
-    const Conversion done = convert(converter, QByteArray("%PDF-converted"), QStringLiteral("/x/Letter.odt"));
+    const Conversion done = convert(converter, QByteArray("%PDF-converted"), QStringLiteral("/x/Letter.rtf"));
     EXPECT_EQ(done.pdf, QByteArray("%PDF-converted"));
     EXPECT_TRUE(done.error.isEmpty());
     EXPECT_FALSE(converter.isRunning());
@@ -106,7 +106,7 @@ TEST(OfficeConversion, TheThrowAwayProfileRunsNoMacros)
     QTemporaryDir dir;
     OfficeConverter converter;
     converter.setProgram(fakeOffice(dir, kProfileEchoingOffice));
-    const Conversion done = convert(converter, QByteArray("macro document"), QStringLiteral("Sheet.xlsm"));
+    const Conversion done = convert(converter, QByteArray("PK\x03\x04 macro document"), QStringLiteral("Sheet.xlsm"));
     ASSERT_TRUE(done.error.isEmpty()) << done.error.toStdString();
     const QByteArray settings = done.pdf.value_or(QByteArray());
     EXPECT_EQ(settings, officeProfileSettings());

@@ -142,8 +142,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     // above keeps its close button, title and pen buttons and the toolbar shows only its second row.
     toolbars::TabletToolbarModel::Options toolbarOptions;
     toolbarOptions.notesFlavour = app::isNoteEdition();
-    toolbarOptions.conversionConfigured =
-        !services.userDefaults().string(QString::fromLatin1(toolbars::kConversionServiceSetting)).value_or(QString()).isEmpty();
+    toolbarOptions.conversionConfigured = services.canConvertToWord();
     toolbarOptions.peopleSharing = services.canShareWithPeople();
     toolbarOptions.pasteboardHasAnnotations = [] { return editor::NoteEditorController::pasteboardHasAnnotations(); };
     m_toolbar = new toolbars::IPadToolbarController(std::move(toolbarOptions), m_widget);
@@ -179,6 +178,10 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_toolbarAdapter->setExportNote([this] {
         if (const auto &note = m_controller->note())
             m_services.shareNotes({note->objectID()});
+    });
+    m_toolbarAdapter->setConvertToWord([this] {
+        if (const auto &note = m_controller->note())
+            m_services.convertToWord(note->objectID(), true);
     });
     m_toolbarAdapter->setCollaborateNote([this] {
         if (const auto &note = m_controller->note())

@@ -149,6 +149,12 @@ void NoteToolbarAdapter::exportNote()
         m_exportNote();
 }
 
+void NoteToolbarAdapter::convertToWord()
+{
+    if (m_controller.note() && m_convertToWord)
+        m_convertToWord();
+}
+
 void NoteToolbarAdapter::collaborateNote()
 {
     if (m_controller.note() && m_collaborateNote)

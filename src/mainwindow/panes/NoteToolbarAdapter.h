@@ -46,6 +46,8 @@ public:
         m_defaults = &defaults;
     }
     void setExportNote(std::function<void()> exportNote) { m_exportNote = std::move(exportNote); }
+    // "Convert to Word", after the toolbar asked for consent.
+    void setConvertToWord(std::function<void()> convert) { m_convertToWord = std::move(convert); }
     // "Add People": shares the open note with other people.
     void setCollaborateNote(std::function<void()> collaborateNote) { m_collaborateNote = std::move(collaborateNote); }
     void setOpenSearch(std::function<void()> openSearch) { m_openSearch = std::move(openSearch); }
@@ -86,6 +88,7 @@ public:
     void closeEditorPane() override;
     void toggleThumbnails(std::optional<bool> sidebar) override;
     void exportNote() override;
+    void convertToWord() override;
     void collaborateNote() override;
     void openSearch() override;
     void selectSearchResult(int index) override;
@@ -120,6 +123,7 @@ private:
     std::function<void()> m_showEraserOptions;
     foundation::UserDefaults *m_defaults = nullptr;
     std::function<void()> m_exportNote;
+    std::function<void()> m_convertToWord;
     std::function<void()> m_collaborateNote;
     std::function<void()> m_openSearch;
     std::function<void(int)> m_selectSearchResult;

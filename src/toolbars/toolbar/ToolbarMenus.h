@@ -12,11 +12,8 @@ struct MenuEntry {
     friend bool operator==(const MenuEntry &, const MenuEntry &) = default;
 };
 
-// The setting that names the conversion service; the "Convert to Word" entry appears only when it is set.
-inline constexpr const char *kConversionServiceSetting = "conversion_service_endpoint";
-
 // "Share PDF", "Add People" (only when the window can share documents with other people), "Convert to
-// Word" (only with a configured conversion service) and, in the notes flavour, "Share on Inkwarden".
+// Word" (only when a record service, which converts, is chosen) and, in the notes flavour, "Share on Inkwarden".
 QList<MenuEntry> shareMenuEntries(bool notesFlavour, bool conversionConfigured, bool peopleSharing);
 // The more menu of the medium and small widths: "Share PDF", "Add People" (as in the share menu), "Share
 // on Inkwarden" (notes flavour), "Search", "Thumbnail".
