@@ -88,6 +88,10 @@ ViewerController *PhotosController::openViewer(int row, bool slideshow)
 {
     if (row < 0 || row >= m_photos.size())
         return nullptr;
+    // A click that also activates the item (a double click, or a style that activates on one click)
+    // opens one viewer.
+    if (m_viewer && m_viewer->isPresented())
+        return m_viewer;
     if (m_viewer)
         m_viewer->deleteLater();
     auto *viewer = new ViewerController(GridIndex{0, row}, slideshow, this, this, this);
