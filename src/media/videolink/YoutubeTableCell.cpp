@@ -21,7 +21,7 @@ YoutubeTableCell::YoutubeTableCell(YoutubeViewController *parent, QWidget *widge
     layout->setContentsMargins(12, 6, 12, 6);
     m_timeButton = new QToolButton(this);
     m_timeButton->setAutoRaise(true);
-    m_timeButton->setMinimumWidth(120);
+    m_timeButton->setFixedWidth(150);
     m_timeButton->setCursor(Qt::PointingHandCursor);
     QFont bold = m_timeButton->font();
     bold.setBold(true);
@@ -48,6 +48,7 @@ void YoutubeTableCell::configure(std::shared_ptr<persistence::Comment> comment)
 {
     m_comment = std::move(comment);
     const auto text = m_comment ? m_comment->comment() : std::nullopt;
+    m_storedText = text.value_or(QString());
     // The add row has no comment whose time could be set.
     m_timeButton->setVisible(bool(m_comment));
     if (m_comment) {
@@ -80,12 +81,13 @@ void YoutubeTableCell::endCommentEditing()
         return;
     m_ending = true;
     const QString typed = m_textView->text();
-    const QString stored = m_comment ? m_comment->comment().value_or(QString()) : QString();
     if (typed.isEmpty()) {
         m_addButton->show();
         m_textView->hide();
     }
-    if (typed != stored) {
+    // Return and the focus leaving both end an edit: the text goes to the store once.
+    if (typed != m_storedText) {
+        m_storedText = typed;
         // Later: the save rebuilds the rows, this one among them.
         QTimer::singleShot(0, m_parent, [parent = m_parent, comment = m_comment, typed] {
             parent->saveComment(comment, typed);

@@ -52,6 +52,7 @@ private:
     QLineEdit *m_textView = nullptr;
     QPushButton *m_addButton = nullptr;
     bool m_ending = false;
+    QString m_storedText;  // the text the row's comment has, or is being saved with
 };
 
 }  // namespace media
