@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/DocumentOpening.h"
+#include "media/viewer/PhotosController.h"
 #include "ui/components/helpers/InputHelpers.h"
 #include "mainwindow/DocumentSharing.h"
 #include "mainwindow/ShareJob.h"
@@ -1232,6 +1233,9 @@ void MainWindow::performAction(MenuAction action)
     case MenuAction::Settings:
         settingClicked();
         return;
+    case MenuAction::Photos:
+        showPhotos();
+        return;
     case MenuAction::FillInForm: {
         const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Fill In Form"), QString(),
                                                           QStringLiteral("PDF (*.pdf)"));
@@ -1442,6 +1446,26 @@ void MainWindow::addRecentDocument(const QImage &thumbnail, const QString &recor
                                    const QDateTime &lastUpdate)
 {
     WidgetManager(widgetSuite()).addRecentDocument(thumbnail, recordName, name, lastUpdate);
+}
+
+media::PhotosController *MainWindow::showPhotos()
+{
+    if (!m_photos) {
+        m_photos = new media::PhotosController(
+            m_manager.mainThreadManagedObjectContext(),
+            [this](const store::ObjectID &note) {
+                bringToFront();
+                syncThenOpen(note, 0, true);
+            },
+            this);
+        m_photos->setWindowFlag(Qt::Window);
+        m_photos->setAudioEnabled(true);
+        m_photos->resize(540, 620);
+    }
+    m_photos->show();
+    m_photos->raise();
+    m_photos->activateWindow();
+    return m_photos;
 }
 
 SettingsScreen *MainWindow::settingClicked()

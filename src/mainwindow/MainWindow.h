@@ -29,6 +29,9 @@ class QProgressDialog;
 class QStackedWidget;
 class QTimer;
 
+namespace media {
+class PhotosController;
+}
 namespace noteexport {
 enum class ExportProtection;
 }
@@ -178,6 +181,8 @@ public:
     // Shows what became of the files named on a command line, in the status bar; hidden when empty.
     // Presents the settings screen (`settingClicked:`).
     SettingsScreen *settingClicked();
+    // Shows the photo pane in its own window (View › Photos), made on first use.
+    media::PhotosController *showPhotos();
     // The window's sync manager and record service account, made on first use.
     SyncSetup &syncSetup();
     // Where the store version check sends its request (not owned; the window's own by default).
@@ -263,6 +268,7 @@ private:
     std::optional<QString> m_shareSaveName;  // what the save dialog offers for the share under way
     QProgressDialog *m_shareProgress = nullptr;
     SettingsScreen *m_settings = nullptr;
+    QPointer<media::PhotosController> m_photos;
     std::unique_ptr<SyncSetup> m_sync;
     // Sharing with other people over m_sync's session: made with it, destroyed before it.
     std::unique_ptr<cloudsync::ShareSession> m_shareSession;

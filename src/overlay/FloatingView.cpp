@@ -871,6 +871,11 @@ std::unique_ptr<QGraphicsWidget> FloatingView::makeVideoView(const std::shared_p
     QString videoId;
     annotations::performOnRecordQueue(*video, [&] { videoId = video->videoid().value_or(QString()); });
     auto view = std::make_unique<VideoLinkView>(videoId);
+    if (m_videoCommentsOpener) {
+        QString recordName;
+        annotations::performOnRecordQueue(*video, [&] { recordName = video->recordName().value_or(QString()); });
+        view->setCommentsRequested([opener = m_videoCommentsOpener, recordName] { opener(recordName); });
+    }
     view->setPlayRequested([self = QPointer(this)](const QUrl &address) {
         if (!self || !self->presenter())
             return;

@@ -31,6 +31,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QGraphicsRectItem;
@@ -128,6 +129,12 @@ public:
     // A tap on the play symbol of a video link (overlay coordinates, topmost link first) asks for its
     // video; true when one did.
     bool playVideoAt(const QPointF &point);
+    // Opens the time-stamped comments of a video link by its record name; video links made afterwards
+    // offer a comments badge while one is set.
+    void setVideoCommentsOpener(std::function<void(const QString &recordName)> opener)
+    {
+        m_videoCommentsOpener = std::move(opener);
+    }
     // The record the last tap hit (kept when the tap changed no selection); empty when it hit nothing.
     const QString &activeRecord() const { return m_activeRecord; }
     // Makes the last tap's record the only selection and asks for its menu at `rect`; nothing when that
@@ -349,6 +356,7 @@ private:
     std::unique_ptr<ObjectAdditions> m_additions;
     std::unique_ptr<OverlayDrops> m_drops;
     std::unique_ptr<SelectionCommands> m_commands;
+    std::function<void(const QString &recordName)> m_videoCommentsOpener;
 };
 
 // The step an arrow key moves the selection by: 1 point, 10 with Shift; nothing for other keys.

@@ -33,8 +33,23 @@ VideoLinkView::VideoLinkView(const QString &videoId, QGraphicsItem *parent)
 {
 }
 
+std::optional<QRectF> videoCommentsBadgeRect(const QSizeF &size)
+{
+    constexpr double kSide = 22;
+    constexpr double kInset = 4;
+    if (size.width() < 2 * (kSide + kInset) + 24 || size.height() < kSide + 2 * kInset)
+        return std::nullopt;
+    return QRectF(size.width() - kInset - kSide, kInset, kSide, kSide);
+}
+
 bool VideoLinkView::tapAt(const QPointF &point)
 {
+    if (m_commentsRequested) {
+        if (const auto badge = videoCommentsBadgeRect(size()); badge && badge->contains(point)) {
+            m_commentsRequested();
+            return true;
+        }
+    }
     if (!m_address || !videoPlaySymbolRect(size()).contains(point))
         return false;
     if (m_playRequested)
@@ -62,6 +77,19 @@ void VideoLinkView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         triangle.closeSubpath();
         painter->setBrush(QColor(24, 24, 28));
         painter->drawPath(triangle);
+    }
+    if (const auto badge = videoCommentsBadgeRect(size()); badge && m_commentsRequested) {
+        // A speech bubble: a rounded square with a tail at its lower left.
+        const QRectF bubble = badge->adjusted(2, 3, -2, -6);
+        QPainterPath path;
+        path.addRoundedRect(bubble, 4, 4);
+        QPainterPath tail;
+        tail.moveTo(bubble.left() + 5, bubble.bottom() - 1);
+        tail.lineTo(bubble.left() + 4, badge->bottom() - 1);
+        tail.lineTo(bubble.left() + 11, bubble.bottom() - 1);
+        tail.closeSubpath();
+        painter->setBrush(QColor(255, 255, 255, 220));
+        painter->drawPath(path.united(tail));
     }
     if (frame.height() >= 30 && !m_videoId.isEmpty()) {
         QFont font = painter->font();

@@ -76,6 +76,9 @@ BuiltMenus buildMenuBar(QMenuBar *bar, QWidget *keyTarget, const std::function<v
                trigger);
     addCommand(built.file, built, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), MenuAction::Terminate,
                trigger);
+    built.view->addSeparator();
+    addCommand(built.view, built, QStringLiteral("Photos"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P),
+               MenuAction::Photos, trigger);
     for (QMenu *menu : {built.file, built.recent, built.edit, built.view, built.window, built.help})
         ui::fitMenuWhenShown(*menu);
     return built;

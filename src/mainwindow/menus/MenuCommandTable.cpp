@@ -68,6 +68,7 @@ QString selectorName(MenuAction action)
     case MenuAction::CloseDocument: return QStringLiteral("closeDocument:");
     case MenuAction::Settings: return QStringLiteral("settingClicked:");
     case MenuAction::FillInForm: return QStringLiteral("fillInForm:");
+    case MenuAction::Photos: return QStringLiteral("showPhotos:");
     case MenuAction::SpeakOrSpell: return QStringLiteral("startSpeaking:");
     }
     return {};

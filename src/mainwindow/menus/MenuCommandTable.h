@@ -18,6 +18,8 @@ enum class MenuAction {
     OpenGuide, Terminate,
     // Desktop additions of the window: the file dialog, the recent files, closing the open document.
     CloseDocument, Settings, FillInForm,
+    // View › Photos: the grid of every picture on the pages, which opens the full-screen viewer.
+    Photos,
     SpeakOrSpell,  // stands for any action whose name holds "speak" or "spell"
 };
 

@@ -1,5 +1,9 @@
 #include "mainwindow/panes/NoteCanvasPane.h"
 
+#include "media/videolink/YoutubeViewController.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/fetch/FetchHelpers.h"
+
 #include "mainwindow/panes/NotePaneChoices.h"
 #include "mainwindow/panes/NotePaneCommands.h"
 #include "mainwindow/panes/NoteSearchBar.h"
@@ -131,6 +135,10 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     // The history recorder the application made is the manager that runs undo and redo.
     auto *history = dynamic_cast<persistence::HistoryManager *>(services.persistenceManager().historyRecorder());
     m_controller = new editor::NoteEditorController(services.persistenceManager(), history, m_widget);
+    // A video link's comments badge opens its time-stamped comments in a window over the note.
+    m_controller->floatingView().setVideoCommentsOpener([this](const QString &recordName) {
+        showVideoComments(recordName);
+    });
     m_controller->setClosePane([this] { m_services.closeNotePane(); });
     // Editing the text and images of PDF pages in the toolbar's Edit mode (owned by the controller).
     new pdfcontent::PdfContentEditor(*m_controller, services.persistenceManager());
@@ -822,6 +830,27 @@ void NoteCanvasPane::performCommand(MenuAction action)
 std::unique_ptr<NotePane> makeNoteCanvasPane(MainWindowServices &services)
 {
     return std::make_unique<NoteCanvasPane>(services);
+}
+
+}  // namespace mainwindow
+
+namespace mainwindow {
+
+void NoteCanvasPane::showVideoComments(const QString &recordName)
+{
+    auto &manager = m_services.persistenceManager();
+    auto video = persistence::fetchObjectByRecordName<persistence::Annotation>(
+        recordName, *manager.mainThreadManagedObjectContext());
+    if (!video || video->isDeleted())
+        return;
+    if (m_videoComments)
+        m_videoComments->close();
+    auto *screen = new media::YoutubeViewController(manager, video, m_widget);
+    screen->setWindowFlag(Qt::Window);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    m_videoComments = screen;
+    screen->show();
+    screen->raise();
 }
 
 }  // namespace mainwindow

@@ -90,6 +90,9 @@ public:
     bool cancelLibrarySearchInPanel() override;
 
     editor::NoteEditorController &controller() { return *m_controller; }
+    // Opens the time-stamped comments of the video link with the record name (its badge on the page).
+    void showVideoComments(const QString &recordName);
+    QWidget *videoCommentsScreen() const { return m_videoComments; }
     // Recording and replay of the open note's edits; none without a history manager.
     media::ReplaySession *replaySession() const { return m_replay.get(); }
     pages::PageStripPanel &pageStrip() { return *m_strip; }
@@ -135,6 +138,7 @@ private:
     void useWideToolbarRows(bool wide);
     MainWindowServices &m_services;
     QPointer<QWidget> m_widget;
+    QPointer<QWidget> m_videoComments;  // the comments of a video link, while open
     QLabel *m_title = nullptr;
     editor::NoteEditorController *m_controller = nullptr;  // a child of m_widget
     inkpanels::DrawToolsHost *m_drawTools = nullptr;        // a child of m_widget
