@@ -12,6 +12,7 @@
 #include "persistence/GeometryHelpers.h"
 #include "values/RecordAngles.h"
 
+#include <QHashFunctions>
 #include <QPainter>
 
 #include <cmath>
@@ -48,13 +49,18 @@ void applyBrush(persistence::Annotation &a, const ink::BrushBase &brush)
 
 QList<QPointF> boundPoints(persistence::Annotation &a, int step)
 {
-    if (!a.tempBoundPoints.isEmpty())
-        return a.tempBoundPoints;
     const QRectF R = boundRect(a);
     const double sx = scaleX(a), sy = scaleY(a);
     const double angle = a.rotateAngle().value_or(0.0f);
+    const bool outlinedShape = kindRow(annotationKind(a)).hitOutline == HitOutline::Shape;
+    const std::size_t source =
+        qHashMulti(0, R.x(), R.y(), R.width(), R.height(), sx, sy, angle, step,
+                   outlinedShape ? a.contents().value_or(QByteArray()) : a.drawpoints().value_or(QByteArray()));
+    if (!a.tempBoundPoints.isEmpty() && a.tempBoundPointsSource == source)
+        return a.tempBoundPoints;
+    a.tempBoundPointsSource = source;
     QList<QPointF> points;
-    if (kindRow(annotationKind(a)).hitOutline == HitOutline::Shape) {
+    if (outlinedShape) {
         MyCustomShape shape = customShape(a).value_or(MyCustomShape::initWithShapeType(ShapeType::kRectangle, R));
         shape.rotationAngle = angle;
         shape.frame = QRectF(R.x(), R.y(), R.width() / sx, R.height() / sy);

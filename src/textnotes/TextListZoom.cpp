@@ -43,11 +43,4 @@ QPointF pagedOffset(const TextListScroll &scroll, double scale, double pageHeigh
     return {scroll.offset.x(), y};
 }
 
-QPointF topInsetOffset(QPointF offset, double oldTop, double newTop)
-{
-    if (offset.y() < 1 - oldTop)
-        return {offset.x(), -newTop};
-    return offset;
-}
-
 }  // namespace textnotes

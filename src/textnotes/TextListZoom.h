@@ -35,8 +35,4 @@ QPointF zoomedOffset(const TextListScroll &scroll, double oldScale, double newSc
 // insets; x stays.
 QPointF pagedOffset(const TextListScroll &scroll, double scale, double pageHeight, bool up);
 
-// The offset after the top inset becomes `newTop`: text scrolled to its top (above 1 - the old inset)
-// stays at the top below the new inset; text scrolled down keeps its offset.
-QPointF topInsetOffset(QPointF offset, double oldTop, double newTop);
-
 }  // namespace textnotes

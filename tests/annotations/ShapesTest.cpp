@@ -220,11 +220,41 @@ TEST_F(AnnotationFixture, BoundPointsOfShapesAndInk)
     EXPECT_EQ(boundPoints(*stroke, 5),
               (QList<QPointF>{{100, 200}, {105, 200}, {110, 200}, {112, 200}}));
     stroke->setScalex(2.0f);
-    EXPECT_EQ(boundPoints(*stroke, 5).size(), 4) << "cached until a change empties the cache";
-    stroke->tempBoundPoints.clear();
     const auto scaled = boundPoints(*stroke, 5);
-    EXPECT_EQ(scaled.last(), QPointF(124, 200));
+    EXPECT_EQ(scaled.last(), QPointF(124, 200)) << "a change of scale makes the points again";
     EXPECT_EQ(scaled[scaled.size() - 2], QPointF(120, 200));
+    EXPECT_EQ(boundPoints(*stroke, 5).constData(), scaled.constData()) << "and they are kept while nothing changes";
+}
+
+// Bounds written straight to the record, as an undo or a save merged from another context writes them,
+// without emptying the cache: the outline follows the record instead of staying at its old place (a
+// lasso round the old place caught a text box moved away from it).
+TEST_F(AnnotationFixture, TheOutlineFollowsBoundsWrittenWithoutEmptyingTheCache)
+{
+    struct Row {
+        const char *why;
+        QString kind;
+        std::function<void(persistence::Annotation &)> change;
+        QPointF firstPoint;
+    };
+    const Row rows[] = {
+        {"a text box moved", kinds::FreeText, [](persistence::Annotation &a) { a.setBoundx1(300); }, {300, 20}},
+        {"a square moved down", kinds::Square, [](persistence::Annotation &a) { a.setBoundy1(400); }, {10, 400}},
+        {"a text box grown", kinds::FreeText, [](persistence::Annotation &a) { a.setBoundw(200); }, {10, 20}},
+    };
+    for (const Row &row : rows) {
+        auto box = annotation(row.kind, {10, 20, 100, 50});
+        const QList<QPointF> before = boundPoints(*box, 5);
+        ASSERT_FALSE(before.isEmpty()) << row.why;
+        row.change(*box);
+        const QList<QPointF> after = boundPoints(*box, 5);
+        QRectF extent;
+        for (const QPointF &p : after)
+            extent = extent.isNull() ? QRectF(p, QSizeF(0.001, 0.001)) : extent.united(QRectF(p, QSizeF(0.001, 0.001)));
+        EXPECT_NEAR(extent.left(), row.firstPoint.x(), 0.01) << row.why;
+        EXPECT_NEAR(extent.top(), row.firstPoint.y(), 0.01) << row.why;
+        EXPECT_NEAR(extent.width(), boundRect(*box).width(), 0.01) << row.why;
+    }
 }
 
 TEST_F(AnnotationFixture, RenderedImageCoversTheRotatedRecordAndItsLine)

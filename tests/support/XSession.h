@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -61,9 +62,13 @@ inline void xdo(const QStringList &arguments, int settleMs = 250)
     test::spinFor(settleMs);
 }
 
+// `global` in the application's points; xdotool moves in the screen's pixels, more of them under a scale
+// factor (QT_SCALE_FACTOR).
 inline void moveTo(const QPoint &global, int settleMs = 250)
 {
-    xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())}, settleMs);
+    const qreal scale = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+    const QPoint pixel(qRound(global.x() * scale), qRound(global.y() * scale));
+    xdo({QStringLiteral("mousemove"), QString::number(pixel.x()), QString::number(pixel.y())}, settleMs);
 }
 
 }  // namespace testsupport

@@ -67,21 +67,3 @@ TEST(TextListZoomTest, PagesMoveByFourFifthsOfAPageAndStopAtTheEnds)
     EXPECT_EQ(textnotes::pagedOffset(scroll, 1, 792, true).y(), -50) << "minus the top inset";
 }
 
-TEST(TextListZoomTest, ANewTopInsetMovesTextAtItsTopAndLeavesScrolledTextAlone)
-{
-    const struct {
-        const char *name;
-        QPointF offset;
-        double oldTop;
-        QPointF expected;
-    } cases[] = {
-        {"at the top below the old inset", QPointF(12, -40), 40, QPointF(12, -90)},
-        {"within a point of the top", QPointF(0, -39.5), 40, QPointF(0, -90)},
-        {"scrolled down", QPointF(0, 300), 40, QPointF(0, 300)},
-        {"just at the limit", QPointF(0, -39), 40, QPointF(0, -39)},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(textnotes::topInsetOffset(c.offset, c.oldTop, 90), c.expected);
-    }
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+
 #include <QColor>
 #include <QRectF>
 
@@ -27,6 +29,18 @@ public:
     }
     // Turns the card over to a side (animated, unless that side shows already).
     virtual void flipToSide(bool front) { (void)front; }
+    // The page curl that peels the card off (points in the card item's coordinates): it begins when the
+    // press lies in the card's corner strip at `zoom` while the card shows a side, folds the card as the
+    // pointer moves, and peels the card off at its end when it went far enough.
+    virtual bool beginCurl(const QPointF &point, double zoom)
+    {
+        (void)point;
+        (void)zoom;
+        return false;
+    }
+    virtual void moveCurl(const QPointF &point) { (void)point; }
+    virtual void endCurl() {}
+    virtual bool isCurling() const { return false; }
 };
 
 }  // namespace annotations

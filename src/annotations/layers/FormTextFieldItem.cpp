@@ -166,6 +166,23 @@ void FormTextFieldItem::inputMethodEvent(QInputMethodEvent *event)
     event->accept();
 }
 
+QRectF FormTextFieldItem::boundingRect() const
+{
+    const QRectF R(QPointF(0, 0), size());
+    if (m_look.isMultiline && !(m_comb && m_look.maximumLength > 0))
+        return R;
+    const TextFieldFrames frames = textFieldFrames(m_look, R);
+    const QRectF &F = frames.box;
+    const double t = text::pageFontMetrics(m_look.font).height();
+    // The line as drawn, the caret's (centred on the field) and the caption's line beside the field,
+    // with a point for antialiased edges.
+    const QRectF line = fieldLineRect(m_look, F);
+    const QRectF caret(F.left(), F.top() + F.height() / 2 - t / 2, F.width(), t);
+    return R.united(QRectF(R.left(), line.top(), R.width(), line.height()))
+        .united(QRectF(R.left(), caret.top(), R.width(), caret.height()))
+        .adjusted(0, -1, 0, 1);
+}
+
 void FormTextFieldItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const QRectF R(QPointF(0, 0), size());

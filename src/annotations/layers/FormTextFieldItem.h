@@ -22,6 +22,10 @@ public:
     void endEditing();
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // The field and its line of text: the line sits half the font's descender below the field's centre,
+    // so in a field no higher than its font the descenders (and the caret) reach beyond the field. The
+    // view reports and repaints all of it, so the text typed is drawn whole.
+    QRectF boundingRect() const override;
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;

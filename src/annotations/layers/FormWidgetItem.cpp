@@ -24,16 +24,20 @@ bool FormWidgetItem::updateFromAnnotation()
         return false;
     bool same = false;
     std::optional<QString> token;
+    FormFieldLook look;
     performOnRecordQueue(*record, [&] {
         token = record->imagetoken();
         same = m_hasApplied && m_appliedToken == token;
         if (!same) {
-            m_look = formFieldLook(*record);
-            m_look.chosenValues = fileListSelection(*record);
+            look = formFieldLook(*record);
+            look.chosenValues = fileListSelection(*record);
         }
     });
     if (same)
         return false;
+    // A view may report more than its size (a text field's line below it), which the look decides.
+    prepareGeometryChange();
+    m_look = std::move(look);
     m_hasApplied = true;
     m_appliedToken = token;
     lookChanged();

@@ -16,6 +16,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
 #include <QVariantAnimation>
@@ -158,14 +159,60 @@ QRectF FlashCardItem::boundingRect() const
 
 void FlashCardItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
+    const QRectF shown = m_flat.value_or(m_rect);
     // The sides lie behind the card item (they cover its fill), so only the border is drawn over them.
     if (m_brush.style() != Qt::NoBrush && childItems().isEmpty())
-        painter->fillRect(m_rect, m_brush);
+        painter->fillRect(shown, m_brush);
+    if (m_flat && m_flap.width() > 0) {
+        // The turned-over part: the other side's colour, lighter towards the fold, with the fold's shadow
+        // on the flat part beside it.
+        painter->setRenderHint(QPainter::Antialiasing);
+        QLinearGradient face(m_flap.topLeft(), m_flap.topRight());
+        face.setColorAt(0, m_flapColor.darker(112));
+        face.setColorAt(1, m_flapColor.lighter(108));
+        painter->fillRect(m_flap, face);
+        painter->setPen(QPen(QColor(0, 0, 0, 70), 1));
+        painter->drawLine(m_flap.topLeft(), m_flap.bottomLeft());
+        const double shadow = std::min(8.0, m_flap.width() / 2);
+        QLinearGradient fall(QPointF(m_flap.left(), 0), QPointF(m_flap.left() - shadow, 0));
+        fall.setColorAt(0, QColor(0, 0, 0, 60));
+        fall.setColorAt(1, QColor(0, 0, 0, 0));
+        painter->fillRect(QRectF(m_flap.left() - shadow, m_flap.top(), shadow, m_flap.height()), fall);
+    }
     if (m_pen.style() != Qt::NoPen) {
         painter->setPen(m_pen);
         painter->setBrush(Qt::NoBrush);
-        painter->drawRect(m_rect);
+        painter->drawRect(shown);
     }
+}
+
+void FlashCardItem::setCurl(const QRectF &flat, const QRectF &flap, const QColor &flapColor)
+{
+    prepareGeometryChange();
+    m_flat = flat;
+    m_flap = flap;
+    m_flapColor = flapColor;
+    // The sides are cut to the flat part: beyond the fold the page shows through.
+    setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
+    update();
+}
+
+void FlashCardItem::clearCurl()
+{
+    if (!m_flat)
+        return;
+    prepareGeometryChange();
+    m_flat.reset();
+    m_flap = QRectF();
+    setFlag(QGraphicsItem::ItemClipsChildrenToShape, false);
+    update();
+}
+
+QPainterPath FlashCardItem::shape() const
+{
+    QPainterPath path;
+    path.addRect(m_flat.value_or(boundingRect()));
+    return path;
 }
 
 IFlashCardView::IFlashCardView(LayerEnvironment environment)
@@ -377,6 +424,34 @@ void IFlashCardView::flipToSide(bool front)
         flip->deleteLater();
     });
     flip->start();
+}
+
+bool IFlashCardView::beginCurl(const QPointF &point, double zoom)
+{
+    if (!m_group || !m_card || m_pagingHidden || m_flip || m_curl)
+        return false;
+    m_curl = PageCurl::grab(m_card->rect(), point, zoom);
+    return m_curl.has_value();
+}
+
+void IFlashCardView::moveCurl(const QPointF &point)
+{
+    if (!m_curl || !m_card)
+        return;
+    m_curl->moveTo(point);
+    // The reverse of the side that shows is the other side.
+    m_card->setCurl(m_curl->flat(), m_curl->flap(), sideColor(!m_frontOnPage));
+}
+
+void IFlashCardView::endCurl()
+{
+    if (!m_curl)
+        return;
+    const bool completed = m_curl->completes();
+    m_curl.reset();
+    if (m_card)
+        m_card->clearCurl();
+    finishCurl(completed);
 }
 
 void IFlashCardView::finishCurl(bool completed)

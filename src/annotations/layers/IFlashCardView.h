@@ -1,14 +1,17 @@
 #pragma once
 
 #include "annotations/layers/FlashCardView.h"
+#include "annotations/layers/PageCurl.h"
 #include "annotations/layers/IAnnotLayer.h"
 
 #include <QGraphicsObject>
+#include <QPainterPath>
 #include <QPen>
 #include <QPointer>
 #include <QVariantAnimation>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 
@@ -75,9 +78,17 @@ public:
     void setBrush(const QBrush &brush);
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // While a page curl folds the card: the part still flat (the sides are cut to it) and the part
+    // turned over, drawn in the colour of the card's other side.
+    void setCurl(const QRectF &flat, const QRectF &flap, const QColor &flapColor);
+    void clearCurl();
+    QPainterPath shape() const override;
 
 private:
     QRectF m_rect;
+    std::optional<QRectF> m_flat;
+    QRectF m_flap;
+    QColor m_flapColor;
     QPen m_pen = Qt::NoPen;
     QBrush m_brush = Qt::NoBrush;
 };
@@ -98,6 +109,10 @@ public:
     void layoutCard(const QRectF &frame, bool animated) override;
     // The flip symbol of the side, while that side is on the page and shows it.
     std::optional<QRectF> flipButtonFrame(bool front) const override;
+    bool beginCurl(const QPointF &point, double zoom) override;
+    void moveCurl(const QPointF &point) override;
+    void endCurl() override;
+    bool isCurling() const override { return m_curl.has_value(); }
 
     void setAnnotationGroup(const std::shared_ptr<persistence::AnnotationGroup> &group);
     const std::shared_ptr<persistence::AnnotationGroup> &annotationGroup() const { return m_group; }
@@ -143,6 +158,7 @@ private:
     bool m_pagingHidden = false;
     int m_highlight = 0;
     QPointer<QVariantAnimation> m_flip;
+    std::optional<PageCurl> m_curl;
 };
 
 }  // namespace annotations

@@ -1,6 +1,7 @@
 #include "mainwindow/panes/PaneBarOverflow.h"
 
 #include "mainwindow/panes/PaneBarFit.h"
+#include "toolbars/toolbar/views/ElidingLabel.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -10,7 +11,16 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace mainwindow {
+
+namespace {
+
+// The letters of the note's name a narrow bar still shows before it cuts the name shorter.
+constexpr int kTitleLetters = 12;
+
+}  // namespace
 
 PaneBarOverflow::PaneBarOverflow(QHBoxLayout &bar, QWidget &host) : QObject(&host), m_bar(bar), m_host(host)
 {
@@ -51,8 +61,13 @@ void PaneBarOverflow::refit()
         if (!widget || widget == m_button || (widget->isHidden() && !m_moved.contains(widget)))
             continue;
         candidates.append(widget);
-        // A label makes do with the room it is left (the title is cut short); buttons ask for their width.
-        const int width = qobject_cast<QLabel *>(widget) ? widget->minimumSizeHint().width() : widget->sizeHint().width();
+        // Buttons ask for their width. The note's name keeps room for its start, so that a narrow bar
+        // moves its buttons before it hides the name; any other label makes do with the room it is left.
+        int width = widget->sizeHint().width();
+        if (auto *title = qobject_cast<toolbars::ElidingLabel *>(widget))
+            width = std::min(width, title->readableWidth(kTitleLetters));
+        else if (qobject_cast<QLabel *>(widget))
+            width = widget->minimumSizeHint().width();
         controls.append({std::max(0, width), m_ranks.contains(widget) ? std::optional<int>(m_ranks.value(widget)) : std::nullopt});
     }
     const QMargins margins = m_bar.contentsMargins();

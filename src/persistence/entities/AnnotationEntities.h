@@ -127,6 +127,10 @@ public:
     std::weak_ptr<Annotation> connector2_temp;
     QList<store::ObjectID> connectors_linked;
     QList<QPointF> tempBoundPoints;
+    // What the cached points were made from (bounds, scale, turn, shape or points, spacing), so that a
+    // change that did not empty the cache (an undo, a save merged from another context) cannot leave
+    // the outline at the record's old place.
+    std::size_t tempBoundPointsSource = 0;
 };
 
 // A time-stamped remark on a video annotation.

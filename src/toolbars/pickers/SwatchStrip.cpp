@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QLinearGradient>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace toolbars {
 
@@ -90,11 +93,41 @@ void SwatchStrip::paintEvent(QPaintEvent *)
             continue;
         m_painter(painter, cell, row, row == m_markedRow);
     }
+    paintScrollButtons(painter);
     if (m_dropGap >= 0) {
         const double x = m_dropGap < m_layout.count ? m_layout.cellRect(m_dropGap).left() - m_layout.spacing / 2
                                                     : m_layout.cellRect(m_layout.count - 1).right() + m_layout.spacing / 2;
         painter.setPen(QPen(ui::namedColor(QStringLiteral("color_stroke_selected")), 2));
         painter.drawLine(QPointF(x, 2), QPointF(x, height() - 2));
+    }
+}
+
+void SwatchStrip::paintScrollButtons(QPainter &painter) const
+{
+    const double side = SwatchStripLayout::kScrollButtonWidth;
+    const QColor background = palette().color(QPalette::Window);
+    QColor clear = background;
+    clear.setAlpha(0);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const int direction : {-1, 1}) {
+        if (direction < 0 ? !m_layout.hasCellsBefore() : !m_layout.hasCellsAfter(width()))
+            continue;
+        const QRectF band = direction < 0 ? QRectF(0, 0, side, height()) : QRectF(width() - side, 0, side, height());
+        // The cells fade out under the button, so it reads as the strip's end with more beyond it.
+        QLinearGradient fade(direction < 0 ? band.topRight() : band.topLeft(), direction < 0 ? band.topLeft() : band.topRight());
+        fade.setColorAt(0, clear);
+        fade.setColorAt(0.45, background);
+        fade.setColorAt(1, background);
+        painter.fillRect(band, fade);
+        const QPointF centre(band.center().x() + direction * side / 8, band.center().y());
+        const double arm = std::min(side / 3, height() / 4.0);
+        QPainterPath chevron;
+        chevron.moveTo(centre + QPointF(-direction * arm / 2, -arm));
+        chevron.lineTo(centre + QPointF(direction * arm / 2, 0));
+        chevron.lineTo(centre + QPointF(-direction * arm / 2, arm));
+        painter.setPen(QPen(palette().color(QPalette::ButtonText), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(chevron);
     }
 }
 
@@ -118,6 +151,13 @@ void SwatchStrip::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    // An end button pages the cells along; it chooses none.
+    if (const int direction = m_layout.scrollButtonAt(event->position(), width())) {
+        m_pressedRow = -1;
+        m_layout.offset = m_layout.pagedOffset(direction, width());
+        update();
+        return;
+    }
     m_pressedRow = m_layout.rowAt(event->position());
     m_pressPosition = event->position().toPoint();
 }
@@ -137,7 +177,7 @@ void SwatchStrip::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const int row = m_layout.rowAt(event->position());
+    const int row = m_layout.scrollButtonAt(event->position(), width()) ? -1 : m_layout.rowAt(event->position());
     if (row >= 0 && row == m_pressedRow)
         emit rowClicked(row);
     m_pressedRow = -1;

@@ -16,7 +16,8 @@ namespace toolbars {
 inline constexpr char kPaletteColourMimeType[] = "application/x-inkwarden-palette-colour";
 
 // A sideways list of square swatches (the colour and size lists). Owners give the number of cells and
-// how to paint one; clicks report the row, the wheel scrolls. With dragging on, a colour dragged within
+// how to paint one; clicks report the row, the wheel scrolls, and an end with cells out of view shows a
+// button that pages them into view. With dragging on, a colour dragged within
 // the list asks its owner to move it; drags from anywhere else are refused.
 class SwatchStrip : public QWidget {
     Q_OBJECT
@@ -62,6 +63,7 @@ protected:
 
 private:
     void startDrag(int row);
+    void paintScrollButtons(QPainter &painter) const;
 
     SwatchStripLayout m_layout;
     CellPainter m_painter;

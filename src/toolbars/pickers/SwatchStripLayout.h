@@ -26,6 +26,18 @@ struct SwatchStripLayout {
     int gapAt(const QPointF &point) const;
     // The offset clamped so the content never scrolls past its ends in a list `width` wide.
     double clampedOffset(double wanted, double width) const;
+
+    // Where a list `width` wide has cells scrolled out of view, it shows a scroll button over that end,
+    // `kScrollButtonWidth` wide: cells before (scrolled past) and cells after (beyond the right edge).
+    static constexpr double kScrollButtonWidth = 18;
+    bool hasCellsBefore() const;
+    bool hasCellsAfter(double width) const;
+    // The end button under a point: −1 the one before, +1 the one after, 0 none.
+    int scrollButtonAt(const QPointF &point, double width) const;
+    // The offset after a press of an end button (`direction` −1 or +1): the cell cut by the opposite
+    // button's side comes to lie just beyond the pressed one, so a page of cells scrolls by and the first
+    // cell out of view comes whole into view.
+    double pagedOffset(int direction, double width) const;
 };
 
 }  // namespace toolbars

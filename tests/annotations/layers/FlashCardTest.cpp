@@ -208,3 +208,84 @@ TEST_F(FlashCardTest, AnUnfinishedCurlChangesNothing_AFinishedOneHidesTheCardAnd
 }
 
 }  // namespace
+
+namespace {
+
+// A card 200 wide: the curl is grabbed only in its right edge strip (24 view pixels, a quarter of a small
+// card at most), folds half way between the edge and the pointer, and completes past half the width.
+TEST(PageCurlTest, GrabbedAtTheRightEdgeFoldsHalfWayAndCompletesPastHalfTheWidth)
+{
+    const QRectF card(0, 0, 200, 120);
+    EXPECT_FALSE(PageCurl::grab(card, {100, 60}, 1)) << "the middle of the card selects it";
+    EXPECT_FALSE(PageCurl::grab(card, {210, 60}, 1)) << "beside the card";
+    EXPECT_TRUE(PageCurl::grab(card, {180, 60}, 1));
+    EXPECT_FALSE(PageCurl::grab(card, {180, 60}, 2)) << "the strip is 24 view pixels: 12 points at zoom 2";
+    EXPECT_TRUE(PageCurl::grab(QRectF(0, 0, 40, 40), {31, 20}, 1)) << "a quarter of a small card";
+    EXPECT_FALSE(PageCurl::grab(QRectF(0, 0, 40, 40), {29, 20}, 1));
+
+    struct Row {
+        const char *why;
+        double pointerX;
+        double progress, fold;
+        bool completes;
+    };
+    const Row rows[] = {
+        {"not moved", 190, 0, 200, false},
+        {"moved right: no backward curl", 230, 0, 200, false},
+        {"a quarter", 140, 0.25, 175, false},
+        {"half way", 90, 0.5, 150, true},
+        {"past the left edge", -80, 1, 100, true},
+    };
+    for (const Row &row : rows) {
+        auto curl = PageCurl::grab(card, {190, 60}, 1);
+        ASSERT_TRUE(curl);
+        curl->moveTo({row.pointerX, 30});
+        EXPECT_DOUBLE_EQ(curl->progress(), row.progress) << row.why;
+        EXPECT_DOUBLE_EQ(curl->foldX(), row.fold) << row.why;
+        EXPECT_EQ(curl->completes(), row.completes) << row.why;
+        EXPECT_DOUBLE_EQ(curl->flat().right(), row.fold) << row.why;
+        EXPECT_DOUBLE_EQ(curl->flap().right(), row.fold) << row.why;
+        EXPECT_DOUBLE_EQ(curl->flap().left(), 200 - row.progress * 200) << row.why;
+    }
+}
+
+}  // namespace
+
+// The curl driven as a drag drives it: a short one leaves the card lying (nothing stored), a long one
+// peels it off with what it covers, one step.
+TEST_F(FlashCardTest, ADragFromTheCardsEdgePeelsItOffOnlyWhenItGoesPastHalfWay)
+{
+    auto covered = annotation(kinds::Square, QRectF(10, 10, 50, 50));
+    auto group = card(QRectF(0, 0, 200, 120));
+    group->setIsCovering(true);
+    save(false);
+    group->setCoveringObjectID(covered->recordName());
+    save(false);
+    auto view = bound(group);
+    const int rows = historyRows();
+    auto *item = static_cast<FlashCardItem *>(view->item());
+    const QRectF rect = item->rect();
+    const QPointF edge(rect.right() - 5, rect.center().y());
+
+    EXPECT_FALSE(view->beginCurl(rect.center(), 1)) << "the middle of the card is not the curl's";
+    ASSERT_TRUE(view->beginCurl(edge, 1));
+    view->moveCurl(edge - QPointF(60, 0));
+    EXPECT_TRUE(item->flags() & QGraphicsItem::ItemClipsChildrenToShape) << "the sides are cut at the fold";
+    EXPECT_NEAR(item->shape().boundingRect().right(), rect.right() - 30, 1e-6);
+    view->endCurl();
+    settle();
+    EXPECT_FALSE(item->flags() & QGraphicsItem::ItemClipsChildrenToShape) << "the card lies flat again";
+    EXPECT_EQ(historyRows(), rows);
+    EXPECT_TRUE(view->shownSide().has_value());
+
+    ASSERT_TRUE(view->beginCurl(edge, 1));
+    for (int step = 1; step <= 5; ++step)
+        view->moveCurl(edge - QPointF(30.0 * step, 0));
+    view->endCurl();
+    EXPECT_FALSE(view->shownSide());
+    EXPECT_TRUE(test::spinUntil([&] {
+        return group->isCoveringHidden().value_or(false) && covered->isCoveredHidden().value_or(false);
+    }));
+    EXPECT_GT(historyRows(), rows);
+    EXPECT_FALSE(view->beginCurl(edge, 1)) << "a peeled card curls no more";
+}

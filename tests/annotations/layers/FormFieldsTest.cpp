@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <QStyleOptionGraphicsItem>
+#include <QImage>
 #include <mutex>
 
 using namespace annotations;
@@ -306,6 +308,64 @@ TEST_F(FormFieldsTest, TabAndShiftTabMoveBetweenTextFieldsIncludingCombFields)
     settle();
     EXPECT_EQ(stored(*first->recordName())->widgetStringValue(), QStringLiteral("ab"))
         << "the text left was stored";
+}
+
+// A single-line field no higher than its font: the text sits half the descender below the centre, so
+// its descenders reach below the field. Everything the view draws, typed text and caret included, lies
+// in the rectangle it reports, which the view repaints as the user types; ink beyond it was cut off.
+TEST_F(FormFieldsTest, ATextFieldReportsTheRectangleItsTextIsDrawnIn)
+{
+    struct Row {
+        const char *why;
+        QRectF rect;
+        bool comb;
+    };
+    const Row rows[] = {
+        {"a field as high as its 12-point font", {10, 10, 160, 13}, false},
+        {"a comb field as tight", {10, 40, 160, 13}, true},
+        {"a roomy field", {10, 70, 160, 30}, false},
+    };
+    for (const Row &row : rows) {
+        auto text = field(kinds::WidgetText, row.rect);
+        text->setWidgetStringValue(QStringLiteral("gypsy jig"));
+        if (row.comb) {
+            text->setHasComb(true);
+            text->setMaximumLength(9);
+        }
+        save();
+        auto layer = shown(text);
+        auto *view = dynamic_cast<FormTextFieldItem *>(layer->view());
+        ASSERT_NE(view, nullptr) << row.why;
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&scene, &activate);
+        view->setFocus();
+        typeText(scene, QStringLiteral("qy"));
+        ASSERT_TRUE(view->isEditing()) << row.why;
+
+        // Drawn at four times its size into a picture with room on every side.
+        constexpr int kScale = 4, kRoom = 20;
+        QImage picture(QSize(int(row.rect.width()) + 2 * kRoom, int(row.rect.height()) + 2 * kRoom) * kScale,
+                       QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            painter.scale(kScale, kScale);
+            painter.translate(kRoom, kRoom);
+            QStyleOptionGraphicsItem option;
+            view->paint(&painter, &option, nullptr);
+        }
+        QRectF inked;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) > 8)
+                    inked |= QRectF(double(x) / kScale - kRoom, double(y) / kScale - kRoom, 1.0 / kScale, 1.0 / kScale);
+        ASSERT_FALSE(inked.isEmpty()) << row.why;
+        const QRectF reported = view->boundingRect();
+        EXPECT_TRUE(reported.contains(inked)) << row.why << ": drawn over (" << inked.left() << ", " << inked.top()
+                                              << ")-(" << inked.right() << ", " << inked.bottom() << "), reported down to "
+                                              << reported.bottom();
+        view->endEditing();
+    }
 }
 
 TEST_F(FormFieldsTest, EnteringACombFieldAndLeavingWithoutTypingKeepsItsLongerValue)

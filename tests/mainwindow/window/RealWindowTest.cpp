@@ -271,6 +271,88 @@ TEST_F(RealWindowTest, AnImportedDocumentIsScrolledZoomedAndEditedWithMouseAndKe
 }
 
 // The PDF program's toolbar shows each preset strip in its tool's second row.
+// A square moved by a drag and brought back by Ctrl+Z: a lasso round the place it was moved to catches
+// nothing, and one round where it lies now catches it (the outline used to stay at the moved place, so a
+// lasso caught an object lying outside it).
+TEST_F(RealWindowTest, ALassoCatchesAnObjectWhereItLiesAfterAMoveIsUndone)
+{
+    const QString path = dir.filePath(QStringLiteral("Lasso.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(annotatedPdf());
+    }
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    overlay::FloatingView &overlay = controller().floatingView();
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.index().size() == 3 && controller().canvas().document(); }));
+    canvas::NoteCanvasView &view = controller().canvas();
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+    QString square;
+    for (const overlay::IndexedRecord *record : overlay.index().tapCandidates())
+        if (record->kind == annotations::AnnotationKind::Square)
+            square = record->recordName;
+    ASSERT_FALSE(square.isEmpty());
+    const QRectF original = overlay.index().find(square)->bounds;
+    view.scrollRectToVisible(original.adjusted(-40, -40, 40, original.height() + 120));
+    test::spinFor(400);
+
+    // A lasso round the square once a few of its outline points have been asked for (a lasso that
+    // misses it), then the drag that moves it and the undo that brings it back.
+    const auto lassoRound = [&](const QRectF &area) {
+        const QPointF centre = area.center();
+        const double rx = area.width() / 2 + 20, ry = area.height() / 2 + 20;
+        moveTo(globalOf(centre + QPointF(rx, 0)));
+        xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 80);
+        for (int step = 1; step <= 24; ++step) {
+            const double a = 2 * 3.14159265 * step / 24;
+            moveTo(globalOf(centre + QPointF(rx * std::cos(a), ry * std::sin(a))), 30);
+        }
+        xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 500);
+    };
+    // Straight down by its height and more, so that a lasso round either place (20 points out) misses the other.
+    const QPointF shift(0, original.height() + 80 / view.noteViewport().zoomScale());
+    moveTo(globalOf(original.center()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 300);
+    ASSERT_EQ(overlay.selection(), QStringList{square});
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 100);
+    for (int step = 1; step <= 8; ++step)
+        moveTo(globalOf(original.center() + shift * step / 8.0), 40);
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 500);
+    ASSERT_TRUE(test::spinUntil([&] {
+        return (overlay.index().find(square)->bounds.topLeft() - original.topLeft() - shift).manhattanLength() < 3;
+    })) << "the drag moved it";
+    const QRectF movedTo = overlay.index().find(square)->bounds;
+    // The moved place's outline is asked for now, as a lasso near it or a connector would.
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+4")}, 300);
+    ASSERT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Select);
+    lassoRound(movedTo);
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.selection() == QStringList{square}; })) << "caught where it was moved";
+    xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 300);
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 500);
+    ASSERT_TRUE(test::spinUntil([&] { return (overlay.index().find(square)->bounds.topLeft() - original.topLeft()).manhattanLength() < 1; }))
+        << "undo brought it back";
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
+    if (controller().penInput().tool() != peninput::NotePenInput::Tool::Select)
+        xdo({QStringLiteral("key"), QStringLiteral("ctrl+4")}, 300);
+
+    lassoRound(movedTo);
+    test::spinFor(300);
+    EXPECT_TRUE(overlay.selection().isEmpty()) << "a lasso round the empty place caught " << overlay.selection().join(',').toStdString();
+    screenshot(QStringLiteral("lasso-empty-place"));
+    xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 300);
+    if (controller().penInput().tool() != peninput::NotePenInput::Tool::Select)
+        xdo({QStringLiteral("key"), QStringLiteral("ctrl+4")}, 300);
+    lassoRound(original);
+    EXPECT_TRUE(test::spinUntil([&] { return overlay.selection() == QStringList{square}; }))
+        << "a lasso round the square caught " << overlay.selection().join(',').toStdString();
+    screenshot(QStringLiteral("lasso-caught"));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
 TEST_F(RealWindowTest, ThePresetStripsInTheToolbarsSecondRowChooseTheBrush)
 {
     const QString path = dir.filePath(QStringLiteral("Strips.pdf"));

@@ -20,6 +20,9 @@
 #include "support/UndoingManager.h"
 #include "support/WaitHelpers.h"
 #include "toolbars/compact/CompactToolbarModel.h"
+#include "toolbars/pickers/SwatchStrip.h"
+#include "toolbars/strips/ToolbarStampDataSource.h"
+#include "toolbars/toolbar/views/ElidingLabel.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 
 #include <QAbstractButton>
@@ -318,6 +321,57 @@ TEST_P(ToolbarWidthsWindowTest, TheToolComesToRestWhenTheOtherToolbarTakesOver)
     waitUntilSettled(549);
     EXPECT_EQ(controller.actions().currentTool(), toolbars::AnnotationTool::None);
     EXPECT_EQ(controller.currentMode(), editor::CASENAME::WAITING);
+}
+
+// The notes flavour's window as it opens at twice the scale on a 1920×1080 screen (720 by 520 points; the
+// ctest entry mainwindow_window_xvfb_scale2 runs this case under QT_SCALE_FACTOR=2): the bar keeps the
+// start of the document's name, moving buttons into its overflow first, and the stamp strip, too narrow
+// for its stamps, shows a button at its end that brings the last one ("SIGN HERE") into view.
+TEST_P(ToolbarWidthsWindowTest, ANarrowNotesWindowKeepsTheNameAndReachesEveryStamp)
+{
+    if (!notesFlavour())
+        GTEST_SKIP() << "the PDF flavour's bar is the toolbar's top row";
+    const QString path = dir.filePath(QStringLiteral("Quarterly Figures Report.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makeTextPdf({fixtures::TextPage{{{QPointF(72, 120), QStringLiteral("Figures")}}}}, 18));
+    }
+    window->resize(720, 520);
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    ASSERT_TRUE(test::spinUntil([&] { return pane().controller().canvas().isSharp(); }));
+    waitUntilSettled(720);
+    expectBarsWhole(720);
+
+    auto *title = pane().paneWidget()->findChild<toolbars::ElidingLabel *>(QStringLiteral("noteTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_TRUE(title->shownText().startsWith(QStringLiteral("Quarterly Fi"))) << title->shownText().toStdString();
+
+    auto *stamps = pane().paneWidget()->findChild<toolbars::ToolbarStampDataSource *>();
+    ASSERT_NE(stamps, nullptr);
+    ASSERT_TRUE(stamps->isVisible());
+    toolbars::SwatchStrip &strip = *stamps->collectionView;
+    const int last = strip.count() - 1;
+    ASSERT_GE(last, 1);
+    const auto lastInView = [&] {
+        const QRectF cell = strip.stripLayout().cellRect(last);
+        return cell.left() >= 0 && cell.right() <= strip.width() + 0.5;
+    };
+    ASSERT_FALSE(lastInView()) << "the window is wide enough for every stamp: nothing to show";
+    ASSERT_TRUE(strip.stripLayout().hasCellsAfter(strip.width())) << "cells out of view, and no button shows it";
+    screenshot(QStringLiteral("notes-720-stamps-cut"));
+    for (int press = 0; press < strip.count() && strip.stripLayout().hasCellsAfter(strip.width()); ++press) {
+        const QPoint button = strip.mapToGlobal(QPoint(strip.width() - 6, strip.height() / 2));
+        moveTo(button + QPoint(-1, 0));
+        moveTo(button);
+        xdo({QStringLiteral("click"), QStringLiteral("1")}, 300);
+    }
+    EXPECT_TRUE(lastInView()) << "the end button never brought the last stamp into view";
+    EXPECT_TRUE(strip.stripLayout().hasCellsBefore()) << "and the strip shows a way back";
+    screenshot(QStringLiteral("notes-720-stamps-paged"));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFlavours, ToolbarWidthsWindowTest, ::testing::Bool(),

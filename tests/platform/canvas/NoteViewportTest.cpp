@@ -95,6 +95,33 @@ TEST(NoteViewportTest, ScrollRectToVisibleScrollsAsLittleAsPossible)
     }
 }
 
+// The rows above the canvas (a tool's options under the toolbar) move its top edge, as the editor's top
+// inset does where the toolbar lies over the note: scrolled text keeps its place on screen, text at its
+// top stays at the top.
+TEST(NoteViewportTest, ARowAboveTheViewKeepsTheContentInPlaceUnlessAtTheTop)
+{
+    const struct {
+        const char *name;
+        double offsetY;
+        double topMovedBy;
+        double expectedY;
+    } cases[] = {
+        {"at the top, a row comes", 0, 50, 0},
+        {"within half a pixel of the top", 0.4, 50, 0.4},
+        {"scrolled down, a row comes", 300, 50, 350},
+        {"scrolled down, a row goes", 300, -50, 250},
+        {"just past the top's slack", 1, 50, 51},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NoteViewport viewport = letterColumn();
+        viewport.setContentOffset(QPointF(0, c.offsetY));
+        viewport.setViewSizeKeepingPlace(QSizeF(800, 600 - c.topMovedBy), c.topMovedBy);
+        EXPECT_DOUBLE_EQ(viewport.contentOffset().y(), c.expectedY);
+        EXPECT_EQ(viewport.viewSize(), QSizeF(800, 600 - c.topMovedBy));
+    }
+}
+
 TEST(NoteViewportTest, InsetsWidenTheScrollRange)
 {
     NoteViewport viewport = letterColumn(2);

@@ -37,6 +37,44 @@ TEST(SwatchStripLayoutTest, RowsAndDropGapsUnderAPoint)
     EXPECT_EQ(layout.clampedOffset(-5, 100), 0);
 }
 
+// Five cells of 40, 10 apart (240 points: at 0, 50, 100, 150, 200), in a list 100 wide: the end buttons show only where cells lie
+// out of view, and each press brings the first cell the button cut whole into view beside the other one.
+TEST(SwatchStripLayoutTest, EndButtonsShowWhereCellsAreOutOfViewAndPageThemIn)
+{
+    SwatchStripLayout layout{40, 5, 0};
+    constexpr double kWidth = 100;
+    constexpr double kButton = SwatchStripLayout::kScrollButtonWidth;
+    EXPECT_FALSE(layout.hasCellsBefore());
+    EXPECT_TRUE(layout.hasCellsAfter(kWidth));
+    EXPECT_EQ(layout.scrollButtonAt({5, 20}, kWidth), 0) << "nothing before the first cell";
+    EXPECT_EQ(layout.scrollButtonAt({kWidth - 5, 20}, kWidth), 1);
+    EXPECT_EQ(layout.scrollButtonAt({kWidth - 5, 50}, kWidth), 0) << "below the list";
+
+    const double forward[] = {50 - kButton, 100 - kButton, 150 - kButton, 140};  // the last press stops at the end
+    for (const double expected : forward) {
+        layout.offset = layout.pagedOffset(1, kWidth);
+        EXPECT_DOUBLE_EQ(layout.offset, expected);
+    }
+    EXPECT_FALSE(layout.hasCellsAfter(kWidth)) << "the last cell ends at the list's right edge";
+    EXPECT_TRUE(layout.hasCellsBefore());
+    EXPECT_EQ(layout.scrollButtonAt({5, 20}, kWidth), -1);
+    EXPECT_EQ(layout.scrollButtonAt({kWidth - 5, 20}, kWidth), 0);
+
+    // Back: cell 3 (150…190), cut by the before button, comes to end beside the after button.
+    layout.offset = layout.pagedOffset(-1, kWidth);
+    EXPECT_DOUBLE_EQ(layout.offset, 190 - kWidth + kButton);
+    while (layout.hasCellsBefore())
+        layout.offset = layout.pagedOffset(-1, kWidth);
+    EXPECT_DOUBLE_EQ(layout.offset, 0);
+
+    // A cell wider than the room between the buttons still moves the list on.
+    SwatchStripLayout wide{40, 3, 0, 90};
+    wide.offset = wide.pagedOffset(1, kWidth);
+    EXPECT_GT(wide.offset, 0);
+    const SwatchStripLayout two{40, 2, 0};
+    EXPECT_FALSE(two.hasCellsAfter(kWidth)) << "two cells fit: no buttons";
+}
+
 TEST(OvalDrawingTest, TheRingIsSelectedOnlyForMarkedSizeDotsAndColourEntries)
 {
     struct Case {

@@ -33,10 +33,9 @@ QSize ElidingLabel::minimumSizeHint() const
     return {0, QLabel::minimumSizeHint().height()};
 }
 
-int ElidingLabel::shortestReadableWidth() const
+int ElidingLabel::readableWidth(int letters) const
 {
-    constexpr int kLetters = 2;
-    const QString shortest = text().size() <= kLetters + 1 ? text() : text().left(kLetters) + QChar(0x2026);
+    const QString shortest = text().size() <= letters + 1 ? text() : text().left(letters) + QChar(0x2026);
     const QMargins margins = contentsMargins();
     return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(shortest))) + margins.left() + margins.right();
 }

@@ -19,7 +19,10 @@ public:
     QSize minimumSizeHint() const override;
     // The least width at which a cut-short text still shows its start: its first two letters and the
     // ellipsis (a text that short whole), with the margins.
-    int shortestReadableWidth() const;
+    int shortestReadableWidth() const { return readableWidth(2); }
+    // The width that shows the text's first `letters` letters and the ellipsis (a text that short whole),
+    // with the margins.
+    int readableWidth(int letters) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
