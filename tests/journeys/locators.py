@@ -68,3 +68,8 @@ SETTINGS_SIGNED_IN = (("Signed",), WHOLE)       # "Signed in as NAME" once the a
 # A document row's context menu in the notes flavour's list, and the sidebar's Trash.
 ROW_DELETE = (("Delete",), WHOLE)
 SIDEBAR_TRASH = (("Trash",), SIDEBAR)
+
+# The PDF flavour's content editing: the toolbar's "Edit" tool (its title, in the note pane's bar, not the
+# menu bar's Edit) and the bars over an opened paragraph or picture.
+EDIT_TOOL = (("Edit",), TOP_BAR)                # the lowest word "Edit" there (the menu bar has one too)
+EDIT_DONE = (("Done",), (0.0, 0.1, 1.0, 1.0))
