@@ -41,6 +41,7 @@ class DataFolder:
     def __init__(self, root):
         self.root = root
         self.dark = False
+        self.bus_address = None  # a session bus of this folder's own (services.Keyring), else none
         for name in ("home", "data", "config", "cache", "runtime"):
             os.makedirs(os.path.join(root, name), exist_ok=True)
         os.chmod(os.path.join(root, "runtime"), 0o700)
@@ -65,7 +66,7 @@ class DataFolder:
                    # for one, and in the sanitizer build such a child of a busy process can stop for good
                    # on an allocator lock held at the fork, leaving the start waiting with no window. An
                    # address nobody listens on is refused at once, with nothing forked.
-                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + self.path("runtime") + "/no-session-bus")
+                   DBUS_SESSION_BUS_ADDRESS=self.bus_address or "unix:path=" + self.path("runtime") + "/no-session-bus")
         if self.dark:
             env.update(XDG_CURRENT_DESKTOP="KDE", KDE_SESSION_VERSION="5", KDE_FULL_SESSION="true")
         return env

@@ -31,6 +31,7 @@ class Context:
         self.folder = app.DataFolder(os.path.join(out_dir, "folder"))
         self.log_path = os.path.join(out_dir, "program.log")
         self.programs = []
+        self._cleanups = []
         self.docs_dir = docs_dir
         self.current_step = "start"
         self._shots = 0
@@ -41,10 +42,20 @@ class Context:
             raise FileNotFoundError(f"{path} is not built")
         return path
 
-    def start(self, flavour, *arguments):
-        program = app.Program(self.executable(flavour), self.folder, self.x.display, self.log_path, arguments)
+    def start(self, flavour, *arguments, folder=None):
+        """Starts a program over the journey's data folder, or over `folder` (another machine's)."""
+        program = app.Program(self.executable(flavour), folder or self.folder, self.x.display, self.log_path, arguments)
         self.programs.append(program)
         return program
+
+    def machine(self, name):
+        """The empty data folder of another machine of the journey, beside the journey's own."""
+        return app.DataFolder(os.path.join(self.out_dir, name))
+
+    def at_finish(self, cleanup):
+        """Runs `cleanup` when the journey ends, after its programs are closed (services, clusters)."""
+        self._cleanups.append(cleanup)
+        return cleanup
 
     def shot(self, label):
         """Keeps a screenshot of the moment; returns (path, image)."""
@@ -91,6 +102,11 @@ class Context:
     def finish(self):
         for program in self.programs:
             program.close()
+        for cleanup in reversed(self._cleanups):
+            try:
+                cleanup()
+            except Exception as error:  # a cleanup that fails must not hide the journey's result
+                print(f"  cleanup of {self.name} failed: {error}", flush=True)
 
 
 class FeatureStep:

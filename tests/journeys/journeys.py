@@ -268,6 +268,41 @@ PARAGRAPHS = [
 ]
 
 
+def click_into_first_paragraph(ctx, window):
+    # A new notebook holds one empty paragraph near the page's top, not drawn while empty: a person clicks
+    # there and types. Clicks go down the page's top until a typed "x" shows (and is taken back).
+    ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
+    # The page may still move while the notebook is laid out: take its place once two looks a second
+    # apart agree.
+    looks = []
+
+    def page_placed():
+        looks.append(ui.page_box(ctx, window))
+        return len(looks) > 1 and looks[-1] and looks[-1] == looks[-2]
+    app.wait_until(page_placed, PAGE_TIMEOUT, interval=1)
+    box = looks[-1]
+    ctx.check(box, "no page shown")
+    left, top, right = box
+    x = left + (right - left) // 3
+    for y in range(top + 8, top + 200, 12):
+        ctx.desktop.click(x, y)
+        before = ui.settle(ctx, timeout=3, quiet=0.3)
+        ctx.desktop.type("x")
+
+        def typed(image):
+            shown, changed = ui.difference_box(before, image, (left, top, right, y + 80))
+            # One letter: a small spot, not the page moving.
+            return (shown and 4 <= shown[2] - shown[0] <= 60 and shown[3] - shown[1] <= 60
+                    and changed > 15)
+        # A slow program may draw the letter a few seconds late: wait for it before trying lower.
+        if typed(ui.wait_for_screen(ctx, typed, timeout=6)):
+            ctx.desktop.key("BackSpace")
+            break
+    else:
+        raise LookupError("no click on the page's top started the typing")
+    ui.settle(ctx)
+
+
 @journey("notes")
 def journey_notes(ctx):
     with ctx.step("start the notes flavour"):
@@ -288,38 +323,7 @@ def journey_notes(ctx):
         ctx.check(ui.find(ctx, window, locators.NOTE_PAGES, timeout=PAGE_TIMEOUT), "the notebook did not open")
         ui.settle(ctx)
     with ctx.step("click into the first paragraph"):
-        # A new notebook holds one empty paragraph near the page's top, not drawn while empty: a person clicks
-        # there and types. Clicks go down the page's top until a typed "x" shows (and is taken back).
-        ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
-        # The page may still move while the notebook is laid out: take its place once two looks a second
-        # apart agree.
-        looks = []
-
-        def page_placed():
-            looks.append(ui.page_box(ctx, window))
-            return len(looks) > 1 and looks[-1] and looks[-1] == looks[-2]
-        app.wait_until(page_placed, PAGE_TIMEOUT, interval=1)
-        box = looks[-1]
-        ctx.check(box, "no page shown")
-        left, top, right = box
-        x = left + (right - left) // 3
-        for y in range(top + 8, top + 200, 12):
-            ctx.desktop.click(x, y)
-            before = ui.settle(ctx, timeout=3, quiet=0.3)
-            ctx.desktop.type("x")
-
-            def typed(image):
-                shown, changed = ui.difference_box(before, image, (left, top, right, y + 80))
-                # One letter: a small spot, not the page moving.
-                return (shown and 4 <= shown[2] - shown[0] <= 60 and shown[3] - shown[1] <= 60
-                        and changed > 15)
-            # A slow program may draw the letter a few seconds late: wait for it before trying lower.
-            if typed(ui.wait_for_screen(ctx, typed, timeout=6)):
-                ctx.desktop.key("BackSpace")
-                break
-        else:
-            raise LookupError("no click on the page's top started the typing")
-        ui.settle(ctx)
+        click_into_first_paragraph(ctx, window)
     with ctx.step("type five paragraphs with an indent"):
         for n, text in enumerate(PARAGRAPHS):
             if n == 4:

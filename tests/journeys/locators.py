@@ -56,3 +56,20 @@ KEY_CLOSE_GRID = "Escape"
 # The grid's add menu, and its delete confirmation over the grid's pages (windows of their own).
 MENU_BLANK_PAGE = (("Blank",), WHOLE)
 CONFIRM_DELETE = (("Delete",), (0.0, 0.06, 1.0, 0.9))
+
+# The Settings (File › Settings…), a window of its own, and its Sync section.
+KEY_FILE_MENU = "alt+f"                  # the menu bar's File menu (its title's mnemonic)
+MENU_SETTINGS = (("Settings",), WHOLE)
+SETTINGS_ADDRESS = (("address",), WHOLE)        # the label "Service address" left of its field
+SETTINGS_USER = (("User",), WHOLE)              # the label "User name"
+SETTINGS_SIGN_UP = (("Up",), WHOLE)             # the button "Sign Up"
+SETTINGS_SIGNED_IN = (("Signed",), WHOLE)       # "Signed in as NAME" once the account answered
+
+# A document row's context menu in the notes flavour's list, and the sidebar's Trash.
+ROW_DELETE = (("Delete",), WHOLE)
+SIDEBAR_TRASH = (("Trash",), SIDEBAR)
+
+# The PDF flavour's content editing: the toolbar's "Edit" tool (its title, in the note pane's bar, not the
+# menu bar's Edit) and the bars over an opened paragraph or picture.
+EDIT_TOOL = (("Edit",), TOP_BAR)                # the lowest word "Edit" there (the menu bar has one too)
+EDIT_DONE = (("Done",), (0.0, 0.1, 1.0, 1.0))

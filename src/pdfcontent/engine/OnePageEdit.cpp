@@ -103,6 +103,8 @@ pdf::Result<CutParagraph> OnePageEdit::cutParagraph(const QRectF &rect)
     cut.color = first.fillColor;
     cut.fontDictionary = first.fontDictionary;
     cut.runCount = int(runs.size());
+    for (const MyPDFTextRef *run : runs)
+        cut.origins.append(run->origin);
     for (const MyPDFTextRef *run : runs) {
         QPDFObjectHandle font = run->fontDictionary;
         if (!font.isDictionary())

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
@@ -28,6 +30,7 @@ struct CutParagraph {
     double fontSize = 0;        // on the page, points
     QColor color = Qt::black;
     QPDFObjectHandle fontDictionary;
+    QList<QPointF> origins;     // where each cut run starts (page space, y up): the lines' baselines
 };
 
 // Edits the content of a one-page PDF (a page copied out of a document) by splicing its content

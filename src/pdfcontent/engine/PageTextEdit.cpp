@@ -1,6 +1,7 @@
 #include "pdfcontent/engine/PageTextEdit.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -44,13 +45,20 @@ pdf::Result<ParagraphCut> cutParagraphOfPage(const pdf::Document &document, int 
     cut.displayedRect = displayedRectOf(geometry.value(), pageRect);
     cut.displayedSize = geometry.value().displayedMediaSize();
     cut.look = look.value();
+    // The top line's baseline: the cut run whose origin shows highest on the displayed page.
+    const double displayedHeight = geometry.value().displayedMediaSize().height();
+    for (const QPointF &origin : std::as_const(cut.look.origins)) {
+        const double below = displayedHeight - geometry.value().uprightTransform().map(origin).y() - cut.displayedRect.top();
+        if (!cut.firstBaselineBelowTop || below < *cut.firstBaselineBelowTop)
+            cut.firstBaselineBelowTop = below;
+    }
     const QString family = cut.look.standardFont ? QString() : fonts.familyFor(cut.look.fontDictionary);
     cut.font = chooseFont(cut.look.baseFont, family, text, cut.look.fontSize > 0 ? cut.look.fontSize : 12);
     return cut;
 }
 
 QByteArray drawParagraph(const QString &text, const QFont &font, const QColor &color, Qt::Alignment alignment,
-                         const QSizeF &pageSize, const QRectF &rect)
+                         const QSizeF &pageSize, const QRectF &rect, std::optional<double> firstBaseline)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -62,8 +70,14 @@ QByteArray drawParagraph(const QString &text, const QFont &font, const QColor &c
         QPainter painter(&writer);
         painter.setFont(font);
         painter.setPen(color);
+        QRectF box = rect;
+        // drawText puts the first line's top at the box's top, so its baseline one ascent lower; the
+        // replaced font's ascent may differ from the one the page used (a standard font's metrics
+        // against the desktop's substitute), which would move the words up or down.
+        if (firstBaseline)
+            box.translate(0, *firstBaseline - QFontMetricsF(font, &writer).ascent());
         // Lines may run a little wider than the cut box, and more lines below it: no word is clipped away.
-        painter.drawText(rect.adjusted(0, 0, 2, 0), int(alignment) | Qt::TextWordWrap | Qt::TextDontClip, text);
+        painter.drawText(box.adjusted(0, 0, 2, 0), int(alignment) | Qt::TextWordWrap | Qt::TextDontClip, text);
     }
     return bytes;
 }
@@ -76,7 +90,7 @@ pdf::Result<QByteArray> writeParagraph(const ParagraphCut &cut, const QString &t
         return page.error();
     if (!text.trimmed().isEmpty()) {
         const QByteArray drawing = drawParagraph(text, cut.font.font, cut.look.color, alignment, cut.displayedSize,
-                                                 displayedRect);
+                                                 displayedRect, cut.firstBaselineBelowTop);
         if (pdf::Result<void> laid = page.value().overlayPage(0, drawing); !laid)
             return laid.error();
     }

@@ -12,6 +12,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 namespace pdfcontent {
 
 // A paragraph cut out of a page, waiting for its new words: the page without the paragraph (a one-page
@@ -24,6 +26,9 @@ struct ParagraphCut {
     QSizeF displayedSize;
     CutParagraph look;
     FontChoice font;
+    // How far below displayedRect's top the paragraph's first line stands on its baseline (points): the
+    // new words are set on it, whatever the ascent of the font they are drawn in.
+    std::optional<double> firstBaselineBelowTop;
 };
 
 // Cuts the paragraph at pageRect (page space) out of page pageIndex of document. The document is left
@@ -32,9 +37,10 @@ pdf::Result<ParagraphCut> cutParagraphOfPage(const pdf::Document &document, int 
                                              EmbeddedFontRegistry &fonts, const QString &text);
 
 // A one-page PDF of size pageSize (points) that draws text in rect (top-left origin) with font, colour
-// and alignment, word-wrapped; fonts are embedded with their text, so readers find the words.
+// and alignment, word-wrapped; fonts are embedded with their text, so readers find the words. With
+// firstBaseline, the first line's baseline lies that far below rect's top; else the line's top is there.
 QByteArray drawParagraph(const QString &text, const QFont &font, const QColor &color, Qt::Alignment alignment,
-                         const QSizeF &pageSize, const QRectF &rect);
+                         const QSizeF &pageSize, const QRectF &rect, std::optional<double> firstBaseline = {});
 
 // The cut page with text drawn where the paragraph was (nothing drawn for an empty text: the paragraph
 // is deleted), as a one-page PDF.

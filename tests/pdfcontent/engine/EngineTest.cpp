@@ -85,6 +85,23 @@ QByteArray contentBytes(const QByteArray &pdf)
     return QByteArray(reinterpret_cast<const char *>(raw->getBuffer()), qsizetype(raw->getSize()));
 }
 
+// The box poppler gives the first word `word` of the page (top-left origin, points), or an empty one.
+QRectF wordBox(const QByteArray &pdf, const QString &word)
+{
+    std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(pdf.constData(), int(pdf.size())));
+    if (!document || document->pages() < 1)
+        return {};
+    std::unique_ptr<poppler::page> page(document->create_page(0));
+    for (const poppler::text_box &box : page->text_list()) {
+        const poppler::byte_array utf8 = box.text().to_utf8();
+        if (QString::fromUtf8(utf8.data(), qsizetype(utf8.size())) == word) {
+            const poppler::rectf r = box.bbox();
+            return QRectF(r.x(), r.y(), r.width(), r.height());
+        }
+    }
+    return {};
+}
+
 pdf::Document documentOf(const QByteArray &bytes)
 {
     pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
@@ -186,6 +203,47 @@ TEST(ParagraphEdit, NewWordsReplaceOldOnesForEveryReader)
             EXPECT_TRUE(other.contains(QLatin1String("Goodbye gentle world"))) << other.toStdString();
             EXPECT_FALSE(other.contains(QLatin1String("Hello")));
         }
+    }
+}
+
+// The lowest row of ink (in points from the page's top) in the band of width `width` from `left` and
+// between `top` and `bottom`, drawn at 4 pixels a point; -1 when the band is blank.
+double inkBottom(const QByteArray &pdf, double left, double width, double top, double bottom)
+{
+    const double scale = 4;
+    const QImage image = render(pdf, scale);
+    for (int y = int(bottom * scale); y >= int(top * scale); --y)
+        for (int x = int(left * scale); x < int((left + width) * scale); ++x)
+            if (y >= 0 && y < image.height() && x >= 0 && x < image.width() && qGray(image.pixel(x, y)) < 128)
+                return (y + 1) / scale;
+    return -1;
+}
+
+// The new words stand on the old first line's baseline: drawn in the desktop's stand-in for a standard
+// font, whose ascent is larger than the standard metrics, they used to sink by a third of the font size.
+TEST(ParagraphEdit, NewWordsKeepTheFirstLinesBaseline)
+{
+    pdf::Document document = documentOf(enginefixtures::editFixture());
+    const QByteArray original = document.singlePageBytes(0).value();
+    const QRectF hello = wordBox(original, QStringLiteral("Hello"));
+    ASSERT_FALSE(hello.isEmpty());
+    // "Hell" has no descender: its ink ends on the baseline (y 700 from the bottom, 92 from the top).
+    const double baseline = inkBottom(original, hello.left(), 20, hello.top(), hello.bottom() + 4);
+    ASSERT_NEAR(baseline, 92, 0.5);
+    EmbeddedFontRegistry fonts;
+    // The paragraph's box as the editor finds it, from the words' boxes: its top is the first word's.
+    const QRectF paragraph(hello.left(), 792 - hello.top() - 30, 200, 30);
+    pdf::Result<ParagraphCut> cut = cutParagraphOfPage(document, 0, paragraph, fonts, QStringLiteral("Hello"));
+    ASSERT_TRUE(cut.ok()) << cut.error().message.toStdString();
+    // Where the editor shows the paragraph, and moved 50 points right and down: the baseline follows the box.
+    for (const QPointF shift : {QPointF(0, 0), QPointF(50, 50)}) {
+        SCOPED_TRACE(shift.y());
+        pdf::Result<QByteArray> written = writeParagraph(cut.value(), QStringLiteral("Hello brave world"),
+                                                         cut.value().displayedRect.translated(shift));
+        ASSERT_TRUE(written.ok());
+        EXPECT_NEAR(inkBottom(written.value(), hello.left() + shift.x(), 20, hello.top() + shift.y() - 4,
+                              hello.bottom() + shift.y() + 8),
+                    baseline + shift.y(), 0.5);
     }
 }
 
