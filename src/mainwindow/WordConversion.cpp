@@ -26,6 +26,12 @@ WordConversion::WordConversion(persistence::PersistenceManager &manager, foundat
     m_converter->setResultFolder(m_exportFolder);
     connect(m_converter, &pdfconversion::Pdf2DocxManager::started, this,
             [this] { pdfconversion::presentConversionSheet(m_window, *m_converter); });
+    // The PDF written for the conversion goes once nothing of it is on its way, cancelled or not.
+    connect(m_converter, &pdfconversion::Pdf2DocxManager::idle, this, [this] {
+        if (!m_exportedPath.isEmpty())
+            QFile::remove(m_exportedPath);
+        m_exportedPath.clear();
+    });
 }
 
 WordConversion::~WordConversion() = default;
@@ -65,13 +71,23 @@ void WordConversion::convert(const std::shared_ptr<persistence::Note> &note)
     // An export that yields no file starts nothing and shows nothing.
     if (!exported.ok() || exported.filePath.isEmpty() || !exported.filePath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         return;
+    if (m_converter->isRunning()) {
+        QFile::remove(exported.filePath);
+        if (m_prompts.alert)
+            m_prompts.alert(QStringLiteral("Error"), QStringLiteral("A conversion is still finishing. Try again in a moment."));
+        return;
+    }
+    m_exportedPath = exported.filePath;
     QPointer<WordConversion> self(this);
-    const QString exportedPath = exported.filePath;
-    m_converter->convertPDF(exportedPath, m_transport(), [self, exportedPath](std::optional<QString> docx, std::optional<QString> message) {
-        QFile::remove(exportedPath);
+    m_converter->convertPDF(m_exportedPath, m_transport(), [self](std::optional<QString> docx, std::optional<QString> message) {
         if (self)
             self->handleWordConversionResult(docx, message);
     });
+    // A conversion refused by its checks never runs, so it never goes idle.
+    if (!m_converter->isRunning()) {
+        QFile::remove(m_exportedPath);
+        m_exportedPath.clear();
+    }
 }
 
 void WordConversion::handleWordConversionResult(const std::optional<QString> &docx, const std::optional<QString> &message)

@@ -63,6 +63,7 @@ private:
     TransportSource m_transport;
     pdfconversion::Pdf2DocxManager *m_converter;
     QString m_exportFolder;
+    QString m_exportedPath;  // the PDF of the conversion running
 };
 
 }  // namespace mainwindow

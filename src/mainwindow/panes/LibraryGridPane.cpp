@@ -36,12 +36,12 @@ LibraryGridPane::LibraryGridPane(MainWindowServices &services)
                      [this] { m_services.showLibrarySearch(); });
     QObject::connect(m_grid, &library::IconViewController::settingsRequested, m_grid,
                      [this] { m_services.showSettings(); });
-    if (m_services.canConvertToWord())
-        QObject::connect(m_grid, &library::IconViewController::convertToWordRequested, m_grid,
-                         [this](const std::shared_ptr<persistence::Note> &note) {
-                             if (note)
-                                 m_services.convertToWord(note->objectID(), false);
-                         });
+    // Offered whether or not a service is chosen yet: without one the conversion says where to sign in.
+    QObject::connect(m_grid, &library::IconViewController::convertToWordRequested, m_grid,
+                     [this](const std::shared_ptr<persistence::Note> &note) {
+                         if (note)
+                             m_services.convertToWord(note->objectID(), false);
+                     });
     QObject::connect(m_grid, &library::IconViewController::shareRequested, m_grid,
                      [this](const QList<std::shared_ptr<persistence::Note>> &notes) {
                          QList<store::ObjectID> ids;

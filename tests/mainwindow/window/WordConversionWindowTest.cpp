@@ -8,6 +8,7 @@
 #include "ImportFixture.h"
 #include "OfficeFixtures.h"
 #include "ServiceHarness.h"
+#include "platform/pdf/PdfFixtures.h"
 
 #include "mainwindow/WordConversion.h"
 #include "pdfcontent/conversion/Pdf2DocxManager.h"
@@ -21,31 +22,62 @@
 #include <QLabel>
 #include <QUuid>
 
+#include <signal.h>
+
 namespace mainwindow {
 namespace {
 
-class WordConversionWindowTest : public PagewrightWindowFixture {};
+// The window with a record service of the test's own, signed in.
+class WordConversionWindowTest : public PagewrightWindowFixture {
+protected:
+    void openSignedIn()
+    {
+        service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, data.path(), QString());
+        ASSERT_TRUE(service->start()) << service->output().toStdString();
+        http = std::make_unique<rsharness::HttpClient>(service->port());
+        token = rsharness::signUp(*http, QStringLiteral("w") + QUuid::createUuid().toString(QUuid::Id128).left(16));
+        ASSERT_FALSE(token.isEmpty());
+        openWindow(QStringLiteral("word"), QSize(1200, 860));
+        if (!window)
+            return;
+        const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(service->port()));
+        defaults->setString(QLatin1String(cloudsync::kServiceAddressKey), address.toString());
+        window->wordConversion().setTransportSource([this, address] {
+            auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
+            endpoint->setAddress(address);
+            endpoint->setSessionToken(token);
+            endpoint->setSendingAllowed(true);
+            return std::make_shared<cloud::ServiceTransport>(endpoint);
+        });
+    }
+    int remainingOnService()
+    {
+        return int(http->request("GET", QStringLiteral("/v1/conversions"), {}, token).json().value(QLatin1String("objects")).toArray().size());
+    }
+    // A note of a PDF made here, opened.
+    std::shared_ptr<persistence::Note> openNote()
+    {
+        const QString path = dir.filePath(QStringLiteral("Tide Tables.pdf"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(3, fixtures::FixturePage())));
+        file.close();
+        window->importPickedFiles({path}, QString());
+        EXPECT_TRUE(test::spinUntil([&] { return window->notePane() && controller().note(); }, 30000));
+        return controller().note();
+    }
+
+    QTemporaryDir data;
+    std::unique_ptr<rsharness::ServiceProcess> service;
+    std::unique_ptr<rsharness::HttpClient> http;
+    QString token;
+};
 
 TEST_F(WordConversionWindowTest, AnOfficeFileOpensAsANoteAndTheNoteComesBackAsAWordDocument)
 {
-    QTemporaryDir data;
-    rsharness::ServiceProcess service(rsharness::EngineKind::Sqlite, data.path(), QString());
-    ASSERT_TRUE(service.start()) << service.output().toStdString();
-    rsharness::HttpClient http(service.port());
-    const QString token = rsharness::signUp(http, QStringLiteral("w") + QUuid::createUuid().toString(QUuid::Id128).left(16));
-    ASSERT_FALSE(token.isEmpty());
-
-    openWindow(QStringLiteral("word"), QSize(1200, 860));
+    openSignedIn();
     if (!window)
         return;
-    defaults->setString(QLatin1String(cloudsync::kServiceAddressKey), QStringLiteral("http://127.0.0.1:%1").arg(service.port()));
-    window->wordConversion().setTransportSource([&] {
-        auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
-        endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(service.port())));
-        endpoint->setSessionToken(token);
-        endpoint->setSendingAllowed(true);
-        return std::make_shared<cloud::ServiceTransport>(endpoint);
-    });
     const QString saveAs = dir.filePath(QStringLiteral("Saved Survey.docx"));
     WindowPrompts prompts;
     prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
@@ -99,8 +131,7 @@ TEST_F(WordConversionWindowTest, AnOfficeFileOpensAsANoteAndTheNoteComesBackAsAW
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(result.read(4), QByteArray("PK\x03\x04"));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
-    EXPECT_TRUE(http.request("GET", QStringLiteral("/v1/conversions"), {}, token).json().value(QLatin1String("objects")).toArray().isEmpty())
-        << "nothing left on the service";
+    EXPECT_EQ(remainingOnService(), 0) << "nothing left on the service";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window->findChild<QWidget *>(QLatin1String(pdfconversion::kDimViewName)), nullptr);
     testsupport::saveWindowScreenshot(window.get(), QStringLiteral("word-after-conversion"));
@@ -110,6 +141,48 @@ TEST_F(WordConversionWindowTest, AnOfficeFileOpensAsANoteAndTheNoteComesBackAsAW
     window->convertToWord(note->objectID(), false);
     ASSERT_TRUE(test::spinUntil([&] { return saved.has_value() && !converter.isRunning(); }, 60000));
     EXPECT_EQ(questions.size(), 1);
+}
+
+TEST_F(WordConversionWindowTest, CancelOnTheSheetWhileTheServiceWorksLeavesNothingThereAndNothingHere)
+{
+    openSignedIn();
+    if (!window)
+        return;
+    const auto note = openNote();
+    ASSERT_TRUE(note);
+    auto &converter = window->wordConversion().converter();
+    bool completed = false;
+    QObject::connect(&window->wordConversion(), &WordConversion::finished, window.get(), [&] { completed = true; });
+    // The service is held still once the upload is in, so that the sheet waits on "Processing...".
+    bool paused = false;
+    QObject::connect(&converter, &pdfconversion::Pdf2DocxManager::stepChanged, window.get(), [&](const QString &step) {
+        if (step == QLatin1String("Processing...") && !paused) {
+            ::kill(pid_t(service->pid()), SIGSTOP);
+            paused = true;
+        }
+    });
+    window->convertToWord(note->objectID(), true);
+    ASSERT_TRUE(test::spinUntil([&] { return paused; }, 30000));
+    test::spinFor(300);
+    auto *sheet = window->findChild<pdfconversion::Pdf2DocxMessageViewController *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->lblMessage()->text(), QStringLiteral("Processing..."));
+    testsupport::saveWindowScreenshot(window.get(), QStringLiteral("word-sheet-before-cancel"));
+    // The user presses Cancel on the sheet.
+    const QPoint cancel = sheet->cancelButton()->mapToGlobal(sheet->cancelButton()->rect().center());
+    testsupport::moveTo(cancel);
+    testsupport::xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->findChild<pdfconversion::Pdf2DocxMessageViewController *>(), nullptr) << "the sheet went at once";
+    EXPECT_EQ(window->findChild<QWidget *>(QLatin1String(pdfconversion::kDimViewName)), nullptr);
+    EXPECT_TRUE(converter.isCancelled());
+    testsupport::saveWindowScreenshot(window.get(), QStringLiteral("word-after-cancel"));
+
+    ::kill(pid_t(service->pid()), SIGCONT);
+    ASSERT_TRUE(test::spinUntil([&] { return !converter.isRunning(); }, 60000));
+    EXPECT_FALSE(completed) << "a cancelled conversion offers nothing to save";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
+    EXPECT_EQ(remainingOnService(), 0) << "the upload and the document made after the cancel were deleted";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // a Word document at the end, and nothing left on the service after a success, a failure at each
 // step, a cancel at each step or a time-out. The page checks and the upload key are pure code.
 #include "ServiceHarness.h"
+#include "Screenshot.h"
 #include "support/WaitHelpers.h"
 
 #include "pdfcontent/conversion/ConversionQuota.h"
@@ -294,6 +295,37 @@ TEST(ConversionSheet, CentredAtItsSizeInAnyContainer)
     EXPECT_EQ(frameOfPresentedViewInContainerView(QRect(0, 0, 1000, 800)), QRect(370, 290, 260, 220));
     EXPECT_EQ(frameOfPresentedViewInContainerView(QRect(10, 20, 200, 100)), QRect(-20, -40, 260, 220));
     EXPECT_EQ(frameOfPresentedViewInContainerView(QRect()), QRect());
+}
+
+}  // namespace
+}  // namespace pdfconversion
+
+namespace pdfconversion {
+namespace {
+
+TEST(ConversionSheet, ReadsInBothLooksOverItsOverlay)
+{
+    QTemporaryDir dir;
+    foundation::UserDefaults defaults(QStringLiteral("sheet"), dir.path());
+    Pdf2DocxManager manager(defaults);
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        QWidget window;
+        window.resize(640, 480);
+        auto *sheet = presentConversionSheet(&window, manager);
+        emit manager.stepChanged(QStringLiteral("Processing..."));
+        EXPECT_EQ(sheet->lblMessage()->text(), QStringLiteral("Processing..."));
+        const QString shot = testsupport::saveScreenshot(&window, QStringLiteral("conversion-sheet-") + suffix);
+        ASSERT_FALSE(shot.isEmpty());
+        // The overlay dims what lies around the sheet; the sheet itself is drawn in the look's window colour.
+        auto *overlay = window.findChild<QWidget *>(QLatin1String(kDimViewName));
+        ASSERT_NE(overlay, nullptr);
+        const QColor windowColour = window.palette().color(QPalette::Window);
+        EXPECT_GT(testsupport::shareOfPixels(shot, &window, sheet, [&](QColor c) { return std::abs(qGray(c.rgb()) - qGray(windowColour.rgb())) < 12; }), 0.6)
+            << suffix.toStdString();
+        emit manager.dismissed();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.findChild<QWidget *>(QLatin1String(kDimViewName)), nullptr);
+    });
 }
 
 }  // namespace
