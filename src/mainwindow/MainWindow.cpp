@@ -556,18 +556,11 @@ void MainWindow::syncThenOpen(const store::ObjectID &note, int page, bool skipSy
             self->openNote(note, page);
             return;
         }
-        auto *box = new QMessageBox(QMessageBox::Question, QString(), error + QStringLiteral("\nDo you want to continue opening PDF?"),
-                                    QMessageBox::NoButton, self);
-        box->setObjectName(QStringLiteral("syncWaitQuestion"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        QPushButton *yes = box->addButton(QStringLiteral("Yes"), QMessageBox::AcceptRole);
-        box->addButton(QStringLiteral("No"), QMessageBox::RejectRole);
-        box->setDefaultButton(yes);
-        QObject::connect(yes, &QPushButton::clicked, self, [self, note, page] {
-            if (self)
-                self->openNote(note, page);
-        });
-        box->open();
+        self->m_prompts.question(error + QStringLiteral("\nDo you want to continue opening PDF?"),
+                                 {QStringLiteral("Yes"), QStringLiteral("No")}, [self, note, page](int answer) {
+                                     if (self && answer == 0)
+                                         self->openNote(note, page);
+                                 });
     }, true, looks);
 }
 

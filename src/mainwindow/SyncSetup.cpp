@@ -2,6 +2,7 @@
 
 #include "platform/credentials/KeychainSecretStore.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sync/CloudKitManager.h"
 #include "sync/RecordServiceAccount.h"
@@ -48,6 +49,7 @@ SyncSetup::SyncSetup(foundation::UserDefaults &defaults, QWidget *window, std::u
 SyncSetup::~SyncSetup()
 {
     m_switchObservation.cancel();
+    m_completeObservation.cancel();
     m_session.reset();
 }
 
@@ -56,6 +58,16 @@ void SyncSetup::attachStore(persistence::PersistenceManager &manager)
     if (m_session)
         return;
     m_session = std::make_unique<cloudsync::SyncSession>(manager, *m_manager, m_defaults, m_assetFolder.path(), this);
+    // The moment the library last saw a complete sync: a document opened within a week of it opens at
+    // once, without waiting for a sync that is busy again.
+    m_completeObservation = foundation::NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("iCloudStateChangedNotification"), nullptr, &foundation::DispatchQueue::main(),
+        [this](const foundation::Notification &) {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            const auto kept = m_defaults.date(QStringLiteral("lastFullSyncDate"));
+            if ((!kept || kept->secsTo(now) > 60) && isSyncComplete())  // a minute is fine enough for a week
+                m_defaults.setDate(QStringLiteral("lastFullSyncDate"), now);
+        });
 }
 
 cloudsync::SyncSummaryStatus SyncSetup::summaryStatus() const

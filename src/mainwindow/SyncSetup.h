@@ -70,6 +70,7 @@ private:
     QTemporaryDir m_assetFolder;  // asset files on their way to the service
     std::unique_ptr<cloudsync::SyncSession> m_session;  // goes before the sync manager
     foundation::Subscription m_switchObservation;
+    foundation::Subscription m_completeObservation;  // keeps "lastFullSyncDate"
     bool m_restored = false;
     bool m_checkWhenRestored = false;
 };

@@ -1,7 +1,8 @@
 // The common save path.
 //
 // Invariants:
-//  1. The collector hears of a save only after that save of the context succeeded, and at most once.
+//  1. The collector hears of a save only after that save reached the store (for a child of
+//     privateObjectContext: with the save of that context), and at most once.
 //  2. Every save block raises the saving counter once on the context's queue and lowers it once on the
 //     main queue, one turn after the completion of the same save ran; the counter returns to its value.
 //  3. Every completion runs exactly once, on the main queue, with the outcome of its save (and of the
@@ -235,8 +236,8 @@ void PersistenceManager::runSaveBlock(const std::shared_ptr<store::ManagedObject
         return;
     }
 
-    // The changes are handed off before the parent save and the completion are scheduled, so whoever
-    // waits on the completion finds them with the collector.
+    // The changes are handed off before the completion runs, so whoever waits on the completion finds
+    // them with the collector.
     const SavedChanges changes = splitByDatabase(plan);
     if (CloudSyncState *sync = m_syncState.load()) {
         if (!changes.privateInserted.isEmpty() || !changes.privateModified.isEmpty() ||
@@ -246,13 +247,22 @@ void PersistenceManager::runSaveBlock(const std::shared_ptr<store::ManagedObject
             !changes.sharedDeleted.isEmpty())
             sync->markPendingChanges(CloudDatabase::Shared);
     }
-    if (SavedChangesCollector *collector = m_collector.load())
-        collector->addSavedChanges(changes);
-
-    if (context->parent() == m_private)
-        savePrivateObjectContext(finish);
-    else
+    // A save into privateObjectContext reaches the store (and its change log, which the upload reads)
+    // only with the save of that context: the collector hears of it then, or an upload it starts at once
+    // could find nothing pending yet and the change would wait for some later save.
+    if (context->parent() == m_private) {
+        savePrivateObjectContext([weakSelf, changes, finish](const Result<void> &outcome) {
+            if (auto self = weakSelf.lock(); self && outcome.ok()) {
+                if (SavedChangesCollector *collector = self->m_collector.load())
+                    collector->addSavedChanges(changes);
+            }
+            finish(outcome);
+        });
+    } else {
+        if (SavedChangesCollector *collector = m_collector.load())
+            collector->addSavedChanges(changes);
         onMainQueue([finish] { finish({}); });
+    }
     printTiming("CoreDataManager mainthread save ", start);
 }
 

@@ -109,28 +109,62 @@ void FetchRecordZoneChangesOperation::startZone(const QString &key, std::optiona
                  self->finishIfIdle();
                  return;
              }
+             auto page = std::make_shared<Page>();
              for (const QJsonValue &recordValue : answer.value(QLatin1String("changed")).toArray())
-                 if (auto record = recordFromJson(recordValue); record && self->recordChangedBlock)
-                     self->recordChangedBlock(*record);
-             for (const QJsonValue &deletedValue : answer.value(QLatin1String("deleted")).toArray()) {
-                 const QJsonObject deleted = deletedValue.toObject();
-                 if (auto recordID = recordIDFromJson(deleted.value(QLatin1String("recordID")));
-                     recordID && self->recordWithIDWasDeletedBlock)
-                     self->recordWithIDWasDeletedBlock(*recordID, deleted.value(QLatin1String("recordType")).toString());
-             }
-             const auto zoneID = self->m_zones.value(key).configuration.zoneID;
-             if (self->recordZoneChangeTokensUpdatedBlock)
-                 self->recordZoneChangeTokensUpdatedBlock(zoneID, newToken.toString());
-             const bool moreComing = answer.value(QLatin1String("moreComing")).toBool();
-             if (generation.expired())
-                 return;  // a handler re-issued or cancelled the zone
-             if (moreComing && self->fetchAllChanges && !self->isCancelled()) {
-                 self->startZone(key, newToken.toString());
-                 return;
-             }
-             self->completeZone(key, newToken.toString(), moreComing, std::nullopt);
-             self->finishIfIdle();
+                 if (auto record = recordFromJson(recordValue))
+                     page->changed.append(std::move(*record));
+             page->deleted = answer.value(QLatin1String("deleted")).toArray();
+             page->newToken = newToken.toString();
+             page->moreComing = answer.value(QLatin1String("moreComing")).toBool();
+             self->deliverPage(key, token, generation, page, 0);
          });
+}
+
+void FetchRecordZoneChangesOperation::deliverPage(const QString &key, const std::optional<QString> &token,
+                                                  const std::weak_ptr<int> &generation, std::shared_ptr<Page> page,
+                                                  qsizetype index)
+{
+    for (; index < page->changed.size(); ++index) {
+        if (generation.expired() || isCancelled())
+            return;  // re-issued or cancelled meanwhile: its completion was told already
+        if (!assetDownloadFolder.isEmpty()) {
+            auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
+            downloadAssets(page->changed[index], assetDownloadFolder,
+                           [self, key, token, generation, page, index](std::optional<Record> record, std::optional<CloudError> error) {
+                               if (generation.expired() || self->isCancelled())
+                                   return;
+                               if (!record) {
+                                   self->completeZone(key, token, false, error);
+                                   self->finishIfIdle();
+                                   return;
+                               }
+                               if (self->recordChangedBlock)
+                                   self->recordChangedBlock(*record);
+                               self->deliverPage(key, token, generation, page, index + 1);
+                           });
+            return;
+        }
+        if (recordChangedBlock)
+            recordChangedBlock(page->changed[index]);
+    }
+    if (generation.expired())
+        return;
+    for (const QJsonValue &deletedValue : std::as_const(page->deleted)) {
+        const QJsonObject deleted = deletedValue.toObject();
+        if (auto recordID = recordIDFromJson(deleted.value(QLatin1String("recordID"))); recordID && recordWithIDWasDeletedBlock)
+            recordWithIDWasDeletedBlock(*recordID, deleted.value(QLatin1String("recordType")).toString());
+    }
+    const auto zoneID = m_zones.value(key).configuration.zoneID;
+    if (recordZoneChangeTokensUpdatedBlock)
+        recordZoneChangeTokensUpdatedBlock(zoneID, page->newToken);
+    if (generation.expired())
+        return;  // a handler re-issued or cancelled the zone
+    if (page->moreComing && fetchAllChanges && !isCancelled()) {
+        startZone(key, page->newToken);
+        return;
+    }
+    completeZone(key, page->newToken, page->moreComing, std::nullopt);
+    finishIfIdle();
 }
 
 void FetchRecordZoneChangesOperation::completeZone(const QString &key, const std::optional<QString> &token,

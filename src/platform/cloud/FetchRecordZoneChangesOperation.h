@@ -4,9 +4,11 @@
 #include "platform/cloud/Record.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace cloud {
 
@@ -29,6 +31,10 @@ public:
                                     QList<ZoneConfiguration> zones);
 
     bool fetchAllChanges = true;
+    // Given, the bytes of every asset of a changed record are downloaded into files of this folder
+    // (checked against their size and hash) before the record is handed over, its assets naming their
+    // files; a download that fails fails the zone. Empty: assets come as their hash and size only.
+    QString assetDownloadFolder;
 
     std::function<void(const Record &)> recordChangedBlock;
     std::function<void(const RecordID &, const QString &recordType)> recordWithIDWasDeletedBlock;
@@ -64,6 +70,15 @@ private:
     void completeZone(const QString &key, const std::optional<QString> &token, bool moreComing,
                       const std::optional<CloudError> &error);
     void finishIfIdle();
+    // One answered page of a zone, handed over record by record (each after its assets' bytes).
+    struct Page {
+        QList<Record> changed;
+        QJsonArray deleted;
+        QString newToken;
+        bool moreComing = false;
+    };
+    void deliverPage(const QString &key, const std::optional<QString> &token, const std::weak_ptr<int> &generation,
+                     std::shared_ptr<Page> page, qsizetype index);
 
     DatabaseScope m_database;
     QList<ZoneConfiguration> m_initialZones;

@@ -85,7 +85,8 @@ std::shared_ptr<SyncChains::Links> SyncChains::addDownload(cloud::DatabaseScope 
     links->fetch = std::make_shared<FetchRecordChangesForCloudKitZoneOperation>(
         FetchRecordChangesForCloudKitZoneOperation::Dependencies{
             manager.transport(), &m_dependencies.persistence->coordinator(),
-            m_dependencies.persistence->sharedPersistentStore(), manager.accountScope(), m_dependencies.zoneResultsLimit},
+            m_dependencies.persistence->sharedPersistentStore(), manager.accountScope(), m_dependencies.zoneResultsLimit,
+            m_dependencies.assetFolder},
         database);
     // The save reads the fetch's result when it runs, after the fetch finished (its dependency).
     std::weak_ptr<FetchRecordChangesForCloudKitZoneOperation> fetch = links->fetch;

@@ -1,5 +1,7 @@
 #include "sync/download/FetchRecordChangesForCloudKitZoneOperation.h"
 
+#include "sync/download/StallCountdown.h"
+
 #include "platform/cloud/FetchDatabaseChangesOperation.h"
 #include "platform/cloud/FetchRecordZoneChangesOperation.h"
 #include "platform/store/SaveMetadata.h"
@@ -139,6 +141,16 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchDatabase(FetchedChanges &c
 void FetchRecordChangesForCloudKitZoneOperation::fetchZones(FetchedChanges &changes,
                                                             const QList<cloud::RecordZoneID> &zones)
 {
+    // A stalled fetch is asked again from the same stored tokens, with the next wait.
+    while (!fetchZonesOnce(changes, zones) && !isCancelled()) {
+        m_stalls.fetch_add(1);
+        m_stallIndex = std::min(m_stallIndex + 1, m_dependencies.stallWaits.size() - 1);
+    }
+}
+
+bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &changes,
+                                                                const QList<cloud::RecordZoneID> &zones)
+{
     qInfo().noquote() << "fetchZoneChanges start " << static_cast<int>(m_database);
     QList<cloud::FetchRecordZoneChangesOperation::ZoneConfiguration> configurations;
     QHash<QString, FetchedZone> fetched;  // by zoneKey; touched only on the network thread while running
@@ -155,8 +167,18 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchZones(FetchedChanges &chan
 
     auto fetch = std::make_shared<cloud::FetchRecordZoneChangesOperation>(m_dependencies.transport, m_database,
                                                                           configurations);
+    fetch->assetDownloadFolder = m_dependencies.assetFolder;
     std::optional<cloud::CloudError> failure;
+    std::optional<StallCountdown> countdown;
+    if (!m_dependencies.stallWaits.empty())
+        countdown.emplace(m_dependencies.stallWaits[std::min(m_stallIndex, m_dependencies.stallWaits.size() - 1)],
+                          [weak = std::weak_ptr<cloud::FetchRecordZoneChangesOperation>(fetch)] {
+                              if (auto operation = weak.lock())
+                                  operation->cancel();
+                          });
     fetch->recordChangedBlock = [&](const cloud::Record &record) {
+        if (countdown)
+            countdown->reset();
         auto it = fetched.find(zoneKey(record.recordID().zoneID));
         if (it != fetched.end())
             it->changes.append(ServerChange{record.recordID(), record.recordType(), record});
@@ -197,8 +219,13 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchZones(FetchedChanges &chan
         if (error && !failure && error->code != cloud::ErrorCode::ChangeTokenExpired)
             failure = error;
     };
-    if (!runAndWait(fetch))
-        return;
+    const bool ran = runAndWait(fetch);
+    if (countdown && countdown->stop() && ran) {
+        qInfo("FetchZoneChanges: nothing arrived in time, asking again");
+        return false;
+    }
+    if (!ran)
+        return true;
     for (const cloud::RecordZoneID &zone : zones) {
         if (!failure && !completed.contains(zoneKey(zone)))
             failure = cloud::CloudError{cloud::ErrorCode::InternalError,
@@ -206,10 +233,11 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchZones(FetchedChanges &chan
     }
     if (failure) {
         changes.error = failure;
-        return;
+        return true;
     }
     for (const cloud::RecordZoneID &zone : zones)
         changes.zones.append(fetched.value(zoneKey(zone)));
+    return true;
 }
 
 }  // namespace cloudsync

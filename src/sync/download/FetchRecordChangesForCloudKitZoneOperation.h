@@ -7,6 +7,10 @@
 
 #include <QHash>
 
+#include <atomic>
+#include <chrono>
+#include <vector>
+
 #include <memory>
 #include <mutex>
 
@@ -32,7 +36,9 @@ namespace cloudsync {
 // from the beginning sends everything again. Any other failure (the service unreachable, or gone in the
 // middle) ends the run with `error` set; the chain then applies nothing of it. Synchronous: `main`
 // waits for the service; cancelling stops what is on its way. The zone of the platform's own mirroring
-// ("com.apple.coredata.cloudkit.zone") is skipped.
+// ("com.apple.coredata.cloudkit.zone") is skipped. A zone fetch that delivers no record for the current
+// stall wait is cancelled and made again from the stored tokens (what it had delivered comes again).
+// Every stall counts once toward `stalls()`.
 class FetchRecordChangesForCloudKitZoneOperation : public foundation::Operation {
 public:
     struct Dependencies {
@@ -41,6 +47,13 @@ public:
         store::PersistentStore *sharedStore = nullptr;
         QString accountScope;
         int zoneResultsLimit = 0;  // records per page of a zone feed; 0: the service's default
+        // Where the bytes of the changed records' assets are downloaded to (the folder the record
+        // writer reads them from); empty: assets come as their hash only.
+        QString assetFolder;
+        // How long a zone fetch may go without a record before it is cancelled and asked again from the
+        // stored tokens: each stall takes the next wait, the last one over and over.
+        std::vector<std::chrono::milliseconds> stallWaits = {std::chrono::seconds(30), std::chrono::seconds(60),
+                                                             std::chrono::seconds(690), std::chrono::seconds(120)};
     };
 
     FetchRecordChangesForCloudKitZoneOperation(Dependencies dependencies, cloud::DatabaseScope database);
@@ -48,6 +61,7 @@ public:
     cloud::DatabaseScope database() const { return m_database; }
     // After the operation finished.
     FetchedChanges result() const;
+    int stalls() const { return m_stalls.load(); }
 
 protected:
     void main() override;
@@ -58,11 +72,15 @@ private:
     bool runAndWait(const std::shared_ptr<cloud::CloudOperation> &operation);
     std::optional<QString> storedToken(const QString &key) const;
     void fetchDatabase(FetchedChanges &changes, QList<cloud::RecordZoneID> &changedZones);
+    // One attempt; false when it stalled (nothing of it kept).
+    bool fetchZonesOnce(FetchedChanges &changes, const QList<cloud::RecordZoneID> &zones);
     void fetchZones(FetchedChanges &changes, const QList<cloud::RecordZoneID> &zones);
 
     Dependencies m_dependencies;
     cloud::DatabaseScope m_database;
     SyncMetadataKeys m_keys;
+    std::size_t m_stallIndex = 0;  // into stallWaits; grows with each stall, never past the last
+    std::atomic<int> m_stalls{0};
     mutable std::mutex m_mutex;
     FetchedChanges m_result;                           // Guarded by `m_mutex`.
     std::shared_ptr<cloud::CloudOperation> m_current;  // Guarded by `m_mutex`.

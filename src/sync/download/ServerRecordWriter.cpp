@@ -134,6 +134,19 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
     persistence::RecordMapper mapper(
         {m_dependencies.deviceID, m_dependencies.assetFolder, shared, &manager.factories()});
 
+    // The files the fetch downloaded the assets into are read by the save; they go once it is decided.
+    auto removeDownloadedAssets = [&] {
+        for (const FetchedZone &zone : changes.zones)
+            for (const ServerChange &change : zone.changes) {
+                if (!change.record)
+                    continue;
+                for (const QString &key : change.record->allKeys()) {
+                    const std::optional<cloud::RecordValue> value = change.record->value(key);
+                    if (const auto *asset = value ? cloud::scalarAs<cloud::Asset>(*value) : nullptr; asset && !asset->filePath.isEmpty())
+                        mapper.assetUploadEnded(*asset);
+                }
+            }
+    };
     for (int attempt = 1;; ++attempt) {
         auto pendingRead = pendingChanges(manager);
         if (!pendingRead)
@@ -289,10 +302,13 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
             qInfo().noquote() << QStringLiteral("SaveChangedRecordsToCoreData applied %1, deleted %2")
                                      .arg(outcome.applied)
                                      .arg(outcome.deleted);
+            removeDownloadedAssets();
             return outcome;
         }
-        if (failure->code != store::StoreError::Code::MergeConflict || attempt >= kAttempts)
+        if (failure->code != store::StoreError::Code::MergeConflict || attempt >= kAttempts) {
+            removeDownloadedAssets();
             return saveError(failure->message);
+        }
         qInfo("SaveChangedRecordsToCoreData: a local save came in between; deciding again");
     }
 }

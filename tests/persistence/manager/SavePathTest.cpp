@@ -2,6 +2,7 @@
 
 #include "persistence/manager/SavePlanner.h"
 #include "platform/cloud/RecordIdentityArchive.h"
+#include "platform/store/ChangeLog.h"
 
 #include <QTemporaryDir>
 
@@ -470,6 +471,32 @@ TEST_F(SavePathTest, ChangesFromTheRecordServiceAreSavedWithoutBookkeeping)
     ASSERT_FALSE(failed.ok());
     EXPECT_TRUE(failed.error().message.startsWith(
         QStringLiteral("CoreDataManager - saveCloudManagedObjectContext  ERROR: ")));
+}
+
+}  // namespace
+
+namespace {
+
+// The upload a hand-off starts reads the store's change log: by the time the collector hears of a save,
+// the save is in the store and its entries in the log, even when the upload starts at once.
+TEST_F(SavePathTest, WhatIsHandedOverIsAlreadyInTheStoresChangeLog)
+{
+    struct LogReadingCollector : SavedChangesCollector {
+        PersistenceManager *manager = nullptr;
+        std::atomic<int> entriesAtHandOff{-1};
+        void addSavedChanges(const SavedChanges &) override
+        {
+            auto entries = store::ChangeLog(manager->coordinator(), manager->sharedPersistentStore()).entriesAfter(0);
+            entriesAtHandOff.store(entries ? int(entries.value().size()) : -2);
+        }
+    } reading;
+    reading.manager = manager.get();
+    manager->attachSync(&reading, nullptr);
+    auto writer = manager->newWritingContext();
+    writer->performAndWait([&] { make<Annotation>(writer, manager->sharedPersistentStore(), savePathMarker()); });
+    ASSERT_TRUE(saveAndWait(writer, false).ok());
+    manager->attachSync(nullptr, nullptr);
+    EXPECT_GT(reading.entriesAtHandOff.load(), 0);
 }
 
 }  // namespace

@@ -1,13 +1,23 @@
 #include "DownloadFixture.h"
 
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
 #include "platform/cloud/ModifySubscriptionsOperation.h"
+#include "platform/cloud/UploadAssetsOperation.h"
 #include "platform/cloud/PushClient.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <csignal>
 #include <thread>
 
 #include <signal.h>
 #include "platform/foundation/Operation.h"
 #include "platform/store/SaveMetadata.h"
+#include "support/InterceptingProxy.h"
+#include "support/WaitHelpers.h"
+#include "sync/download/FetchRecordChangesForCloudKitZoneOperation.h"
 #include "sync/download/ServerRecordWriter.h"
 #include "sync/download/SyncMetadataKeys.h"
 
@@ -353,4 +363,81 @@ TEST_F(DownloadTest, AChangeElsewhereArrivesThroughThePushChannel)
     ASSERT_GE(routed.load(), 1);
     EXPECT_EQ(localFolder(other)->name(), QStringLiteral("Other changed"));
     EXPECT_EQ(localFolder(edited)->name(), QStringLiteral("Mine"));
+}
+
+// The service takes a zone's changes request and never answers it: once nothing has arrived for the
+// stall wait, the fetch is cancelled and asked again from the same tokens, and it brings the record.
+TEST_F(DownloadTest, AZoneFetchThatStallsIsAskedAgainAndBringsItsRecords)
+{
+    const QString name = folderName();
+    modifyOnService({folderRecord(name, QStringLiteral("Stalled once"), kEarlier)});
+    testsupport::InterceptingProxy proxy(m_process->port());
+    ASSERT_TRUE(proxy.isListening());
+    proxy.swallowFirst("/v1/private/changes/zone");
+    auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
+    endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(proxy.port())));
+    endpoint->setSendingAllowed(true);
+    endpoint->setSessionToken(m_token);
+    auto transport = std::make_shared<cloud::ServiceTransport>(endpoint);
+
+    cloudsync::FetchRecordChangesForCloudKitZoneOperation::Dependencies dependencies{
+        transport, &m_persistence->coordinator(), m_persistence->sharedPersistentStore(), m_manager->accountScope(), 0, m_assets.path()};
+    dependencies.stallWaits = {std::chrono::milliseconds(400)};
+    auto fetch = std::make_shared<cloudsync::FetchRecordChangesForCloudKitZoneOperation>(dependencies, cloud::DatabaseScope::Private);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        fetch->start();
+        done.store(true);
+    });
+    const bool finished = test::waitUntil([&] {
+        test::spinOnce();  // the relay runs on this thread
+        return done.load();
+    }, std::chrono::seconds(30));
+    worker.join();
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(proxy.swallowed());
+    EXPECT_EQ(fetch->stalls(), 1);
+    const cloudsync::FetchedChanges changes = fetch->result();
+    ASSERT_FALSE(changes.error) << changes.error->message.toStdString();
+    ASSERT_EQ(changes.zones.size(), 1);
+    QStringList names;
+    for (const cloudsync::ServerChange &change : changes.zones.first().changes)
+        names << change.recordID.recordName;
+    EXPECT_EQ(names, QStringList{name}) << "once, from the second asking";
+}
+
+// A record with an asset (a note's cover PDF) written on another device arrives through the zone's
+// changes with the asset's bytes, not only its hash; the downloaded file is not left behind.
+TEST_F(DownloadTest, AnAssetOfAChangedRecordArrivesWithItsBytes)
+{
+    QTemporaryDir upload;
+    ASSERT_TRUE(upload.isValid());
+    QByteArray bytes("%PDF-1.4 cover page ");
+    bytes += QByteArray(3000, 'x');
+    QFile file(upload.filePath(QStringLiteral("cover.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    auto assets = std::make_shared<cloud::UploadAssetsOperation>(m_other, QList<cloud::Asset>{cloud::Asset{file.fileName(), {}, 0}});
+    assets->start();
+    assets->waitUntilFinished();
+    ASSERT_FALSE(assets->error());
+    ASSERT_TRUE(assets->uploaded().contains(file.fileName()));
+
+    const QString name = QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    cloud::Record note(QStringLiteral("Note"), cloud::RecordID{name, cloud::RecordZoneID::myZone()});
+    note.setValue(QStringLiteral("name"), cloud::RecordScalar{QStringLiteral("With a cover")});
+    note.setValue(QStringLiteral("lastUpdate"), cloud::RecordScalar{kEarlier});
+    note.setValue(QStringLiteral("deviceid"), cloud::RecordScalar{QStringLiteral("other-device")});
+    note.setValue(QStringLiteral("coverpdf"), cloud::RecordScalar{assets->uploaded().value(file.fileName())});
+    modifyOnService({note});
+    ASSERT_TRUE(fullSync());
+
+    auto context = m_persistence->newWritingContext();
+    context->performAndWait([&] {
+        auto local = persistence::fetchObjectByRecordName<persistence::Note>(name, *context);
+        ASSERT_TRUE(local);
+        EXPECT_EQ(local->name(), QStringLiteral("With a cover"));
+        EXPECT_EQ(local->coverpdf().value_or(QByteArray()), bytes);
+    });
+    EXPECT_TRUE(QDir(m_assets.path()).entryList(QDir::Files).isEmpty()) << "the downloaded file went after the save";
 }

@@ -1,5 +1,5 @@
-#include "InterceptingProxy.h"
 #include "UploadFixture.h"
+#include "support/InterceptingProxy.h"
 
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/LocalEntities.h"
@@ -220,7 +220,7 @@ TEST_F(UploadFixture, ARecordDeletedBetweenTheFetchAndTheSaveOfAnEditStaysDelete
         byName<persistence::Folder>(context, names[0])->setName(QStringLiteral("Renamed here"));
     });
 
-    InterceptingProxy proxy(m_service->port());
+    testsupport::InterceptingProxy proxy(m_service->port());
     ASSERT_TRUE(proxy.isListening());
     proxy.beforeFirst("/v1/private/records/modify", [&] {
         rsharness::HttpClient other(m_service->port());

@@ -9,11 +9,12 @@
 #include <memory>
 #include <vector>
 
-namespace uploadtest {
+namespace testsupport {
 
 // A loopback TCP relay in front of the record service that runs a test's step once, just before the
-// first request whose request line contains `pattern` goes on: what "another machine acted between two
-// requests of this upload" needs, without timing. Lives on the thread that made it, whose event loop
+// first request naming `pattern` goes on (what "another machine acted between two requests of this
+// upload" needs, without timing), or swallows the first such request and everything after it on that
+// connection, so its sender waits for an answer that never comes (a service that stalls). Lives on the thread that made it, whose event loop
 // must run (the tests spin it while the upload works on another thread).
 class InterceptingProxy {
 public:
@@ -36,12 +37,20 @@ public:
         m_step = std::move(step);
     }
     bool stepRan() const { return m_ran; }
+    // The first request naming `pattern` is never answered.
+    void swallowFirst(QByteArray pattern)
+    {
+        m_swallowPattern = std::move(pattern);
+        m_swallowed = false;
+    }
+    bool swallowed() const { return m_swallowed; }
 
 private:
     struct Pair {
         std::unique_ptr<QTcpSocket> client;
         std::unique_ptr<QTcpSocket> service;
         QByteArray waiting;  // what the client sent before the service's connection was up
+        bool blackHole = false;  // a swallowed request: nothing more of this client goes on
         ~Pair()
         {
             client->disconnect();  // neither socket's last signals reach the other, half gone
@@ -60,6 +69,12 @@ private:
         Pair *raw = pair.get();  // the pair owns the sockets, and so outlives their connections
         QObject::connect(client, &QTcpSocket::readyRead, client, [this, raw, client, service] {
             const QByteArray bytes = client->readAll();
+            if (!m_swallowPattern.isEmpty() && !m_swallowed && bytes.contains(m_swallowPattern)) {
+                m_swallowed = true;
+                raw->blackHole = true;
+            }
+            if (raw->blackHole)
+                return;
             if (m_step && !m_ran && bytes.contains(m_pattern)) {
                 m_ran = true;
                 m_step();
@@ -86,7 +101,9 @@ private:
     QByteArray m_pattern;
     std::function<void()> m_step;
     bool m_ran = false;
+    QByteArray m_swallowPattern;
+    bool m_swallowed = false;
     std::vector<std::unique_ptr<Pair>> m_pairs;
 };
 
-}  // namespace uploadtest
+}  // namespace testsupport
