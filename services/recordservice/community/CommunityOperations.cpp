@@ -377,6 +377,7 @@ Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)
         if (!bumped)
             return bumped.error();
         count = *bumped;
+        tx.announce(profileRecordName(note->createdBy), QStringLiteral("likes"));
     } else if (!*liked && *existing) {
         if (auto removed = tx.remove(likeName); !removed)
             return removed.error();
@@ -412,6 +413,7 @@ Outcome<QJsonObject> addComment(PublicWriter &tx, JsonReader &body)
     auto count = bump(tx, noteName, "sncommentscount", 1);
     if (!count)
         return count.error();
+    tx.announce(profileRecordName(note->createdBy), QStringLiteral("comments"));
     return QJsonObject{{QStringLiteral("commentRecordName"), name}, {QStringLiteral("commentsCount"), *count}};
 }
 
@@ -453,6 +455,9 @@ Outcome<QJsonObject> follow(PublicWriter &tx, JsonReader &body)
     if (status == 0) {
         if (Status counted = countFollow(tx, me(tx), target, 1); !counted)
             return counted.error();
+        // A follow made, not a request (nor, later, a request accepted): only that is announced.
+        if (!*existing)
+            tx.announce(target, QStringLiteral("followers"));
     }
     return QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("followRecordName"), name}};
 }

@@ -107,7 +107,7 @@ Outcome<Reply> CommunityStore::handle(const Session &session, const QString &ope
         const QString key = reader.string("idempotencyKey");
         if (reader.failed())
             return reader.error();
-        PublicWriter tx(m_engine, m_store, session);
+        PublicWriter tx(m_engine, m_store, session, m_notifier);
         if (auto answered = tx.begin(key, requestHash))
             return *answered;
         auto answer = entry.run(tx, reader);

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QJsonObject>
 
+#include <functional>
+
 #include <optional>
 
 namespace recordservice::community {
@@ -17,7 +19,8 @@ namespace recordservice::community {
 // and the answer remembered under the request's idempotency key in the same transaction.
 class PublicWriter {
 public:
-    PublicWriter(Engine &engine, RecordStore &store, const Session &session);
+    using Notifier = std::function<void(qint64 accountId, const QString &subscriptionID, const QJsonObject &notificationInfo)>;
+    PublicWriter(Engine &engine, RecordStore &store, const Session &session, Notifier notifier = {});
 
     // Opens the transaction. Returns the answer to give at once (a failure, or the answer an earlier
     // request with this key got), or none when the operation goes on.
@@ -39,6 +42,10 @@ public:
     // points at it. Returns the names deleted.
     Outcome<QStringList> remove(const QString &recordName);
 
+    // Tells the user (a profile record name) of a new like, comment or follower ("likes", "comments",
+    // "followers") once the transaction has committed, through their subscriptions of that kind.
+    void announce(const QString &profileRecordName, const QString &kind);
+
     // Commits, remembering `answer` under the idempotency key; pushes go out after the commit.
     Outcome<Reply> commit(const QJsonObject &answer);
 
@@ -56,6 +63,8 @@ private:
     qint64 m_zoneId = 0;
     qint64 m_seq = 0;
     bool m_changed = false;
+    Notifier m_notifier;
+    QList<std::pair<QString, QString>> m_announcements;  // profile record name, kind
 };
 
 // Field values as API.md writes them.
