@@ -97,6 +97,14 @@ Outcome<qint64> PublicWriter::nextSeq()
     return ++m_seq;
 }
 
+qint64 PublicWriter::reserveSeqs(qint64 count)
+{
+    const qint64 first = m_seq + 1;
+    m_seq += count;
+    m_changed = m_changed || count > 0;
+    return first;
+}
+
 Outcome<std::optional<StoredRecord>> PublicWriter::load(const QString &recordName) { return m_store.loadRecord(m_zoneId, recordName); }
 
 Status PublicWriter::put(const QString &recordType, const QString &recordName, const QJsonObject &fields, const std::optional<Link> &parent,

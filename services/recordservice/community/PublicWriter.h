@@ -35,6 +35,9 @@ public:
     // account unless `creator` names another user record name; an existing one keeps its creator.
     Status put(const QString &recordType, const QString &recordName, const QJsonObject &fields,
                const std::optional<Link> &parent = std::nullopt, const QString &creator = {});
+    // Takes `count` change numbers for records written by a statement of the caller's own; returns the
+    // first (the others follow it).
+    qint64 reserveSeqs(qint64 count);
     // Writes new fields over a record that is there, when they change no reference and no asset (counters,
     // statuses): the record's links stay as they are.
     Status updateFields(const StoredRecord &record, const QJsonObject &fields);
