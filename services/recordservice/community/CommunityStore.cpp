@@ -190,17 +190,20 @@ Outcome<QJsonObject> CommunityStore::read(const Session &session, const QString 
         if (!transaction.status())
             return transaction.status().error();
         // Active notes, newest first, from the index the community operations keep beside the records.
-        // Newest first along the index (status, created_ms, record_name), read backwards.
+        // The page is taken from the index (status, created_ms, record_name), read backwards, before its
+        // records are joined: a few rows whatever the number of notes.
         auto rows = editorsChoice
-            ? m_db.run("SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
-                       "r.created_ms, r.modified_by, r.modified_ms FROM community_notes n JOIN records r ON r.zone_id = $1 "
-                       "AND r.record_name = n.record_name WHERE n.status = 0 AND n.editors_choice = 1 "
-                       "ORDER BY n.created_ms DESC, n.record_name DESC LIMIT $2 OFFSET $3",
+            ? m_db.run("WITH page AS (SELECT record_name, created_ms FROM community_notes WHERE status = 0 AND editors_choice = 1 "
+                       "ORDER BY created_ms DESC, record_name DESC LIMIT $2 OFFSET $3) "
+                       "SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
+                       "r.created_ms, r.modified_by, r.modified_ms FROM page p JOIN records r ON r.zone_id = $1 AND r.record_name = p.record_name "
+                       "ORDER BY p.created_ms DESC, p.record_name DESC",
                        {zoneId, limit + 1, offset})
-            : m_db.run("SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
-                       "r.created_ms, r.modified_by, r.modified_ms FROM community_notes n JOIN records r ON r.zone_id = $1 "
-                       "AND r.record_name = n.record_name WHERE n.status = 0 "
-                       "ORDER BY n.created_ms DESC, n.record_name DESC LIMIT $2 OFFSET $3",
+            : m_db.run("WITH page AS (SELECT record_name, created_ms FROM community_notes WHERE status = 0 "
+                       "ORDER BY created_ms DESC, record_name DESC LIMIT $2 OFFSET $3) "
+                       "SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
+                       "r.created_ms, r.modified_by, r.modified_ms FROM page p JOIN records r ON r.zone_id = $1 AND r.record_name = p.record_name "
+                       "ORDER BY p.created_ms DESC, p.record_name DESC",
                        {zoneId, limit + 1, offset});
         if (!rows)
             return rows.error();
