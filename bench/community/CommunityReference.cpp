@@ -10,10 +10,11 @@ namespace communitybench {
 namespace {
 
 const char *const kFeedSql =
+    "WITH page AS (SELECT record_name, created_ms FROM community_notes WHERE status = 0 ORDER BY created_ms DESC, record_name DESC LIMIT 6) "
     "SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, r.created_ms, "
-    "r.modified_by, r.modified_ms FROM community_notes n JOIN records r ON r.zone_id = (SELECT z.id FROM zones z JOIN databases d "
-    "ON d.id = z.database_id WHERE d.account_id = 0 AND d.scope = 2) AND r.record_name = n.record_name WHERE n.status = 0 "
-    "AND n.editors_choice >= 0 ORDER BY n.created_ms DESC, n.record_name DESC LIMIT 6 OFFSET 0";
+    "r.modified_by, r.modified_ms FROM page p JOIN records r ON r.zone_id = (SELECT z.id FROM zones z JOIN databases d "
+    "ON d.id = z.database_id WHERE d.account_id = 0 AND d.scope = 2) AND r.record_name = p.record_name "
+    "ORDER BY p.created_ms DESC, p.record_name DESC";
 
 }  // namespace
 

@@ -60,6 +60,9 @@ HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
       m_signInLimiter(10.0 / 60.0, 10)
 {
     m_push = new PushHub(m_store, this);
+    m_community.setNotifier([push = m_push](qint64 accountId, const QString &subscriptionID, const QJsonObject &info) {
+        push->notifyAccount(accountId, subscriptionID, info);
+    });
     connect(m_engine.fanout.get(), &ChangeFanout::changed, m_push, &PushHub::onChanged);
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &HttpService::acceptPushSocket);
     m_pruneTimer = new QTimer(this);

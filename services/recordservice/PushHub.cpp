@@ -107,6 +107,20 @@ void PushHub::onChanged(qint64 databaseId, const QList<qint64> &zoneIds)
     }
 }
 
+void PushHub::notifyAccount(qint64 accountId, const QString &subscriptionID, const QJsonObject &notificationInfo)
+{
+    QJsonObject hint{{QStringLiteral("type"), QStringLiteral("changed")}, {QStringLiteral("database"), QStringLiteral("public")},
+                     {QStringLiteral("subscriptionID"), subscriptionID}};
+    if (!notificationInfo.isEmpty())
+        hint.insert(QStringLiteral("notificationInfo"), notificationInfo);
+    const QByteArray message = compactJson(hint);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (Connection &connection : m_connections) {
+        if (connection.session.accountId == accountId)
+            send(connection, QStringLiteral("public/") + subscriptionID, message, now);
+    }
+}
+
 void PushHub::send(Connection &connection, const QString &key, const QByteArray &message, qint64 nowMs)
 {
     if (nowMs - connection.windowStartMs >= 1000) {

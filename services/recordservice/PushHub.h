@@ -28,6 +28,9 @@ public:
     void closeSession(const QByteArray &tokenHash);
     // A commit of these zones of this database (from this process or, on PostgreSQL, another).
     void onChanged(qint64 databaseId, const QList<qint64> &zoneIds);
+    // A hint of one of the account's own public-database subscriptions (the community's), to the
+    // account's sockets on this process.
+    void notifyAccount(qint64 accountId, const QString &subscriptionID, const QJsonObject &notificationInfo);
 
 private:
     struct Connection {

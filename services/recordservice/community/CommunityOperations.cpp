@@ -90,6 +90,13 @@ bool isPublicProfile(const StoredRecord &profile)
 
 Link deleteSelfLink(const QString &name) { return Link{name, true}; }
 
+// The names of a staged note's tree ($1 the staging zone, $2 the note), by record parent. A macro so
+// that each statement stays one constant text (the engines keep prepared statements by their text's
+// address).
+#define COMMUNITY_TREE_CTE                                                                                                              \
+    "WITH RECURSIVE tree(name, depth) AS (SELECT CAST($2 AS TEXT), 0 UNION SELECT r.record_name, t.depth + 1 FROM records r JOIN tree t " \
+    "ON r.parent_name = t.name WHERE r.zone_id = $1 AND t.depth < 64) "
+
 }  // namespace
 
 Outcome<bool> isAdministrator(SqlConnection &db, qint64 accountId)
@@ -182,9 +189,7 @@ Outcome<QJsonObject> publishNote(PublicWriter &tx, JsonReader &body)
     const qint64 stagingZone = zone->first().integer(0);
     // The note and everything below it by record parent, as the staging zone holds them.
     auto tree = tx.db().run(
-        "WITH RECURSIVE tree(name, depth) AS (SELECT $2, 0 UNION SELECT r.record_name, t.depth + 1 FROM records r JOIN tree t "
-        "ON r.parent_name = t.name WHERE r.zone_id = $1 AND t.depth < 64) "
-        "SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, r.created_ms, "
+        COMMUNITY_TREE_CTE "SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, r.created_ms, "
         "r.modified_by, r.modified_ms FROM records r WHERE r.zone_id = $1 AND r.record_name IN (SELECT name FROM tree) "
         "ORDER BY r.record_name",
         {stagingZone, noteName});
@@ -209,32 +214,51 @@ Outcome<QJsonObject> publishNote(PublicWriter &tx, JsonReader &body)
             return invalid(QStringLiteral("a published note cannot hold a %1 record").arg(record.recordType));
     }
     // Every name must be free in the public zone: a published record is never written over.
-    records.prepend(*root);
-    for (const StoredRecord &record : records) {
-        auto existing = tx.load(record.recordName);
-        if (!existing)
-            return existing.error();
-        if (*existing)
-            return (*existing)->createdBy == tx.session().userRecordName
-                ? makeError(ErrorCode::ConstraintViolation, QStringLiteral("\"%1\" is published already; delete it first").arg(record.recordName))
-                : refused(QStringLiteral("\"%1\" is another user's record").arg(record.recordName));
-    }
+    auto taken = tx.db().run(COMMUNITY_TREE_CTE "SELECT p.record_name, p.created_by FROM records p WHERE p.zone_id = $3 AND p.record_name IN "
+                                                 "(SELECT name FROM tree) LIMIT 1",
+                             {stagingZone, noteName, tx.zoneId()});
+    if (!taken)
+        return taken.error();
+    if (!taken->isEmpty())
+        return taken->first().text(1) == tx.session().userRecordName
+            ? makeError(ErrorCode::ConstraintViolation, QStringLiteral("\"%1\" is published already; delete it first").arg(taken->first().text(0)))
+            : refused(QStringLiteral("\"%1\" is another user's record").arg(taken->first().text(0)));
     const QStringList tags = hashtagsOf(description);
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const StoredRecord &record = records[i];
-        QJsonObject fields = fieldsOf(record);
-        std::optional<Link> parent = record.parent;
-        if (i == 0) {
-            // What the service decides about a published note, whatever the copy said.
-            fields.insert(QStringLiteral("sndescription"), stringValue(description));
-            fields.insert(QStringLiteral("snoriginaluser"), stringValue(me(tx)));
-            for (const char *key : {"snlikescount", "sncommentscount", "sndownloadcount", "sniseditorchoice", "snstatus"})
-                fields.insert(QLatin1String(key), intValue(0));
-            fields.insert(QStringLiteral("parent"), referenceValue(me(tx), true));
-            parent = deleteSelfLink(me(tx));
-        }
-        if (Status status = tx.put(record.recordType, record.recordName, fields, parent); !status)
-            return status.error();
+    // The note itself, with what the service decides about a published note, whatever the copy said.
+    QJsonObject noteFields = fieldsOf(*root);
+    noteFields.insert(QStringLiteral("sndescription"), stringValue(description));
+    noteFields.insert(QStringLiteral("snoriginaluser"), stringValue(me(tx)));
+    for (const char *key : {"snlikescount", "sncommentscount", "sndownloadcount", "sniseditorchoice", "snstatus"})
+        noteFields.insert(QLatin1String(key), intValue(0));
+    noteFields.insert(QStringLiteral("parent"), referenceValue(me(tx), true));
+    if (Status status = tx.put(root->recordType, root->recordName, noteFields, deleteSelfLink(me(tx))); !status)
+        return status.error();
+    // The rest of the tree as it is staged, in a few statements whatever its size: the rows with their
+    // own change numbers, their delete-self links and their asset references (checked when staged).
+    const qint64 firstSeq = tx.reserveSeqs(records.size());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QList<SqlValue> inTree{stagingZone, noteName, tx.zoneId()};
+    const struct {
+        const char *sql;
+        QList<SqlValue> params;
+    } copies[] = {
+        {COMMUNITY_TREE_CTE "DELETE FROM record_tombstones WHERE zone_id = $3 AND record_name IN (SELECT name FROM tree WHERE name <> $2)", inTree},
+        {COMMUNITY_TREE_CTE "INSERT INTO records (zone_id, record_name, record_type, fields, parent_name, parent_delete_self, change_seq, "
+                            "created_by, created_ms, modified_by, modified_ms) SELECT CAST($3 AS BIGINT), r.record_name, r.record_type, r.fields, "
+                            "r.parent_name, r.parent_delete_self, CAST($4 AS BIGINT) + ROW_NUMBER() OVER (ORDER BY r.record_name), "
+                            "CAST($5 AS TEXT), CAST($6 AS BIGINT), CAST($5 AS TEXT), CAST($6 AS BIGINT) FROM records r WHERE r.zone_id = $1 "
+                            "AND r.record_name IN (SELECT name FROM tree WHERE name <> $2)",
+         inTree + QList<SqlValue>{firstSeq - 1, tx.session().userRecordName, now}},
+        {COMMUNITY_TREE_CTE "INSERT INTO record_links (zone_id, record_name, target_name) SELECT CAST($3 AS BIGINT), l.record_name, "
+                            "l.target_name FROM record_links l WHERE l.zone_id = $1 AND l.record_name IN (SELECT name FROM tree WHERE name <> $2)",
+         inTree},
+        {COMMUNITY_TREE_CTE "INSERT INTO asset_refs (zone_id, record_name, sha256) SELECT CAST($3 AS BIGINT), a.record_name, a.sha256 "
+                            "FROM asset_refs a WHERE a.zone_id = $1 AND a.record_name IN (SELECT name FROM tree WHERE name <> $2)",
+         inTree},
+    };
+    for (const auto &copy : copies) {
+        if (auto done = tx.db().run(copy.sql, copy.params); !done)
+            return done.error();
     }
     for (const QString &tag : tags) {
         const QString tagName = QStringLiteral("Tags.") + tag;
@@ -377,6 +401,7 @@ Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)
         if (!bumped)
             return bumped.error();
         count = *bumped;
+        tx.announce(profileRecordName(note->createdBy), QStringLiteral("likes"));
     } else if (!*liked && *existing) {
         if (auto removed = tx.remove(likeName); !removed)
             return removed.error();
@@ -412,6 +437,7 @@ Outcome<QJsonObject> addComment(PublicWriter &tx, JsonReader &body)
     auto count = bump(tx, noteName, "sncommentscount", 1);
     if (!count)
         return count.error();
+    tx.announce(profileRecordName(note->createdBy), QStringLiteral("comments"));
     return QJsonObject{{QStringLiteral("commentRecordName"), name}, {QStringLiteral("commentsCount"), *count}};
 }
 
@@ -453,6 +479,9 @@ Outcome<QJsonObject> follow(PublicWriter &tx, JsonReader &body)
     if (status == 0) {
         if (Status counted = countFollow(tx, me(tx), target, 1); !counted)
             return counted.error();
+        // A follow made, not a request (nor, later, a request accepted): only that is announced.
+        if (!*existing)
+            tx.announce(target, QStringLiteral("followers"));
     }
     return QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("followRecordName"), name}};
 }

@@ -49,7 +49,7 @@ CREATE TABLE IF NOT EXISTS community_admins (account_id {INT} PRIMARY KEY, grant
 CREATE TABLE IF NOT EXISTS community_search_users (term TEXT NOT NULL, account_id {INT} NOT NULL, PRIMARY KEY (term, account_id));
 CREATE TABLE IF NOT EXISTS community_notes (
   record_name TEXT PRIMARY KEY, owner TEXT NOT NULL, created_ms {INT} NOT NULL, status {INT} NOT NULL, editors_choice {INT} NOT NULL);
-CREATE INDEX IF NOT EXISTS community_notes_by_time ON community_notes (status, created_ms);
+CREATE INDEX IF NOT EXISTS community_notes_by_age ON community_notes (status, created_ms, record_name);
 CREATE INDEX IF NOT EXISTS community_notes_by_owner ON community_notes (owner);
 CREATE INDEX IF NOT EXISTS records_by_parent ON records (zone_id, parent_name);
 CREATE TABLE IF NOT EXISTS community_subscriptions (
@@ -107,7 +107,7 @@ Outcome<Reply> CommunityStore::handle(const Session &session, const QString &ope
         const QString key = reader.string("idempotencyKey");
         if (reader.failed())
             return reader.error();
-        PublicWriter tx(m_engine, m_store, session);
+        PublicWriter tx(m_engine, m_store, session, m_notifier);
         if (auto answered = tx.begin(key, requestHash))
             return *answered;
         auto answer = entry.run(tx, reader);
@@ -190,11 +190,21 @@ Outcome<QJsonObject> CommunityStore::read(const Session &session, const QString 
         if (!transaction.status())
             return transaction.status().error();
         // Active notes, newest first, from the index the community operations keep beside the records.
-        auto rows = m_db.run("SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
-                             "r.created_ms, r.modified_by, r.modified_ms FROM community_notes n JOIN records r ON r.zone_id = $1 "
-                             "AND r.record_name = n.record_name WHERE n.status = 0 AND n.editors_choice >= $2 "
-                             "ORDER BY n.created_ms DESC, n.record_name DESC LIMIT $3 OFFSET $4",
-                             {zoneId, qint64(editorsChoice ? 1 : 0), limit + 1, offset});
+        // The page is taken from the index (status, created_ms, record_name), read backwards, before its
+        // records are joined: a few rows whatever the number of notes.
+        auto rows = editorsChoice
+            ? m_db.run("WITH page AS (SELECT record_name, created_ms FROM community_notes WHERE status = 0 AND editors_choice = 1 "
+                       "ORDER BY created_ms DESC, record_name DESC LIMIT $2 OFFSET $3) "
+                       "SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
+                       "r.created_ms, r.modified_by, r.modified_ms FROM page p JOIN records r ON r.zone_id = $1 AND r.record_name = p.record_name "
+                       "ORDER BY p.created_ms DESC, p.record_name DESC",
+                       {zoneId, limit + 1, offset})
+            : m_db.run("WITH page AS (SELECT record_name, created_ms FROM community_notes WHERE status = 0 "
+                       "ORDER BY created_ms DESC, record_name DESC LIMIT $2 OFFSET $3) "
+                       "SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
+                       "r.created_ms, r.modified_by, r.modified_ms FROM page p JOIN records r ON r.zone_id = $1 AND r.record_name = p.record_name "
+                       "ORDER BY p.created_ms DESC, p.record_name DESC",
+                       {zoneId, limit + 1, offset});
         if (!rows)
             return rows.error();
         const ZoneRow zoneRow = publicZoneRow(zoneId);

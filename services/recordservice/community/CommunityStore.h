@@ -7,6 +7,8 @@
 
 #include <QJsonObject>
 
+#include <functional>
+
 namespace recordservice::community {
 
 // The community on the public database: profiles, published notes, follows, likes, comments, tags,
@@ -22,6 +24,10 @@ public:
     // One POST /v1/community/OPERATION.
     Outcome<Reply> handle(const Session &session, const QString &operation, const QByteArray &body, const QByteArray &requestHash);
 
+    // Where the hints of the community's subscriptions go once their change committed.
+    using Notifier = std::function<void(qint64 accountId, const QString &subscriptionID, const QJsonObject &notificationInfo)>;
+    void setNotifier(Notifier notifier) { m_notifier = std::move(notifier); }
+
     // A generic modify of the public database may not save or delete community records (10).
     Status checkGenericModify(const ModifyRecordsRequest &request);
 
@@ -34,6 +40,7 @@ private:
     Engine &m_engine;
     RecordStore &m_store;
     SqlConnection &m_db;
+    Notifier m_notifier;
 };
 
 // The tables the community keeps beside the records: administrators, search counts, subscriptions.

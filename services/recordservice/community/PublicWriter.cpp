@@ -1,5 +1,6 @@
 #include "PublicWriter.h"
 
+#include "CommunityRules.h"
 #include "FieldValues.h"
 #include "Names.h"
 #include "RecordEncoder.h"
@@ -58,10 +59,12 @@ Outcome<std::optional<StoredRecord>> loadPublicRecord(SqlConnection &db, qint64 
     return std::optional<StoredRecord>{storedRecordFromRow(rows->first())};
 }
 
-PublicWriter::PublicWriter(Engine &engine, RecordStore &store, const Session &session)
-    : m_engine(engine), m_store(store), m_db(*engine.connection), m_session(session)
+PublicWriter::PublicWriter(Engine &engine, RecordStore &store, const Session &session, Notifier notifier)
+    : m_engine(engine), m_store(store), m_db(*engine.connection), m_session(session), m_notifier(std::move(notifier))
 {
 }
+
+void PublicWriter::announce(const QString &profileRecordName, const QString &kind) { m_announcements.append({profileRecordName, kind}); }
 
 std::optional<Outcome<Reply>> PublicWriter::begin(const QString &idempotencyKey, const QByteArray &requestHash)
 {
@@ -92,6 +95,14 @@ Outcome<qint64> PublicWriter::nextSeq()
 {
     m_changed = true;
     return ++m_seq;
+}
+
+qint64 PublicWriter::reserveSeqs(qint64 count)
+{
+    const qint64 first = m_seq + 1;
+    m_seq += count;
+    m_changed = m_changed || count > 0;
+    return first;
 }
 
 Outcome<std::optional<StoredRecord>> PublicWriter::load(const QString &recordName) { return m_store.loadRecord(m_zoneId, recordName); }
@@ -224,6 +235,22 @@ Outcome<Reply> PublicWriter::commit(const QJsonObject &answer)
     Reply reply{200, compactJson(answer)};
     if (Status status = m_store.remember(m_session, m_key, m_requestHash, reply); !status)
         return status.error();
+    // Whom to tell, read inside the transaction; told only after it committed.
+    struct Hint {
+        qint64 accountId;
+        QString subscriptionID;
+        QString kind;
+    };
+    QList<Hint> hints;
+    for (const auto &[profile, kind] : m_announcements) {
+        auto rows = m_db.run("SELECT s.account_id, s.subscription_id FROM community_subscriptions s JOIN accounts a ON a.id = s.account_id "
+                             "WHERE a.user_record_name = $1 AND s.kind = $2",
+                             {accountOfProfile(profile), kind});
+        if (!rows)
+            return rows.error();
+        for (const SqlRow &row : *rows)
+            hints.append(Hint{row.integer(0), row.text(1), kind});
+    }
     if (m_changed) {
         if (Status status = m_engine.fanout->beforeCommit(m_db, m_databaseId, {m_zoneId}); !status)
             return status.error();
@@ -232,6 +259,15 @@ Outcome<Reply> PublicWriter::commit(const QJsonObject &answer)
         return status.error();
     if (m_changed)
         m_engine.fanout->afterCommit(m_databaseId, {m_zoneId});
+    if (m_notifier) {
+        for (const Hint &hint : hints) {
+            const QString body = hint.kind == QLatin1String("likes")      ? QStringLiteral("Your shared note is liked.")
+                                 : hint.kind == QLatin1String("comments") ? QStringLiteral("A new comment was added to your shared note.")
+                                                                          : QStringLiteral("Anyone followed you.");
+            m_notifier(hint.accountId, hint.subscriptionID,
+                       QJsonObject{{QStringLiteral("alertBody"), body}, {QStringLiteral("soundName"), QStringLiteral("default")}});
+        }
+    }
     return reply;
 }
 

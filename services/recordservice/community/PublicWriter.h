@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QJsonObject>
 
+#include <functional>
+
 #include <optional>
 
 namespace recordservice::community {
@@ -17,7 +19,8 @@ namespace recordservice::community {
 // and the answer remembered under the request's idempotency key in the same transaction.
 class PublicWriter {
 public:
-    PublicWriter(Engine &engine, RecordStore &store, const Session &session);
+    using Notifier = std::function<void(qint64 accountId, const QString &subscriptionID, const QJsonObject &notificationInfo)>;
+    PublicWriter(Engine &engine, RecordStore &store, const Session &session, Notifier notifier = {});
 
     // Opens the transaction. Returns the answer to give at once (a failure, or the answer an earlier
     // request with this key got), or none when the operation goes on.
@@ -32,12 +35,19 @@ public:
     // account unless `creator` names another user record name; an existing one keeps its creator.
     Status put(const QString &recordType, const QString &recordName, const QJsonObject &fields,
                const std::optional<Link> &parent = std::nullopt, const QString &creator = {});
+    // Takes `count` change numbers for records written by a statement of the caller's own; returns the
+    // first (the others follow it).
+    qint64 reserveSeqs(qint64 count);
     // Writes new fields over a record that is there, when they change no reference and no asset (counters,
     // statuses): the record's links stay as they are.
     Status updateFields(const StoredRecord &record, const QJsonObject &fields);
     // Deletes the record and, down the zone, every record whose parent or delete-self reference
     // points at it. Returns the names deleted.
     Outcome<QStringList> remove(const QString &recordName);
+
+    // Tells the user (a profile record name) of a new like, comment or follower ("likes", "comments",
+    // "followers") once the transaction has committed, through their subscriptions of that kind.
+    void announce(const QString &profileRecordName, const QString &kind);
 
     // Commits, remembering `answer` under the idempotency key; pushes go out after the commit.
     Outcome<Reply> commit(const QJsonObject &answer);
@@ -56,6 +66,8 @@ private:
     qint64 m_zoneId = 0;
     qint64 m_seq = 0;
     bool m_changed = false;
+    Notifier m_notifier;
+    QList<std::pair<QString, QString>> m_announcements;  // profile record name, kind
 };
 
 // Field values as API.md writes them.
