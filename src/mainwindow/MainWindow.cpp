@@ -40,6 +40,7 @@
 #include "persistence/pdfstorage/PDFImportState.h"
 #include "mainwindow/SyncSetup.h"
 #include "mainwindow/sharing/PeopleSharingAdapter.h"
+#include "sync/RecordServiceAccount.h"
 #include "sync/session/ShareSession.h"
 #include "forms/fill/FillInFormScreen.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -51,6 +52,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/predicate/Predicate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -225,6 +227,7 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     });
 
     m_menus = buildMenuBar(menuBar(), this, [this](MenuAction action) { performAction(action); });
+    addAcceptInvitationCommand();
     rebuildRecentMenu();
     connect(qApp, &QApplication::focusChanged, this, [this] { updateActions(); });
 
@@ -1505,6 +1508,28 @@ void MainWindow::convertToWord(const store::ObjectID &id, bool consentGiven)
     wordConversion().convertToWord(note, consentGiven);
 }
 
+void MainWindow::addAcceptInvitationCommand()
+{
+    if (!m_menus.file)
+        return;
+    // Where the platform would hand over an accepted invitation, the user pastes the one they were sent.
+    auto *accept = new QAction(tr("Accept Invitation…"), this);
+    accept->setObjectName(QStringLiteral("acceptInvitationAction"));
+    QAction *before = nullptr;
+    for (QAction *action : m_menus.file->actions()) {
+        if (action->text().startsWith(QLatin1String("Settings")))
+            before = action;
+    }
+    m_menus.file->insertAction(before, accept);
+    connect(accept, &QAction::triggered, this, [this] {
+        syncSetup();
+        if (m_sharingAdapter && m_sync && m_sync->account().isSignedIn())
+            m_sharingAdapter->acceptInvitation();
+        else if (m_prompts.alert)
+            m_prompts.alert(tr("Accept Invitation"), tr("Sign in to a sync service first (Settings › Sync)."));
+    });
+}
+
 SyncSetup &MainWindow::syncSetup()
 {
     if (!m_sync) {
@@ -1512,7 +1537,7 @@ SyncSetup &MainWindow::syncSetup()
         m_sync->attachStore(m_manager);
         if (!m_peopleSharing && m_sync->session()) {
             m_shareSession = std::make_unique<cloudsync::ShareSession>(m_sync->manager(), *m_sync->session());
-            m_sharingAdapter = std::make_unique<PeopleSharingAdapter>(*m_shareSession, this, [this](const QString &title, const QString &message) {
+            m_sharingAdapter = std::make_unique<PeopleSharingAdapter>(*m_shareSession, m_manager, this, [this](const QString &title, const QString &message) {
                 if (m_prompts.alert)
                     m_prompts.alert(title, message);
             });

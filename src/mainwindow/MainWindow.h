@@ -135,6 +135,8 @@ public:
     void stopSharing(const store::ObjectID &note) override;
     // Sharing with other people (not owned; none: neither "Add People" nor "Stop Sharing" is offered).
     void setPeopleSharingServices(PeopleSharingServices *sharing) { m_peopleSharing = sharing; }
+    // File › Accept Invitation…, which accepts a share another account sent.
+    void addAcceptInvitationCommand();
     // The sharing over the window's own sync, once its sync is set up (null before).
     PeopleSharingAdapter *peopleSharingAdapter() const { return m_sharingAdapter.get(); }
     // The settings suite the home-screen widget reads, kept beside the window's settings.

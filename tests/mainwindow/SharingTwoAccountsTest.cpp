@@ -94,3 +94,36 @@ TEST_F(SharingTwoAccountsTest, StoppingWhileTheParticipantIsOfflineConvergesWhen
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sharingtest;
+
+class ReadOnlySharingTest : public TwoAccountsFixture {};
+
+// The service refuses a read-only participant's edit; the owner's note stays as it was. (The edit is kept
+// on the participant's machine and reported as set aside by the upload; it is not undone there yet.)
+TEST_F(ReadOnlySharingTest, AReadOnlyParticipantsEditNeverReachesTheOwner)
+{
+    joined(cloud::SharePermission::ReadOnly);
+    ASSERT_FALSE(HasFailure());
+    m_participant->write([&](store::ManagedObjectContext &context) {
+        auto note = m_participant->find<persistence::Note>(context, m_note);
+        ASSERT_TRUE(note);
+        note->setName(QStringLiteral("Day 1 (not allowed)"));
+        note->setLastUpdate(QDateTime::currentDateTimeUtc());
+    });
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return m_participant->idle();
+    }, 60s));
+    bool synced = false;
+    m_owner->sync->session()->performFullSync([&](bool) { synced = true; });
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return synced && m_owner->idle();
+    }, 60s));
+    EXPECT_EQ(view(*m_owner), (FolderView{true, QStringLiteral("Day 1"), m_strokes, QString()}));
+}
+
+}  // namespace

@@ -11,9 +11,10 @@ class Note;
 
 namespace mainwindow {
 
-// What the window needs of sharing a document with other people (`addPeople`, `stopSharing`). The
-// sync subsystem implements it over the record service; a window without one offers neither "Add
-// People" nor "Stop Sharing".
+// What the window needs of sharing a document with other people (`addPeople`, `stopSharing`).
+// `PeopleSharingAdapter` (mainwindow/sharing) implements it over the sync's ShareSession; the sync
+// cannot implement it, being below the window. A window without one offers neither "Add People" nor
+// "Stop Sharing".
 class PeopleSharingServices {
 public:
     virtual ~PeopleSharingServices() = default;

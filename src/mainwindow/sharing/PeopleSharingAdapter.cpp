@@ -3,6 +3,11 @@
 #include "mainwindow/sharing/SharingSheet.h"
 #include "mainwindow/sharing/SharingSheetModel.h"
 #include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/library/StoreMoves.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "sync/session/ShareSession.h"
 
 #include <QInputDialog>
@@ -10,8 +15,9 @@
 
 namespace mainwindow {
 
-PeopleSharingAdapter::PeopleSharingAdapter(cloudsync::ShareSession &session, QWidget *window, Alert alert)
-    : m_session(session), m_window(window), m_alert(std::move(alert))
+PeopleSharingAdapter::PeopleSharingAdapter(cloudsync::ShareSession &session, persistence::PersistenceManager &manager, QWidget *window,
+                                           Alert alert)
+    : m_session(session), m_manager(manager), m_window(window), m_alert(std::move(alert))
 {
 }
 
@@ -31,15 +37,65 @@ void PeopleSharingAdapter::addPeople(const std::shared_ptr<persistence::Note> &n
             m_alert(QObject::tr("Error"), QObject::tr("You can't collaborate this Note because parent Folder is already collaborated"));
         return;
     }
+    const QString title = note->name().value_or(QObject::tr("Untitled"));
+    if (state != persistence::SharingState::NotShared) {
+        openSheet(*note->recordName(), title, state == persistence::SharingState::JoinedShareRoot);
+        return;
+    }
+    // Sharing moves the note with everything in it into the shared store, whose changes the sync sends.
+    auto context = m_manager.newWritingContext();
+    std::weak_ptr<int> alive = m_alive;
+    context->performAndWait([&] {
+        persistence::moveToOtherStore(m_manager, note, context, QStringLiteral("Shared"), QStringLiteral("@S"),
+                                      [this, alive, context, title](std::shared_ptr<persistence::CoreObject> copy) {
+                                          const QString name = copy && copy->recordName() ? *copy->recordName() : QString();
+                                          foundation::DispatchQueue::main().async([this, alive, name, title] {
+                                              if (!alive.lock())
+                                                  return;
+                                              if (name.isEmpty()) {
+                                                  if (m_alert)
+                                                      m_alert(QString(), QObject::tr("The note could not be prepared for sharing."));
+                                                  return;
+                                              }
+                                              openSheet(name, title, false);
+                                          });
+                                      });
+    });
+}
+
+void PeopleSharingAdapter::openSheet(const QString &recordName, const QString &title, bool joined)
+{
     if (m_sheet)
         delete m_sheet;
-    SharingItem item{*note->recordName(), note->name().value_or(QObject::tr("Untitled")), state == persistence::SharingState::JoinedShareRoot};
-    auto *model = new SharingSheetModel(m_session, item);
+    auto *model = new SharingSheetModel(m_session, SharingItem{recordName, title, joined});
     m_sheet = new SharingSheet(*model, m_window);
     model->setParent(m_sheet);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    std::weak_ptr<int> alive = m_alive;
+    QObject::connect(m_sheet, &QDialog::finished, m_sheet, [this, alive, model, recordName] {
+        // Closed before the share was made (cancelled, or it failed), or after sharing stopped: the note
+        // is private again.
+        if (alive.lock() && model->isOwner() && (!model->ready() || model->ended()))
+            moveBackIntoCloudStore(recordName);
+    });
     m_sheet->show();
     model->start();
+}
+
+void PeopleSharingAdapter::moveBackIntoCloudStore(const QString &recordName)
+{
+    auto context = m_manager.newWritingContext();
+    context->performAndWait([&] {
+        for (const QString &entity : {QStringLiteral("Note"), QStringLiteral("Folder")}) {
+            const auto found = persistence::fetchObjects(entity, persistence::predicateFor(QStringLiteral("recordName = %@"), {recordName}), *context,
+                                                         m_manager.sharedPersistentStore());
+            if (found.size() == 1) {
+                persistence::moveToOtherStore(m_manager, std::dynamic_pointer_cast<persistence::CoreObject>(found.first()), context,
+                                              QStringLiteral("Cloud"), QStringLiteral("@P"), [context](std::shared_ptr<persistence::CoreObject>) {});
+                return;
+            }
+        }
+    });
 }
 
 void PeopleSharingAdapter::stopSharing(const std::shared_ptr<persistence::Note> &note, std::function<void(bool ok)> done)
@@ -59,7 +115,11 @@ void PeopleSharingAdapter::stopSharing(const std::shared_ptr<persistence::Note> 
         }
         for (const cloud::Share &share : owned) {
             if (share.rootRecordName == root) {
-                m_session.stopSharing(share.shareName, [done](const QString &stopError) { done(stopError.isEmpty()); });
+                m_session.stopSharing(share.shareName, [this, alive, root, done](const QString &stopError) {
+                    if (stopError.isEmpty() && alive.lock())
+                        moveBackIntoCloudStore(root);
+                    done(stopError.isEmpty());
+                });
                 return;
             }
         }

@@ -13,16 +13,22 @@ class QWidget;
 namespace cloudsync {
 class ShareSession;
 }
+namespace persistence {
+class PersistenceManager;
+}
 
 namespace mainwindow {
 
-// The window's sharing with other people over the sync's ShareSession: "Add People" opens the sharing
-// sheet of the note (as its owner, or as a participant of a note shared with this account); "Stop
-// Sharing" stops the share the account owns, or leaves the one it joined.
+// The window's sharing with other people over the sync's ShareSession: "Add People" moves a note of the
+// user's own store into the shared store ("@S") and opens its sharing sheet, which uploads it and makes
+// the share (or opens the sheet of a note already shared, as owner or participant). A sheet closed
+// before its share was made, or after sharing stopped, moves the note back ("@P"), so a failed or
+// cancelled share leaves it private. "Stop Sharing" stops the share the account owns and moves the note
+// back, or leaves the one it joined.
 class PeopleSharingAdapter : public PeopleSharingServices {
 public:
     using Alert = std::function<void(const QString &title, const QString &message)>;
-    PeopleSharingAdapter(cloudsync::ShareSession &session, QWidget *window, Alert alert);
+    PeopleSharingAdapter(cloudsync::ShareSession &session, persistence::PersistenceManager &manager, QWidget *window, Alert alert);
     ~PeopleSharingAdapter() override;
 
     void addPeople(const std::shared_ptr<persistence::Note> &note) override;
@@ -37,7 +43,11 @@ public:
     SharingSheet *openSheet() const { return m_sheet; }
 
 private:
+    void openSheet(const QString &recordName, const QString &title, bool joined);
+    void moveBackIntoCloudStore(const QString &recordName);
+
     cloudsync::ShareSession &m_session;
+    persistence::PersistenceManager &m_manager;
     QPointer<QWidget> m_window;
     Alert m_alert;
     QPointer<SharingSheet> m_sheet;

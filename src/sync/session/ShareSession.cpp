@@ -74,6 +74,34 @@ void ShareSession::shareRecord(const QString &rootRecordName, ShareDone done)
         [done](const std::optional<cloud::Share> &share, const QString &, const QString &error) { done(share, error); }, false);
 }
 
+void ShareSession::shareRecordAfterUpload(const QString &rootRecordName, ShareDone done)
+{
+    shareAfterUpload(rootRecordName, kShareAttempts, std::move(done));
+}
+
+void ShareSession::shareAfterUpload(const QString &rootRecordName, int attemptsLeft, ShareDone done)
+{
+    syncThen([this, rootRecordName, attemptsLeft, done] {
+        auto operation = cloud::ShareOperation::create(m_manager.transport(), QString::fromLatin1(cloud::kMyZoneName), rootRecordName);
+        std::weak_ptr<int> alive = m_alive;
+        operation->shareCompletionBlock = [this, alive, rootRecordName, attemptsLeft, done](const std::optional<cloud::Share> &share, const QString &,
+                                                                                           const std::optional<cloud::CloudError> &error) {
+            // The record not on the service yet: its upload did not make it in this sync; a few more.
+            const bool again = error && error->code == cloud::ErrorCode::UnknownItem && attemptsLeft > 1;
+            const QString message = error ? messageFor(*error) : QString();
+            foundation::DispatchQueue::main().async([this, alive, rootRecordName, attemptsLeft, done, share, message, again] {
+                if (!alive.lock())
+                    return;
+                if (again)
+                    shareAfterUpload(rootRecordName, attemptsLeft - 1, done);
+                else
+                    done(share, message);
+            });
+        };
+        m_queue->addOperation(operation);
+    });
+}
+
 void ShareSession::fetchShare(const QString &shareName, ShareDone done)
 {
     run(cloud::ShareOperation::get(m_manager.transport(), shareName),

@@ -36,6 +36,10 @@ public:
 
     // Shares the tree of a record of the account's own zone; the record must have been uploaded.
     void shareRecord(const QString &rootRecordName, ShareDone done);
+    // The same after a full sync, which uploads what is still pending (the item's newest saves). When
+    // the service does not have the record yet, a sync and a request again, `kShareAttempts` in all.
+    static constexpr int kShareAttempts = 3;
+    void shareRecordAfterUpload(const QString &rootRecordName, ShareDone done);
     void fetchShare(const QString &shareName, ShareDone done);
     // An invitation for one account, by user name; read-only unless `permission` says otherwise.
     void invite(const QString &shareName, const QString &userName, cloud::SharePermission permission, TokenDone done);
@@ -55,6 +59,7 @@ private:
     void run(const std::shared_ptr<cloud::ShareOperation> &operation, std::function<void(const std::optional<cloud::Share> &, const QString &, const QString &)> done,
              bool syncAfter);
     void syncThen(std::function<void()> then);
+    void shareAfterUpload(const QString &rootRecordName, int attemptsLeft, ShareDone done);
 
     CloudKitManager &m_manager;
     SyncSession &m_session;

@@ -1,0 +1,125 @@
+// The window's people sharing over the sync: "Add People" moves a note of the user's own store into the
+// shared store and shares it; a sheet closed before its share exists moves the note back, and so does
+// "Stop Sharing", each leaving one copy of the note, private again.
+#include "SharingFixture.h"
+#include "mainwindow/sharing/PeopleSharingAdapter.h"
+#include "mainwindow/sharing/SharingSheet.h"
+#include "mainwindow/sharing/SharingSheetModel.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+using namespace sharingtest;
+
+class PeopleSharingAdapterTest : public TwoAccountsFixture {
+protected:
+    // A note at the top of the owner's library in its own store; its record name.
+    QString privateNote(const QString &name)
+    {
+        QString recordName;
+        m_owner->write([&](store::ManagedObjectContext &context) {
+            auto &factories = m_owner->persistence->factories();
+            auto note = factories.createNote(factories.availableFolderGroup(nullptr, context, false, m_owner->persistence->cloudPersistentStore()),
+                                             context, false);
+            note->setName(name);
+            recordName = *note->recordName();
+        });
+        return recordName;
+    }
+
+    // Where the owner's copies of a note are: "cloud:NAME" or "shared:NAME" for each, sorted.
+    QStringList copiesOf(const QString &baseName)
+    {
+        QStringList copies;
+        m_owner->read([&](store::ManagedObjectContext &context) {
+            for (auto *store : {m_owner->persistence->cloudPersistentStore(), m_owner->persistence->sharedPersistentStore()}) {
+                const auto found = persistence::fetchObjects(QStringLiteral("Note"), persistence::predicateFor(QStringLiteral("recordName BEGINSWITH %@"), {baseName}),
+                                                             context, store);
+                for (const auto &object : found) {
+                    const QString where = store == m_owner->persistence->cloudPersistentStore() ? QStringLiteral("cloud:") : QStringLiteral("shared:");
+                    copies << where + std::dynamic_pointer_cast<persistence::CoreObject>(object)->recordName().value_or(QString()).mid(baseName.size());
+                }
+            }
+        });
+        copies.sort();
+        return copies;
+    }
+
+    std::shared_ptr<persistence::Note> noteIn(store::PersistentStore *store, const QString &recordName)
+    {
+        std::shared_ptr<persistence::Note> note;
+        auto context = m_owner->persistence->newWritingContext();
+        context->performAndWait([&] {
+            const auto found = persistence::fetchObjects(QStringLiteral("Note"), persistence::predicateFor(QStringLiteral("recordName = %@"), {recordName}),
+                                                         *context, store);
+            if (found.size() == 1)
+                note = std::dynamic_pointer_cast<persistence::Note>(found.first());
+        });
+        m_keep = context;
+        return note;
+    }
+
+    mainwindow::SharingSheet *sheetOf(mainwindow::PeopleSharingAdapter &adapter)
+    {
+        mainwindow::SharingSheet *sheet = nullptr;
+        EXPECT_TRUE(test::waitUntil([&] {
+            test::spinOnce();
+            sheet = adapter.openSheet();
+            return sheet && !sheet->findChild<mainwindow::SharingSheetModel *>()->busy();
+        }, 60s));
+        return sheet;
+    }
+
+    std::shared_ptr<store::ManagedObjectContext> m_keep;
+    QWidget m_window;
+    QStringList m_alerts;
+};
+
+TEST_F(PeopleSharingAdapterTest, ASheetClosedBeforeItsShareExistsMovesTheNoteBack)
+{
+    const QString name = privateNote(QStringLiteral("Draft"));
+    mainwindow::PeopleSharingAdapter adapter(*m_owner->shares, *m_owner->persistence, &m_window,
+                                             [this](const QString &, const QString &message) { m_alerts << message; });
+    // The service goes away: the share cannot be made.
+    m_service->stop();
+    adapter.addPeople(noteIn(m_owner->persistence->cloudPersistentStore(), name));
+    mainwindow::SharingSheet *sheet = sheetOf(adapter);
+    ASSERT_TRUE(sheet);
+    auto *model = sheet->findChild<mainwindow::SharingSheetModel *>();
+    EXPECT_FALSE(model->ready());
+    EXPECT_FALSE(model->status().isEmpty()) << "the failure is shown";
+    EXPECT_EQ(copiesOf(name), QStringList{QStringLiteral("shared:@S")});
+    sheet->reject();
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return copiesOf(name) == QStringList{QStringLiteral("cloud:@S@P")};
+    }, 20s)) << copiesOf(name).join(u' ').toStdString();
+}
+
+TEST_F(PeopleSharingAdapterTest, StopSharingMovesTheSharedNoteBack)
+{
+    const QString name = privateNote(QStringLiteral("Plans"));
+    mainwindow::PeopleSharingAdapter adapter(*m_owner->shares, *m_owner->persistence, &m_window,
+                                             [this](const QString &, const QString &message) { m_alerts << message; });
+    adapter.addPeople(noteIn(m_owner->persistence->cloudPersistentStore(), name));
+    mainwindow::SharingSheet *sheet = sheetOf(adapter);
+    ASSERT_TRUE(sheet);
+    auto *model = sheet->findChild<mainwindow::SharingSheetModel *>();
+    ASSERT_TRUE(model->ready()) << model->status().toStdString();
+    EXPECT_EQ(model->share()->rootRecordName, name + QStringLiteral("@S"));
+    sheet->accept();  // closed with its share made: the note stays shared
+    test::spinOnce();
+    EXPECT_EQ(copiesOf(name), QStringList{QStringLiteral("shared:@S")});
+
+    std::optional<bool> stopped;
+    adapter.stopSharing(noteIn(m_owner->persistence->sharedPersistentStore(), name + QStringLiteral("@S")), [&](bool ok) { stopped = ok; });
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return stopped.has_value() && copiesOf(name) == QStringList{QStringLiteral("cloud:@S@P")};
+    }, 60s)) << copiesOf(name).join(u' ').toStdString();
+    EXPECT_EQ(stopped, std::optional<bool>(true));
+}
+
+}  // namespace
