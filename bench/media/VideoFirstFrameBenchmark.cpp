@@ -79,12 +79,14 @@ int main(int argc, char **argv)
         return 0;
     }
     QTemporaryDir dir;
-    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+    // VP8 in WebM: a codec the media backend's own plug-ins decode.
+    const QString clip = dir.filePath(QStringLiteral("clip.webm"));
     QProcess make;
     make.start(ffmpeg, {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
                         QStringLiteral("-i"), QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=3"),
-                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
-                        QStringLiteral("-q:v"), QStringLiteral("3"), clip});
+                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:v"), QStringLiteral("libvpx"),
+                        QStringLiteral("-b:v"), QStringLiteral("4M"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
+                        QStringLiteral("-cpu-used"), QStringLiteral("8"), clip});
     if (!make.waitForFinished(120000) || make.exitCode() != 0) {
         std::fprintf(stderr, "could not make the clip: %s\n", make.readAllStandardError().constData());
         return 1;
@@ -99,7 +101,7 @@ int main(int argc, char **argv)
                                            QStringLiteral("null"), QStringLiteral("-")},
                                   false);
         if (o < 0 || r < 0) {
-            std::fprintf(stderr, "a run failed\n");
+            std::fprintf(stderr, "a run failed (%s)\n", o < 0 ? "the video view" : "ffmpeg");
             return 1;
         }
         if (run > 0) {
