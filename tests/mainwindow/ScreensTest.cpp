@@ -2,6 +2,12 @@
 #include "platform/ui/AppearanceSetting.h"
 #include "mainwindow/screens/SettingsScreen.h"
 #include "mainwindow/screens/TutorialScreen.h"
+#include "support/WaitHelpers.h"
+#include "ui/components/animated/AnimatedImageView.h"
+#include "ui/components/animated/GifBytes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ColorAssets.h"
 
@@ -163,6 +169,25 @@ TEST(TutorialScreen, OpensWithOrWithoutItsPictureAndTitle)
     EXPECT_TRUE(titled.labelText().contains(QStringLiteral("<b")));
     EXPECT_TRUE(titled.labelText().contains(QStringLiteral("Body &amp; more")));
     testsupport::saveScreenshot(&titled, QStringLiteral("tutorial"));
+}
+
+TEST(TutorialScreen, ItsAnimatedPictureMoves)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tip.gif"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testsupport::makeGif(40, 30, {{0, 10}, {1, 10}, {2, 10}}));
+    file.close();
+    TutorialScreen tip(path, QStringLiteral("Tip"), QStringLiteral("Swipe up"), 0, 0);
+    tip.show();
+    ASSERT_TRUE(tip.hasPicture());
+    components::AnimatedImageView *picture = tip.picture();
+    EXPECT_TRUE(picture->isAnimatingGif());
+    EXPECT_EQ(picture->remainingLoops(), -1);
+    const qint64 first = picture->shownFrame();
+    // The process's manager ticks it at 60 a second: a tenth of a second later the next frame shows.
+    EXPECT_TRUE(test::spinUntil([&] { return picture->shownFrame() != first; }, 3000));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "mainwindow/screens/TutorialScreen.h"
 
+#include "ui/components/animated/AnimatedImageView.h"
+
 #include <QDebug>
+#include <QFile>
 #include <QLabel>
-#include <QMovie>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,17 +16,14 @@ TutorialScreen::TutorialScreen(const QString &pictureFile, const QString &title,
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24 + top, 24, 24 + bottom);
-    m_picture = new QLabel;
-    m_picture->setAlignment(Qt::AlignCenter);
-    auto *movie = new QMovie(pictureFile, QByteArray(), this);
-    if (movie->isValid()) {
-        m_movie = movie;
-        m_picture->setMovie(m_movie);
-        m_movie->start();  // loops as the picture says, endlessly for an endless animation
-    } else {
+    m_picture = new components::AnimatedImageView;
+    m_picture->setMinimumSize(120, 120);
+    QFile file(pictureFile);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // Endlessly, on the process's animation manager; a picture without timing shows still.
+    m_picture->setAnimatedGif(bytes, components::GifAnimationManager::standard(), -1);
+    if (m_picture->image().isNull())
         qWarning().noquote() << "Tutorial picture" << pictureFile << "cannot be read";
-        delete movie;
-    }
     m_label = new QLabel;
     m_label->setWordWrap(true);
     if (title.isEmpty()) {
@@ -42,6 +41,11 @@ TutorialScreen::TutorialScreen(const QString &pictureFile, const QString &title,
     layout->addWidget(m_picture, 1);
     layout->addWidget(m_label);
     layout->addWidget(ok, 0, Qt::AlignCenter);
+}
+
+bool TutorialScreen::hasPicture() const
+{
+    return !m_picture->image().isNull();
 }
 
 QString TutorialScreen::labelText() const

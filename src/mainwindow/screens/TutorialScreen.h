@@ -3,7 +3,10 @@
 #include <QDialog>
 
 class QLabel;
-class QMovie;
+
+namespace components {
+class AnimatedImageView;
+}
 
 namespace mainwindow {
 
@@ -16,13 +19,13 @@ public:
     TutorialScreen(const QString &pictureFile, const QString &title, const QString &text, int top, int bottom,
                    QWidget *parent = nullptr);
 
-    bool hasPicture() const { return m_movie != nullptr; }
+    bool hasPicture() const;
+    components::AnimatedImageView *picture() const { return m_picture; }
     QString labelText() const;
 
 private:
-    QLabel *m_picture = nullptr;
+    components::AnimatedImageView *m_picture = nullptr;
     QLabel *m_label = nullptr;
-    QMovie *m_movie = nullptr;
 };
 
 // `showTutorial`: makes the page and shows it over `parent` without animation.

@@ -100,11 +100,11 @@ ViewerController *PhotosController::openViewer(int row, bool slideshow)
     viewer->setAudioEnabled(m_audioEnabled);
     if (m_openNote) {
         viewer->setShowInNote([this](const QString &recordName) {
-            if (!m_context)
-                return;
             // A picture deleted since the grid was read leaves everything as it is.
-            if (const auto note = noteOfPhoto(*m_context, recordName))
+            const auto note = m_context ? noteOfPhoto(*m_context, recordName) : std::nullopt;
+            if (note)
                 m_openNote(*note);
+            return note.has_value();
         });
     }
     if (!slideshow)

@@ -46,9 +46,8 @@ ViewerController::ViewerController(const GridIndex &initialIndex, bool isSlidesh
     connect(m_header, &HeaderView::showInNoteTapped, this, [this] {
         if (!m_showInNote || !m_dataSource)
             return;
-        const QString identifier = m_dataSource->itemIdentifierAt(m_currentIndex);
-        closeItem();
-        m_showInNote(identifier);
+        if (m_showInNote(m_dataSource->itemIdentifierAt(m_currentIndex)))
+            closeItem();
     });
 }
 
@@ -58,7 +57,7 @@ ViewerController::~ViewerController()
         m_slideshowView->stop();
 }
 
-void ViewerController::setShowInNote(std::function<void(const QString &)> showInNote)
+void ViewerController::setShowInNote(std::function<bool(const QString &)> showInNote)
 {
     m_showInNote = std::move(showInNote);
     m_header->showInNoteButton()->setVisible(bool(m_showInNote));

@@ -53,8 +53,10 @@ public:
                      ViewerControllerDelegate *delegate, QWidget *parent = nullptr);
     ~ViewerController() override;
 
-    // "Show in Note": given the item's identifier; without it the button is left out.
-    void setShowInNote(std::function<void(const QString &identifier)> showInNote);
+    // "Show in Note": given the item's identifier, it opens the item's note and answers whether it
+    // could (the viewer then closes; an item whose record is gone leaves it as it is). Without it the
+    // button is left out.
+    void setShowInNote(std::function<bool(const QString &identifier)> showInNote);
     // The options popover's "Slideshow" (opens a slideshow on the item); without it the choice is left out.
     void setStartSlideshow(std::function<void(const GridIndex &index)> startSlideshow);
     void setAutoplayVideos(bool autoplay) { m_autoplayVideos = autoplay; }
@@ -119,7 +121,7 @@ private:
     PaginatedScrollView *m_scrollView = nullptr;
     SlideshowView *m_slideshowView = nullptr;
     HeaderView *m_header = nullptr;
-    std::function<void(const QString &)> m_showInNote;
+    std::function<bool(const QString &)> m_showInNote;
     std::function<void(const GridIndex &)> m_startSlideshow;
 };
 
