@@ -45,6 +45,8 @@ class CommunityServices;
 class PeopleSharingServices;
 class GridSearchPane;
 class OfficeConverter;
+class DownloadLinkScreen;
+class DownloadLinkSignup;
 class NewsletterSignup;
 class PaneStackWidget;
 class NoteOpenScreens;
@@ -250,6 +252,8 @@ private:
     std::function<void(const QUrl &)> m_openUrl;
     NoteOpenScreens *m_openScreens = nullptr;  // a child
     std::unique_ptr<NewsletterSignup> m_signup;
+    std::unique_ptr<DownloadLinkSignup> m_downloadLinks;
+    DownloadLinkScreen *m_linkScreen = nullptr;  // the welcome's second page; none without its list
     std::unique_ptr<foundation::UserDefaults> m_widgetSuite;
     QLineEdit *m_email = nullptr;
     QPushButton *m_send = nullptr;
