@@ -187,6 +187,13 @@ bool CanvasMouseInput::press(QEvent *event)
     case FormFieldPress::NotMine:
         break;
     }
+    // A press in a flash card's right edge strip starts the page curl that peels it off (unless it
+    // takes a handle of the selection); the drag folds the card.
+    if (!transform.grabAt(point, view.noteViewport().zoomScale()).taken() &&
+        overlay.beginFlashCardCurl(point, view.noteViewport().zoomScale())) {
+        textLayer.endEditing();
+        return true;
+    }
     // The lasso tool draws its loop (except on the selection, which drags); in the drawing modes the
     // pen input has the mouse.
     if (peninput::PointerTool *lasso = toolFor(false);
@@ -271,6 +278,11 @@ bool CanvasMouseInput::release(QMouseEvent &mouse)
     forgetTap();
     if (mouse.button() == Qt::LeftButton && std::exchange(m_longPressed, false))
         return true;
+    if (mouse.button() == Qt::LeftButton && m_parts.overlay->isCurlingFlashCard()) {
+        m_parts.overlay->moveFlashCardCurl(point);
+        m_parts.overlay->endFlashCardCurl();
+        return true;
+    }
     if (mouse.button() == Qt::LeftButton && m_pdfEditPress) {
         std::exchange(m_pdfEditPress, nullptr)->release();
         return true;
@@ -320,6 +332,10 @@ bool CanvasMouseInput::mouseEvent(QEvent *event)
         m_longPressed = false;
         if (m_pdfEditPress && (mouse->buttons() & Qt::LeftButton)) {
             m_pdfEditPress->move({noteSample(*mouse, point, ui::PointerPhase::Moved)});
+            return true;
+        }
+        if (m_parts.overlay->isCurlingFlashCard()) {
+            m_parts.overlay->moveFlashCardCurl(point);
             return true;
         }
         if (lasso.isDrawing()) {

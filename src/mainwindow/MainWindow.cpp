@@ -24,6 +24,8 @@
 #include "mainwindow/panes/GridSearchPlacement.h"
 #include "mainwindow/panes/LibraryGridPane.h"
 #include "mainwindow/panes/PlaceholderPanes.h"
+#include "mainwindow/screens/DownloadLinkScreen.h"
+#include "mainwindow/screens/DownloadLinkSignup.h"
 #include "mainwindow/screens/NewsletterSignup.h"
 #include "mainwindow/screens/NoteOpenScreens.h"
 #include "mainwindow/GuideDocument.h"
@@ -145,12 +147,29 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
         welcomeLayout->addWidget(makeSignupRow(), 0, Qt::AlignCenter);
     welcomeLayout->addWidget(continueButton, 0, Qt::AlignCenter);
     welcomeLayout->addStretch();
+    // The offer to e-mail download links follows the welcome when the mailing list has a list for them.
+    m_downloadLinks = std::make_unique<DownloadLinkSignup>(defaults, app::MailingListSettings::fromUserDefaults(defaults),
+                                                           &app::Helpers::postMailingListForm);
+    if (m_downloadLinks->isAvailable())
+        m_linkScreen = new DownloadLinkScreen(
+            *m_downloadLinks, [this](const QString &message) { m_prompts.alert(QString(), message); },
+            [this](const QString &message, const QStringList &buttons, std::function<void(int)> answer) {
+                m_prompts.question(message, buttons, std::move(answer));
+            });
     connect(continueButton, &QPushButton::clicked, this, [this] {
-        const auto finish = [this] {
+        const auto leave = [this] {
             if (auto finished = std::exchange(m_welcomeFinished, nullptr))
                 finished();
             else
                 showMain();
+        };
+        const auto finish = [this, leave] {
+            if (!m_linkScreen) {
+                leave();
+                return;
+            }
+            m_linkScreen->done = leave;
+            m_pages->setCurrentWidget(m_linkScreen);
         };
         if (m_signup->isAvailable() && !m_signup->isSubscribed() && m_email && !m_email->text().isEmpty()) {
             m_prompts.question(QStringLiteral("You’ve typed your email, would you like to get news on upcoming "
@@ -172,6 +191,8 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
             library->setDragsAllowed(isNotePaneOpen());
     });
     m_pages->addWidget(m_welcome);
+    if (m_linkScreen)
+        m_pages->addWidget(m_linkScreen);
     m_pages->addWidget(m_stackWidget);
     // A stacked widget is as wide as the widest minimum of its pages, shown or not: the welcome page's
     // form would keep the window from narrowing to the compact toolbar. Only the shown page counts.

@@ -56,6 +56,8 @@ class PeopleSharingAdapter;
 class GridSearchPane;
 class OfficeConverter;
 class WordConversion;
+class DownloadLinkScreen;
+class DownloadLinkSignup;
 class NewsletterSignup;
 class PaneStackWidget;
 class NoteOpenScreens;
@@ -279,6 +281,8 @@ private:
     std::function<void(const QUrl &)> m_openUrl;
     NoteOpenScreens *m_openScreens = nullptr;  // a child
     std::unique_ptr<NewsletterSignup> m_signup;
+    std::unique_ptr<DownloadLinkSignup> m_downloadLinks;
+    DownloadLinkScreen *m_linkScreen = nullptr;  // the welcome's second page; none without its list
     std::unique_ptr<foundation::UserDefaults> m_widgetSuite;
     QLineEdit *m_email = nullptr;
     QPushButton *m_send = nullptr;

@@ -663,6 +663,39 @@ std::optional<QString> FloatingView::toggleFlashCard(const QPointF &point, persi
     return name;
 }
 
+bool FloatingView::beginFlashCardCurl(const QPointF &point, double zoom)
+{
+    m_curlingCard.clear();
+    if (!m_flashCards)
+        return false;
+    for (const auto &object : m_flashCards->fetchedObjects()) {
+        auto group = std::dynamic_pointer_cast<persistence::AnnotationGroup>(object);
+        const QString name = group ? group->recordName().value_or(QString()) : QString();
+        const IndexedRecord *card = name.isEmpty() ? nullptr : m_index.find(name);
+        annotations::IAnnotLayer *layer = card && card->bounds.contains(point) ? m_layers->layer(name) : nullptr;
+        annotations::FlashCardView *view = layer ? layer->viewForFlashCard() : nullptr;
+        if (view && view->item() && view->beginCurl(view->item()->mapFromScene(point), zoom)) {
+            m_curlingCard = name;
+            return true;
+        }
+    }
+    return false;
+}
+
+void FloatingView::moveFlashCardCurl(const QPointF &point)
+{
+    annotations::IAnnotLayer *layer = m_curlingCard.isEmpty() ? nullptr : m_layers->layer(m_curlingCard);
+    if (annotations::FlashCardView *view = layer ? layer->viewForFlashCard() : nullptr; view && view->item())
+        view->moveCurl(view->item()->mapFromScene(point));
+}
+
+void FloatingView::endFlashCardCurl()
+{
+    annotations::IAnnotLayer *layer = m_curlingCard.isEmpty() ? nullptr : m_layers->layer(std::exchange(m_curlingCard, {}));
+    if (annotations::FlashCardView *view = layer ? layer->viewForFlashCard() : nullptr)
+        view->endCurl();
+}
+
 bool FloatingView::flipSelectedFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion)
 {
     const IndexedRecord *card = selectedFlashCardAt(m_selection, m_index, point);

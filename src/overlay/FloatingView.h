@@ -172,6 +172,13 @@ public:
     // over: its side is stored at once as one undo step and its view turned. Answers the card's record
     // name; none when no button is there (cards whose view is not built yet have none).
     std::optional<QString> toggleFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion = {});
+    // The page curl that peels a flash card off: it begins at a press (note coordinates) in the right
+    // edge strip of a card that shows a side, at `zoom`; the moves fold that card and the end peels it
+    // off when the drag went past half its width.
+    bool beginFlashCardCurl(const QPointF &point, double zoom);
+    void moveFlashCardCurl(const QPointF &point);
+    void endFlashCardCurl();
+    bool isCurlingFlashCard() const { return !m_curlingCard.isEmpty(); }
     // A tap inside a selected card turns it over (stored even while it has no view); true when one was.
     bool flipSelectedFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion = {});
 
@@ -334,6 +341,7 @@ private:
     bool m_fillFailed = false;
     bool m_fillSized = false;  // the tables were grown for the whole note
     std::unique_ptr<store::FetchedResultsController> m_flashCards;
+    QString m_curlingCard;  // the card a page curl drags
     // Which controller is the flash-card one, for the bridge (null while none).
     const store::FetchedResultsController *m_flashCardsKey = nullptr;
     std::shared_ptr<persistence::Note> m_section;

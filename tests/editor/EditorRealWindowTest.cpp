@@ -29,6 +29,7 @@
 #include "annotations/GroupGeometry.h"
 #include "annotations/layers/FreeTextBoxItem.h"
 #include "annotations/layers/IFlashCardView.h"
+#include "values/ColorStrings.h"
 #include "transform/SelectionTransformSession.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -874,6 +875,58 @@ TEST_F(EditorRealWindowTest, ClicksOpenTheHandlesMenuALinksMenuAndTypeInASelecte
 // the mouse held still on blank paper opens it while the button is down; its release does nothing more.
 // The menus run their own event loop: what is checked in them, and the Escape that closes them, run from a
 // timer inside it.
+// A flash card lying over a square as its cover, dragged by the mouse from its right edge: a short drag
+// folds it and lets it lie flat again (nothing stored), a drag past half its width peels it off, and the
+// square it covered is hidden with it, in one undoable step.
+TEST_F(EditorRealWindowTest, ADragFromAFlashCardsEdgePeelsItOffTheObjectItCovers)
+{
+    auto square = shape(annotations::kinds::Square, annotations::ShapeType::kRectangle, {120, 120, 200, 120},
+                        QColor(200, 40, 40), QColor(255, 200, 200, 160));
+    auto card = userGroup(QRectF(100, 100, 300, 180));
+    card->setIsFlashCard(true);
+    card->setIsFrontShowing(true);
+    card->setFrontStickyColor(values::stringFromColor(QColor(255, 236, 140)));
+    card->setBackStickyColor(values::stringFromColor(QColor(170, 215, 255)));
+    card->setIsCovering(true);
+    card->setCoveringObjectID(square->recordName());
+    square->setIsCovered(true);
+    save(false);
+    const QString cardName = *card->recordName();
+    overlay::FloatingView &overlay = controller->floatingView();
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.index().contains(cardName) && overlay.layers().layer(cardName); }));
+    test::spinFor(400);
+    const auto stored = [&](auto &object, auto read) {
+        main()->refreshObject(object, false);
+        return read(*object);
+    };
+    const auto peeled = [&] {
+        return stored(card, [](persistence::AnnotationGroup &g) { return g.isCoveringHidden().value_or(false); });
+    };
+    const double y = 190;
+    // Short: a fifth of the card.
+    drag({QPointF(395, y), QPointF(380, y), QPointF(360, y), QPointF(340, y)});
+    test::spinFor(400);
+    EXPECT_FALSE(peeled()) << "a short curl lets the card lie";
+    EXPECT_TRUE(overlay.selection().isEmpty()) << "and selects nothing";
+
+    // Long: the card folds under the pointer (photographed half way), then comes off.
+    moveTo(QPointF(395, y));
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 60);
+    for (double x = 380; x >= 260; x -= 20)
+        moveTo(QPointF(x, y));
+    test::spinFor(300);
+    screenshot(QStringLiteral("card-curling"));
+    for (double x = 240; x >= 150; x -= 30)
+        moveTo(QPointF(x, y));
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 400);
+    EXPECT_TRUE(test::spinUntil(peeled)) << "the card came off";
+    EXPECT_TRUE(test::spinUntil([&] {
+        return stored(square, [](persistence::Annotation &a) { return a.isCoveredHidden().value_or(false); });
+    })) << "with the square it covered";
+    test::spinFor(400);
+    screenshot(QStringLiteral("card-peeled"));
+}
+
 TEST_F(EditorRealWindowTest, AClickOrAPressHeldOnBlankPaperOpensThePasteMenuWithSomethingCopied)
 {
     ASSERT_EQ(controller->actions().setShapeKind(0), 1);

@@ -317,3 +317,83 @@ TEST_F(NewsletterSignupTest, WithoutAnHttpsServiceAddressTheSignUpIsNotOffered)
 
 }  // namespace
 }  // namespace mainwindow
+
+#include "mainwindow/screens/DownloadLinkSignup.h"
+
+namespace mainwindow {
+namespace {
+
+class DownloadLinkSignupTest : public NewsletterSignupTest {
+protected:
+    DownloadLinkSignup links(const QString &reply, bool succeeded = true, const QString &list = QStringLiteral("links"))
+    {
+        app::MailingListSettings settings;
+        settings.baseAddress = QStringLiteral("https://lists.example");
+        settings.apiKey = QStringLiteral("key");
+        settings.macListId = QStringLiteral("news");
+        settings.downloadLinkListId = list;
+        return DownloadLinkSignup(defaults, settings, [this, reply, succeeded](const QString &path, const app::FormFields &fields,
+                                                                               app::FormPostCompletion completion) {
+            posts.append(path);
+            lastFields = fields;
+            completion({succeeded, reply});
+        });
+    }
+};
+
+// The replies and what the screen shows after each; the remembered address is only read.
+TEST_F(DownloadLinkSignupTest, ALinkIsSentToTheDownloadListAndTheReplyShowsOnTheButton)
+{
+    const struct {
+        const char *why;
+        QString reply;
+        bool succeeded;
+        QString title;
+        bool sendEnabled, fieldEnabled;
+    } rows[] = {
+        {"done", QStringLiteral("1"), true, QStringLiteral("Email Sent"), false, true},
+        {"already on the list counts as done", QStringLiteral("Already subscribed."), true, QStringLiteral("Email Sent"), false, true},
+        {"an unexpected reply", QStringLiteral("Invalid list"), true, QStringLiteral("Failed to Send Email!"), true, true},
+        {"a transport error", QStringLiteral("Connection refused"), false, QStringLiteral("Failed to Send Email!"), true, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.why);
+        DownloadLinkSignup s = links(row.reply, row.succeeded);
+        s.textChanged();
+        int changes = 0;
+        EXPECT_TRUE(s.sendLink(QStringLiteral("a@b.example"), alert, [&] { ++changes; }));
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(posts.last(), QStringLiteral("subscribe"));
+        EXPECT_EQ(lastFields.at(0).second.toString(), QStringLiteral("links")) << "the download-link list";
+        EXPECT_EQ(lastFields.at(2).second.toString(), QStringLiteral("a@b.example"));
+        EXPECT_EQ(s.fieldText(), QStringLiteral("a@b.example")) << "the field shows the address again";
+        EXPECT_EQ(s.sendTitle(), row.title);
+        EXPECT_EQ(s.sendEnabled(), row.sendEnabled);
+        EXPECT_EQ(s.fieldEnabled(), row.fieldEnabled);
+        EXPECT_FALSE(defaults.string(QString::fromLatin1(kSubscribedEmailKey))) << "this screen remembers nothing";
+    }
+    DownloadLinkSignup s = links(QStringLiteral("1"));
+    EXPECT_FALSE(s.sendLink(QString(), alert));
+    EXPECT_EQ(alerts.last(), QStringLiteral("Please type a valid email address."));
+}
+
+TEST_F(DownloadLinkSignupTest, TheNewslettersAddressIsOfferedAndContinuingAsksOnlyWithAnAddressToSend)
+{
+    DownloadLinkSignup fresh = links(QStringLiteral("1"));
+    EXPECT_TRUE(fresh.fieldText().isEmpty());
+    EXPECT_FALSE(fresh.asksBeforeContinuing(QString()));
+    fresh.textChanged();
+    EXPECT_TRUE(fresh.asksBeforeContinuing(QStringLiteral("a@b.example")));
+    fresh.sendLink(QStringLiteral("a@b.example"), alert);
+    EXPECT_FALSE(fresh.asksBeforeContinuing(QStringLiteral("a@b.example"))) << "sent: nothing to ask";
+
+    defaults.setString(QString::fromLatin1(kSubscribedEmailKey), QStringLiteral("old@b.example"));
+    DownloadLinkSignup known = links(QStringLiteral("1"));
+    EXPECT_EQ(known.fieldText(), QStringLiteral("old@b.example"));
+    EXPECT_TRUE(known.sendEnabled());
+    EXPECT_TRUE(known.isAvailable());
+    EXPECT_FALSE(links(QStringLiteral("1"), true, QString()).isAvailable()) << "no list: not offered";
+}
+
+}  // namespace
+}  // namespace mainwindow
