@@ -73,3 +73,12 @@ SIDEBAR_TRASH = (("Trash",), SIDEBAR)
 # menu bar's Edit) and the bars over an opened paragraph or picture.
 EDIT_TOOL = (("Edit",), TOP_BAR)                # the lowest word "Edit" there (the menu bar has one too)
 EDIT_DONE = (("Done",), (0.0, 0.1, 1.0, 1.0))
+
+# File › "Fill In Form…" and its screen (a window of its own): Draw, Eraser and Save at its top right,
+# Done at its top left, and Done's question "Exit Fill Form Mode?".
+MENU_FILL_IN_FORM = (("Fill",), WHOLE)
+FILL_BAR = WHOLE                         # its words are read with the page's: none of these is on the form
+FILL_DRAW = (("Draw",), FILL_BAR)
+FILL_SAVE = (("Save",), FILL_BAR)
+FILL_DONE = (("Done",), FILL_BAR)
+EXIT_QUESTION_EXIT = (("Exit",), WHOLE)

@@ -1,5 +1,6 @@
 #include "platform/pdf/FillableForm.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
@@ -99,6 +100,76 @@ double fontSizeOf(const std::string &da)
 
 // qpdf writes ASCII only into the appearances it makes; text beyond that is still the field's value, and a
 // reader that draws appearances itself shows it.
+
+// A colour of a widget's /MK (gray, RGB or CMYK components) as the fill or stroke operator; empty for none.
+std::string colourOperator(QPDFObjectHandle components, bool stroke)
+{
+    if (!components.isArray())
+        return {};
+    std::string op;
+    const int count = components.getArrayNItems();
+    for (int i = 0; i < count; ++i) {
+        QPDFObjectHandle c = components.getArrayItem(i);
+        if (!c.isNumber())
+            return {};
+        op += QUtil::double_to_string(c.getNumericValue(), 3) + " ";
+    }
+    switch (count) {
+    case 1: return op + (stroke ? "G" : "g");
+    case 3: return op + (stroke ? "RG" : "rg");
+    case 4: return op + (stroke ? "K" : "k");
+    default: return {};
+    }
+}
+
+// qpdf fills the value of a text or choice field into the section "/Tx BMC ... EMC" of its appearance,
+// and appends a new section to an appearance that has none, after what the old one drew. Form programs
+// write appearances without it, a list's drawing its choices or a text field's a sample text: the copy
+// would then show both. Such an appearance is drawn again from the widget's own colours (/MK: background
+// and border), as a reader that makes appearances itself does, with an empty section for the value.
+void clearUnmarkedVariableTextAppearances(QPDFAcroFormDocumentHelper &form, const std::vector<QPDFPageObjectHelper> &pages)
+{
+    for (const QPDFPageObjectHelper &page : pages) {
+        for (QPDFAnnotationObjectHelper &widget : form.getWidgetAnnotationsForPage(page)) {
+            const std::string type = form.getFieldForAnnotation(widget).getFieldType();
+            if (type != "/Tx" && type != "/Ch")
+                continue;
+            QPDFObjectHandle appearance = widget.getAppearanceStream("/N");
+            if (!appearance.isStream())
+                continue;  // qpdf makes one from nothing
+            std::string content;
+            try {
+                const std::shared_ptr<Buffer> data = appearance.getStreamData(qpdf_dl_generalized);
+                content.assign(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
+            } catch (const std::exception &) {
+                continue;  // undecodable: left as it is
+            }
+            if (content.find("/Tx BMC") != std::string::npos)
+                continue;
+            QPDFObjectHandle box = appearance.getDict().getKey("/BBox");
+            if (!box.isRectangle())
+                continue;
+            const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+            const std::string x = QUtil::double_to_string(r.llx, 2), y = QUtil::double_to_string(r.lly, 2);
+            QPDFObjectHandle mk = widget.getObjectHandle().getKey("/MK");
+            const auto colour = [&mk](const char *key) { return mk.isDictionary() ? mk.getKey(key) : QPDFObjectHandle::newNull(); };
+            QPDFObjectHandle bs = widget.getObjectHandle().getKey("/BS");
+            const double border = bs.isDictionary() && bs.getKey("/W").isNumber() ? bs.getKey("/W").getNumericValue() : 1;
+            std::string fresh;
+            if (const std::string fill = colourOperator(colour("/BG"), false); !fill.empty())
+                fresh += "q " + fill + " " + x + " " + y + " " + QUtil::double_to_string(r.urx - r.llx, 2) + " " +
+                         QUtil::double_to_string(r.ury - r.lly, 2) + " re f Q\n";
+            if (const std::string line = colourOperator(colour("/BC"), true);
+                !line.empty() && border > 0)
+                fresh += "q " + line + " " + QUtil::double_to_string(border, 2) + " w " +
+                         QUtil::double_to_string(r.llx + border / 2, 2) + " " + QUtil::double_to_string(r.lly + border / 2, 2) +
+                         " " + QUtil::double_to_string(r.urx - r.llx - border, 2) + " " +
+                         QUtil::double_to_string(r.ury - r.lly - border, 2) + " re S Q\n";
+            fresh += "/Tx BMC\nEMC\n";
+            appearance.replaceStreamData(fresh, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        }
+    }
+}
 }  // namespace
 
 struct FillableForm::Impl {
@@ -364,6 +435,7 @@ Result<QByteArray> FillableForm::filledBytes()
     // Values are set without asking for appearances one by one (qpdf would read the whole form again for
     // each); they are all made here at once.
     try {
+        clearUnmarkedVariableTextAppearances(*m_impl->form, m_impl->pages);
         m_impl->form->setNeedAppearances(true);
         m_impl->form->generateAppearancesIfNeeded();
         m_impl->form->setNeedAppearances(false);

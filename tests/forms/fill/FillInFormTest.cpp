@@ -19,6 +19,10 @@
 #include <QToolButton>
 
 #include <poppler-form.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
 #include <poppler-qt6.h>
 
 #include <gtest/gtest.h>
@@ -100,6 +104,68 @@ TEST(FillInFormModelTest, ValuesAndWritingReachTheCopyThatAnotherReaderReads)
     EXPECT_EQ(values["size#1"], "on");
     EXPECT_EQ(values["size#2"], "off");
     EXPECT_EQ(popplerValues(model.bytes())["name"], QString()) << "the opened document is unchanged";
+}
+
+// A form program's own drawing of a field (a list drawing its choices, a text field a sample text) has
+// no section for the value: the copy's appearance shows the new value once, not over the old drawing.
+TEST(FillInFormModelTest, AFieldsOwnDrawingIsNotShownUnderItsNewValue)
+{
+    QPDF pdf;
+    const QByteArray original = fillfixtures::makeRealWorldForm();
+    pdf.processMemoryFile("form", original.constData(), size_t(original.size()));
+    struct Case {
+        const char *field;
+        std::string oldDrawing;
+        const char *shownOnce;  // in the new appearance
+        const char *gone;
+    };
+    const std::vector<Case> cases{
+        {"colour", "BT /Helv 10 Tf 0 g 2 45 Td (Red) Tj 0 -12 Td (Green) Tj 0 -12 Td (Blue) Tj ET", "(Green)", nullptr},
+        {"name", "0 G 0.5 0.5 199 19 re S BT /Helv 10 Tf 0.5 g 2 6 Td (Your name) Tj ET", "(Ada Lovelace)", "(Your name)"},
+    };
+    QPDFAcroFormDocumentHelper form(pdf);
+    for (const Case &c : cases)
+        for (QPDFFormFieldObjectHelper &field : form.getFormFields())
+            if (field.getFullyQualifiedName() == c.field) {
+                QPDFObjectHandle widget = field.getObjectHandle();
+                const QPDFObjectHandle::Rectangle r = widget.getKey("/Rect").getArrayAsRectangle();
+                QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+                ap.replaceKey("/N", fillfixtures::appearance(pdf, c.oldDrawing, r.urx - r.llx, r.ury - r.lly));
+                widget.replaceKey("/AP", ap);
+                widget.replaceKey("/MK", QPDFObjectHandle::parse("<< /BC [0] >>"));
+            }
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    auto opened = FillInFormModel::open(QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize())));
+    ASSERT_TRUE(opened.ok()) << opened.errorMessage().toStdString();
+    ASSERT_TRUE(opened.value()->setText(QStringLiteral("name"), QStringLiteral("Ada Lovelace")).ok());
+    ASSERT_TRUE(opened.value()->choose(QStringLiteral("colour"), QStringLiteral("Green")).ok());
+    auto copy = opened.value()->filledCopy();
+    ASSERT_TRUE(copy.ok()) << copy.errorMessage().toStdString();
+
+    QPDF filled;
+    filled.processMemoryFile("copy", copy.value().constData(), size_t(copy.value().size()));
+    QPDFAcroFormDocumentHelper filledForm(filled);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        std::string content;
+        for (QPDFFormFieldObjectHelper &field : filledForm.getFormFields())
+            if (field.getFullyQualifiedName() == c.field) {
+                QPDFAnnotationObjectHelper widget(field.getObjectHandle());
+                const std::shared_ptr<Buffer> data = widget.getAppearanceStream("/N").getStreamData(qpdf_dl_generalized);
+                content.assign(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
+            }
+        ASSERT_FALSE(content.empty());
+        const size_t first = content.find(c.shownOnce);
+        EXPECT_NE(first, std::string::npos) << content;
+        EXPECT_EQ(content.find(c.shownOnce, first + 1), std::string::npos) << "shown twice: " << content;
+        if (c.gone) {
+            EXPECT_EQ(content.find(c.gone), std::string::npos) << content;
+        }
+        EXPECT_NE(content.find(" re S"), std::string::npos) << "the border is drawn: " << content;
+    }
 }
 
 TEST(FillInFormModelTest, TheEraserHitsStrokesNearItsPointOrCrossedByItsMove)
