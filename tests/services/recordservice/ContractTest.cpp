@@ -63,7 +63,7 @@ TEST_P(ContractTest, IfUnchangedIsRefusedWith14AndTheServerRecord)
 TEST_P(ContractTest, AnEditOfARecordDeletedSinceItWasFetchedIs11AndLeavesItDeleted)
 {
     const Account alice = account(QStringLiteral("alice"));
-    for (const QString policy : {QStringLiteral("changedKeys"), QStringLiteral("ifUnchanged")}) {
+    for (const QString &policy : {QStringLiteral("changedKeys"), QStringLiteral("ifUnchanged")}) {
         SCOPED_TRACE(policy.toStdString());
         const QString name = QStringLiteral("n-") + policy;
         const HttpResponse first = modify(alice, {record(QStringLiteral("Note"), name, {{QStringLiteral("title"), str(QStringLiteral("v1"))}, {QStringLiteral("folder"), str(QStringLiteral("f"))}})});
