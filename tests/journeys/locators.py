@@ -82,3 +82,11 @@ FILL_DRAW = (("Draw",), FILL_BAR)
 FILL_SAVE = (("Save",), FILL_BAR)
 FILL_DONE = (("Done",), FILL_BAR)
 EXIT_QUESTION_EXIT = (("Exit",), WHOLE)
+
+# Recording and replay: the toolbar's microphone (an icon, right of "Pages") opens the bar of "Record",
+# the play button, the timeline slider and the time ("00:10"); while it records it shows red, and a click
+# on it then stops the recording.
+MIC_RIGHT_OF_PAGES = 59                  # pixels from the middle of "Pages" to the microphone's
+RECORD_BAR = (0.0, 0.0, 1.0, 0.2)     # with the toolbar above it: its words are read whole
+RECORD_START = (("Record",), RECORD_BAR)
+PLAY_RIGHT_OF_RECORD = 106              # pixels from the left of "Record" to the play button's middle

@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 import journeys  # noqa: E402
+import media_journeys  # noqa: E402,F401  (registers its journeys after the others)
 import form_journeys  # noqa: E402,F401  (registers its journeys after the others)
 import content_journeys  # noqa: E402,F401  (registers its journeys after the others)
 import sync_journeys  # noqa: E402,F401  (registers its journeys after the others)
