@@ -1,0 +1,158 @@
+#include "community/screens/SocialNoteTableCell.h"
+
+#include "community/screens/FeedTexts.h"
+#include "community/screens/InitialsAvatar.h"
+#include "ui/components/indicators/SkeletonView.h"
+#include "ui/components/views/CircleImageView.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace community::screens {
+
+namespace {
+
+QWidget *placeholderShape(QWidget *parent)
+{
+    auto *shape = new QWidget(parent);
+    shape->setAutoFillBackground(true);
+    shape->setBackgroundRole(QPalette::Mid);
+    return shape;
+}
+
+}  // namespace
+
+SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("socialnotetablecell"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+
+    m_avatar = new components::CircleImageView(this);
+    m_avatar->setFixedSize(kAvatarSize, kAvatarSize);
+    m_owner = new QLabel(this);
+    QFont bold = m_owner->font();
+    bold.setBold(true);
+    m_owner->setFont(bold);
+    m_ownerDetails = new QLabel(this);
+    m_ownerDetails->setForegroundRole(QPalette::PlaceholderText);
+    m_thumbnail = new QLabel(this);
+    m_thumbnail->setObjectName(QStringLiteral("thumbnail"));
+    m_thumbnail->setAlignment(Qt::AlignCenter);
+    m_thumbnail->setFixedHeight(kThumbnailHeight);
+    m_thumbnail->setMinimumWidth(1);
+    m_thumbnail->setAutoFillBackground(true);
+    m_thumbnail->setBackgroundRole(QPalette::AlternateBase);
+    m_title = new QLabel(this);
+    m_title->setFont(bold);
+    m_title->setWordWrap(true);
+    m_description = new QLabel(this);
+    m_description->setWordWrap(true);
+    m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_counts = new QLabel(this);
+    m_counts->setForegroundRole(QPalette::PlaceholderText);
+
+    auto *header = new QGridLayout;
+    header->addWidget(m_avatar, 0, 0, 2, 1);
+    header->addWidget(m_owner, 0, 1);
+    header->addWidget(m_ownerDetails, 1, 1);
+    header->setColumnStretch(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addLayout(header);
+    layout->addWidget(m_thumbnail);
+    layout->addWidget(m_title);
+    layout->addWidget(m_description);
+    layout->addWidget(m_counts);
+
+    // The skeleton lies over the whole row; its shapes stand where the avatar, the name, the page and
+    // the title will be.
+    m_skeleton = new components::SkeletonView(this);
+    m_skeleton->setAutoFillBackground(true);
+    m_skeleton->setBackgroundRole(QPalette::Base);
+    for (int i = 0; i < 5; ++i)
+        m_skeletonShapes.append(placeholderShape(m_skeleton));
+}
+
+bool SocialNoteTableCell::isShowingSkeleton() const
+{
+    return m_skeleton->isVisible() && m_skeleton->isAnimating();
+}
+
+void SocialNoteTableCell::configure(const NoteShowing &note)
+{
+    const QString name = note.username.value_or(QString());
+    QImage photo = note.userphoto.value_or(QImage());
+    if (photo.isNull() && note.username)
+        photo = initialsAvatar(name, kAvatarSize * 2);
+    m_avatar->setImage(photo);
+    m_avatar->layoutSubviews();
+    m_owner->setText(name);
+    QStringList details;
+    if (note.username)
+        details << tr("%1 Notes").arg(formattedCount(note.userposts));
+    details << publishedAgo(note.noteDateUploaded, QDateTime::currentDateTimeUtc());
+    if (note.isEditorsChoice)
+        details << tr("Our Favs");
+    details.removeAll(QString());
+    m_ownerDetails->setText(details.join(QStringLiteral(" · ")));
+    m_title->setText(note.notename.isEmpty() ? tr("Untitled note") : note.notename);
+    m_description->setText(note.notedescription);
+    m_description->setVisible(!note.notedescription.isEmpty());
+    m_counts->setText(tr("%1 likes · %2 comments · %3 pages")
+                          .arg(formattedCount(note.notelikescount), formattedCount(note.notecommentscount),
+                               formattedCount(note.notepagecount)));
+    m_thumbnailImage = note.firstPageThumbnail;
+    if (m_thumbnailImage.isNull() && note.firstPageThumbDownloaded)
+        m_thumbnail->setText(tr("No preview"));
+    showThumbnail();
+
+    if (!note.isComplete()) {
+        m_skeleton->show();
+        m_skeleton->raise();
+        layoutSkeleton();
+        if (!m_skeleton->isAnimating()) {
+            m_skeleton->setMaskingViews(m_skeletonShapes);
+            m_skeleton->startAnimating();
+        }
+    } else if (m_skeleton->isVisible() || m_skeleton->isAnimating()) {
+        m_skeleton->stopAnimating();
+        m_skeleton->hide();
+    }
+}
+
+void SocialNoteTableCell::showThumbnail()
+{
+    if (m_thumbnailImage.isNull()) {
+        m_thumbnail->setPixmap(QPixmap());
+        return;
+    }
+    const QSize box(std::max(1, m_thumbnail->width() - 8), kThumbnailHeight - 8);
+    m_thumbnail->setPixmap(QPixmap::fromImage(m_thumbnailImage.scaled(box * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void SocialNoteTableCell::layoutSkeleton()
+{
+    m_skeleton->setGeometry(rect());
+    const int left = 12, top = 12, width = std::max(40, this->width() - 24);
+    m_skeletonShapes[0]->setGeometry(left, top, kAvatarSize, kAvatarSize);
+    m_skeletonShapes[1]->setGeometry(left + kAvatarSize + 8, top + 4, width / 3, 12);
+    m_skeletonShapes[2]->setGeometry(left + kAvatarSize + 8, top + 24, width / 5, 10);
+    m_skeletonShapes[3]->setGeometry(left, top + kAvatarSize + 8, width, kThumbnailHeight);
+    m_skeletonShapes[4]->setGeometry(left, top + kAvatarSize + kThumbnailHeight + 18, width * 2 / 3, 14);
+    if (m_skeleton->isAnimating())
+        m_skeleton->setMaskingViews(m_skeletonShapes);
+}
+
+void SocialNoteTableCell::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (m_skeleton->isVisible())
+        layoutSkeleton();
+    showThumbnail();
+}
+
+}  // namespace community::screens

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "community/screens/NoteShowing.h"
+
+#include <QFrame>
+
+class QLabel;
+
+namespace components {
+class CircleImageView;
+class SkeletonView;
+}
+
+namespace community::screens {
+
+// One row of the feed: the owner's picture, name and number of notes, the note's age, its first page,
+// its title and description and its counts. A loading skeleton runs over the row until the row is
+// complete (owner and first page looked up), and ends then.
+class SocialNoteTableCell : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kAvatarSize = 40;
+    static constexpr int kThumbnailHeight = 220;
+
+    explicit SocialNoteTableCell(QWidget *parent = nullptr);
+
+    void configure(const NoteShowing &note);
+    bool isShowingSkeleton() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutSkeleton();
+    void showThumbnail();
+
+    components::CircleImageView *m_avatar = nullptr;
+    QLabel *m_owner = nullptr;
+    QLabel *m_ownerDetails = nullptr;
+    QLabel *m_thumbnail = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_description = nullptr;
+    QLabel *m_counts = nullptr;
+    components::SkeletonView *m_skeleton = nullptr;
+    QList<QWidget *> m_skeletonShapes;
+    QImage m_thumbnailImage;
+};
+
+}  // namespace community::screens

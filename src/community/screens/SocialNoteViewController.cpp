@@ -1,0 +1,119 @@
+#include "community/screens/SocialNoteViewController.h"
+
+#include "community/screens/CommunityFeed.h"
+#include "community/screens/SocialNoteTableCell.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace community::screens {
+
+SocialNoteViewController::SocialNoteViewController(CommunityFeed &feed, QWidget *parent) : QScrollArea(parent), m_feed(feed)
+{
+    setObjectName(QStringLiteral("socialnoteviewcontroller"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget;
+    m_content->setAutoFillBackground(true);
+    m_content->setBackgroundRole(QPalette::Window);
+    auto *layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(12);
+    m_problem = new QLabel(m_content);
+    m_problem->setObjectName(QStringLiteral("serviceproblem"));
+    m_problem->setWordWrap(true);
+    m_problem->setAlignment(Qt::AlignCenter);
+    m_problem->setMargin(8);
+    m_problem->setAutoFillBackground(true);
+    m_problem->setBackgroundRole(QPalette::ToolTipBase);
+    m_problem->setForegroundRole(QPalette::ToolTipText);
+    m_problem->hide();
+    layout->addWidget(m_problem);
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(12);
+    layout->addLayout(m_rows);
+    m_empty = new QLabel(tr("No published notes yet."), m_content);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setForegroundRole(QPalette::PlaceholderText);
+    m_empty->hide();
+    layout->addWidget(m_empty);
+    layout->addStretch(1);
+    setWidget(m_content);
+
+    connect(&m_feed, &CommunityFeed::listReset, this, &SocialNoteViewController::rebuild);
+    connect(&m_feed, &CommunityFeed::rowsAppended, this, &SocialNoteViewController::appendRows);
+    connect(&m_feed, &CommunityFeed::rowChanged, this, &SocialNoteViewController::refreshRow);
+    connect(&m_feed, &CommunityFeed::rowRemoved, this, &SocialNoteViewController::removeRow);
+    connect(&m_feed, &CommunityFeed::serviceProblemChanged, this, &SocialNoteViewController::showProblem);
+    connect(&m_feed, &CommunityFeed::fetchingChanged, this, [this] {
+        QTimer::singleShot(0, this, &SocialNoteViewController::askForMoreWhenNearEnd);
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &SocialNoteViewController::askForMoreWhenNearEnd);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SocialNoteViewController::askForMoreWhenNearEnd);
+    rebuild();
+}
+
+void SocialNoteViewController::rebuild()
+{
+    qDeleteAll(m_cells);
+    m_cells.clear();
+    appendRows(0, int(m_feed.notes().size()));
+    showProblem();
+}
+
+void SocialNoteViewController::appendRows(int first, int count)
+{
+    for (int i = first; i < first + count; ++i) {
+        auto *cell = new SocialNoteTableCell(m_content);
+        cell->configure(m_feed.notes().at(i));
+        m_rows->insertWidget(i, cell);
+        m_cells.insert(i, cell);
+    }
+    updateEmptyLabel();
+    // The new rows are laid out first; then the view tells whether they fill it.
+    QTimer::singleShot(0, this, &SocialNoteViewController::askForMoreWhenNearEnd);
+}
+
+void SocialNoteViewController::refreshRow(int index)
+{
+    if (index >= 0 && index < m_cells.size())
+        m_cells[index]->configure(m_feed.notes().at(index));
+}
+
+void SocialNoteViewController::removeRow(int index)
+{
+    if (index < 0 || index >= m_cells.size())
+        return;
+    delete m_cells.takeAt(index);
+    updateEmptyLabel();
+}
+
+void SocialNoteViewController::showProblem()
+{
+    m_problem->setText(m_feed.serviceProblem());
+    m_problem->setVisible(!m_feed.serviceProblem().isEmpty());
+    updateEmptyLabel();
+}
+
+void SocialNoteViewController::updateEmptyLabel()
+{
+    m_empty->setVisible(m_cells.isEmpty() && !m_feed.isFetching() && !m_feed.hasMorePages() && m_feed.serviceProblem().isEmpty());
+}
+
+void SocialNoteViewController::askForMoreWhenNearEnd()
+{
+    updateEmptyLabel();
+    if (!m_feed.hasMorePages() || m_feed.isFetching())
+        return;
+    const int shownBottom = verticalScrollBar()->value() + viewport()->height();
+    int lastRowsTop = 0;
+    if (m_cells.size() >= 2)
+        lastRowsTop = m_cells[m_cells.size() - 2]->geometry().top();
+    if (m_cells.size() < 2 || shownBottom >= lastRowsTop)
+        m_feed.loadNextPage();
+}
+
+}  // namespace community::screens
