@@ -2,6 +2,7 @@
 
 #include "community/screens/FeedTexts.h"
 #include "community/screens/InitialsAvatar.h"
+#include "community/screens/PageThumbnailView.h"
 #include "ui/components/indicators/SkeletonView.h"
 #include "ui/components/views/CircleImageView.h"
 
@@ -39,13 +40,9 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
     m_owner->setFont(bold);
     m_ownerDetails = new QLabel(this);
     m_ownerDetails->setForegroundRole(QPalette::PlaceholderText);
-    m_thumbnail = new QLabel(this);
+    m_thumbnail = new PageThumbnailView(this);
     m_thumbnail->setObjectName(QStringLiteral("thumbnail"));
-    m_thumbnail->setAlignment(Qt::AlignCenter);
     m_thumbnail->setFixedHeight(kThumbnailHeight);
-    m_thumbnail->setMinimumWidth(1);
-    m_thumbnail->setAutoFillBackground(true);
-    m_thumbnail->setBackgroundRole(QPalette::AlternateBase);
     m_title = new QLabel(this);
     m_title->setFont(bold);
     m_title->setWordWrap(true);
@@ -105,10 +102,8 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
     m_counts->setText(tr("%1 likes · %2 comments · %3 pages")
                           .arg(formattedCount(note.notelikescount), formattedCount(note.notecommentscount),
                                formattedCount(note.notepagecount)));
-    m_thumbnailImage = note.firstPageThumbnail;
-    if (m_thumbnailImage.isNull() && note.firstPageThumbDownloaded)
-        m_thumbnail->setText(tr("No preview"));
-    showThumbnail();
+    m_thumbnail->setImage(note.firstPageThumbnail);
+    m_thumbnail->setPlaceholderText(note.firstPageThumbDownloaded ? tr("No preview") : QString());
 
     if (!note.isComplete()) {
         m_skeleton->show();
@@ -122,16 +117,6 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
         m_skeleton->stopAnimating();
         m_skeleton->hide();
     }
-}
-
-void SocialNoteTableCell::showThumbnail()
-{
-    if (m_thumbnailImage.isNull()) {
-        m_thumbnail->setPixmap(QPixmap());
-        return;
-    }
-    const QSize box(std::max(1, m_thumbnail->width() - 8), kThumbnailHeight - 8);
-    m_thumbnail->setPixmap(QPixmap::fromImage(m_thumbnailImage.scaled(box * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void SocialNoteTableCell::layoutSkeleton()
@@ -152,7 +137,6 @@ void SocialNoteTableCell::resizeEvent(QResizeEvent *event)
     QFrame::resizeEvent(event);
     if (m_skeleton->isVisible())
         layoutSkeleton();
-    showThumbnail();
 }
 
 }  // namespace community::screens

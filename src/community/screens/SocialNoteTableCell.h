@@ -12,6 +12,10 @@ class SkeletonView;
 }
 
 namespace community::screens {
+class PageThumbnailView;
+}
+
+namespace community::screens {
 
 // One row of the feed: the owner's picture, name and number of notes, the note's age, its first page,
 // its title and description and its counts. A loading skeleton runs over the row until the row is
@@ -26,24 +30,23 @@ public:
 
     void configure(const NoteShowing &note);
     bool isShowingSkeleton() const;
+    PageThumbnailView *thumbnail() const { return m_thumbnail; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void layoutSkeleton();
-    void showThumbnail();
 
     components::CircleImageView *m_avatar = nullptr;
     QLabel *m_owner = nullptr;
     QLabel *m_ownerDetails = nullptr;
-    QLabel *m_thumbnail = nullptr;
+    PageThumbnailView *m_thumbnail = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_description = nullptr;
     QLabel *m_counts = nullptr;
     components::SkeletonView *m_skeleton = nullptr;
     QList<QWidget *> m_skeletonShapes;
-    QImage m_thumbnailImage;
 };
 
 }  // namespace community::screens

@@ -56,6 +56,14 @@ SocialNoteViewController::SocialNoteViewController(CommunityFeed &feed, QWidget 
     rebuild();
 }
 
+void SocialNoteViewController::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    // The rows keep a readable width: in a wide window they stand in a centred column.
+    const int side = std::max(16, (viewport()->width() - kRowMaximumWidth) / 2);
+    m_content->layout()->setContentsMargins(side, 12, side, 12);
+}
+
 void SocialNoteViewController::rebuild()
 {
     qDeleteAll(m_cells);
@@ -108,11 +116,13 @@ void SocialNoteViewController::askForMoreWhenNearEnd()
     updateEmptyLabel();
     if (!m_feed.hasMorePages() || m_feed.isFetching())
         return;
-    const int shownBottom = verticalScrollBar()->value() + viewport()->height();
-    int lastRowsTop = 0;
-    if (m_cells.size() >= 2)
-        lastRowsTop = m_cells[m_cells.size() - 2]->geometry().top();
-    if (m_cells.size() < 2 || shownBottom >= lastRowsTop)
+    // From the rows' wanted heights, which hold before the rows are laid out: the part of the list
+    // below the view, against the height of its last two rows.
+    const int below = m_content->sizeHint().height() - (verticalScrollBar()->value() + viewport()->height());
+    int lastTwo = 0;
+    for (qsizetype i = std::max<qsizetype>(0, m_cells.size() - 2); i < m_cells.size(); ++i)
+        lastTwo += m_cells[i]->sizeHint().height() + m_rows->spacing();
+    if (m_cells.size() < 2 || below <= lastTwo)
         m_feed.loadNextPage();
 }
 

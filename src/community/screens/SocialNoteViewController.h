@@ -16,12 +16,17 @@ class SocialNoteTableCell;
 class SocialNoteViewController : public QScrollArea {
     Q_OBJECT
 public:
+    static constexpr int kRowMaximumWidth = 720;
+
     explicit SocialNoteViewController(CommunityFeed &feed, QWidget *parent = nullptr);
 
     int rowCount() const { return int(m_cells.size()); }
     SocialNoteTableCell *cellAt(int index) const { return m_cells.value(index); }
     QLabel *problemLabel() const { return m_problem; }
     QLabel *emptyLabel() const { return m_empty; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
