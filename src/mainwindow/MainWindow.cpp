@@ -37,6 +37,7 @@
 #include "forms/fill/FillInFormScreen.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sync/CloudKitManager.h"
+#include "community/screens/CommunityWindow.h"
 #include "sync/SyncDefaultsKeys.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/predicate/Predicate.h"
@@ -215,6 +216,11 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     });
 
     m_menus = buildMenuBar(menuBar(), this, [this](MenuAction action) { performAction(action); });
+    if (m_notesFlavour && m_menus.window) {
+        QAction *community = m_menus.window->addAction(tr("Community"));
+        community->setObjectName(QStringLiteral("communityaction"));
+        connect(community, &QAction::triggered, this, [this] { showCommunity(); });
+    }
     rebuildRecentMenu();
     connect(qApp, &QApplication::focusChanged, this, [this] { updateActions(); });
 
@@ -229,6 +235,7 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
 MainWindow::~MainWindow()
 {
     delete m_settings;  // its Sync section shows the account, which goes with m_sync
+    delete m_communityWindow;  // it reads through the sync's transport
     m_settings = nullptr;
     // Focus still moves while the child widgets go (an open dialog, say): the menus are gone by then.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
@@ -1382,6 +1389,17 @@ SettingsScreen *MainWindow::settingClicked()
     m_settings->setPhoneIdiom(m_phoneIdiom);
     m_settings->open();
     return m_settings;
+}
+
+QWidget *MainWindow::showCommunity()
+{
+    // The community reads the record service through the account the sync signs in with.
+    if (!m_communityWindow)
+        m_communityWindow = new community::screens::CommunityWindow(syncSetup().manager().transport(), this);
+    m_communityWindow->show();
+    m_communityWindow->raise();
+    m_communityWindow->activateWindow();
+    return m_communityWindow;
 }
 
 SyncSetup &MainWindow::syncSetup()

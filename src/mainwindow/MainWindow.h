@@ -161,6 +161,8 @@ public:
     // Shows what became of the files named on a command line, in the status bar; hidden when empty.
     // Presents the settings screen (`settingClicked:`).
     SettingsScreen *settingClicked();
+    // The community window (notes flavour, Window › Community), made on first use.
+    QWidget *showCommunity();
     // The window's sync manager and record service account, made on first use.
     SyncSetup &syncSetup();
     // Where the store version check sends its request (not owned; the window's own by default).
@@ -264,6 +266,7 @@ private:
     std::function<void()> m_sidebarListOpen;
     // An open that came while the note pane slid out: made once it is gone (the last one asked for).
     std::optional<std::pair<store::ObjectID, int>> m_openAfterClose;
+    QPointer<QWidget> m_communityWindow;
     QPointer<QWidget> m_formEdit;  // the fill-in form screen while it is open
 };
 

@@ -11,7 +11,8 @@ namespace community::screens {
 bool isServiceAway(const cloud::CloudError &error);
 
 // What a screen tells the user about a failed request: that the service cannot be reached and that the
-// screen keeps trying, or the service's own reason.
+// screen keeps trying; that the user is not signed in or sync is off (the community goes through the
+// sync's account); or the service's own reason.
 QString serviceProblemText(const cloud::CloudError &error);
 
 inline constexpr const char *kServiceAwayText = "The community service cannot be reached. Trying again…";
