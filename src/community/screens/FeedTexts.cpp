@@ -13,6 +13,11 @@ QString formattedCount(qint64 count)
     return QString::number(count);
 }
 
+QString countOf(qint64 count, const QString &singular, const QString &plural)
+{
+    return formattedCount(count) + u' ' + (count == 1 ? singular : plural);
+}
+
 QString publishedAgo(const QDateTime &published, const QDateTime &now)
 {
     if (!published.isValid())

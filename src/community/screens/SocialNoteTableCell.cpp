@@ -70,7 +70,12 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
     m_skeleton = new components::SkeletonView(this);
     m_skeleton->setAutoFillBackground(true);
     m_skeleton->setBackgroundRole(QPalette::Base);
-    for (int i = 0; i < 5; ++i)
+    // The avatar's place is round, as the avatar will be.
+    auto *avatarShape = new components::CircleImageView(m_skeleton);
+    avatarShape->setAutoFillBackground(true);
+    avatarShape->setBackgroundRole(QPalette::Mid);
+    m_skeletonShapes.append(avatarShape);
+    for (int i = 0; i < 4; ++i)
         m_skeletonShapes.append(placeholderShape(m_skeleton));
 }
 
@@ -90,7 +95,7 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
     m_owner->setText(name);
     QStringList details;
     if (note.username)
-        details << tr("%1 Notes").arg(formattedCount(note.userposts));
+        details << countOf(note.userposts, tr("Note"), tr("Notes"));
     details << publishedAgo(note.noteDateUploaded, QDateTime::currentDateTimeUtc());
     if (note.isEditorsChoice)
         details << tr("Our Favs");
@@ -99,9 +104,10 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
     m_title->setText(note.notename.isEmpty() ? tr("Untitled note") : note.notename);
     m_description->setText(note.notedescription);
     m_description->setVisible(!note.notedescription.isEmpty());
-    m_counts->setText(tr("%1 likes · %2 comments · %3 pages")
-                          .arg(formattedCount(note.notelikescount), formattedCount(note.notecommentscount),
-                               formattedCount(note.notepagecount)));
+    m_counts->setText(QStringList{countOf(note.notelikescount, tr("like"), tr("likes")),
+                                  countOf(note.notecommentscount, tr("comment"), tr("comments")),
+                                  countOf(note.notepagecount, tr("page"), tr("pages"))}
+                          .join(QStringLiteral(" · ")));
     m_thumbnail->setImage(note.firstPageThumbnail);
     m_thumbnail->setPlaceholderText(note.firstPageThumbDownloaded ? tr("No preview") : QString());
 
@@ -124,6 +130,7 @@ void SocialNoteTableCell::layoutSkeleton()
     m_skeleton->setGeometry(rect());
     const int left = 12, top = 12, width = std::max(40, this->width() - 24);
     m_skeletonShapes[0]->setGeometry(left, top, kAvatarSize, kAvatarSize);
+    static_cast<components::CircleImageView *>(m_skeletonShapes[0])->layoutSubviews();
     m_skeletonShapes[1]->setGeometry(left + kAvatarSize + 8, top + 4, width / 3, 12);
     m_skeletonShapes[2]->setGeometry(left + kAvatarSize + 8, top + 24, width / 5, 10);
     m_skeletonShapes[3]->setGeometry(left, top + kAvatarSize + 8, width, kThumbnailHeight);

@@ -1,6 +1,7 @@
 #include "community/screens/SocialNoteViewController.h"
 
 #include "community/screens/CommunityFeed.h"
+#include "community/screens/ServiceProblemLabel.h"
 #include "community/screens/SocialNoteTableCell.h"
 
 #include <QLabel>
@@ -22,15 +23,7 @@ SocialNoteViewController::SocialNoteViewController(CommunityFeed &feed, QWidget 
     auto *layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);
-    m_problem = new QLabel(m_content);
-    m_problem->setObjectName(QStringLiteral("serviceproblem"));
-    m_problem->setWordWrap(true);
-    m_problem->setAlignment(Qt::AlignCenter);
-    m_problem->setMargin(8);
-    m_problem->setAutoFillBackground(true);
-    m_problem->setBackgroundRole(QPalette::ToolTipBase);
-    m_problem->setForegroundRole(QPalette::ToolTipText);
-    m_problem->hide();
+    m_problem = makeServiceProblemLabel(m_content);
     layout->addWidget(m_problem);
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(12);

@@ -126,6 +126,9 @@ TEST(FeedTexts, CountsAndAges)
     } counts[] = {{0, "0"}, {999, "999"}, {1000, "1.00K"}, {1250, "1.25K"}, {999999, "1000.00K"}, {1000000, "1.00M"}, {3400000, "3.40M"}};
     for (const auto &c : counts)
         EXPECT_EQ(formattedCount(c.count), QLatin1String(c.text)) << c.count;
+    EXPECT_EQ(community::screens::countOf(1, QStringLiteral("page"), QStringLiteral("pages")), QStringLiteral("1 page"));
+    EXPECT_EQ(community::screens::countOf(0, QStringLiteral("page"), QStringLiteral("pages")), QStringLiteral("0 pages"));
+    EXPECT_EQ(community::screens::countOf(1500, QStringLiteral("like"), QStringLiteral("likes")), QStringLiteral("1.50K likes"));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     EXPECT_EQ(publishedAgo(now.addSecs(-5), now), QStringLiteral("now"));
     EXPECT_EQ(publishedAgo(now.addSecs(-300), now), QStringLiteral("5m"));

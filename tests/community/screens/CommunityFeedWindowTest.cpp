@@ -46,6 +46,8 @@ TEST(SocialNoteTableCell, TheSkeletonRunsUntilTheRowIsCompleteAndEndsThen)
             row.firstPageThumbDownloaded = false;
         cell.configure(row);
         EXPECT_EQ(cell.isShowingSkeleton(), step.skeleton) << step.what;
+        if (!step.owner)
+            testsupport::saveWindowScreenshot(&cell, QStringLiteral("community_feed_row_loading"));
     }
     // A row shown again incomplete (a reused row) loads again.
     cell.configure(NoteShowing{});
