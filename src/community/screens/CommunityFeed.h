@@ -48,8 +48,10 @@ public:
     // Reads the next page; nothing while a page is being read, after the last page or before `start`.
     void loadNextPage();
 
+    const std::shared_ptr<cloud::ServiceTransport> &transport() const { return m_transport; }
     const QList<NoteShowing> &notes() const { return m_notes; }
     bool isFetching() const { return m_fetching; }
+    bool hasStarted() const { return m_started; }
     bool hasMorePages() const { return m_started && !m_atEnd; }
     // Empty while the service answers.
     const QString &serviceProblem() const { return m_problem; }

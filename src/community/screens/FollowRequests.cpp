@@ -5,6 +5,7 @@
 #include "community/CommunityRequestOperation.h"
 #include "community/screens/NoteShowing.h"
 #include "community/screens/ServiceProblem.h"
+#include "platform/cloud/FetchRecordsOperation.h"
 #include "platform/cloud/QueryOperation.h"
 #include "platform/foundation/OperationQueue.h"
 
@@ -39,7 +40,8 @@ void FollowRequests::load()
                 if (!error) {
                     m_requests.clear();
                     for (const cloud::Record &record : *records)
-                        m_requests.append({record.recordID().recordName, recordText(record, QStringLiteral("snfirst_userid"))});
+                        m_requests.append({record.recordID().recordName, recordText(record, QStringLiteral("snfirst_userid")), {}});
+                    fetchNames();
                 }
                 emit changed();
             },
@@ -47,6 +49,34 @@ void FollowRequests::load()
     };
     m_queue.addOperation(query);
     emit changed();
+}
+
+void FollowRequests::fetchNames()
+{
+    QList<cloud::RecordID> ids;
+    for (const Request &request : m_requests)
+        ids.append({request.fromUserRecordName, cloud::RecordZoneID::defaultZone()});
+    if (ids.isEmpty())
+        return;
+    const std::weak_ptr<int> alive = m_alive;
+    auto fetch = std::make_shared<cloud::FetchRecordsOperation>(m_transport, cloud::DatabaseScope::Public, ids);
+    fetch->desiredKeys = {QStringLiteral("snusername")};
+    fetch->fetchRecordsCompletionBlock = [this, alive](const QList<cloud::Record> &profiles, const std::optional<cloud::CloudError> &) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, alive, profiles] {
+                if (alive.expired())
+                    return;
+                // A name that cannot be read leaves the row as it is; the answer does not need it.
+                for (const cloud::Record &profile : profiles)
+                    for (Request &request : m_requests)
+                        if (request.fromUserRecordName == profile.recordID().recordName)
+                            request.fromUserName = recordText(profile, QStringLiteral("snusername"));
+                emit changed();
+            },
+            Qt::QueuedConnection);
+    };
+    m_queue.addOperation(fetch);
 }
 
 void FollowRequests::answer(const QString &followRecordName, bool accept)

@@ -24,6 +24,7 @@ public:
     struct Request {
         QString followRecordName;
         QString fromUserRecordName;
+        QString fromUserName;  // once the asker's profile has been read; empty before
     };
 
     FollowRequests(std::shared_ptr<cloud::ServiceTransport> transport, foundation::OperationQueue &queue,
@@ -43,6 +44,8 @@ signals:
     void requestsCountUpdated();
 
 private:
+    void fetchNames();
+
     std::shared_ptr<cloud::ServiceTransport> m_transport;
     foundation::OperationQueue &m_queue;
     QString m_viewer;

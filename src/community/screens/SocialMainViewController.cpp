@@ -2,6 +2,10 @@
 
 #include "community/screens/CommunityFeed.h"
 #include "community/screens/CommunitySearch.h"
+#include "community/screens/CommunityProfile.h"
+#include "community/screens/FollowRequests.h"
+#include "community/screens/SocialProfileViewController.h"
+#include "community/screens/SocialRequestsViewController.h"
 #include "community/screens/SocialSearchViewController.h"
 #include "community/screens/SocialNoteViewController.h"
 
@@ -18,7 +22,7 @@ namespace community::screens {
 SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::ServiceTransport> transport, foundation::OperationQueue &queue,
                                                    QWidget *parent)
     : QWidget(parent), m_feed(std::make_unique<CommunityFeed>(transport, queue)),
-      m_search(std::make_unique<CommunitySearch>(transport, queue))
+      m_search(std::make_unique<CommunitySearch>(transport, queue)), m_transport(transport), m_queue(queue)
 {
     setObjectName(QStringLiteral("socialmainviewcontroller"));
     auto makeTool = [this](const QString &text) {
@@ -51,6 +55,17 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     header->addWidget(m_toolOurFavs);
     header->addWidget(m_toolSearch);
     header->addStretch(1);
+    // Shown once the signed-in user is known.
+    m_toolRequests = new QToolButton(this);
+    m_toolRequests->setText(tr("Requests"));
+    m_toolRequests->setAutoRaise(true);
+    m_toolRequests->hide();
+    m_toolOwnProfile = new QToolButton(this);
+    m_toolOwnProfile->setText(tr("My Profile"));
+    m_toolOwnProfile->setAutoRaise(true);
+    m_toolOwnProfile->hide();
+    header->addWidget(m_toolRequests);
+    header->addWidget(m_toolOwnProfile);
 
     m_pages = new QStackedWidget(this);
     m_noteView = new SocialNoteViewController(*m_feed, m_pages);
@@ -61,17 +76,76 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(header);
-    layout->addWidget(m_pages, 1);
+    m_panel = new QStackedWidget(this);
+    m_panel->setFixedWidth(340);
+    m_panel->hide();
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->addWidget(m_pages, 1);
+    body->addWidget(m_panel);
+    layout->addLayout(body, 1);
 
     connect(m_toolLatest, &QToolButton::clicked, this, [this] { showList(NoteDisplayState::latest); });
     connect(m_toolOurFavs, &QToolButton::clicked, this, [this] { showList(NoteDisplayState::ourfavs); });
     connect(m_toolSearch, &QToolButton::clicked, this, [this] { showList(NoteDisplayState::search); });
+    connect(m_toolRequests, &QToolButton::clicked, this, &SocialMainViewController::showRequestsPanel);
+    connect(m_toolOwnProfile, &QToolButton::clicked, this, [this] { showUserProfile(m_viewer); });
+    connect(m_noteView, &SocialNoteViewController::userProfileRequested, this, &SocialMainViewController::showUserProfile);
 }
 
 SocialMainViewController::~SocialMainViewController()
 {
     // The screens go before the lists they show.
     delete m_pages;
+    delete m_panel;
+}
+
+void SocialMainViewController::setViewerUserRecordName(const QString &userRecordName)
+{
+    if (userRecordName.isEmpty() || userRecordName == m_viewer)
+        return;
+    closePanel();
+    delete m_profileView;
+    delete m_requestsView;
+    m_viewer = userRecordName;
+    m_profile = std::make_unique<CommunityProfile>(m_transport, m_queue, m_viewer);
+    m_requests = std::make_unique<FollowRequests>(m_transport, m_queue, m_viewer);
+    m_profileView = new SocialProfileViewController(*m_profile, m_panel);
+    m_requestsView = new SocialRequestsViewController(*m_requests, m_panel);
+    m_panel->addWidget(m_profileView);
+    m_panel->addWidget(m_requestsView);
+    connect(m_profileView, &SocialProfileViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    connect(m_requestsView, &SocialRequestsViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    m_toolRequests->show();
+    m_toolOwnProfile->show();
+}
+
+void SocialMainViewController::showUserProfile(const QString &userRecordName)
+{
+    if (!m_profile || userRecordName.isEmpty())
+        return;
+    m_profile->load(userRecordName);
+    m_panel->setCurrentWidget(m_profileView);
+    m_panel->show();
+}
+
+void SocialMainViewController::showRequestsPanel()
+{
+    if (!m_requests)
+        return;
+    m_requests->load();
+    m_panel->setCurrentWidget(m_requestsView);
+    m_panel->show();
+}
+
+void SocialMainViewController::closePanel()
+{
+    m_panel->hide();
+}
+
+QWidget *SocialMainViewController::panel() const
+{
+    return m_panel;
 }
 
 void SocialMainViewController::showList(NoteDisplayState state)

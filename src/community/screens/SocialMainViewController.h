@@ -18,6 +18,10 @@ namespace community::screens {
 
 class CommunityFeed;
 class CommunitySearch;
+class CommunityProfile;
+class FollowRequests;
+class SocialProfileViewController;
+class SocialRequestsViewController;
 class SocialSearchViewController;
 class SocialNoteViewController;
 
@@ -37,7 +41,21 @@ public:
     // feed keeps its rows).
     void showList(NoteDisplayState state);
 
+    // The signed-in user's profile record; until it is known there are no profile or requests screens.
+    void setViewerUserRecordName(const QString &userRecordName);
+    // The side panel: a user's profile, or the follow requests waiting for the signed-in user.
+    void showUserProfile(const QString &userRecordName);
+    void showRequestsPanel();
+    void closePanel();
+    QWidget *panel() const;
+
     CommunityFeed &feed() const { return *m_feed; }
+    CommunityProfile *profile() const { return m_profile.get(); }
+    FollowRequests *requests() const { return m_requests.get(); }
+    SocialProfileViewController *profileView() const { return m_profileView; }
+    SocialRequestsViewController *requestsView() const { return m_requestsView; }
+    QToolButton *toolRequests() const { return m_toolRequests; }
+    QToolButton *toolOwnProfile() const { return m_toolOwnProfile; }
     CommunitySearch &search() const { return *m_search; }
     SocialSearchViewController *searchView() const { return m_searchView; }
     QToolButton *toolSearch() const { return m_toolSearch; }
@@ -52,6 +70,16 @@ private:
     SocialNoteViewController *m_noteView = nullptr;
     SocialSearchViewController *m_searchView = nullptr;
     QToolButton *m_toolSearch = nullptr;
+    QToolButton *m_toolRequests = nullptr;
+    QToolButton *m_toolOwnProfile = nullptr;
+    std::shared_ptr<cloud::ServiceTransport> m_transport;
+    foundation::OperationQueue &m_queue;
+    QString m_viewer;
+    std::unique_ptr<CommunityProfile> m_profile;
+    std::unique_ptr<FollowRequests> m_requests;
+    QStackedWidget *m_panel = nullptr;
+    SocialProfileViewController *m_profileView = nullptr;
+    SocialRequestsViewController *m_requestsView = nullptr;
     QToolButton *m_toolLatest = nullptr;
     QToolButton *m_toolOurFavs = nullptr;
     NoteDisplayState m_state = NoteDisplayState::latest;

@@ -35,9 +35,16 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
     m_avatar = new components::CircleImageView(this);
     m_avatar->setFixedSize(kAvatarSize, kAvatarSize);
     m_owner = new QLabel(this);
+    m_owner->setObjectName(QStringLiteral("owner"));
     QFont bold = m_owner->font();
     bold.setBold(true);
     m_owner->setFont(bold);
+    m_owner->setTextFormat(Qt::RichText);
+    m_owner->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(m_owner, &QLabel::linkActivated, this, [this] {
+        if (!m_ownerRecordName.isEmpty())
+            emit ownerClicked(m_ownerRecordName);
+    });
     m_ownerDetails = new QLabel(this);
     m_ownerDetails->setForegroundRole(QPalette::PlaceholderText);
     m_thumbnail = new PageThumbnailView(this);
@@ -92,7 +99,11 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
         photo = initialsAvatar(name, kAvatarSize * 2);
     m_avatar->setImage(photo);
     m_avatar->layoutSubviews();
-    m_owner->setText(name);
+    m_ownerRecordName = note.userrecordname;
+    // The name opens the owner's profile; the link keeps the text's own colour, so it reads as a name.
+    m_owner->setText(name.isEmpty() ? QString()
+                                    : QStringLiteral("<a href=\"profile\" style=\"text-decoration:none; color:%1\">%2</a>")
+                                          .arg(palette().color(QPalette::Text).name(), name.toHtmlEscaped()));
     QStringList details;
     if (note.username)
         details << countOf(note.userposts, tr("Note"), tr("Notes"));

@@ -32,6 +32,10 @@ public:
     bool isShowingSkeleton() const;
     PageThumbnailView *thumbnail() const { return m_thumbnail; }
 
+signals:
+    // The owner's name was clicked.
+    void ownerClicked(const QString &userRecordName);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -47,6 +51,7 @@ private:
     QLabel *m_counts = nullptr;
     components::SkeletonView *m_skeleton = nullptr;
     QList<QWidget *> m_skeletonShapes;
+    QString m_ownerRecordName;
 };
 
 }  // namespace community::screens

@@ -69,6 +69,7 @@ void SocialNoteViewController::appendRows(int first, int count)
 {
     for (int i = first; i < first + count; ++i) {
         auto *cell = new SocialNoteTableCell(m_content);
+        connect(cell, &SocialNoteTableCell::ownerClicked, this, &SocialNoteViewController::userProfileRequested);
         cell->configure(m_feed.notes().at(i));
         m_rows->insertWidget(i, cell);
         m_cells.insert(i, cell);
@@ -101,7 +102,7 @@ void SocialNoteViewController::showProblem()
 
 void SocialNoteViewController::updateEmptyLabel()
 {
-    m_empty->setVisible(m_cells.isEmpty() && !m_feed.isFetching() && !m_feed.hasMorePages() && m_feed.serviceProblem().isEmpty());
+    m_empty->setVisible(m_cells.isEmpty() && m_feed.hasStarted() && !m_feed.isFetching() && !m_feed.hasMorePages() && m_feed.serviceProblem().isEmpty());
 }
 
 void SocialNoteViewController::askForMoreWhenNearEnd()

@@ -25,6 +25,9 @@ public:
     QLabel *problemLabel() const { return m_problem; }
     QLabel *emptyLabel() const { return m_empty; }
 
+signals:
+    void userProfileRequested(const QString &userRecordName);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
