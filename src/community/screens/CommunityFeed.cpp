@@ -297,6 +297,15 @@ void CommunityFeed::retry()
         fetchThumbnail(note);
 }
 
+void CommunityFeed::setCommentsCount(const QString &noteRecordName, qint64 count)
+{
+    const int index = indexOf(noteRecordName);
+    if (index < 0 || count < 0)
+        return;
+    m_notes[index].notecommentscount = count;
+    emit rowChanged(index);
+}
+
 int CommunityFeed::indexOf(const QString &noteRecordName) const
 {
     for (int i = 0; i < m_notes.size(); ++i)

@@ -49,6 +49,8 @@ public:
     void loadNextPage();
 
     const std::shared_ptr<cloud::ServiceTransport> &transport() const { return m_transport; }
+    // A note's comment count as the service gave it after a comment; its rows show it.
+    void setCommentsCount(const QString &noteRecordName, qint64 count);
     const QList<NoteShowing> &notes() const { return m_notes; }
     bool isFetching() const { return m_fetching; }
     bool hasStarted() const { return m_started; }

@@ -2,6 +2,7 @@
 
 #include "community/CommunityNames.h"
 #include "community/CommunityRequestOperation.h"
+#include "community/screens/MainThreadHop.h"
 #include "community/screens/NoteShowing.h"
 #include "community/screens/ServiceProblem.h"
 #include "platform/cloud/FetchRecordsOperation.h"
@@ -22,17 +23,6 @@ cloud::Query followOf(const QString &viewer, const QString &user)
     query.filters = {{QStringLiteral("snfirst_userid"), QStringLiteral("equals"), cloud::RecordScalar{viewer}},
                      {QStringLiteral("snsecond_userid"), QStringLiteral("equals"), cloud::RecordScalar{user}}};
     return query;
-}
-
-template <class Work> void onMainThread(const std::weak_ptr<int> &alive, Work work)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [alive, work = std::move(work)]() mutable {
-            if (!alive.expired())
-                work();
-        },
-        Qt::QueuedConnection);
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 #include "community/CommunityNames.h"
 #include "community/CommunityQueries.h"
 #include "community/CommunityRequestOperation.h"
+#include "community/screens/MainThreadHop.h"
 #include "community/screens/NoteShowing.h"
 #include "community/screens/ServiceProblem.h"
-#include "platform/cloud/FetchRecordsOperation.h"
+#include "community/screens/UserNames.h"
 #include "platform/cloud/QueryOperation.h"
 #include "platform/foundation/OperationQueue.h"
 
@@ -30,11 +31,7 @@ void FollowRequests::load()
     auto query = std::make_shared<cloud::QueryOperation>(m_transport, cloud::DatabaseScope::Public, queries::pendingRequestsFor(m_viewer));
     query->recordFetchedBlock = [records](const cloud::Record &record) { records->append(record); };
     query->queryCompletionBlock = [this, alive, records](const std::optional<QString> &, const std::optional<cloud::CloudError> &error) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, alive, records, error] {
-                if (alive.expired())
-                    return;
+        onMainThread(alive, [this, records, error] {
                 --m_waiting;
                 m_problem = error ? serviceProblemText(*error) : QString();
                 if (!error) {
@@ -44,8 +41,7 @@ void FollowRequests::load()
                     fetchNames();
                 }
                 emit changed();
-            },
-            Qt::QueuedConnection);
+            });
     };
     m_queue.addOperation(query);
     emit changed();
@@ -53,30 +49,15 @@ void FollowRequests::load()
 
 void FollowRequests::fetchNames()
 {
-    QList<cloud::RecordID> ids;
+    QStringList askers;
     for (const Request &request : m_requests)
-        ids.append({request.fromUserRecordName, cloud::RecordZoneID::defaultZone()});
-    if (ids.isEmpty())
-        return;
-    const std::weak_ptr<int> alive = m_alive;
-    auto fetch = std::make_shared<cloud::FetchRecordsOperation>(m_transport, cloud::DatabaseScope::Public, ids);
-    fetch->desiredKeys = {QStringLiteral("snusername")};
-    fetch->fetchRecordsCompletionBlock = [this, alive](const QList<cloud::Record> &profiles, const std::optional<cloud::CloudError> &) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, alive, profiles] {
-                if (alive.expired())
-                    return;
-                // A name that cannot be read leaves the row as it is; the answer does not need it.
-                for (const cloud::Record &profile : profiles)
-                    for (Request &request : m_requests)
-                        if (request.fromUserRecordName == profile.recordID().recordName)
-                            request.fromUserName = recordText(profile, QStringLiteral("snusername"));
-                emit changed();
-            },
-            Qt::QueuedConnection);
-    };
-    m_queue.addOperation(fetch);
+        askers << request.fromUserRecordName;
+    // A name that cannot be read leaves the row as it is; the answer does not need it.
+    fetchUserNames(m_transport, m_queue, askers, m_alive, [this](const QHash<QString, QString> &names) {
+        for (Request &request : m_requests)
+            request.fromUserName = names.value(request.fromUserRecordName, request.fromUserName);
+        emit changed();
+    });
 }
 
 void FollowRequests::answer(const QString &followRecordName, bool accept)
@@ -87,11 +68,7 @@ void FollowRequests::answer(const QString &followRecordName, bool accept)
         m_transport, QLatin1String(operations::kAnswerFollow),
         QJsonObject{{QStringLiteral("followRecordName"), followRecordName}, {QStringLiteral("accept"), accept}});
     operation->completionBlock = [this, alive, followRecordName](const QJsonObject &, const std::optional<cloud::CloudError> &error) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, alive, followRecordName, error] {
-                if (alive.expired())
-                    return;
+        onMainThread(alive, [this, followRecordName, error] {
                 --m_waiting;
                 if (error) {
                     // The request stays: nothing was answered.
@@ -103,8 +80,7 @@ void FollowRequests::answer(const QString &followRecordName, bool accept)
                 m_requests.removeIf([&](const Request &request) { return request.followRecordName == followRecordName; });
                 emit changed();
                 emit requestsCountUpdated();
-            },
-            Qt::QueuedConnection);
+            });
     };
     m_queue.addOperation(operation);
     emit changed();

@@ -4,6 +4,8 @@
 #include "community/screens/CommunitySearch.h"
 #include "community/screens/CommunityProfile.h"
 #include "community/screens/FollowRequests.h"
+#include "community/screens/CommunityComments.h"
+#include "community/screens/SocialCommentsViewController.h"
 #include "community/screens/SocialProfileViewController.h"
 #include "community/screens/SocialRequestsViewController.h"
 #include "community/screens/SocialSearchViewController.h"
@@ -79,6 +81,12 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     m_panel = new QStackedWidget(this);
     m_panel->setFixedWidth(340);
     m_panel->hide();
+    // Comments are read by anyone; writing one needs a profile, which the service checks.
+    m_comments = std::make_unique<CommunityComments>(m_transport, m_queue);
+    m_commentsView = new SocialCommentsViewController(*m_comments, m_panel);
+    m_panel->addWidget(m_commentsView);
+    connect(m_commentsView, &SocialCommentsViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    connect(m_comments.get(), &CommunityComments::commentsCountChanged, m_feed.get(), &CommunityFeed::setCommentsCount);
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
     body->addWidget(m_pages, 1);
@@ -91,6 +99,7 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     connect(m_toolRequests, &QToolButton::clicked, this, &SocialMainViewController::showRequestsPanel);
     connect(m_toolOwnProfile, &QToolButton::clicked, this, [this] { showUserProfile(m_viewer); });
     connect(m_noteView, &SocialNoteViewController::userProfileRequested, this, &SocialMainViewController::showUserProfile);
+    connect(m_noteView, &SocialNoteViewController::commentsRequested, this, &SocialMainViewController::showCommentsPanel);
 }
 
 SocialMainViewController::~SocialMainViewController()
@@ -135,6 +144,15 @@ void SocialMainViewController::showRequestsPanel()
         return;
     m_requests->load();
     m_panel->setCurrentWidget(m_requestsView);
+    m_panel->show();
+}
+
+void SocialMainViewController::showCommentsPanel(const QString &noteRecordName)
+{
+    if (!m_comments || noteRecordName.isEmpty())
+        return;
+    m_comments->load(noteRecordName);
+    m_panel->setCurrentWidget(m_commentsView);
     m_panel->show();
 }
 

@@ -20,6 +20,8 @@ class CommunityFeed;
 class CommunitySearch;
 class CommunityProfile;
 class FollowRequests;
+class CommunityComments;
+class SocialCommentsViewController;
 class SocialProfileViewController;
 class SocialRequestsViewController;
 class SocialSearchViewController;
@@ -46,6 +48,7 @@ public:
     // The side panel: a user's profile, or the follow requests waiting for the signed-in user.
     void showUserProfile(const QString &userRecordName);
     void showRequestsPanel();
+    void showCommentsPanel(const QString &noteRecordName);
     void closePanel();
     QWidget *panel() const;
 
@@ -54,6 +57,8 @@ public:
     FollowRequests *requests() const { return m_requests.get(); }
     SocialProfileViewController *profileView() const { return m_profileView; }
     SocialRequestsViewController *requestsView() const { return m_requestsView; }
+    CommunityComments *comments() const { return m_comments.get(); }
+    SocialCommentsViewController *commentsView() const { return m_commentsView; }
     QToolButton *toolRequests() const { return m_toolRequests; }
     QToolButton *toolOwnProfile() const { return m_toolOwnProfile; }
     CommunitySearch &search() const { return *m_search; }
@@ -77,6 +82,8 @@ private:
     QString m_viewer;
     std::unique_ptr<CommunityProfile> m_profile;
     std::unique_ptr<FollowRequests> m_requests;
+    std::unique_ptr<CommunityComments> m_comments;
+    SocialCommentsViewController *m_commentsView = nullptr;
     QStackedWidget *m_panel = nullptr;
     SocialProfileViewController *m_profileView = nullptr;
     SocialRequestsViewController *m_requestsView = nullptr;

@@ -7,8 +7,10 @@
 #include "ui/components/views/CircleImageView.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace community::screens {
@@ -58,6 +60,12 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_counts = new QLabel(this);
     m_counts->setForegroundRole(QPalette::PlaceholderText);
+    m_comments = new QPushButton(tr("Comments"), this);
+    m_comments->setFlat(true);
+    connect(m_comments, &QPushButton::clicked, this, [this] {
+        if (!m_noteRecordName.isEmpty())
+            emit commentsClicked(m_noteRecordName);
+    });
 
     auto *header = new QGridLayout;
     header->addWidget(m_avatar, 0, 0, 2, 1);
@@ -70,7 +78,10 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
     layout->addWidget(m_thumbnail);
     layout->addWidget(m_title);
     layout->addWidget(m_description);
-    layout->addWidget(m_counts);
+    auto *footer = new QHBoxLayout;
+    footer->addWidget(m_counts, 1);
+    footer->addWidget(m_comments);
+    layout->addLayout(footer);
 
     // The skeleton lies over the whole row; its shapes stand where the avatar, the name, the page and
     // the title will be.
@@ -100,10 +111,9 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
     m_avatar->setImage(photo);
     m_avatar->layoutSubviews();
     m_ownerRecordName = note.userrecordname;
-    // The name opens the owner's profile; the link keeps the text's own colour, so it reads as a name.
-    m_owner->setText(name.isEmpty() ? QString()
-                                    : QStringLiteral("<a href=\"profile\" style=\"text-decoration:none; color:%1\">%2</a>")
-                                          .arg(palette().color(QPalette::Text).name(), name.toHtmlEscaped()));
+    m_noteRecordName = note.noterecordname;
+    m_ownerName = name;
+    showOwnerName();
     QStringList details;
     if (note.username)
         details << countOf(note.userposts, tr("Note"), tr("Notes"));
@@ -148,6 +158,22 @@ void SocialNoteTableCell::layoutSkeleton()
     m_skeletonShapes[4]->setGeometry(left, top + kAvatarSize + kThumbnailHeight + 18, width * 2 / 3, 14);
     if (m_skeleton->isAnimating())
         m_skeleton->setMaskingViews(m_skeletonShapes);
+}
+
+void SocialNoteTableCell::showOwnerName()
+{
+    // The name opens the owner's profile; the link keeps the text's own colour (of the look in force),
+    // so it reads as a name.
+    m_owner->setText(m_ownerName.isEmpty() ? QString()
+                                           : QStringLiteral("<a href=\"profile\" style=\"text-decoration:none; color:%1\">%2</a>")
+                                                 .arg(palette().color(QPalette::Text).name(), m_ownerName.toHtmlEscaped()));
+}
+
+void SocialNoteTableCell::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_owner)  // also sent while the row is being built
+        showOwnerName();
 }
 
 void SocialNoteTableCell::resizeEvent(QResizeEvent *event)

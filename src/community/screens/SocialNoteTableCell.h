@@ -5,6 +5,7 @@
 #include <QFrame>
 
 class QLabel;
+class QPushButton;
 
 namespace components {
 class CircleImageView;
@@ -31,16 +32,20 @@ public:
     void configure(const NoteShowing &note);
     bool isShowingSkeleton() const;
     PageThumbnailView *thumbnail() const { return m_thumbnail; }
+    QPushButton *commentsButton() const { return m_comments; }
 
 signals:
     // The owner's name was clicked.
     void ownerClicked(const QString &userRecordName);
+    void commentsClicked(const QString &noteRecordName);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void layoutSkeleton();
+    void showOwnerName();
 
     components::CircleImageView *m_avatar = nullptr;
     QLabel *m_owner = nullptr;
@@ -49,9 +54,12 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_description = nullptr;
     QLabel *m_counts = nullptr;
+    QPushButton *m_comments = nullptr;
+    QString m_noteRecordName;
     components::SkeletonView *m_skeleton = nullptr;
     QList<QWidget *> m_skeletonShapes;
     QString m_ownerRecordName;
+    QString m_ownerName;
 };
 
 }  // namespace community::screens

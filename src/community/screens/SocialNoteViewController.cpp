@@ -70,6 +70,7 @@ void SocialNoteViewController::appendRows(int first, int count)
     for (int i = first; i < first + count; ++i) {
         auto *cell = new SocialNoteTableCell(m_content);
         connect(cell, &SocialNoteTableCell::ownerClicked, this, &SocialNoteViewController::userProfileRequested);
+        connect(cell, &SocialNoteTableCell::commentsClicked, this, &SocialNoteViewController::commentsRequested);
         cell->configure(m_feed.notes().at(i));
         m_rows->insertWidget(i, cell);
         m_cells.insert(i, cell);

@@ -27,6 +27,7 @@ public:
 
 signals:
     void userProfileRequested(const QString &userRecordName);
+    void commentsRequested(const QString &noteRecordName);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

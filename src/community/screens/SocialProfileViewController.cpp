@@ -2,6 +2,7 @@
 
 #include "community/screens/CommunityProfile.h"
 #include "community/screens/FeedTexts.h"
+#include "community/screens/PanelHeader.h"
 #include "community/screens/ServiceProblemLabel.h"
 
 #include <QHBoxLayout>
@@ -16,8 +17,6 @@ SocialProfileViewController::SocialProfileViewController(CommunityProfile &profi
     setObjectName(QStringLiteral("socialprofileviewcontroller"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
-    m_close = new QPushButton(tr("Close"), this);
-    m_close->setFlat(true);
     m_name = new QLabel(this);
     QFont big = m_name->font();
     big.setBold(true);
@@ -31,9 +30,7 @@ SocialProfileViewController::SocialProfileViewController(CommunityProfile &profi
     m_problem = makeServiceProblemLabel(this);
     m_follow = new QPushButton(this);
 
-    auto *top = new QHBoxLayout;
-    top->addStretch(1);
-    top->addWidget(m_close);
+    QHBoxLayout *top = makePanelHeader(this, QString(), &m_close);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 12, 20, 20);
     layout->addLayout(top);

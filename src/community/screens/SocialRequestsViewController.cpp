@@ -1,6 +1,7 @@
 #include "community/screens/SocialRequestsViewController.h"
 
 #include "community/screens/FollowRequests.h"
+#include "community/screens/PanelHeader.h"
 #include "community/screens/ServiceProblemLabel.h"
 
 #include <QHBoxLayout>
@@ -16,20 +17,10 @@ SocialRequestsViewController::SocialRequestsViewController(FollowRequests &reque
     setObjectName(QStringLiteral("socialrequestsviewcontroller"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
-    auto *title = new QLabel(tr("Follow Requests"), this);
-    QFont big = title->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    title->setFont(big);
-    m_close = new QPushButton(tr("Close"), this);
-    m_close->setFlat(true);
+    QHBoxLayout *top = makePanelHeader(this, tr("Follow Requests"), &m_close);
     m_empty = new QLabel(tr("No one is waiting for an answer."), this);
     m_empty->setForegroundRole(QPalette::PlaceholderText);
     m_problem = makeServiceProblemLabel(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(title);
-    top->addStretch(1);
-    top->addWidget(m_close);
     m_rows = new QVBoxLayout;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 12, 20, 20);
