@@ -49,6 +49,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sync/CloudKitManager.h"
+#include "community/screens/CommunityWindow.h"
 #include "sync/SyncDefaultsKeys.h"
 #include "sync/session/SyncSession.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -249,6 +250,11 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
 
     m_menus = buildMenuBar(menuBar(), this, [this](MenuAction action) { performAction(action); });
     addAcceptInvitationCommand();
+    if (m_notesFlavour && m_menus.window) {
+        QAction *community = m_menus.window->addAction(tr("Community"));
+        community->setObjectName(QStringLiteral("communityaction"));
+        connect(community, &QAction::triggered, this, [this] { showCommunity(); });
+    }
     rebuildRecentMenu();
     connect(qApp, &QApplication::focusChanged, this, [this] { updateActions(); });
 
@@ -275,6 +281,7 @@ MainWindow::~MainWindow()
 {
     m_firstSyncTrigger.cancel();
     delete m_settings;  // its Sync section shows the account, which goes with m_sync
+    delete m_communityWindow;  // it reads through the sync's transport
     m_settings = nullptr;
     // Focus still moves while the child widgets go (an open dialog, say): the menus are gone by then.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
@@ -1549,6 +1556,17 @@ void MainWindow::addAcceptInvitationCommand()
         else if (m_prompts.alert)
             m_prompts.alert(tr("Accept Invitation"), tr("Sign in to a sync service first (Settings › Sync)."));
     });
+}
+
+QWidget *MainWindow::showCommunity()
+{
+    // The community reads the record service through the account the sync signs in with.
+    if (!m_communityWindow)
+        m_communityWindow = new community::screens::CommunityWindow(syncSetup().manager().transport(), this);
+    m_communityWindow->show();
+    m_communityWindow->raise();
+    m_communityWindow->activateWindow();
+    return m_communityWindow;
 }
 
 SyncSetup &MainWindow::syncSetup()

@@ -187,6 +187,8 @@ public:
     SettingsScreen *settingClicked();
     // Shows the photo pane in its own window (View › Photos), made on first use.
     media::PhotosController *showPhotos();
+    // The community window (notes flavour, Window › Community), made on first use.
+    QWidget *showCommunity();
     // The window's sync manager and record service account, made on first use.
     SyncSetup &syncSetup();
     // Where the store version check sends its request (not owned; the window's own by default).
@@ -297,6 +299,7 @@ private:
     std::function<void()> m_sidebarListOpen;
     // An open that came while the note pane slid out: made once it is gone (the last one asked for).
     std::optional<std::pair<store::ObjectID, int>> m_openAfterClose;
+    QPointer<QWidget> m_communityWindow;
     QPointer<QWidget> m_formEdit;  // the fill-in form screen while it is open
     bool m_firstSyncAnimationShown = false;
     foundation::Subscription m_firstSyncTrigger;  // until the sync's status first moves

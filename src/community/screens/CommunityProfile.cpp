@@ -1,0 +1,153 @@
+#include "community/screens/CommunityProfile.h"
+
+#include "community/CommunityNames.h"
+#include "community/CommunityRequestOperation.h"
+#include "community/screens/MainThreadHop.h"
+#include "community/screens/NoteShowing.h"
+#include "community/screens/ServiceProblem.h"
+#include "platform/cloud/FetchRecordsOperation.h"
+#include "platform/cloud/QueryOperation.h"
+#include "platform/foundation/OperationQueue.h"
+
+#include <QCoreApplication>
+
+namespace community::screens {
+
+namespace {
+
+// The viewer's follow of a user: the "Followers" record of the pair, if any.
+cloud::Query followOf(const QString &viewer, const QString &user)
+{
+    cloud::Query query;
+    query.recordType = QStringLiteral("Followers");
+    query.filters = {{QStringLiteral("snfirst_userid"), QStringLiteral("equals"), cloud::RecordScalar{viewer}},
+                     {QStringLiteral("snsecond_userid"), QStringLiteral("equals"), cloud::RecordScalar{user}}};
+    return query;
+}
+
+}  // namespace
+
+CommunityProfile::CommunityProfile(std::shared_ptr<cloud::ServiceTransport> transport, foundation::OperationQueue &queue,
+                                   QString viewerUserRecordName, QObject *parent)
+    : QObject(parent), m_transport(std::move(transport)), m_queue(queue), m_viewer(std::move(viewerUserRecordName)),
+      m_alive(std::make_shared<int>(0))
+{
+}
+
+CommunityProfile::~CommunityProfile() = default;
+
+bool CommunityProfile::canFollow() const
+{
+    return m_loaded && !isOwnProfile() && m_problem.isEmpty() &&
+           (!m_fields.followStatus || *m_fields.followStatus == kDeclined) && m_waiting == 0;
+}
+
+void CommunityProfile::load(const QString &userRecordName)
+{
+    const quint64 generation = ++m_generation;
+    if (m_fields.userRecordName != userRecordName) {
+        m_fields = Fields{};
+        m_fields.userRecordName = userRecordName;
+        m_loaded = false;
+    }
+    m_problem.clear();
+    m_waiting = 2;
+    const std::weak_ptr<int> alive = m_alive;
+
+    auto fetch = std::make_shared<cloud::FetchRecordsOperation>(m_transport, cloud::DatabaseScope::Public,
+                                                                QList<cloud::RecordID>{{userRecordName, cloud::RecordZoneID::defaultZone()}});
+    fetch->desiredKeys = {QStringLiteral("snusername"), QStringLiteral("snfirstname"), QStringLiteral("snlastname"),
+                          QStringLiteral("snbio"), QStringLiteral("snstatus"), QStringLiteral("snispublic"),
+                          QStringLiteral("snnotescount"), QStringLiteral("snfollowerscount"), QStringLiteral("snfollowingscount")};
+    fetch->fetchRecordsCompletionBlock = [this, alive, generation](const QList<cloud::Record> &records, const std::optional<cloud::CloudError> &error) {
+        onMainThread(alive, [this, generation, records, error] {
+            if (generation != m_generation)
+                return;
+            if (records.isEmpty() || (error && error->code != cloud::ErrorCode::PartialFailure)) {
+                if (error && error->code != cloud::ErrorCode::PartialFailure)
+                    report(*error);
+                else
+                    m_problem = tr("This user is no longer in the community.");
+                done();
+                return;
+            }
+            const cloud::Record &profile = records.first();
+            // Suspended (-1) and deleted (-2) users are not shown to others.
+            if (recordInteger(profile, QStringLiteral("snstatus")) != 0) {
+                m_problem = tr("This user is no longer in the community.");
+                done();
+                return;
+            }
+            m_fields.userName = recordText(profile, QStringLiteral("snusername"));
+            m_fields.fullName = (recordText(profile, QStringLiteral("snfirstname")) + u' ' + recordText(profile, QStringLiteral("snlastname"))).trimmed();
+            m_fields.bio = recordText(profile, QStringLiteral("snbio"));
+            m_fields.notesCount = recordInteger(profile, QStringLiteral("snnotescount"));
+            m_fields.followersCount = recordInteger(profile, QStringLiteral("snfollowerscount"));
+            m_fields.followingsCount = recordInteger(profile, QStringLiteral("snfollowingscount"));
+            m_fields.isPublic = !profile.contains(QStringLiteral("snispublic")) || recordInteger(profile, QStringLiteral("snispublic")) != 0;
+            m_loaded = true;
+            done();
+        });
+    };
+    m_queue.addOperation(fetch);
+
+    auto records = std::make_shared<QList<cloud::Record>>();
+    auto query = std::make_shared<cloud::QueryOperation>(m_transport, cloud::DatabaseScope::Public, followOf(m_viewer, userRecordName));
+    query->resultsLimit = 1;
+    query->recordFetchedBlock = [records](const cloud::Record &record) { records->append(record); };
+    query->queryCompletionBlock = [this, alive, generation, records](const std::optional<QString> &, const std::optional<cloud::CloudError> &error) {
+        onMainThread(alive, [this, generation, records, error] {
+            if (generation != m_generation)
+                return;
+            if (error)
+                report(*error);
+            else if (records->isEmpty())
+                m_fields.followStatus.reset();
+            else
+                m_fields.followStatus = int(recordInteger(records->first(), QStringLiteral("snstatus")));
+            done();
+        });
+    };
+    m_queue.addOperation(query);
+    emit changed();
+}
+
+void CommunityProfile::follow()
+{
+    if (!canFollow())
+        return;
+    ++m_waiting;
+    const quint64 generation = m_generation;
+    const std::weak_ptr<int> alive = m_alive;
+    auto operation = std::make_shared<CommunityRequestOperation>(m_transport, QLatin1String(operations::kFollow),
+                                                                 QJsonObject{{QStringLiteral("userRecordName"), m_fields.userRecordName}});
+    operation->completionBlock = [this, alive, generation](const QJsonObject &, const std::optional<cloud::CloudError> &error) {
+        onMainThread(alive, [this, generation, error] {
+            if (generation != m_generation)
+                return;
+            --m_waiting;
+            if (error) {
+                report(*error);
+                emit changed();
+                return;
+            }
+            // The counts moved on the service: read them, and the follow's state, as it holds them now.
+            load(m_fields.userRecordName);
+        });
+    };
+    m_queue.addOperation(operation);
+    emit changed();
+}
+
+void CommunityProfile::report(const cloud::CloudError &error)
+{
+    m_problem = serviceProblemText(error);
+}
+
+void CommunityProfile::done()
+{
+    --m_waiting;
+    emit changed();
+}
+
+}  // namespace community::screens

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace cloud {
+class ServiceTransport;
+struct CloudError;
+}
+namespace foundation {
+class OperationQueue;
+}
+
+namespace community::screens {
+
+// A user's profile as the profile screen shows it: names, bio, counts, and how the viewer follows the
+// user (0 following, 1 asked and waiting, 2 declined, none not following). Following goes through the
+// service, which decides: a public profile is followed at once, a private one gets a request. No widget.
+class CommunityProfile : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFollowing = 0;
+    static constexpr int kRequested = 1;
+    static constexpr int kDeclined = 2;
+
+    struct Fields {
+        QString userRecordName;
+        QString userName;
+        QString fullName;
+        QString bio;
+        qint64 notesCount = 0;
+        qint64 followersCount = 0;
+        qint64 followingsCount = 0;
+        bool isPublic = true;
+        std::optional<int> followStatus;  // the viewer's follow of this user
+    };
+
+    // `viewerUserRecordName`: the signed-in user's profile record.
+    CommunityProfile(std::shared_ptr<cloud::ServiceTransport> transport, foundation::OperationQueue &queue,
+                     QString viewerUserRecordName, QObject *parent = nullptr);
+    ~CommunityProfile() override;
+
+    // Reads the user's profile and the viewer's follow of it.
+    void load(const QString &userRecordName);
+    // Asks to follow the user; the profile is read again once the service has answered.
+    void follow();
+
+    bool isLoaded() const { return m_loaded; }
+    bool isBusy() const { return m_waiting > 0; }
+    bool isOwnProfile() const { return m_fields.userRecordName == m_viewer; }
+    // Whether the follow button is offered: not on one's own profile, not while following or waiting.
+    bool canFollow() const;
+    const Fields &fields() const { return m_fields; }
+    // Empty while all is well; the reason when the user is gone or a request failed.
+    const QString &problem() const { return m_problem; }
+
+signals:
+    void changed();
+
+private:
+    void report(const cloud::CloudError &error);
+    void done();
+
+    std::shared_ptr<cloud::ServiceTransport> m_transport;
+    foundation::OperationQueue &m_queue;
+    QString m_viewer;
+    Fields m_fields;
+    bool m_loaded = false;
+    int m_waiting = 0;
+    quint64 m_generation = 0;
+    QString m_problem;
+    std::shared_ptr<int> m_alive;
+};
+
+}  // namespace community::screens

@@ -1,0 +1,55 @@
+#include "community/screens/CommunityWindow.h"
+
+#include "community/CommunityNames.h"
+#include "community/CommunityRequestOperation.h"
+#include "community/screens/SocialMainViewController.h"
+#include "platform/foundation/OperationQueue.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace community::screens {
+
+CommunityWindow::CommunityWindow(std::shared_ptr<cloud::ServiceTransport> transport, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_queue(std::make_unique<foundation::OperationQueue>())
+{
+    setObjectName(QStringLiteral("communitywindow"));
+    setWindowTitle(QCoreApplication::translate("community", kTitle));
+    m_queue->setMaxConcurrentOperationCount(4);
+    m_screen = new SocialMainViewController(std::move(transport), *m_queue, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_screen);
+    resize(760, 900);
+    m_screen->showList(SocialMainViewController::NoteDisplayState::latest);
+
+    // Who is signed in, as the service says from the session: with a profile, the profile and requests
+    // screens are offered.
+    auto me = std::make_shared<CommunityRequestOperation>(m_screen->feed().transport(), QLatin1String(operations::kMe), QJsonObject{});
+    // The pointer is made and read on the main thread only; the network thread just hands it on.
+    auto screen = std::make_shared<QPointer<SocialMainViewController>>(m_screen);
+    me->completionBlock = [screen](const QJsonObject &answer, const std::optional<cloud::CloudError> &error) {
+        if (error || !answer.value(QStringLiteral("hasProfile")).toBool())
+            return;
+        const QString viewer = userRecordNameFor(answer.value(QStringLiteral("userRecordName")).toString());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [screen, viewer] {
+                if (*screen)
+                    (*screen)->setViewerUserRecordName(viewer);
+            },
+            Qt::QueuedConnection);
+    };
+    m_queue->addOperation(me);
+}
+
+CommunityWindow::~CommunityWindow()
+{
+    // Requests still running finish into nothing: the screen is gone before the queue waits for them.
+    m_queue->cancelAllOperations();
+    delete m_screen;
+    m_queue->waitUntilAllOperationsAreFinished();
+}
+
+}  // namespace community::screens

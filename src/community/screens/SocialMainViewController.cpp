@@ -1,0 +1,184 @@
+#include "community/screens/SocialMainViewController.h"
+
+#include "community/screens/CommunityFeed.h"
+#include "community/screens/CommunitySearch.h"
+#include "community/screens/CommunityProfile.h"
+#include "community/screens/FollowRequests.h"
+#include "community/screens/CommunityComments.h"
+#include "community/screens/SocialCommentsViewController.h"
+#include "community/screens/SocialProfileViewController.h"
+#include "community/screens/SocialRequestsViewController.h"
+#include "community/screens/SocialSearchViewController.h"
+#include "community/screens/SocialNoteViewController.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace community::screens {
+
+SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::ServiceTransport> transport, foundation::OperationQueue &queue,
+                                                   QWidget *parent)
+    : QWidget(parent), m_feed(std::make_unique<CommunityFeed>(transport, queue)),
+      m_search(std::make_unique<CommunitySearch>(transport, queue)), m_transport(transport), m_queue(queue)
+{
+    setObjectName(QStringLiteral("socialmainviewcontroller"));
+    auto makeTool = [this](const QString &text) {
+        auto *tool = new QToolButton(this);
+        tool->setText(text);
+        tool->setCheckable(true);
+        tool->setAutoRaise(true);
+        tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return tool;
+    };
+    auto *title = new QLabel(tr("Community"), this);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    title->setFont(titleFont);
+    m_toolLatest = makeTool(tr("Latest"));
+    m_toolOurFavs = makeTool(tr("Our Favs"));
+    m_toolSearch = makeTool(tr("Search"));
+    auto *group = new QButtonGroup(this);
+    group->addButton(m_toolLatest);
+    group->addButton(m_toolOurFavs);
+    group->addButton(m_toolSearch);
+    m_toolLatest->setChecked(true);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 10, 16, 6);
+    header->addWidget(title);
+    header->addSpacing(16);
+    header->addWidget(m_toolLatest);
+    header->addWidget(m_toolOurFavs);
+    header->addWidget(m_toolSearch);
+    header->addStretch(1);
+    // Shown once the signed-in user is known.
+    m_toolRequests = new QToolButton(this);
+    m_toolRequests->setText(tr("Requests"));
+    m_toolRequests->setAutoRaise(true);
+    m_toolRequests->hide();
+    m_toolOwnProfile = new QToolButton(this);
+    m_toolOwnProfile->setText(tr("My Profile"));
+    m_toolOwnProfile->setAutoRaise(true);
+    m_toolOwnProfile->hide();
+    header->addWidget(m_toolRequests);
+    header->addWidget(m_toolOwnProfile);
+
+    m_pages = new QStackedWidget(this);
+    m_noteView = new SocialNoteViewController(*m_feed, m_pages);
+    m_searchView = new SocialSearchViewController(*m_search, m_pages);
+    m_pages->addWidget(m_noteView);
+    m_pages->addWidget(m_searchView);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    m_panel = new QStackedWidget(this);
+    m_panel->setFixedWidth(340);
+    m_panel->hide();
+    // Comments are read by anyone; writing one needs a profile, which the service checks.
+    m_comments = std::make_unique<CommunityComments>(m_transport, m_queue);
+    m_commentsView = new SocialCommentsViewController(*m_comments, m_panel);
+    m_panel->addWidget(m_commentsView);
+    connect(m_commentsView, &SocialCommentsViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    connect(m_comments.get(), &CommunityComments::commentsCountChanged, m_feed.get(), &CommunityFeed::setCommentsCount);
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->addWidget(m_pages, 1);
+    body->addWidget(m_panel);
+    layout->addLayout(body, 1);
+
+    connect(m_toolLatest, &QToolButton::clicked, this, [this] { showList(NoteDisplayState::latest); });
+    connect(m_toolOurFavs, &QToolButton::clicked, this, [this] { showList(NoteDisplayState::ourfavs); });
+    connect(m_toolSearch, &QToolButton::clicked, this, [this] { showList(NoteDisplayState::search); });
+    connect(m_toolRequests, &QToolButton::clicked, this, &SocialMainViewController::showRequestsPanel);
+    connect(m_toolOwnProfile, &QToolButton::clicked, this, [this] { showUserProfile(m_viewer); });
+    connect(m_noteView, &SocialNoteViewController::userProfileRequested, this, &SocialMainViewController::showUserProfile);
+    connect(m_noteView, &SocialNoteViewController::commentsRequested, this, &SocialMainViewController::showCommentsPanel);
+}
+
+SocialMainViewController::~SocialMainViewController()
+{
+    // The screens go before the lists they show.
+    delete m_pages;
+    delete m_panel;
+}
+
+void SocialMainViewController::setViewerUserRecordName(const QString &userRecordName)
+{
+    if (userRecordName.isEmpty() || userRecordName == m_viewer)
+        return;
+    closePanel();
+    delete m_profileView;
+    delete m_requestsView;
+    m_viewer = userRecordName;
+    m_profile = std::make_unique<CommunityProfile>(m_transport, m_queue, m_viewer);
+    m_requests = std::make_unique<FollowRequests>(m_transport, m_queue, m_viewer);
+    m_profileView = new SocialProfileViewController(*m_profile, m_panel);
+    m_requestsView = new SocialRequestsViewController(*m_requests, m_panel);
+    m_panel->addWidget(m_profileView);
+    m_panel->addWidget(m_requestsView);
+    connect(m_profileView, &SocialProfileViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    connect(m_requestsView, &SocialRequestsViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    m_toolRequests->show();
+    m_toolOwnProfile->show();
+}
+
+void SocialMainViewController::showUserProfile(const QString &userRecordName)
+{
+    if (!m_profile || userRecordName.isEmpty())
+        return;
+    m_profile->load(userRecordName);
+    m_panel->setCurrentWidget(m_profileView);
+    m_panel->show();
+}
+
+void SocialMainViewController::showRequestsPanel()
+{
+    if (!m_requests)
+        return;
+    m_requests->load();
+    m_panel->setCurrentWidget(m_requestsView);
+    m_panel->show();
+}
+
+void SocialMainViewController::showCommentsPanel(const QString &noteRecordName)
+{
+    if (!m_comments || noteRecordName.isEmpty())
+        return;
+    m_comments->load(noteRecordName);
+    m_panel->setCurrentWidget(m_commentsView);
+    m_panel->show();
+}
+
+void SocialMainViewController::closePanel()
+{
+    m_panel->hide();
+}
+
+QWidget *SocialMainViewController::panel() const
+{
+    return m_panel;
+}
+
+void SocialMainViewController::showList(NoteDisplayState state)
+{
+    m_state = state;
+    if (state == NoteDisplayState::search) {
+        m_toolSearch->setChecked(true);
+        m_pages->setCurrentWidget(m_searchView);
+        m_searchView->searchBar()->setFocus();
+        return;
+    }
+    m_pages->setCurrentWidget(m_noteView);
+    (state == NoteDisplayState::latest ? m_toolLatest : m_toolOurFavs)->setChecked(true);
+    m_feed->setEditorsChoiceOnly(state == NoteDisplayState::ourfavs);
+    m_feed->start();
+}
+
+}  // namespace community::screens

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QStackedWidget;
+class QToolButton;
+
+namespace cloud {
+class ServiceTransport;
+}
+namespace foundation {
+class OperationQueue;
+}
+
+namespace community::screens {
+
+class CommunityFeed;
+class CommunitySearch;
+class CommunityProfile;
+class FollowRequests;
+class CommunityComments;
+class SocialCommentsViewController;
+class SocialProfileViewController;
+class SocialRequestsViewController;
+class SocialSearchViewController;
+class SocialNoteViewController;
+
+// The community pane: a header with the lists the service offers (the latest published notes and the
+// editors' choices) and the search, over the feed table or the search screen.
+class SocialMainViewController : public QWidget {
+    Q_OBJECT
+public:
+    enum class NoteDisplayState { latest, ourfavs, search };
+
+    SocialMainViewController(std::shared_ptr<cloud::ServiceTransport> transport, foundation::OperationQueue &queue,
+                             QWidget *parent = nullptr);
+    ~SocialMainViewController() override;
+
+    NoteDisplayState noteDisplayState() const { return m_state; }
+    // Chooses a list and reads it from its first page; `search` shows the search screen instead (the
+    // feed keeps its rows).
+    void showList(NoteDisplayState state);
+
+    // The signed-in user's profile record; until it is known there are no profile or requests screens.
+    void setViewerUserRecordName(const QString &userRecordName);
+    // The side panel: a user's profile, or the follow requests waiting for the signed-in user.
+    void showUserProfile(const QString &userRecordName);
+    void showRequestsPanel();
+    void showCommentsPanel(const QString &noteRecordName);
+    void closePanel();
+    QWidget *panel() const;
+
+    CommunityFeed &feed() const { return *m_feed; }
+    CommunityProfile *profile() const { return m_profile.get(); }
+    FollowRequests *requests() const { return m_requests.get(); }
+    SocialProfileViewController *profileView() const { return m_profileView; }
+    SocialRequestsViewController *requestsView() const { return m_requestsView; }
+    CommunityComments *comments() const { return m_comments.get(); }
+    SocialCommentsViewController *commentsView() const { return m_commentsView; }
+    QToolButton *toolRequests() const { return m_toolRequests; }
+    QToolButton *toolOwnProfile() const { return m_toolOwnProfile; }
+    CommunitySearch &search() const { return *m_search; }
+    SocialSearchViewController *searchView() const { return m_searchView; }
+    QToolButton *toolSearch() const { return m_toolSearch; }
+    SocialNoteViewController *noteView() const { return m_noteView; }
+    QToolButton *toolLatest() const { return m_toolLatest; }
+    QToolButton *toolOurFavs() const { return m_toolOurFavs; }
+
+private:
+    std::unique_ptr<CommunityFeed> m_feed;
+    std::unique_ptr<CommunitySearch> m_search;
+    QStackedWidget *m_pages = nullptr;
+    SocialNoteViewController *m_noteView = nullptr;
+    SocialSearchViewController *m_searchView = nullptr;
+    QToolButton *m_toolSearch = nullptr;
+    QToolButton *m_toolRequests = nullptr;
+    QToolButton *m_toolOwnProfile = nullptr;
+    std::shared_ptr<cloud::ServiceTransport> m_transport;
+    foundation::OperationQueue &m_queue;
+    QString m_viewer;
+    std::unique_ptr<CommunityProfile> m_profile;
+    std::unique_ptr<FollowRequests> m_requests;
+    std::unique_ptr<CommunityComments> m_comments;
+    SocialCommentsViewController *m_commentsView = nullptr;
+    QStackedWidget *m_panel = nullptr;
+    SocialProfileViewController *m_profileView = nullptr;
+    SocialRequestsViewController *m_requestsView = nullptr;
+    QToolButton *m_toolLatest = nullptr;
+    QToolButton *m_toolOurFavs = nullptr;
+    NoteDisplayState m_state = NoteDisplayState::latest;
+};
+
+}  // namespace community::screens

@@ -1,0 +1,186 @@
+#include "community/screens/SocialNoteTableCell.h"
+
+#include "community/screens/FeedTexts.h"
+#include "community/screens/InitialsAvatar.h"
+#include "community/screens/PageThumbnailView.h"
+#include "ui/components/indicators/SkeletonView.h"
+#include "ui/components/views/CircleImageView.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace community::screens {
+
+namespace {
+
+QWidget *placeholderShape(QWidget *parent)
+{
+    auto *shape = new QWidget(parent);
+    shape->setAutoFillBackground(true);
+    shape->setBackgroundRole(QPalette::Mid);
+    return shape;
+}
+
+}  // namespace
+
+SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("socialnotetablecell"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+
+    m_avatar = new components::CircleImageView(this);
+    m_avatar->setFixedSize(kAvatarSize, kAvatarSize);
+    m_owner = new QLabel(this);
+    m_owner->setObjectName(QStringLiteral("owner"));
+    QFont bold = m_owner->font();
+    bold.setBold(true);
+    m_owner->setFont(bold);
+    m_owner->setTextFormat(Qt::RichText);
+    m_owner->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(m_owner, &QLabel::linkActivated, this, [this] {
+        if (!m_ownerRecordName.isEmpty())
+            emit ownerClicked(m_ownerRecordName);
+    });
+    m_ownerDetails = new QLabel(this);
+    m_ownerDetails->setForegroundRole(QPalette::PlaceholderText);
+    m_thumbnail = new PageThumbnailView(this);
+    m_thumbnail->setObjectName(QStringLiteral("thumbnail"));
+    m_thumbnail->setFixedHeight(kThumbnailHeight);
+    m_title = new QLabel(this);
+    m_title->setFont(bold);
+    m_title->setWordWrap(true);
+    m_description = new QLabel(this);
+    m_description->setWordWrap(true);
+    m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_counts = new QLabel(this);
+    m_counts->setForegroundRole(QPalette::PlaceholderText);
+    m_comments = new QPushButton(tr("Comments"), this);
+    m_comments->setFlat(true);
+    connect(m_comments, &QPushButton::clicked, this, [this] {
+        if (!m_noteRecordName.isEmpty())
+            emit commentsClicked(m_noteRecordName);
+    });
+
+    auto *header = new QGridLayout;
+    header->addWidget(m_avatar, 0, 0, 2, 1);
+    header->addWidget(m_owner, 0, 1);
+    header->addWidget(m_ownerDetails, 1, 1);
+    header->setColumnStretch(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addLayout(header);
+    layout->addWidget(m_thumbnail);
+    layout->addWidget(m_title);
+    layout->addWidget(m_description);
+    auto *footer = new QHBoxLayout;
+    footer->addWidget(m_counts, 1);
+    footer->addWidget(m_comments);
+    layout->addLayout(footer);
+
+    // The skeleton lies over the whole row; its shapes stand where the avatar, the name, the page and
+    // the title will be.
+    m_skeleton = new components::SkeletonView(this);
+    m_skeleton->setAutoFillBackground(true);
+    m_skeleton->setBackgroundRole(QPalette::Base);
+    // The avatar's place is round, as the avatar will be.
+    auto *avatarShape = new components::CircleImageView(m_skeleton);
+    avatarShape->setAutoFillBackground(true);
+    avatarShape->setBackgroundRole(QPalette::Mid);
+    m_skeletonShapes.append(avatarShape);
+    for (int i = 0; i < 4; ++i)
+        m_skeletonShapes.append(placeholderShape(m_skeleton));
+}
+
+bool SocialNoteTableCell::isShowingSkeleton() const
+{
+    return m_skeleton->isVisible() && m_skeleton->isAnimating();
+}
+
+void SocialNoteTableCell::configure(const NoteShowing &note)
+{
+    const QString name = note.username.value_or(QString());
+    QImage photo = note.userphoto.value_or(QImage());
+    if (photo.isNull() && note.username)
+        photo = initialsAvatar(name, kAvatarSize * 2);
+    m_avatar->setImage(photo);
+    m_avatar->layoutSubviews();
+    m_ownerRecordName = note.userrecordname;
+    m_noteRecordName = note.noterecordname;
+    m_ownerName = name;
+    showOwnerName();
+    QStringList details;
+    if (note.username)
+        details << countOf(note.userposts, tr("Note"), tr("Notes"));
+    details << publishedAgo(note.noteDateUploaded, QDateTime::currentDateTimeUtc());
+    if (note.isEditorsChoice)
+        details << tr("Our Favs");
+    details.removeAll(QString());
+    m_ownerDetails->setText(details.join(QStringLiteral(" · ")));
+    m_title->setText(note.notename.isEmpty() ? tr("Untitled note") : note.notename);
+    m_description->setText(note.notedescription);
+    m_description->setVisible(!note.notedescription.isEmpty());
+    m_counts->setText(QStringList{countOf(note.notelikescount, tr("like"), tr("likes")),
+                                  countOf(note.notecommentscount, tr("comment"), tr("comments")),
+                                  countOf(note.notepagecount, tr("page"), tr("pages"))}
+                          .join(QStringLiteral(" · ")));
+    m_thumbnail->setImage(note.firstPageThumbnail);
+    m_thumbnail->setPlaceholderText(note.firstPageThumbDownloaded ? tr("No preview") : QString());
+
+    if (!note.isComplete()) {
+        m_skeleton->show();
+        m_skeleton->raise();
+        layoutSkeleton();
+        if (!m_skeleton->isAnimating()) {
+            m_skeleton->setMaskingViews(m_skeletonShapes);
+            m_skeleton->startAnimating();
+        }
+    } else if (m_skeleton->isVisible() || m_skeleton->isAnimating()) {
+        m_skeleton->stopAnimating();
+        m_skeleton->hide();
+    }
+}
+
+void SocialNoteTableCell::layoutSkeleton()
+{
+    m_skeleton->setGeometry(rect());
+    const int left = 12, top = 12, width = std::max(40, this->width() - 24);
+    m_skeletonShapes[0]->setGeometry(left, top, kAvatarSize, kAvatarSize);
+    static_cast<components::CircleImageView *>(m_skeletonShapes[0])->layoutSubviews();
+    m_skeletonShapes[1]->setGeometry(left + kAvatarSize + 8, top + 4, width / 3, 12);
+    m_skeletonShapes[2]->setGeometry(left + kAvatarSize + 8, top + 24, width / 5, 10);
+    m_skeletonShapes[3]->setGeometry(left, top + kAvatarSize + 8, width, kThumbnailHeight);
+    m_skeletonShapes[4]->setGeometry(left, top + kAvatarSize + kThumbnailHeight + 18, width * 2 / 3, 14);
+    if (m_skeleton->isAnimating())
+        m_skeleton->setMaskingViews(m_skeletonShapes);
+}
+
+void SocialNoteTableCell::showOwnerName()
+{
+    // The name opens the owner's profile; the link keeps the text's own colour (of the look in force),
+    // so it reads as a name.
+    m_owner->setText(m_ownerName.isEmpty() ? QString()
+                                           : QStringLiteral("<a href=\"profile\" style=\"text-decoration:none; color:%1\">%2</a>")
+                                                 .arg(palette().color(QPalette::Text).name(), m_ownerName.toHtmlEscaped()));
+}
+
+void SocialNoteTableCell::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_owner)  // also sent while the row is being built
+        showOwnerName();
+}
+
+void SocialNoteTableCell::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (m_skeleton->isVisible())
+        layoutSkeleton();
+}
+
+}  // namespace community::screens

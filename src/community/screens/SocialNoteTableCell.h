@@ -1,0 +1,65 @@
+#pragma once
+
+#include "community/screens/NoteShowing.h"
+
+#include <QFrame>
+
+class QLabel;
+class QPushButton;
+
+namespace components {
+class CircleImageView;
+class SkeletonView;
+}
+
+namespace community::screens {
+class PageThumbnailView;
+}
+
+namespace community::screens {
+
+// One row of the feed: the owner's picture, name and number of notes, the note's age, its first page,
+// its title and description and its counts. A loading skeleton runs over the row until the row is
+// complete (owner and first page looked up), and ends then.
+class SocialNoteTableCell : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kAvatarSize = 40;
+    static constexpr int kThumbnailHeight = 220;
+
+    explicit SocialNoteTableCell(QWidget *parent = nullptr);
+
+    void configure(const NoteShowing &note);
+    bool isShowingSkeleton() const;
+    PageThumbnailView *thumbnail() const { return m_thumbnail; }
+    QPushButton *commentsButton() const { return m_comments; }
+
+signals:
+    // The owner's name was clicked.
+    void ownerClicked(const QString &userRecordName);
+    void commentsClicked(const QString &noteRecordName);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void layoutSkeleton();
+    void showOwnerName();
+
+    components::CircleImageView *m_avatar = nullptr;
+    QLabel *m_owner = nullptr;
+    QLabel *m_ownerDetails = nullptr;
+    PageThumbnailView *m_thumbnail = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_description = nullptr;
+    QLabel *m_counts = nullptr;
+    QPushButton *m_comments = nullptr;
+    QString m_noteRecordName;
+    components::SkeletonView *m_skeleton = nullptr;
+    QList<QWidget *> m_skeletonShapes;
+    QString m_ownerRecordName;
+    QString m_ownerName;
+};
+
+}  // namespace community::screens

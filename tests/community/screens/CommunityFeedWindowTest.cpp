@@ -1,0 +1,132 @@
+// The community pane in a window: rows with their pages, skeletons that end, the service line, both
+// looks and two window sizes. Screenshots are written for a person to look at.
+#include "CommunityScreensFixture.h"
+#include "community/screens/CommunityFeed.h"
+#include "community/screens/PageThumbnailView.h"
+#include "community/screens/ServiceProblem.h"
+#include "community/screens/SocialMainViewController.h"
+#include "community/screens/SocialNoteTableCell.h"
+#include "community/screens/SocialNoteViewController.h"
+#include "support/Screenshot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace communitytest {
+namespace {
+
+using community::screens::NoteShowing;
+using community::screens::SocialMainViewController;
+using community::screens::SocialNoteTableCell;
+
+TEST(SocialNoteTableCell, TheSkeletonRunsUntilTheRowIsCompleteAndEndsThen)
+{
+    NoteShowing row;
+    row.noterecordname = QStringLiteral("Note.1");
+    row.notename = QStringLiteral("Orbits");
+    const struct {
+        const char *what;
+        bool owner, thumbnailEnded, skeleton;
+    } steps[] = {
+        {"nothing looked up yet", false, false, true},
+        {"the owner, not the page", true, false, true},
+        {"the page looked up too, without a picture", true, true, false},
+    };
+    SocialNoteTableCell cell;
+    cell.resize(500, 400);
+    cell.show();
+    for (const auto &step : steps) {
+        if (step.owner) {
+            row.username = QStringLiteral("ada");
+            row.userphoto = QImage();
+        }
+        if (step.thumbnailEnded)
+            row.firstPageThumbDownloaded = false;
+        cell.configure(row);
+        EXPECT_EQ(cell.isShowingSkeleton(), step.skeleton) << step.what;
+        if (!step.owner)
+            testsupport::saveWindowScreenshot(&cell, QStringLiteral("community_feed_row_loading"));
+    }
+    // A row shown again incomplete (a reused row) loads again.
+    cell.configure(NoteShowing{});
+    EXPECT_TRUE(cell.isShowingSkeleton());
+}
+
+class CommunityFeedWindowTest : public CommunityScreensFixture {
+protected:
+    static bool rowsDone(const SocialMainViewController &screen, int rows)
+    {
+        const auto *view = screen.noteView();
+        if (view->rowCount() != rows || screen.feed().isFetching())
+            return false;
+        for (int i = 0; i < rows; ++i)
+            if (view->cellAt(i)->isShowingSkeleton())
+                return false;
+        return true;
+    }
+};
+
+TEST_F(CommunityFeedWindowTest, RowsShowTheirPagesInBothLooksAndTheServiceLineComesAndGoes)
+{
+    seed(2, 1);
+    publishNoteWithPage(m_users[0], QStringLiteral("Rings of Saturn"));
+    publishNoteWithPage(m_users[1], QStringLiteral("Moons of Jupiter"));
+    SocialMainViewController screen(m_transport, m_queue);
+    screen.feed().setRetryInterval(150);
+    screen.resize(1920, 1080);
+    screen.show();
+    screen.showList(SocialMainViewController::NoteDisplayState::latest);
+    ASSERT_TRUE(waitFor([&] { return rowsDone(screen, 4); })) << screen.noteView()->rowCount();
+    EXPECT_FALSE(screen.noteView()->problemLabel()->isVisible());
+    EXPECT_FALSE(screen.noteView()->emptyLabel()->isVisible());
+    // The newest row shows its page.
+    // The newest row shows its whole page inside the row's picture.
+    const auto *thumbnail = screen.noteView()->cellAt(0)->thumbnail();
+    ASSERT_TRUE(thumbnail->hasImage());
+    EXPECT_TRUE(thumbnail->rect().contains(thumbnail->imageRect()));
+    EXPECT_GT(thumbnail->imageRect().height(), thumbnail->height() * 9 / 10);
+    EXPECT_FALSE(screen.noteView()->cellAt(3)->thumbnail()->hasImage()) << "a seeded note without a PDF page";
+
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        screen.resize(1920, 1080);
+        EXPECT_FALSE(testsupport::saveWindowScreenshot(&screen, QStringLiteral("community_feed_wide_") + suffix).isEmpty());
+        screen.resize(420, 900);
+        EXPECT_FALSE(testsupport::saveWindowScreenshot(&screen, QStringLiteral("community_feed_narrow_") + suffix).isEmpty());
+    });
+
+    stopService();
+    screen.toolOurFavs()->click();
+    ASSERT_TRUE(waitFor([&] { return screen.noteView()->problemLabel()->isVisible(); }));
+    EXPECT_EQ(screen.noteView()->problemLabel()->text(), QString::fromUtf8(community::screens::kServiceAwayText));
+    EXPECT_FALSE(screen.noteView()->emptyLabel()->isVisible()) << "an unreachable list is not an empty one";
+    testsupport::saveWindowScreenshot(&screen, QStringLiteral("community_feed_service_away"));
+
+    restartService();
+    ASSERT_TRUE(waitFor([&] { return !screen.noteView()->problemLabel()->isVisible() && !screen.feed().isFetching(); }));
+    // No editors' choices: the list says it is empty.
+    EXPECT_EQ(screen.noteView()->rowCount(), 0);
+    EXPECT_TRUE(screen.noteView()->emptyLabel()->isVisible());
+    screen.toolLatest()->click();
+    ASSERT_TRUE(waitFor([&] { return rowsDone(screen, 4); }));
+}
+
+TEST_F(CommunityFeedWindowTest, ScrollingToTheEndReadsTheNextPages)
+{
+    seed(3, 4);  // 12 notes, pages of 5
+    SocialMainViewController screen(m_transport, m_queue);
+    screen.resize(800, 700);
+    screen.show();
+    screen.showList(SocialMainViewController::NoteDisplayState::latest);
+    ASSERT_TRUE(waitFor([&] { return rowsDone(screen, 5); }));
+    auto *bar = screen.noteView()->verticalScrollBar();
+    for (int rows : {10, 12}) {
+        bar->setValue(bar->maximum());
+        ASSERT_TRUE(waitFor([&] { return rowsDone(screen, rows); })) << rows;
+    }
+    EXPECT_FALSE(screen.feed().hasMorePages());
+}
+
+}  // namespace
+}  // namespace communitytest

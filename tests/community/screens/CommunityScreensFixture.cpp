@@ -1,0 +1,118 @@
+#include "CommunityScreensFixture.h"
+
+#include "community/PublishNoteOperation.h"
+#include "platform/cloud/ServiceEndpoint.h"
+#include "platform/cloud/ServiceTransport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QThread>
+#include <QUuid>
+
+namespace communitytest {
+
+void CommunityScreensFixture::SetUp()
+{
+    m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_data.path(), QString());
+    ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+    m_seeder = std::make_unique<CommunitySeeder>(m_service->port());
+    m_queue.setMaxConcurrentOperationCount(4);
+}
+
+void CommunityScreensFixture::TearDown()
+{
+    m_queue.cancelAllOperations();
+    m_queue.waitUntilAllOperationsAreFinished();
+    // Answers already posted to the main thread are let through before the feed goes.
+    QCoreApplication::processEvents();
+}
+
+void CommunityScreensFixture::seed(int users, int notesEach)
+{
+    m_users = m_seeder->seed(QStringLiteral("writer"), users, notesEach);
+    ASSERT_EQ(m_users.size(), users);
+    m_viewer = m_seeder->makeUser(QStringLiteral("viewer"));
+    ASSERT_TRUE(m_viewer);
+    m_endpoint = std::make_shared<cloud::ServiceEndpoint>();
+    m_endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
+    m_endpoint->setSendingAllowed(true);
+    m_endpoint->setSessionToken(m_viewer->token);
+    m_transport = std::make_shared<cloud::ServiceTransport>(m_endpoint);
+}
+
+QString CommunityScreensFixture::publishNoteWithPage(const SeededUser &owner, const QString &title)
+{
+    const QString pdfPath = m_data.filePath(QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".pdf"));
+    {
+        QPdfWriter writer(pdfPath);
+        writer.setPageSize(QPageSize(QPageSize::A5));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(0, 0, writer.width(), writer.height() / 3), QColor(40, 110, 200));
+        painter.setFont(QFont(QStringLiteral("Sans"), 28));
+        painter.drawText(QRect(0, writer.height() / 3, writer.width(), writer.height() / 3), Qt::AlignCenter, title);
+    }
+    const cloud::RecordZoneID zone = cloud::RecordZoneID::defaultZone();
+    const QString note = QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    auto parentField = [&](cloud::Record &record, const QString &parent) {
+        record.setValue(QStringLiteral("parent"),
+                        cloud::RecordScalar{cloud::Reference{cloud::RecordID{parent, zone}, cloud::Reference::Action::DeleteSelf}});
+    };
+    QList<cloud::Record> records;
+    cloud::Record root(QStringLiteral("Note"), cloud::RecordID{note, zone});
+    root.setValue(QStringLiteral("snnotename"), cloud::RecordScalar{title});
+    root.setValue(QStringLiteral("snpagescount"), cloud::RecordScalar{cloud::RecordNumber{qint64(1)}});
+    parentField(root, owner.userRecordName);
+    records.append(root);
+    cloud::Record group(QStringLiteral("PDFSliceGroup"), cloud::RecordID{note + QStringLiteral(".g"), zone});
+    parentField(group, note);
+    records.append(group);
+    cloud::Record slice(QStringLiteral("PDFSlice"), cloud::RecordID{note + QStringLiteral(".g.0"), zone});
+    slice.setValue(QStringLiteral("pageindex"), cloud::RecordScalar{cloud::RecordNumber{qint64(0)}});
+    slice.setValue(QStringLiteral("pdfdata"), cloud::RecordScalar{cloud::Asset{pdfPath}});
+    parentField(slice, group.recordID().recordName);
+    records.append(slice);
+
+    auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
+    endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
+    endpoint->setSendingAllowed(true);
+    endpoint->setSessionToken(owner.token);
+    // Kept by the fixture: a transport let go on its own network thread cannot stop that thread.
+    m_otherTransports.push_back(std::make_shared<cloud::ServiceTransport>(endpoint));
+    auto publish = std::make_shared<community::PublishNoteOperation>(m_otherTransports.back(), records,
+                                                                     QStringLiteral("A page of %1 #rings").arg(title));
+    m_queue.addOperation(publish);
+    publish->waitUntilFinished();
+    EXPECT_FALSE(publish->error()) << (publish->error() ? publish->error()->message.toStdString() : std::string());
+    return note;
+}
+
+void CommunityScreensFixture::stopService()
+{
+    m_service->stop();
+}
+
+void CommunityScreensFixture::restartService()
+{
+    m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_data.path(), QString());
+    ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+    m_endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
+}
+
+bool CommunityScreensFixture::waitFor(const std::function<bool()> &done, double seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > seconds * 1000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+}  // namespace communitytest

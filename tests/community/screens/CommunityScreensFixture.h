@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CommunitySeeder.h"
+#include "platform/cloud/Record.h"
+#include "platform/foundation/OperationQueue.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace cloud {
+class ServiceEndpoint;
+class ServiceTransport;
+}
+
+namespace communitytest {
+
+// A record service of the test's own with a few seeded users, and a signed-in client of one of them.
+class CommunityScreensFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Seeds `users` users with `notesEach` notes each; the viewer is a user of its own without notes.
+    void seed(int users, int notesEach);
+    // Publishes a one-page note whose page is a real PDF, as the upload screen does.
+    QString publishNoteWithPage(const SeededUser &owner, const QString &title);
+
+    // The service goes away (SIGTERM) and comes back on a new port; the client's endpoint follows.
+    void stopService();
+    void restartService();
+
+    // Lets queued answers arrive until `done` holds or `seconds` pass.
+    static bool waitFor(const std::function<bool()> &done, double seconds = 20);
+
+    QTemporaryDir m_data;
+    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    std::unique_ptr<CommunitySeeder> m_seeder;
+    QList<SeededUser> m_users;
+    std::optional<SeededUser> m_viewer;
+    std::shared_ptr<cloud::ServiceEndpoint> m_endpoint;
+    std::shared_ptr<cloud::ServiceTransport> m_transport;
+    std::vector<std::shared_ptr<cloud::ServiceTransport>> m_otherTransports;
+    foundation::OperationQueue m_queue;
+};
+
+}  // namespace communitytest
