@@ -1461,6 +1461,15 @@ void MainWindow::addPeople(const store::ObjectID &id)
         m_peopleSharing->addPeople(note);
 }
 
+void MainWindow::addPeopleToFolder(const store::ObjectID &id)
+{
+    if (!m_peopleSharing)
+        return;
+    auto found = m_manager.mainThreadManagedObjectContext()->existingObjectWithID(id);
+    if (auto folder = found.ok() ? std::dynamic_pointer_cast<persistence::Folder>(found.value()) : nullptr)
+        m_peopleSharing->addPeopleToFolder(folder);
+}
+
 void MainWindow::stopSharing(const store::ObjectID &id)
 {
     mainwindow::stopSharing(noteWithID(m_manager, id), m_peopleSharing, m_prompts.alert);

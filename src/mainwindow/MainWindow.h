@@ -134,6 +134,7 @@ public:
     void setCommunityServices(CommunityServices *community) { m_community = community; }
     bool canShareWithPeople() const override { return m_peopleSharing != nullptr; }
     void addPeople(const store::ObjectID &note) override;
+    void addPeopleToFolder(const store::ObjectID &folder) override;
     void stopSharing(const store::ObjectID &note) override;
     // Sharing with other people (not owned; none: neither "Add People" nor "Stop Sharing" is offered).
     void setPeopleSharingServices(PeopleSharingServices *sharing) { m_peopleSharing = sharing; }

@@ -90,6 +90,7 @@ public:
     // offered; and the commands themselves (`addPeople`, `stopSharing`: "Stop Sharing failed." on error).
     virtual bool canShareWithPeople() const { return false; }
     virtual void addPeople(const store::ObjectID &note) { (void)note; }
+    virtual void addPeopleToFolder(const store::ObjectID &folder) { (void)folder; }
     virtual void stopSharing(const store::ObjectID &note) { (void)note; }
     virtual persistence::PersistenceManager &persistenceManager() = 0;
     virtual foundation::UserDefaults &userDefaults() = 0;

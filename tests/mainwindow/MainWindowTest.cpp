@@ -10,6 +10,7 @@
 #include "mainwindow/GuideDocument.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ShareJob.h"
+#include "mainwindow/services/PeopleSharing.h"
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "persistence/pdfstorage/PDFImportState.h"
@@ -718,6 +719,46 @@ TEST_F(MainWindowTest, SharingAProtectedDocumentAsksWhetherToKeepItsProtection)
     EXPECT_EQ(shareAnswering(1, QStringLiteral("removed.pdf")), std::optional<bool>(false));
     EXPECT_EQ(shareAnswering(2, QStringLiteral("cancelled.pdf")), std::nullopt) << "nothing is written";
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+}
+
+// The library grid's "Add People" reaches the window's people sharing for a folder (shared with
+// everything filed in it) as for a document; without a sharing service it does nothing.
+class FolderRecordingPeopleSharing : public PeopleSharingServices {
+public:
+    void addPeople(const std::shared_ptr<persistence::Note> &note) override { added << note->recordName().value_or(QString()); }
+    void addPeopleToFolder(const std::shared_ptr<persistence::Folder> &folder) override
+    {
+        added << QStringLiteral("folder:") + folder->recordName().value_or(QString());
+    }
+    void stopSharing(const std::shared_ptr<persistence::Note> &, std::function<void(bool)> done) override { done(true); }
+    QStringList added;
+};
+
+TEST_F(MainWindowTest, TheGridsAddPeopleSharesAFolderOrADocumentThroughTheWindow)
+{
+    auto &factories = manager->factories();
+    auto folder = factories.createFolder(nullptr, QStringLiteral("Trip"), context(), false, QStringLiteral("folder"), 1, 2);
+    ASSERT_TRUE(context().assignObject(folder, manager->cloudPersistentStore()).ok());
+    auto note = factories.createNote(factories.availableFolderGroup(folder, context(), false, manager->cloudPersistentStore()), context(), false);
+    std::optional<bool> saved;
+    manager->saveBackgroundManagedObjectContext(manager->mainThreadManagedObjectContext(), false, {}, {},
+                                                [&](const persistence::Result<void> &result) { saved = result.ok(); });
+    ASSERT_TRUE(test::spinUntil([&] { return saved.has_value() && manager->isPrivateObjectSaving() == 0; }));
+    ASSERT_TRUE(*saved);
+
+    makeWindow(app::pdfFlavour());
+    auto *grid = window->findChild<library::IconViewController *>();
+    ASSERT_NE(grid, nullptr);
+    // Without a sharing service: nothing happens, nothing is shown.
+    emit grid->addPeopleRequested(folder);
+    EXPECT_TRUE(alerts.isEmpty());
+
+    FolderRecordingPeopleSharing sharing;
+    window->setPeopleSharingServices(&sharing);
+    emit grid->addPeopleRequested(folder);
+    emit grid->addPeopleRequested(note);
+    EXPECT_EQ(sharing.added, (QStringList{QStringLiteral("folder:") + *folder->recordName(), *note->recordName()}));
+    window->setPeopleSharingServices(nullptr);
 }
 
 }  // namespace

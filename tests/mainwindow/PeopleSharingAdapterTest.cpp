@@ -122,4 +122,56 @@ TEST_F(PeopleSharingAdapterTest, StopSharingMovesTheSharedNoteBack)
     EXPECT_EQ(stopped, std::optional<bool>(true));
 }
 
+TEST_F(PeopleSharingAdapterTest, AddPeopleOnAFolderSharesItWithEverythingFiledInIt)
+{
+    QString folderName, noteName;
+    m_owner->write([&](store::ManagedObjectContext &context) {
+        auto &factories = m_owner->persistence->factories();
+        auto folder = factories.createFolder(nullptr, QStringLiteral("Holidays"), context, false, QStringLiteral("folder"), 1, 2);
+        ASSERT_TRUE(context.assignObject(folder, m_owner->persistence->cloudPersistentStore()).ok());
+        folderName = *folder->recordName();
+        auto note = factories.createNote(factories.availableFolderGroup(folder, context, false, m_owner->persistence->cloudPersistentStore()),
+                                         context, false);
+        note->setName(QStringLiteral("Packing list"));
+        noteName = *note->recordName();
+    });
+    std::shared_ptr<persistence::Folder> folder;
+    auto context = m_owner->persistence->newWritingContext();
+    context->performAndWait([&] {
+        const auto found = persistence::fetchObjects(QStringLiteral("Folder"), persistence::predicateFor(QStringLiteral("recordName = %@"), {folderName}),
+                                                     *context, m_owner->persistence->cloudPersistentStore());
+        folder = found.size() == 1 ? std::dynamic_pointer_cast<persistence::Folder>(found.first()) : nullptr;
+    });
+    ASSERT_TRUE(folder);
+    mainwindow::PeopleSharingAdapter adapter(*m_owner->shares, *m_owner->persistence, &m_window,
+                                             [this](const QString &, const QString &message) { m_alerts << message; });
+    adapter.addPeopleToFolder(folder);
+    mainwindow::SharingSheet *sheet = sheetOf(adapter);
+    ASSERT_TRUE(sheet);
+    auto *model = sheet->findChild<mainwindow::SharingSheetModel *>();
+    ASSERT_TRUE(model->ready()) << model->status().toStdString();
+    const QString root = model->share()->rootRecordName;
+    EXPECT_TRUE(root.startsWith(folderName)) << root.toStdString();
+    EXPECT_EQ(copiesOf(noteName).size(), 1);
+    EXPECT_TRUE(copiesOf(noteName).value(0).startsWith(QStringLiteral("shared:"))) << "the folder's note went into the share with it";
+    sheet->accept();
+
+    // The participant, invited and accepting, has the folder and its note.
+    const TokenAnswer invitation = invite(model->share()->shareName, cloud::SharePermission::ReadOnly);
+    ASSERT_TRUE(invitation.error.isEmpty()) << invitation.error.toStdString();
+    const ShareAnswer accepted = accept(*m_participant, invitation.token);
+    ASSERT_TRUE(accepted.error.isEmpty()) << accepted.error.toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        bool there = false;
+        m_participant->read([&](store::ManagedObjectContext &reading) {
+            const auto found = persistence::fetchObjects(QStringLiteral("Note"), persistence::predicateFor(QStringLiteral("recordName BEGINSWITH %@"), {noteName}),
+                                                         reading, m_participant->persistence->sharedPersistentStore());
+            there = found.size() == 1 && m_participant->find<persistence::Folder>(reading, root);
+        });
+        return there;
+    }, 60s));
+    EXPECT_TRUE(m_alerts.isEmpty()) << m_alerts.join(u'|').toStdString();
+}
+
 }  // namespace

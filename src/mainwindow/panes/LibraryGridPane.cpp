@@ -42,6 +42,14 @@ LibraryGridPane::LibraryGridPane(MainWindowServices &services)
                          if (note)
                              m_services.convertToWord(note->objectID(), false);
                      });
+    // "Add People" on a document or a folder: the window shares it (a folder with everything filed in it).
+    QObject::connect(m_grid, &library::IconViewController::addPeopleRequested, m_grid,
+                     [this](const std::shared_ptr<persistence::CoreObject> &item) {
+                         if (std::dynamic_pointer_cast<persistence::Folder>(item))
+                             m_services.addPeopleToFolder(item->objectID());
+                         else if (std::dynamic_pointer_cast<persistence::Note>(item))
+                             m_services.addPeople(item->objectID());
+                     });
     QObject::connect(m_grid, &library::IconViewController::shareRequested, m_grid,
                      [this](const QList<std::shared_ptr<persistence::Note>> &notes) {
                          QList<store::ObjectID> ids;

@@ -6,6 +6,7 @@
 #include <memory>
 
 namespace persistence {
+class Folder;
 class Note;
 }
 
@@ -21,6 +22,8 @@ public:
     // Checks the sharing rules (owner only, nothing shared inside or above, an account), reports a broken
     // rule itself, and otherwise starts sharing the note with other people.
     virtual void addPeople(const std::shared_ptr<persistence::Note> &note) = 0;
+    // The same for a folder and everything filed in it (a service that shares notes only ignores it).
+    virtual void addPeopleToFolder(const std::shared_ptr<persistence::Folder> &folder) { (void)folder; }
     // Stops sharing the note (a share joined from another user is left); `done` gets whether it worked,
     // on the main thread.
     virtual void stopSharing(const std::shared_ptr<persistence::Note> &note, std::function<void(bool ok)> done) = 0;

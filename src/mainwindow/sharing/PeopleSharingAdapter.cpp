@@ -2,6 +2,7 @@
 
 #include "mainwindow/sharing/SharingSheet.h"
 #include "mainwindow/sharing/SharingSheetModel.h"
+#include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/StoreMoves.h"
@@ -29,24 +30,35 @@ PeopleSharingAdapter::~PeopleSharingAdapter()
 
 void PeopleSharingAdapter::addPeople(const std::shared_ptr<persistence::Note> &note)
 {
-    if (!note || !note->recordName())
+    if (note)
+        addPeopleTo(note, note->name().value_or(QObject::tr("Untitled")));
+}
+
+void PeopleSharingAdapter::addPeopleToFolder(const std::shared_ptr<persistence::Folder> &folder)
+{
+    if (folder)
+        addPeopleTo(folder, folder->name().value_or(QObject::tr("Untitled")));
+}
+
+void PeopleSharingAdapter::addPeopleTo(const std::shared_ptr<persistence::CoreObject> &item, const QString &title)
+{
+    if (!item || !item->recordName())
         return;
-    const persistence::SharingState state = note->sharingState();
+    const persistence::SharingState state = item->sharingState();
     if (state == persistence::SharingState::InsideShare) {
         if (m_alert)
             m_alert(QObject::tr("Error"), QObject::tr("You can't collaborate this Note because parent Folder is already collaborated"));
         return;
     }
-    const QString title = note->name().value_or(QObject::tr("Untitled"));
     if (state != persistence::SharingState::NotShared) {
-        openSheet(*note->recordName(), title, state == persistence::SharingState::JoinedShareRoot);
+        openSheet(*item->recordName(), title, state == persistence::SharingState::JoinedShareRoot);
         return;
     }
-    // Sharing moves the note with everything in it into the shared store, whose changes the sync sends.
+    // Sharing moves the item with everything in it into the shared store, whose changes the sync sends.
     auto context = m_manager.newWritingContext();
     std::weak_ptr<int> alive = m_alive;
     context->performAndWait([&] {
-        persistence::moveToOtherStore(m_manager, note, context, QStringLiteral("Shared"), QStringLiteral("@S"),
+        persistence::moveToOtherStore(m_manager, item, context, QStringLiteral("Shared"), QStringLiteral("@S"),
                                       [this, alive, context, title](std::shared_ptr<persistence::CoreObject> copy) {
                                           const QString name = copy && copy->recordName() ? *copy->recordName() : QString();
                                           foundation::DispatchQueue::main().async([this, alive, name, title] {
@@ -54,7 +66,7 @@ void PeopleSharingAdapter::addPeople(const std::shared_ptr<persistence::Note> &n
                                                   return;
                                               if (name.isEmpty()) {
                                                   if (m_alert)
-                                                      m_alert(QString(), QObject::tr("The note could not be prepared for sharing."));
+                                                      m_alert(QString(), QObject::tr("The item could not be prepared for sharing."));
                                                   return;
                                               }
                                               openSheet(name, title, false);

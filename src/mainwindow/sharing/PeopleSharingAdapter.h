@@ -14,12 +14,14 @@ namespace cloudsync {
 class ShareSession;
 }
 namespace persistence {
+class CoreObject;
 class PersistenceManager;
 }
 
 namespace mainwindow {
 
-// The window's sharing with other people over the sync's ShareSession: "Add People" moves a note of the
+// The window's sharing with other people over the sync's ShareSession: "Add People" moves a note (or a
+// folder with everything filed in it) of the
 // user's own store into the shared store ("@S") and opens its sharing sheet, which uploads it and makes
 // the share (or opens the sheet of a note already shared, as owner or participant). A sheet closed
 // before its share was made, or after sharing stopped, moves the note back ("@P"), so a failed or
@@ -32,6 +34,7 @@ public:
     ~PeopleSharingAdapter() override;
 
     void addPeople(const std::shared_ptr<persistence::Note> &note) override;
+    void addPeopleToFolder(const std::shared_ptr<persistence::Folder> &folder) override;
     void stopSharing(const std::shared_ptr<persistence::Note> &note, std::function<void(bool ok)> done) override;
 
     // Asks for an invitation (or a public link) and accepts it; the shared note arrives with the sync
@@ -43,6 +46,8 @@ public:
     SharingSheet *openSheet() const { return m_sheet; }
 
 private:
+    // "Add People" for a note or a folder: the rules, the move into the shared store, the sheet.
+    void addPeopleTo(const std::shared_ptr<persistence::CoreObject> &item, const QString &title);
     void openSheet(const QString &recordName, const QString &title, bool joined);
     void moveBackIntoCloudStore(const QString &recordName);
 
