@@ -4,6 +4,7 @@
 
 #include "platform/cloud/FetchDatabaseChangesOperation.h"
 #include "platform/cloud/FetchRecordZoneChangesOperation.h"
+#include "platform/cloud/RecordZoneID.h"
 #include "platform/store/SaveMetadata.h"
 
 #include <QDebug>
@@ -13,8 +14,11 @@ namespace cloudsync {
 
 namespace {
 
-// The zone the platform's own mirroring of the "Cloud" store keeps; not ours to read.
-const QString kMirroringZoneName = QStringLiteral("com.apple.coredata.cloudkit.zone");
+// The zone the mirroring of the "Cloud" store keeps, with a change feed of its own; not this fetch's.
+bool isLibraryMirrorZone(const cloud::RecordZoneID &zone)
+{
+    return zone.zoneName == QLatin1String(cloud::kLibraryMirrorZoneName);
+}
 
 QString zoneKey(const cloud::RecordZoneID &zone)
 {
@@ -106,10 +110,12 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchDatabase(FetchedChanges &c
         std::optional<QString> last;
         std::optional<cloud::CloudError> failure;
         fetch->recordZoneWithIDChangedBlock = [&](const cloud::RecordZoneID &zone) {
-            if (zone.zoneName != kMirroringZoneName && !changed.contains(zone))
+            if (!isLibraryMirrorZone(zone) && !changed.contains(zone))
                 changed.append(zone);
         };
         fetch->recordZoneWithIDWasDeletedBlock = [&](const cloud::RecordZoneID &zone) {
+            if (isLibraryMirrorZone(zone))
+                return;
             changed.removeAll(zone);
             if (!deleted.contains(zone))
                 deleted.append(zone);

@@ -35,8 +35,8 @@ namespace cloudsync {
 // the beginning, once per run; what an expired zone had delivered is dropped with it, since the fetch
 // from the beginning sends everything again. Any other failure (the service unreachable, or gone in the
 // middle) ends the run with `error` set; the chain then applies nothing of it. Synchronous: `main`
-// waits for the service; cancelling stops what is on its way. The zone of the platform's own mirroring
-// ("com.apple.coredata.cloudkit.zone") is skipped. A zone fetch that delivers no record for the current
+// waits for the service; cancelling stops what is on its way. The zone of the library mirroring
+// (cloud::kLibraryMirrorZoneName), changed or deleted, is skipped. A zone fetch that delivers no record for the current
 // stall wait is cancelled and made again from the stored tokens (what it had delivered comes again).
 // Every stall counts once toward `stalls()`.
 class FetchRecordChangesForCloudKitZoneOperation : public foundation::Operation {
