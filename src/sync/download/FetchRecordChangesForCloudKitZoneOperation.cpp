@@ -10,6 +10,8 @@
 #include <QDebug>
 #include <QSet>
 
+#include <algorithm>
+
 namespace cloudsync {
 
 namespace {
@@ -42,7 +44,7 @@ FetchedChanges FetchRecordChangesForCloudKitZoneOperation::result() const
 
 std::optional<QString> FetchRecordChangesForCloudKitZoneOperation::storedToken(const QString &key) const
 {
-    auto read = store::readSaveMetadata(*m_dependencies.coordinator, m_dependencies.sharedStore, key);
+    auto read = store::readSaveMetadata(*m_dependencies.coordinator, m_dependencies.store, key);
     if (!read) {
         qWarning().noquote() << "Reading a change token failed: " + read.error().message;
         return std::nullopt;
@@ -81,7 +83,10 @@ void FetchRecordChangesForCloudKitZoneOperation::main()
     qInfo("FetchRecordChangesForCloudKitZoneOperation.main()");
     FetchedChanges changes;
     QList<cloud::RecordZoneID> changedZones;
-    fetchDatabase(changes, changedZones);
+    if (m_dependencies.zone)
+        changedZones = {*m_dependencies.zone};
+    else
+        fetchDatabase(changes, changedZones);
     if (!changes.error && !isCancelled() && !changedZones.isEmpty())
         fetchZones(changes, changedZones);
     if (isCancelled() && !changes.error)
@@ -154,6 +159,17 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchZones(FetchedChanges &chan
     }
 }
 
+bool FetchRecordChangesForCloudKitZoneOperation::isMissingFixedZone(const cloud::CloudError &error) const
+{
+    if (!m_dependencies.zone)
+        return false;
+    if (error.code == cloud::ErrorCode::ZoneNotFound)
+        return true;
+    return error.code == cloud::ErrorCode::PartialFailure && !error.items.isEmpty() &&
+           std::all_of(error.items.cbegin(), error.items.cend(),
+                       [](const cloud::ItemError &item) { return item.code == cloud::ErrorCode::ZoneNotFound; });
+}
+
 bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &changes,
                                                                 const QList<cloud::RecordZoneID> &zones)
 {
@@ -211,6 +227,10 @@ bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &
                 operation->reissueZone(zone, std::nullopt);
             return;
         }
+        if (error && isMissingFixedZone(*error)) {
+            completed.insert(zoneKey(zone));  // not made yet: nothing to bring
+            return;
+        }
         if (error) {
             qWarning().noquote() << "FetchZoneChanges " + error->message;
             if (!failure)
@@ -222,8 +242,10 @@ bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &
     };
     fetch->fetchRecordZoneChangesCompletionBlock = [&](const std::optional<cloud::CloudError> &error) {
         // An expired token handled above is no failure of the whole fetch.
-        if (error && !failure && error->code != cloud::ErrorCode::ChangeTokenExpired)
+        if (error && !failure && error->code != cloud::ErrorCode::ChangeTokenExpired && !isMissingFixedZone(*error))
             failure = error;
+        if (error && isMissingFixedZone(*error))
+            completed.insert(zoneKey(*m_dependencies.zone));  // not made yet: nothing to bring
     };
     const bool ran = runAndWait(fetch);
     if (countdown && countdown->stop() && ran) {

@@ -79,7 +79,7 @@ public:
         // The one zone of the private database every change goes to, whatever its object's owner, with
         // its references pointing into it; deletions are named by record name there (no tombstones are
         // read or cleared). For a store mirrored into a zone of its own. None: each object's own zone.
-        std::optional<cloud::RecordZoneID> zone;
+        std::optional<cloud::RecordZoneID> zone = std::nullopt;
     };
 
     explicit ChangeUploader(Dependencies dependencies);
