@@ -43,6 +43,14 @@ struct Machine {
     std::unique_ptr<foundation::UserDefaults> defaults;
     std::shared_ptr<persistence::PersistenceManager> persistence;
     std::unique_ptr<mainwindow::SyncSetup> sync;
+    // Where the test's documents live: the user's own library ("Cloud", mirrored into its own zone) or
+    // the "Shared" store (the pipeline's).
+    bool ownLibrary = false;
+
+    store::PersistentStore *documents() const
+    {
+        return ownLibrary ? persistence->cloudPersistentStore() : persistence->sharedPersistentStore();
+    }
 
     bool make(const QString &name)
     {
@@ -103,7 +111,7 @@ struct Machine {
         }));
     }
 
-    // Reads the "Shared" store in a context of its own.
+    // Reads the documents' store in a context of its own.
     template <class Read> void read(Read &&reading)
     {
         auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
@@ -114,7 +122,7 @@ struct Machine {
     template <class T> std::shared_ptr<T> find(store::ManagedObjectContext &context, const QString &recordName)
     {
         auto found = persistence::fetchObjects(T::entityName(), persistence::predicateFor(QStringLiteral("recordName = %@"), {recordName}),
-                                               context, persistence->sharedPersistentStore());
+                                               context, documents());
         return found.size() == 1 ? std::dynamic_pointer_cast<T>(found.first()) : nullptr;
     }
 };
@@ -169,6 +177,7 @@ protected:
     std::unique_ptr<Machine> signedInMachine(const QString &name, bool signUp)
     {
         auto machine = std::make_unique<Machine>();
+        machine->ownLibrary = m_ownLibrary;
         EXPECT_TRUE(machine->make(name));
         signIn(*machine, signUp);
         return machine;
@@ -197,7 +206,7 @@ protected:
         machine.read([&](store::ManagedObjectContext &context) {
             const auto folders = persistence::fetchObjects(QStringLiteral("Folder"),
                                                            persistence::predicateFor(QStringLiteral("recordName = %@"), {m_folder}),
-                                                           context, machine.persistence->sharedPersistentStore());
+                                                           context, machine.documents());
             seen.foldersOfThatRecord = int(folders.size());
             if (auto folder = machine.find<persistence::Folder>(context, m_folder)) {
                 seen.folderThere = true;
@@ -281,6 +290,12 @@ protected:
         return notes;
     }
 
+    // The journey of one library on two machines: what A saves appears on B by push; edits made on both
+    // while the service is away meet once it is back, on both, with nothing doubled; a deletion on A is
+    // a deletion on B.
+    void journeyOfOneLibrary();
+
+    bool m_ownLibrary = false;
     QTemporaryDir m_serviceData;
     std::unique_ptr<rsharness::ServiceProcess> m_service;
     QString m_userName;
@@ -291,10 +306,25 @@ protected:
     QString m_stroke;
 };
 
-// The journey of one library on two machines: what A saves appears on B by push; edits made on both
-// while the service is away meet once it is back, on both, with nothing doubled; a deletion on A is a
-// deletion on B.
 TEST_F(LibrarySyncTwoMachinesTest, SavesEditsMadeOfflineAndADeletionReachTheOtherMachine)
+{
+    journeyOfOneLibrary();
+}
+
+// The same journey in the user's own library, saved where the application saves it.
+TEST_F(LibrarySyncTwoMachinesTest, TheUsersOwnLibraryMakesTheSameJourney)
+{
+    m_ownLibrary = true;
+    journeyOfOneLibrary();
+    m_b->read([&](store::ManagedObjectContext &context) {
+        EXPECT_FALSE(persistence::fetchObjects(QStringLiteral("Folder"), persistence::predicateFor(QStringLiteral("recordName = %@"), {m_folder}),
+                                               context, m_b->persistence->sharedPersistentStore())
+                         .size())
+            << "the library stays in its own store";
+    });
+}
+
+void LibrarySyncTwoMachinesTest::journeyOfOneLibrary()
 {
     m_a = signedInMachine(QStringLiteral("machine-a"), true);
     m_b = signedInMachine(QStringLiteral("machine-b"), false);
@@ -304,9 +334,9 @@ TEST_F(LibrarySyncTwoMachinesTest, SavesEditsMadeOfflineAndADeletionReachTheOthe
     m_a->write([&](store::ManagedObjectContext &context) {
         auto &factories = m_a->persistence->factories();
         auto folder = factories.createFolder(nullptr, QStringLiteral("Physics"), context, false, QStringLiteral("folder"), 1, 2);
-        ASSERT_TRUE(context.assignObject(folder, m_a->persistence->sharedPersistentStore()).ok());
+        ASSERT_TRUE(context.assignObject(folder, m_a->documents()).ok());
         m_folder = *folder->recordName();
-        auto note = factories.createNote(factories.availableFolderGroup(folder, context, false, m_a->persistence->sharedPersistentStore()),
+        auto note = factories.createNote(factories.availableFolderGroup(folder, context, false, m_a->documents()),
                                          context, false);
         note->setName(QStringLiteral("Lecture 1"));
         m_note = *note->recordName();

@@ -28,11 +28,12 @@ struct SavedChanges {
     QList<store::ObjectID> sharedModified;
     QList<cloud::RecordID> sharedDeleted;
     QDateTime date;  // the save time
+    bool libraryChanged = false;  // synced objects of the "Cloud" store changed (mirrored from its change log)
 
     bool isEmpty() const
     {
         return privateInserted.isEmpty() && privateModified.isEmpty() && privateDeleted.isEmpty() &&
-               sharedInserted.isEmpty() && sharedModified.isEmpty() && sharedDeleted.isEmpty();
+               sharedInserted.isEmpty() && sharedModified.isEmpty() && sharedDeleted.isEmpty() && !libraryChanged;
     }
 };
 

@@ -85,6 +85,13 @@ SavePlan prepareSave(store::ManagedObjectContext &context, const QDateTime &save
         if (isUploaded(object))
             plan.inserted.append(object);
     }
+    auto isMirrored = [&](const std::shared_ptr<store::ManagedObject> &object) {
+        return placedConfiguration(*object) == QLatin1String(kCloudConfiguration) && uploaded.contains(object->entity()->name());
+    };
+    const QList<std::shared_ptr<store::ManagedObject>> deleted = context.deletedObjects();
+    plan.libraryChanged = std::any_of(inserted.cbegin(), inserted.cend(), isMirrored) ||
+                          std::any_of(updated.cbegin(), updated.cend(), isMirrored) ||
+                          std::any_of(deleted.cbegin(), deleted.cend(), isMirrored);
     for (const auto &object : std::as_const(updated)) {
         if (isUploaded(object) && !recordIDOnly.contains(object.get()))
             plan.updated.append(object);
@@ -153,6 +160,7 @@ SavedChanges splitByDatabase(const SavePlan &plan)
     };
     split(plan.inserted, changes.privateInserted, changes.sharedInserted);
     split(plan.updated, changes.privateModified, changes.sharedModified);
+    changes.libraryChanged = plan.libraryChanged;
     for (const cloud::RecordID &recordID : plan.deletedRecordIDs)
         (recordID.zoneID.isOwnedByCurrentUser() ? changes.privateDeleted : changes.sharedDeleted)
             .append(recordID);

@@ -27,6 +27,9 @@ struct SavePlan {
     QList<std::shared_ptr<store::ManagedObject>> updated;
     // The record IDs of the tombstones inserted by this save, each once.
     QList<cloud::RecordID> deletedRecordIDs;
+    // Whether synced objects of the "Cloud" store (the user's own library, which is mirrored from its
+    // change log) were inserted, updated or deleted.
+    bool libraryChanged = false;
 };
 
 // Prepares the pending changes of `context` for saving, on its queue: gives inserted objects permanent

@@ -18,4 +18,9 @@ RecordZoneID RecordZoneID::defaultZone()
     return {QString::fromLatin1(kDefaultZoneName), QString::fromLatin1(kCurrentUserOwnerName)};
 }
 
+RecordZoneID RecordZoneID::libraryMirror()
+{
+    return {QString::fromLatin1(kLibraryMirrorZoneName), QString::fromLatin1(kCurrentUserOwnerName)};
+}
+
 }  // namespace cloud

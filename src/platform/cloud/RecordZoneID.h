@@ -6,6 +6,9 @@ namespace cloud {
 
 // The zone that holds every record of the private and shared databases.
 inline constexpr const char *kMyZoneName = "myZone";
+// The zone of the private database that the mirroring of the user's own library (the "Cloud" store)
+// keeps; the pipeline of "myZone" leaves it alone, and the mirroring reads and writes nothing else.
+inline constexpr const char *kLibraryMirrorZoneName = "libraryMirror";
 // The zone of the public database, whose record IDs are the record name alone.
 inline constexpr const char *kDefaultZoneName = "_defaultZone";
 // The owner name that stands for the signed-in user in zone IDs.
@@ -25,6 +28,8 @@ struct RecordZoneID {
     static RecordZoneID myZone(const QString &ownerName = {});
     // The public database's default zone, owned by the current user.
     static RecordZoneID defaultZone();
+    // The library mirroring's zone, owned by the current user.
+    static RecordZoneID libraryMirror();
 
     bool isOwnedByCurrentUser() const { return isCurrentUserOwnerName(ownerName); }
 

@@ -4,17 +4,23 @@
 
 #include "platform/cloud/FetchDatabaseChangesOperation.h"
 #include "platform/cloud/FetchRecordZoneChangesOperation.h"
+#include "platform/cloud/RecordZoneID.h"
 #include "platform/store/SaveMetadata.h"
 
 #include <QDebug>
 #include <QSet>
 
+#include <algorithm>
+
 namespace cloudsync {
 
 namespace {
 
-// The zone the platform's own mirroring of the "Cloud" store keeps; not ours to read.
-const QString kMirroringZoneName = QStringLiteral("com.apple.coredata.cloudkit.zone");
+// The zone the mirroring of the "Cloud" store keeps, with a change feed of its own; not this fetch's.
+bool isLibraryMirrorZone(const cloud::RecordZoneID &zone)
+{
+    return zone.zoneName == QLatin1String(cloud::kLibraryMirrorZoneName);
+}
 
 QString zoneKey(const cloud::RecordZoneID &zone)
 {
@@ -38,7 +44,7 @@ FetchedChanges FetchRecordChangesForCloudKitZoneOperation::result() const
 
 std::optional<QString> FetchRecordChangesForCloudKitZoneOperation::storedToken(const QString &key) const
 {
-    auto read = store::readSaveMetadata(*m_dependencies.coordinator, m_dependencies.sharedStore, key);
+    auto read = store::readSaveMetadata(*m_dependencies.coordinator, m_dependencies.store, key);
     if (!read) {
         qWarning().noquote() << "Reading a change token failed: " + read.error().message;
         return std::nullopt;
@@ -77,7 +83,10 @@ void FetchRecordChangesForCloudKitZoneOperation::main()
     qInfo("FetchRecordChangesForCloudKitZoneOperation.main()");
     FetchedChanges changes;
     QList<cloud::RecordZoneID> changedZones;
-    fetchDatabase(changes, changedZones);
+    if (m_dependencies.zone)
+        changedZones = {*m_dependencies.zone};
+    else
+        fetchDatabase(changes, changedZones);
     if (!changes.error && !isCancelled() && !changedZones.isEmpty())
         fetchZones(changes, changedZones);
     if (isCancelled() && !changes.error)
@@ -106,10 +115,12 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchDatabase(FetchedChanges &c
         std::optional<QString> last;
         std::optional<cloud::CloudError> failure;
         fetch->recordZoneWithIDChangedBlock = [&](const cloud::RecordZoneID &zone) {
-            if (zone.zoneName != kMirroringZoneName && !changed.contains(zone))
+            if (!isLibraryMirrorZone(zone) && !changed.contains(zone))
                 changed.append(zone);
         };
         fetch->recordZoneWithIDWasDeletedBlock = [&](const cloud::RecordZoneID &zone) {
+            if (isLibraryMirrorZone(zone))
+                return;
             changed.removeAll(zone);
             if (!deleted.contains(zone))
                 deleted.append(zone);
@@ -146,6 +157,17 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchZones(FetchedChanges &chan
         m_stalls.fetch_add(1);
         m_stallIndex = std::min(m_stallIndex + 1, m_dependencies.stallWaits.size() - 1);
     }
+}
+
+bool FetchRecordChangesForCloudKitZoneOperation::isMissingFixedZone(const cloud::CloudError &error) const
+{
+    if (!m_dependencies.zone)
+        return false;
+    if (error.code == cloud::ErrorCode::ZoneNotFound)
+        return true;
+    return error.code == cloud::ErrorCode::PartialFailure && !error.items.isEmpty() &&
+           std::all_of(error.items.cbegin(), error.items.cend(),
+                       [](const cloud::ItemError &item) { return item.code == cloud::ErrorCode::ZoneNotFound; });
 }
 
 bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &changes,
@@ -205,6 +227,10 @@ bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &
                 operation->reissueZone(zone, std::nullopt);
             return;
         }
+        if (error && isMissingFixedZone(*error)) {
+            completed.insert(zoneKey(zone));  // not made yet: nothing to bring
+            return;
+        }
         if (error) {
             qWarning().noquote() << "FetchZoneChanges " + error->message;
             if (!failure)
@@ -216,8 +242,10 @@ bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &
     };
     fetch->fetchRecordZoneChangesCompletionBlock = [&](const std::optional<cloud::CloudError> &error) {
         // An expired token handled above is no failure of the whole fetch.
-        if (error && !failure && error->code != cloud::ErrorCode::ChangeTokenExpired)
+        if (error && !failure && error->code != cloud::ErrorCode::ChangeTokenExpired && !isMissingFixedZone(*error))
             failure = error;
+        if (error && isMissingFixedZone(*error))
+            completed.insert(zoneKey(*m_dependencies.zone));  // not made yet: nothing to bring
     };
     const bool ran = runAndWait(fetch);
     if (countdown && countdown->stop() && ran) {

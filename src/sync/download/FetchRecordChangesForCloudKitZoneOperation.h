@@ -35,8 +35,8 @@ namespace cloudsync {
 // the beginning, once per run; what an expired zone had delivered is dropped with it, since the fetch
 // from the beginning sends everything again. Any other failure (the service unreachable, or gone in the
 // middle) ends the run with `error` set; the chain then applies nothing of it. Synchronous: `main`
-// waits for the service; cancelling stops what is on its way. The zone of the platform's own mirroring
-// ("com.apple.coredata.cloudkit.zone") is skipped. A zone fetch that delivers no record for the current
+// waits for the service; cancelling stops what is on its way. The zone of the library mirroring
+// (cloud::kLibraryMirrorZoneName), changed or deleted, is skipped. A zone fetch that delivers no record for the current
 // stall wait is cancelled and made again from the stored tokens (what it had delivered comes again).
 // Every stall counts once toward `stalls()`.
 class FetchRecordChangesForCloudKitZoneOperation : public foundation::Operation {
@@ -44,7 +44,7 @@ public:
     struct Dependencies {
         std::shared_ptr<cloud::ServiceTransport> transport;
         store::PersistentStoreCoordinator *coordinator = nullptr;
-        store::PersistentStore *sharedStore = nullptr;
+        store::PersistentStore *store = nullptr;  // where the tokens are kept: the store the fetch is written into
         QString accountScope;
         int zoneResultsLimit = 0;  // records per page of a zone feed; 0: the service's default
         // Where the bytes of the changed records' assets are downloaded to (the folder the record
@@ -54,6 +54,10 @@ public:
         // stored tokens: each stall takes the next wait, the last one over and over.
         std::vector<std::chrono::milliseconds> stallWaits = {std::chrono::seconds(30), std::chrono::seconds(60),
                                                              std::chrono::seconds(690), std::chrono::seconds(120)};
+        // Only this zone's feed, without the database's (a store mirrored into a zone of its own); a
+        // zone the service does not have yet brings nothing, which is no failure. None: every changed
+        // zone of the database.
+        std::optional<cloud::RecordZoneID> zone = std::nullopt;
     };
 
     FetchRecordChangesForCloudKitZoneOperation(Dependencies dependencies, cloud::DatabaseScope database);
@@ -71,6 +75,8 @@ private:
     // Runs one service operation and waits for it; false when this operation was cancelled meanwhile.
     bool runAndWait(const std::shared_ptr<cloud::CloudOperation> &operation);
     std::optional<QString> storedToken(const QString &key) const;
+    // The error says only that the fixed zone (Dependencies::zone) is not on the service yet.
+    bool isMissingFixedZone(const cloud::CloudError &error) const;
     void fetchDatabase(FetchedChanges &changes, QList<cloud::RecordZoneID> &changedZones);
     // One attempt; false when it stalled (nothing of it kept).
     bool fetchZonesOnce(FetchedChanges &changes, const QList<cloud::RecordZoneID> &zones);

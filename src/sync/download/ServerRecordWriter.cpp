@@ -1,11 +1,11 @@
-// Writing a fetch into the "Shared" store. Invariants:
+// Writing a fetch into the "Shared" store (or the store given, mirrored into a zone of its own). Invariants:
 //   (1) One fetch is one save: records, deletions, tokens, base tags and settled change-log entries are
 //       committed together or not at all (store::SaveMetadata).
 //   (2) The local changes are read before the save is planned; a local save that changes an object
 //       this save changes between the two makes the save fail with a merge conflict (merge policy Error),
 //       and the whole decision is taken again from fresh reads.
 //   (3) Nothing this save writes is left in the change log as a local change.
-//   (4) Only objects of the "Shared" store are touched, and only those of the fetched database: the
+//   (4) Only objects of the store written into are touched, and only those of the fetched database: the
 //       user's own (owner absent, empty or the current-user marker) for the private database, the zone
 //       owner's for the shared one.
 #include "sync/download/ServerRecordWriter.h"
@@ -92,7 +92,7 @@ void sortParentsFirst(QList<cloud::Record> &records)
     std::copy(placed.begin(), placed.end(), records.begin());
 }
 
-std::shared_ptr<CoreObject> sharedObject(store::ManagedObjectContext &context, store::PersistentStore *shared,
+std::shared_ptr<CoreObject> storedObject(store::ManagedObjectContext &context, store::PersistentStore *shared,
                                          const QString &entityName, const QString &recordName)
 {
     const auto found = persistence::fetchObjects(entityName, persistence::predicateFor(QStringLiteral("recordName = %@"), {recordName}),
@@ -103,9 +103,10 @@ std::shared_ptr<CoreObject> sharedObject(store::ManagedObjectContext &context, s
 }
 
 // The local changes not yet acknowledged, by record name.
-persistence::Result<QHash<QString, PendingLocalChange>> pendingChanges(persistence::PersistenceManager &manager)
+persistence::Result<QHash<QString, PendingLocalChange>> pendingChanges(persistence::PersistenceManager &manager,
+                                                                      store::PersistentStore *written)
 {
-    store::ChangeLog log(manager.coordinator(), manager.sharedPersistentStore());
+    store::ChangeLog log(manager.coordinator(), written);
     auto entries = log.entriesAfter(0);
     if (!entries)
         return saveError(entries.error().message);
@@ -129,10 +130,10 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                                                                            const FetchedChanges &changes)
 {
     persistence::PersistenceManager &manager = *m_dependencies.manager;
-    store::PersistentStore *shared = manager.sharedPersistentStore();
+    store::PersistentStore *written = m_dependencies.store ? m_dependencies.store : manager.sharedPersistentStore();
     const SyncMetadataKeys keys(m_dependencies.accountScope);
     persistence::RecordMapper mapper(
-        {m_dependencies.deviceID, m_dependencies.assetFolder, shared, &manager.factories()});
+        {m_dependencies.deviceID, m_dependencies.assetFolder, written, &manager.factories()});
 
     // The files the fetch downloaded the assets into are read by the save; they go once it is decided.
     auto removeDownloadedAssets = [&] {
@@ -148,11 +149,11 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
             }
     };
     for (int attempt = 1;; ++attempt) {
-        auto pendingRead = pendingChanges(manager);
+        auto pendingRead = pendingChanges(manager, written);
         if (!pendingRead)
             return pendingRead.error();
         QHash<QString, PendingLocalChange> pending = pendingRead.value();
-        auto tagsRead = store::readSaveMetadataWithPrefix(manager.coordinator(), shared, keys.recordTagPrefix());
+        auto tagsRead = store::readSaveMetadataWithPrefix(manager.coordinator(), written, keys.recordTagPrefix());
         if (!tagsRead)
             return saveError(tagsRead.error().message);
         QHash<QString, QString> baseTags;
@@ -167,7 +168,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
 
         Outcome outcome;
         store::SaveMetadata metadata;
-        metadata.store = shared;
+        metadata.store = written;
         metadata.settlesOwnChanges = true;  // (3)
         std::optional<store::StoreError> failure;
 
@@ -180,7 +181,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
             auto removeWhere = [&](const std::function<bool(const CoreObject &)> &doomed) {
                 for (const QString &entity : allEntityNames()) {
                     const auto objects = persistence::fetchObjects(entity, persistence::predicateFor(QStringLiteral("TRUEPREDICATE")),
-                                                                   *context, shared);
+                                                                   *context, written);
                     for (const auto &each : objects) {
                         auto object = std::dynamic_pointer_cast<CoreObject>(each);
                         if (!object || object->isDeleted() || !doomed(*object))
@@ -205,7 +206,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                     auto it = pending.find(change.recordID.recordName);
                     if (it == pending.end() || it->deleted || change.isDeletion())
                         continue;
-                    if (auto object = sharedObject(*context, shared, change.recordType, change.recordID.recordName))
+                    if (auto object = storedObject(*context, written, change.recordType, change.recordID.recordName))
                         it->lastUpdate = object->lastUpdate();
                 }
                 ChangeReconciler::Plan plan =
@@ -220,12 +221,12 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                         plan.tagWrites.remove(name);
                         continue;
                     }
-                    std::shared_ptr<CoreObject> object = sharedObject(*context, shared, record.recordType(), name);
+                    std::shared_ptr<CoreObject> object = storedObject(*context, written, record.recordType(), name);
                     const bool isNew = !object;
                     if (isNew) {
                         auto inserted = context->insertNewObject(record.recordType());
                         object = inserted ? std::dynamic_pointer_cast<CoreObject>(inserted.value()) : nullptr;
-                        if (!object || !context->assignObject(object, shared).ok()) {
+                        if (!object || !context->assignObject(object, written).ok()) {
                             plan.tagWrites.remove(name);
                             continue;
                         }
@@ -252,7 +253,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                         qWarning().noquote() << "ERROR - unknown managedObjectType: " + id.recordName.section(QLatin1Char('.'), 0, 0);
                         continue;
                     }
-                    if (auto object = sharedObject(*context, shared, *entity, id.recordName)) {
+                    if (auto object = storedObject(*context, written, *entity, id.recordName)) {
                         qInfo().noquote() << "DELETE CORE DATA OBJECT: " + id.recordName;
                         context->deleteObject(object);
                         ++outcome.deleted;

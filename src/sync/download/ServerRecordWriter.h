@@ -12,10 +12,14 @@
 namespace persistence {
 class PersistenceManager;
 }
+namespace store {
+class PersistentStore;
+}
 
 namespace cloudsync {
 
-// Writes one completed fetch into the "Shared" store, reconciled with the local changes not yet
+// Writes one completed fetch into the "Shared" store (or the store given, for a store mirrored into a
+// zone of its own), reconciled with the local changes not yet
 // acknowledged (ChangeReconciler), in ONE save of a root context authored as sync:
 //   - the server records that win, parents first (folders and folder groups by their parent links);
 //   - the deletions: of records deleted on the server, of what lies in a shared zone the user lost
@@ -39,6 +43,8 @@ public:
         QString deviceID;
         QString accountScope;
         QString assetFolder;  // the program's own temporary folder (asset files)
+        // The store written into, whose change log and tokens are read; none: the "Shared" store.
+        store::PersistentStore *store = nullptr;
     };
 
     struct Outcome {

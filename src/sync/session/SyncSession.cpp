@@ -1,5 +1,7 @@
 #include "sync/session/SyncSession.h"
 
+#include "sync/session/LibraryMirror.h"
+
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/cloud/PushClient.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -57,7 +59,20 @@ SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitM
     };
     m_chains = std::make_unique<SyncChains>(std::move(chains));
 
-    m_pipeline->uploadQueued = [this] { report(SyncEvent::Export, QDateTime::currentDateTimeUtc(), std::nullopt); };
+    LibraryMirror::Events mirroring;
+    mirroring.started = [this] { report(SyncEvent::Import, QDateTime::currentDateTimeUtc(), std::nullopt); };
+    mirroring.imported = [this](bool succeeded, const QString &error) {
+        report(SyncEvent::Import, QDateTime::currentDateTimeUtc(), succeeded, error);
+    };
+    mirroring.exported = [this](bool succeeded, const QString &error) {
+        report(SyncEvent::Export, QDateTime::currentDateTimeUtc(), succeeded, error);
+    };
+    m_mirror = std::make_unique<LibraryMirror>(persistence, manager, assetFolder, presenter, std::move(mirroring));
+
+    m_pipeline->uploadQueued = [this] {
+        report(SyncEvent::Export, QDateTime::currentDateTimeUtc(), std::nullopt);
+        m_mirror->sync();  // the same countdown: the library's saves go with the others
+    };
     m_pipeline->uploadFinished = [this, alive](const UploadResult &result) {
         const bool failed = result.outcome == UploadResult::Outcome::Failed;
         const bool unreachable = result.error && result.error->code == cloud::ErrorCode::NetworkFailure;
@@ -74,8 +89,11 @@ SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitM
     m_push = std::make_unique<cloud::PushClient>(manager.transport());
     m_push->hintBlock = [this, alive](const cloud::PushHint &hint) {
         foundation::DispatchQueue::main().async([this, alive, hint] {
-            if (alive.lock())
-                m_chains->handlePush(hint);
+            if (!alive.lock())
+                return;
+            m_chains->handlePush(hint);
+            if (hint.database == cloud::DatabaseScope::Private)
+                m_mirror->sync();
         });
     };
     m_push->connectedBlock = [this, alive](int connectionCount) {
@@ -86,8 +104,10 @@ SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitM
         if (connectionCount <= 1)
             return;  // the first opening follows the start-up's own full sync
         foundation::DispatchQueue::main().async([this, alive] {
-            if (alive.lock())
-                performFullSync();
+            if (!alive.lock())
+                return;
+            performFullSync();
+            m_mirror->sync();
         });
     };
     // The channel closes when the service cannot be reached; it says so again once it is back.
@@ -104,9 +124,11 @@ SyncSession::~SyncSession()
 {
     m_alive.reset();
     m_push->stop();
-    // The pipeline cancels and drains the sync queue, which the chains' operations refer to.
+    m_mirror->cancel();
+    // The pipeline cancels and drains the sync queue, which the chains' and the mirror's operations refer to.
     m_pipeline.reset();
     m_chains.reset();
+    m_mirror.reset();
 }
 
 void SyncSession::start()
@@ -125,6 +147,7 @@ void SyncSession::start()
     });
     m_manager.operationQueue().addOperation(std::make_shared<ProcessServerSubscriptionsOperation>(m_manager, m_defaults));
     performFullSync();
+    m_mirror->sync();
     m_push->start();  // nothing when already open
 }
 

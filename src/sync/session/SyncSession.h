@@ -21,6 +21,7 @@ class PersistenceManager;
 namespace cloudsync {
 
 class CloudKitManager;
+class LibraryMirror;
 class SyncChains;
 class UploadPipeline;
 class UploadProblemPresenter;
@@ -35,6 +36,9 @@ class UploadProblemPresenter;
 //    while it was closed are lost, and what failed to upload meanwhile goes.
 //  - After a failed upload, the next save runs a full sync instead of an upload once the queue is idle.
 //  - The chains' upload step is the uploader over the "Shared" store, for the chain's database only.
+//  - The user's own library (the "Cloud" store) is mirrored into its own zone (LibraryMirror): a round
+//    at the start, after each countdown of saves, on every push hint of the private database and at
+//    every reopening of the channel; its download and upload are the monitor's import and export.
 // Every entry point checks the sync switch and the account (the chains refuse otherwise).
 //
 // Made and used on the main thread; push hints are handed to it there.
@@ -76,6 +80,7 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // main-queue work holds it weakly
     std::unique_ptr<UploadPipeline> m_pipeline;
     std::unique_ptr<SyncChains> m_chains;
+    std::unique_ptr<LibraryMirror> m_mirror;
     std::unique_ptr<cloud::PushClient> m_push;
     SyncMonitor m_monitor;
 };

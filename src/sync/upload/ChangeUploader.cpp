@@ -88,6 +88,42 @@ DatabaseScope databaseOfOwner(const std::optional<QString> &owner)
     return !owner || cloud::isCurrentUserOwnerName(*owner) ? DatabaseScope::Private : DatabaseScope::Shared;
 }
 
+// The reference, moved into `zone`.
+cloud::Reference inZone(cloud::Reference reference, const cloud::RecordZoneID &zone)
+{
+    reference.recordID.zoneID = zone;
+    return reference;
+}
+
+// The record with its ID, parent link and reference fields moved into `zone`. A record already there
+// keeps what the service gave it (its change tag); another one is made anew, as it was never sent.
+cloud::Record placedIn(cloud::Record record, const cloud::RecordZoneID &zone)
+{
+    if (record.recordID().zoneID != zone) {
+        cloud::Record moved(record.recordType(), cloud::RecordID{record.recordID().recordName, zone});
+        for (const QString &key : record.allKeys())
+            moved.setValue(key, *record.value(key));
+        moved.setParent(record.parent());
+        record = std::move(moved);
+    }
+    if (record.parent())
+        record.setParent(inZone(*record.parent(), zone));
+    for (const QString &key : record.allKeys()) {
+        const cloud::RecordValue value = *record.value(key);
+        if (const auto *scalar = std::get_if<cloud::RecordScalar>(&value)) {
+            if (const auto *reference = std::get_if<cloud::Reference>(scalar))
+                record.setValue(key, cloud::RecordScalar{inZone(*reference, zone)});
+        } else if (const auto *list = std::get_if<QList<cloud::RecordScalar>>(&value)) {
+            QList<cloud::RecordScalar> moved = *list;
+            for (cloud::RecordScalar &each : moved)
+                if (const auto *reference = std::get_if<cloud::Reference>(&each))
+                    each = inZone(*reference, zone);
+            record.setValue(key, moved);
+        }
+    }
+    return record;
+}
+
 QString setAsideKey(const store::PersistentStore *store, const PendingObject &object)
 {
     return QStringLiteral("%1|%2|%3").arg(store->filePath(), object.entityName).arg(object.objectID.primaryKey());
@@ -137,6 +173,16 @@ struct ChangeUploader::Run {
     }
 
     DatabaseWork &workFor(DatabaseScope database) { return database == DatabaseScope::Shared ? work[1] : work[0]; }
+    const std::optional<cloud::RecordZoneID> &fixedZone() const { return uploader.m_dependencies.zone; }
+    // Where an object's changes go: its owner's database, or the fixed zone's (private).
+    DatabaseScope databaseOf(const persistence::CoreObject &object) const
+    {
+        return fixedZone() ? DatabaseScope::Private : databaseOfOwner(object.ownername());
+    }
+    cloud::Record placed(cloud::Record record) const
+    {
+        return fixedZone() ? placedIn(std::move(record), *fixedZone()) : record;
+    }
 
     void fail(const cloud::CloudError &error)
     {
@@ -317,7 +363,7 @@ void ChangeUploader::Run::execute()
             break;
     }
     // Tombstones of confirmed deletions go, also after a later batch failed.
-    if (!result.recordNamesSuccessDeleted.isEmpty()) {
+    if (!result.recordNamesSuccessDeleted.isEmpty() && !fixedZone()) {
         auto clear = std::make_shared<ClearDeletedCloudKitObjectsOperation>(manager);
         clear->setDeletedIDs(result.recordNamesSuccessDeleted);
         clear->start();
@@ -366,18 +412,18 @@ bool ChangeUploader::Run::collect()
             }
             Item item;
             item.pending = object;
-            DatabaseWork &database = workFor(databaseOfOwner(found->ownername()));
+            DatabaseWork &database = workFor(databaseOf(*found));
             if (object.inserted) {
-                item.record = mapper.recordFromObject(*found, std::nullopt, false);
+                item.record = placed(mapper.recordFromObject(*found, std::nullopt, false));
                 database.saves.append(std::move(item));
             } else {
-                item.record = cloud::Record(found->recordType(), found->cloudKitRecordID(false));
+                item.record = placed(cloud::Record(found->recordType(), found->cloudKitRecordID(false)));
                 updated.append({std::move(item), found});
             }
         }
         // Deletions are named by their tombstones when the store keeps them (zone and owner).
         QHash<QString, cloud::RecordID> tombstoned;
-        if (!deletedNames.isEmpty()) {
+        if (!deletedNames.isEmpty() && !fixedZone()) {
             const auto tombstones = persistence::fetchObjects<persistence::DeletedCloudKitObject>(
                 persistence::predicateFor(QStringLiteral("recordName IN %@"), {deletedNames}), *context,
                 manager.localPersistentStore());
@@ -393,7 +439,7 @@ bool ChangeUploader::Run::collect()
             Item item;
             item.pending = object;
             item.deletion = tombstoned.value(object.recordName,
-                                             cloud::RecordID{object.recordName, cloud::RecordZoneID::myZone()});
+                                             cloud::RecordID{object.recordName, fixedZone().value_or(cloud::RecordZoneID::myZone())});
             workFor(item.deletion->zoneID.isOwnedByCurrentUser() ? DatabaseScope::Private : DatabaseScope::Shared)
                 .deletions.append(std::move(item));
         }
@@ -412,7 +458,7 @@ bool ChangeUploader::Run::fetchServerRecords(QList<std::pair<Item, std::shared_p
     for (DatabaseWork &database : work) {
         QList<cloud::RecordID> ids;
         for (const auto &[item, object] : std::as_const(updated))
-            if (databaseOfOwner(object->ownername()) == database.database)
+            if (databaseOf(*object) == database.database)
                 ids.append(item.record->recordID());
         if (ids.isEmpty())
             continue;
@@ -442,7 +488,7 @@ bool ChangeUploader::Run::fetchServerRecords(QList<std::pair<Item, std::shared_p
         }
         context->performAndWait([&] {
             for (auto &[item, object] : updated) {
-                if (databaseOfOwner(object->ownername()) != database.database)
+                if (databaseOf(*object) != database.database)
                     continue;
                 const cloud::RecordID id = item.record->recordID();
                 const auto server = fetched.constFind(id);
@@ -454,7 +500,7 @@ bool ChangeUploader::Run::fetchServerRecords(QList<std::pair<Item, std::shared_p
                 }
                 cloud::Record base = server.value();
                 base.markFetched();
-                item.record = mapper.recordFromObject(*object, std::move(base), false);
+                item.record = placed(mapper.recordFromObject(*object, std::move(base), false));
                 database.saves.append(std::move(item));
             }
         });
@@ -616,7 +662,7 @@ void ChangeUploader::Run::send(DatabaseWork &database)
             if (!zoneMade && database.database == DatabaseScope::Private) {
                 zoneMade = true;
                 auto zone = std::make_shared<cloud::ModifyRecordZonesOperation>(
-                    uploader.m_dependencies.transport, database.database, QList{cloud::RecordZoneID::myZone()},
+                    uploader.m_dependencies.transport, database.database, QList{fixedZone().value_or(cloud::RecordZoneID::myZone())},
                     QList<cloud::RecordZoneID>{});
                 if (auto failed = runOperation(zone)) {
                     fail(*failed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cloud/RecordZoneID.h"
 #include "sync/upload/UploadResult.h"
 
 #include <QDateTime>
@@ -75,6 +76,10 @@ public:
         // saved (and forgets those of records it deleted), so the download knows which version a later
         // local change was made on. None: no tags are kept.
         std::function<QString()> accountScope;
+        // The one zone of the private database every change goes to, whatever its object's owner, with
+        // its references pointing into it; deletions are named by record name there (no tombstones are
+        // read or cleared). For a store mirrored into a zone of its own. None: each object's own zone.
+        std::optional<cloud::RecordZoneID> zone = std::nullopt;
     };
 
     explicit ChangeUploader(Dependencies dependencies);

@@ -16,6 +16,7 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
     // Guarded by `mutex`:
     QList<store::ObjectID> privateInserted, privateModified, sharedInserted, sharedModified;
     QList<cloud::RecordID> privateDeleted, sharedDeleted;
+    bool libraryChanged = false;  // a save changed the user's own library: its mirroring rounds with the upload
     int gap = 0;
     QDateTime lastDate;
     std::chrono::milliseconds tick{1000};
@@ -25,7 +26,7 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
     qsizetype pendingLocked() const
     {
         return privateInserted.size() + privateModified.size() + privateDeleted.size() + sharedInserted.size() +
-               sharedModified.size() + sharedDeleted.size();
+               sharedModified.size() + sharedDeleted.size() + (libraryChanged ? 1 : 0);
     }
     void clearLocked()
     {
@@ -35,6 +36,7 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
         sharedInserted.clear();
         sharedModified.clear();
         sharedDeleted.clear();
+        libraryChanged = false;
     }
 
     static void mergeIDs(QList<store::ObjectID> &inserted, QList<store::ObjectID> &modified,
@@ -55,6 +57,7 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
         privateDeleted += changes.privateDeleted;
         mergeIDs(sharedInserted, sharedModified, changes.sharedInserted, changes.sharedModified);
         sharedDeleted += changes.sharedDeleted;
+        libraryChanged = libraryChanged || changes.libraryChanged;
         gap = changes.gap;
         lastDate = changes.date;
     }

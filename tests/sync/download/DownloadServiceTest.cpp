@@ -97,6 +97,37 @@ TEST_F(DownloadTest, AFetchFromTheBeginningRemovesWhatTheServiceNoLongerHasAndKe
     EXPECT_TRUE(localFolder(newHere)) << "never sent, so the service's silence says nothing about it";
 }
 
+// The library mirroring's zone has a change feed of its own: the full sync of "myZone" brings none of
+// its records into the "Shared" store, and the zone's deletion takes none of the user's objects with it.
+TEST_F(DownloadTest, TheLibraryMirrorsZoneIsLeftToTheMirroring)
+{
+    auto makeMirrorZone = [&](bool remove) {
+        const QList<cloud::RecordZoneID> zone{cloud::RecordZoneID::libraryMirror()};
+        auto modify = std::make_shared<cloud::ModifyRecordZonesOperation>(
+            m_other, cloud::DatabaseScope::Private, remove ? QList<cloud::RecordZoneID>{} : zone,
+            remove ? zone : QList<cloud::RecordZoneID>{});
+        modify->start();
+        modify->waitUntilFinished();
+        ASSERT_FALSE(modify->error()) << modify->error()->message.toStdString();
+    };
+    makeMirrorZone(false);
+    const QString mirrored = folderName();
+    cloud::Record inMirror = folderRecord(mirrored, QStringLiteral("Mirrored"), kEarlier);
+    inMirror = cloud::Record(inMirror.recordType(), cloud::RecordID{mirrored, cloud::RecordZoneID::libraryMirror()});
+    inMirror.setValue(QStringLiteral("name"), cloud::RecordScalar{QStringLiteral("Mirrored")});
+    const QString own = folderName();
+    modifyOnService({inMirror, folderRecord(own, QStringLiteral("Own"), kEarlier)});
+
+    ASSERT_TRUE(fullSync());
+    EXPECT_TRUE(localFolder(own));
+    EXPECT_FALSE(localFolder(mirrored)) << "a record of the mirroring's zone reached the \"Shared\" store";
+
+    makeMirrorZone(true);
+    ASSERT_TRUE(fullSync());
+    EXPECT_TRUE(localFolder(own)) << "the mirroring's zone went, and took the user's own folder with it";
+    EXPECT_TRUE(pendingEntries().isEmpty());
+}
+
 class ExpiringTokensTest : public DownloadTest {
 protected:
     QStringList serviceArguments() const override

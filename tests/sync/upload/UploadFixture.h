@@ -199,7 +199,8 @@ protected:
     }
 
     // The service's records by name (missing names are left out), read through another transport.
-    QHash<QString, cloud::Record> serviceRecords(const QStringList &names)
+    QHash<QString, cloud::Record> serviceRecords(const QStringList &names,
+                                                 const cloud::RecordZoneID &zone = cloud::RecordZoneID::myZone())
     {
         auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
         endpoint->setAddress(address());
@@ -208,7 +209,7 @@ protected:
         auto transport = std::make_shared<cloud::ServiceTransport>(endpoint);
         QList<cloud::RecordID> ids;
         for (const QString &name : names)
-            ids << cloud::RecordID{name, cloud::RecordZoneID::myZone()};
+            ids << cloud::RecordID{name, zone};
         auto fetch = std::make_shared<cloud::FetchRecordsOperation>(transport, cloud::DatabaseScope::Private, ids);
         QHash<QString, cloud::Record> found;
         std::mutex mutex;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace persistence {
+class PersistenceManager;
+}
+
+namespace cloudsync {
+
+class ChangeUploader;
+class CloudKitManager;
+class UploadProblemPresenter;
+
+// The mirroring of the user's own library (the "Cloud" store) into its own zone of the private
+// database (cloud::RecordZoneID::libraryMirror): one round brings the zone's changes from other
+// machines into the store (reconciled with the pending local changes, tokens committed with the
+// records), then uploads what the store's change log holds (acknowledged entry by entry, deletions as
+// deletions). Rounds run on the sync manager's queue, one at a time, after whatever the pipeline
+// queued; nothing runs while sync is off or the account is not accessible.
+//
+// Made and used on the main thread; destroy it before the sync manager, once its rounds are drained.
+class LibraryMirror {
+public:
+    // `imported` and `exported`: the outcome of each half of a round (the sync queue's thread), with an
+    // error text when it failed.
+    struct Events {
+        std::function<void()> started;
+        std::function<void(bool succeeded, const QString &error)> imported;
+        std::function<void(bool succeeded, const QString &error)> exported;
+    };
+
+    LibraryMirror(persistence::PersistenceManager &persistence, CloudKitManager &manager, QString assetFolder,
+                  UploadProblemPresenter *presenter, Events events);
+    ~LibraryMirror();
+    LibraryMirror(const LibraryMirror &) = delete;
+    LibraryMirror &operator=(const LibraryMirror &) = delete;
+
+    // Queues a round; false (nothing queued) while sync is off or the account is not accessible.
+    bool sync();
+    // Stops a round's upload on its way and queues no more (for quitting; main thread).
+    void cancel();
+
+private:
+    void round();
+
+    persistence::PersistenceManager &m_persistence;
+    CloudKitManager &m_manager;
+    QString m_assetFolder;
+    Events m_events;
+    std::unique_ptr<ChangeUploader> m_uploader;
+    bool m_cancelled = false;
+};
+
+}  // namespace cloudsync
