@@ -47,7 +47,7 @@ void NotePublisher::publish(QList<cloud::Record> records, const QString &origina
     query->queryCompletionBlock = [this, alive, found](const std::optional<QString> &, const std::optional<cloud::CloudError> &error) {
         onMainThread(alive, [this, found, error] {
             if (error)
-                return fail(serviceProblemText(*error));
+                return fail(problemText(*error));
             if (found->isEmpty())
                 return startPublishing();
             m_earlier = *found;
@@ -69,7 +69,7 @@ void NotePublisher::replaceEarlier()
     remove->completionBlock = [this, alive](const QJsonObject &, const std::optional<cloud::CloudError> &error) {
         onMainThread(alive, [this, error] {
             if (error)
-                return fail(serviceProblemText(*error));
+                return fail(problemText(*error));
             startPublishing();
         });
     };
@@ -103,13 +103,19 @@ void NotePublisher::startPublishing()
     publish->publishCompletionBlock = [this, alive](const QJsonObject &answer, const std::optional<cloud::CloudError> &error) {
         onMainThread(alive, [this, answer, error] {
             if (error)
-                return fail(QLatin1String(kUploadFailedText) + QLatin1Char(' ') + serviceProblemText(*error));
+                return fail(QLatin1String(kUploadFailedText) + QLatin1Char(' ') + problemText(*error));
             m_published = answer.value(QLatin1String("noteRecordName")).toString();
             m_saved = m_records.size();
             setStage(Stage::Published);
         });
     };
     m_queue.addOperation(publish);
+}
+
+// Publishing is not retried on its own: the user presses Publish again.
+QString NotePublisher::problemText(const cloud::CloudError &error)
+{
+    return isServiceAway(error) ? QString::fromLatin1(kPublishServiceAwayText) : serviceProblemText(error);
 }
 
 void NotePublisher::fail(const QString &problem)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cloud/CloudError.h"
 #include "platform/cloud/Record.h"
 
 #include <QObject>
@@ -59,6 +60,7 @@ signals:
 
 private:
     void startPublishing();
+    static QString problemText(const cloud::CloudError &error);
     void fail(const QString &problem);
     void setStage(Stage stage);
 
@@ -76,6 +78,7 @@ private:
 };
 
 inline constexpr const char *kEarlierUploadQuestion = "Note is already uploaded to Social Network, will you replace or add new one?";
+inline constexpr const char *kPublishServiceAwayText = "The community service cannot be reached. Try again later.";
 inline constexpr const char *kUploadFailedText = "Failed to upload note.";
 
 }  // namespace community::screens

@@ -1,5 +1,8 @@
 #include "community/screens/SocialMainViewController.h"
 
+#include "community/screens/NotePublisher.h"
+#include "community/screens/SocialUploadViewController.h"
+
 #include "community/screens/CommunityFeed.h"
 #include "community/screens/CommunitySearch.h"
 #include "community/screens/CommunityProfile.h"
@@ -116,6 +119,7 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
     closePanel();
     delete m_profileView;
     delete m_requestsView;
+    delete m_uploadView;
     m_viewer = userRecordName;
     m_profile = std::make_unique<CommunityProfile>(m_transport, m_queue, m_viewer);
     m_requests = std::make_unique<FollowRequests>(m_transport, m_queue, m_viewer);
@@ -123,6 +127,15 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
     m_requestsView = new SocialRequestsViewController(*m_requests, m_panel);
     m_panel->addWidget(m_profileView);
     m_panel->addWidget(m_requestsView);
+    m_publisher = std::make_unique<NotePublisher>(m_transport, m_queue, m_viewer);
+    m_uploadView = new SocialUploadViewController(*m_publisher, m_panel);
+    m_panel->addWidget(m_uploadView);
+    connect(m_uploadView, &SocialUploadViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    // A note just published belongs at the top of the latest notes.
+    connect(m_uploadView, &SocialUploadViewController::published, this, [this] {
+        if (m_state == NoteDisplayState::latest)
+            showList(NoteDisplayState::latest);
+    });
     connect(m_profileView, &SocialProfileViewController::closeRequested, this, &SocialMainViewController::closePanel);
     connect(m_requestsView, &SocialRequestsViewController::closeRequested, this, &SocialMainViewController::closePanel);
     m_toolRequests->show();
@@ -154,6 +167,19 @@ void SocialMainViewController::showCommentsPanel(const QString &noteRecordName)
     m_comments->load(noteRecordName);
     m_panel->setCurrentWidget(m_commentsView);
     m_panel->show();
+}
+
+void SocialMainViewController::showUploadPanel()
+{
+    if (!m_uploadView)
+        return;
+    m_panel->setCurrentWidget(m_uploadView);
+    m_panel->show();
+}
+
+SocialUploadViewController *SocialMainViewController::uploadView() const
+{
+    return m_uploadView && m_panel->isVisible() && m_panel->currentWidget() == m_uploadView ? m_uploadView : nullptr;
 }
 
 void SocialMainViewController::closePanel()
