@@ -31,6 +31,8 @@ void NotePublisher::publish(QList<cloud::Record> records, const QString &origina
     m_earlier.clear();
     m_published.clear();
     m_saved = 0;
+    if (m_viewer.isEmpty())
+        return fail(QString::fromLatin1(kNoProfileText));
     if (originalRecordName.isEmpty()) {
         startPublishing();
         return;

@@ -39,6 +39,9 @@ public:
                   QString viewerUserRecordName, QObject *parent = nullptr);
     ~NotePublisher() override;
 
+    // The signed-in user's profile, once the service has told it; until then publishing says so.
+    void setViewerUserRecordName(const QString &userRecordName) { m_viewer = userRecordName; }
+
     // Starts publishing `records` under `description`; `originalRecordName` is the library note's own
     // record name, kept on the public copy so a later upload finds it. Ignored while busy.
     void publish(QList<cloud::Record> records, const QString &originalRecordName, const QString &description);
@@ -79,6 +82,7 @@ private:
 
 inline constexpr const char *kEarlierUploadQuestion = "Note is already uploaded to Social Network, will you replace or add new one?";
 inline constexpr const char *kPublishServiceAwayText = "The community service cannot be reached. Try again later.";
+inline constexpr const char *kNoProfileText = "Sign in to the community with a profile first (My Profile).";
 inline constexpr const char *kUploadFailedText = "Failed to upload note.";
 
 }  // namespace community::screens

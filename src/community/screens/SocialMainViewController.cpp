@@ -90,6 +90,15 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     m_panel->addWidget(m_commentsView);
     connect(m_commentsView, &SocialCommentsViewController::closeRequested, this, &SocialMainViewController::closePanel);
     connect(m_comments.get(), &CommunityComments::commentsCountChanged, m_feed.get(), &CommunityFeed::setCommentsCount);
+    m_publisher = std::make_unique<NotePublisher>(m_transport, m_queue, QString());
+    m_uploadView = new SocialUploadViewController(*m_publisher, m_panel);
+    m_panel->addWidget(m_uploadView);
+    connect(m_uploadView, &SocialUploadViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    // A note just published belongs at the top of the latest notes.
+    connect(m_uploadView, &SocialUploadViewController::published, this, [this] {
+        if (m_state == NoteDisplayState::latest)
+            showList(NoteDisplayState::latest);
+    });
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
     body->addWidget(m_pages, 1);
@@ -119,7 +128,6 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
     closePanel();
     delete m_profileView;
     delete m_requestsView;
-    delete m_uploadView;
     m_viewer = userRecordName;
     m_profile = std::make_unique<CommunityProfile>(m_transport, m_queue, m_viewer);
     m_requests = std::make_unique<FollowRequests>(m_transport, m_queue, m_viewer);
@@ -127,15 +135,7 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
     m_requestsView = new SocialRequestsViewController(*m_requests, m_panel);
     m_panel->addWidget(m_profileView);
     m_panel->addWidget(m_requestsView);
-    m_publisher = std::make_unique<NotePublisher>(m_transport, m_queue, m_viewer);
-    m_uploadView = new SocialUploadViewController(*m_publisher, m_panel);
-    m_panel->addWidget(m_uploadView);
-    connect(m_uploadView, &SocialUploadViewController::closeRequested, this, &SocialMainViewController::closePanel);
-    // A note just published belongs at the top of the latest notes.
-    connect(m_uploadView, &SocialUploadViewController::published, this, [this] {
-        if (m_state == NoteDisplayState::latest)
-            showList(NoteDisplayState::latest);
-    });
+    m_publisher->setViewerUserRecordName(m_viewer);
     connect(m_profileView, &SocialProfileViewController::closeRequested, this, &SocialMainViewController::closePanel);
     connect(m_requestsView, &SocialRequestsViewController::closeRequested, this, &SocialMainViewController::closePanel);
     m_toolRequests->show();

@@ -51,7 +51,7 @@ public:
     void showUserProfile(const QString &userRecordName);
     void showRequestsPanel();
     void showCommentsPanel(const QString &noteRecordName);
-    // The upload screen in the side panel; none until the signed-in user is known.
+    // The upload screen in the side panel.
     void showUploadPanel();
     void closePanel();
     QWidget *panel() const;
