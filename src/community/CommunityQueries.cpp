@@ -45,6 +45,11 @@ cloud::Query feed(const QStringList &ownerUserRecordNames)
 
 cloud::Query notesOf(const QString &userRecordName) { return make("Note", {kActive, equals("snoriginaluser", text(userRecordName))}, {kNewestFirst}); }
 
+cloud::Query uploadsOf(const QString &userRecordName, const QString &originalRecordName)
+{
+    return make("Note", {equals("snoriginaluser", text(userRecordName)), equals("snoriginalrecordname", text(originalRecordName))}, {kNewestFirst});
+}
+
 cloud::Query editorsChoice() { return make("Note", {kActive, equals("sniseditorchoice", number(1))}, {kNewestFirst}); }
 
 cloud::Query notesNamed(const QString &prefix)

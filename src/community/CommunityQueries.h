@@ -13,6 +13,8 @@ namespace queries {
 cloud::Query feed(const QStringList &ownerUserRecordNames = {});
 // One user's active notes, newest first.
 cloud::Query notesOf(const QString &userRecordName);
+// The user's own earlier uploads of one library note (any status): what publishing again may replace.
+cloud::Query uploadsOf(const QString &userRecordName, const QString &originalRecordName);
 // Editors' choices, newest first.
 cloud::Query editorsChoice();
 // Searches by the start of a name, case as typed: note titles, user names, tags.

@@ -8,6 +8,7 @@
 #include "mainwindow/ShareProgressDialog.h"
 #include "mainwindow/services/WidgetData.h"
 #include "mainwindow/panes/NoteContentWidth.h"
+#include "mainwindow/services/CommunityPane.h"
 #include "mainwindow/services/CommunityUpload.h"
 #include "mainwindow/services/PeopleSharing.h"
 #include "mainwindow/services/UpdatePrompt.h"
@@ -254,6 +255,14 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
         QAction *community = m_menus.window->addAction(tr("Community"));
         community->setObjectName(QStringLiteral("communityaction"));
         connect(community, &QAction::triggered, this, [this] { showCommunity(); });
+        CommunityPane::Dependencies pane;
+        pane.hasSession = [this] { return syncSetup().manager().endpoint()->hasSession(); };
+        pane.openWindow = [this] { return qobject_cast<community::screens::CommunityWindow *>(showCommunity()); };
+        pane.manager = &m_manager;
+        pane.deviceID = [this] { return syncSetup().manager().deviceID(); };
+        pane.assetFolder = [this] { return syncSetup().assetFolder(); };
+        m_communityPane = std::make_unique<CommunityPane>(std::move(pane));
+        setCommunityServices(m_communityPane.get());
     }
     rebuildRecentMenu();
     connect(qApp, &QApplication::focusChanged, this, [this] { updateActions(); });

@@ -51,6 +51,7 @@ class ShareSession;
 namespace mainwindow {
 
 class CommunityServices;
+class CommunityPane;
 class PeopleSharingServices;
 class PeopleSharingAdapter;
 class GridSearchPane;
@@ -293,6 +294,7 @@ private:
     BuiltMenus m_menus;
     WindowPrompts m_prompts;
     CommunityServices *m_community = nullptr;
+    std::unique_ptr<CommunityPane> m_communityPane;  // notes flavour: the upload path's community services
     PeopleSharingServices *m_peopleSharing = nullptr;
     StatusLine m_statusLine;
     QTimer *m_reportExpiry = nullptr;  // ends the status line's report a few seconds after it showed

@@ -38,6 +38,8 @@ public:
 
     cloudsync::CloudKitManager &manager() { return *m_manager; }
     cloudsync::RecordServiceAccount &account() { return *m_account; }
+    // Where asset files on their way to the service are written (removed when the window goes).
+    QString assetFolder() const { return m_assetFolder.path(); }
 
     // The launch's account check (account status, user record ID, the alert when unavailable). Only
     // once a service address is set and sync is on: an installation that never chose a service is not

@@ -7,6 +7,7 @@
 #include "mainwindow/panes/DocumentListPaneSearch.h"
 #include "mainwindow/panes/FolderTreePane.h"
 #include "mainwindow/panes/FolderTreePaneView.h"
+#include "mainwindow/services/CommunityUpload.h"
 #include "mainwindow/services/PeopleSharing.h"
 #include "library/tree/DeleteAllFinish.h"
 #include "library/tree/OpenPageActivity.h"
@@ -752,9 +753,10 @@ TEST_F(NotesLibraryTest, ARowOpensOnAClickLeftOfItsControlsStripAndItsMoreButton
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
 
-    // The more button: the row's commands, the selection left as it was, nothing opened.
+    // The more button: the row's commands (the notes flavour publishes to its community), the selection
+    // left as it was, nothing opened.
     const QStringList entries = menuShownBy([&] { clickRow(list, 1, width - 15); });
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Upload"), QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
 
@@ -940,7 +942,7 @@ TEST_F(NotesLibraryTest, TheMoreButtonOffersTheNotesCommandsAndDuplicatesIntoIts
 
     // Without a sharing service neither sharing entry is offered; Duplicate files a copy beside the note.
     EXPECT_EQ(chooseInMenu(moreButton(0), QStringLiteral("Duplicate")),
-              (QStringList{QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
+              (QStringList{QStringLiteral("Upload"), QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
     ASSERT_TRUE(test::spinUntil([&] { return list->count() == 2 && manager->pendingSaves() == 0; }));
     QStringList names;
     for (const auto &note : allNotes()) {
@@ -964,7 +966,7 @@ TEST_F(NotesLibraryTest, TheMoreButtonOffersTheNotesCommandsAndDuplicatesIntoIts
     // With one, "Add People" is offered for every note and hands the note to the service.
     window->setPeopleSharingServices(&sharing);
     EXPECT_EQ(chooseInMenu(moreButton(0), QStringLiteral("Add People")),
-              (QStringList{QStringLiteral("Add People"), QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
+              (QStringList{QStringLiteral("Add People"), QStringLiteral("Upload"), QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
     ASSERT_TRUE(test::spinUntil([&] { return sharing.added.size() == 1; }));
     EXPECT_EQ(sharing.added.first(), list->item(0)->data(Qt::UserRole).toString());
 
@@ -974,7 +976,7 @@ TEST_F(NotesLibraryTest, TheMoreButtonOffersTheNotesCommandsAndDuplicatesIntoIts
     window->findChild<QToolButton *>(QStringLiteral("trashButton"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1; }));
     EXPECT_EQ(chooseInMenu(moreButton(0), QStringLiteral("Recover")),
-              (QStringList{QStringLiteral("Add People"), QStringLiteral("Recover"), QStringLiteral("Delete")}));
+              (QStringList{QStringLiteral("Add People"), QStringLiteral("Upload"), QStringLiteral("Recover"), QStringLiteral("Delete")}));
     ASSERT_TRUE(test::spinUntil([&] { return manager->pendingSaves() == 0 && allNotes().size() == 2; }));
     for (const auto &note : allNotes())
         EXPECT_NE(note->parenttag(), QString::fromLatin1(persistence::kTrashRecordName));
@@ -1000,7 +1002,7 @@ TEST_F(NotesLibraryTest, StopSharingIsOfferedForTheUsersOwnShareAndReportsAFailu
 
     const QStringList offered = chooseInMenu(
         [&] { clickRow(list, 0, list->visualItemRect(list->item(0)).width() - 15); }, QStringLiteral("Stop Sharing"));
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("Add People"), QStringLiteral("Stop Sharing"),
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Add People"), QStringLiteral("Stop Sharing"), QStringLiteral("Upload"),
                                     QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
     ASSERT_TRUE(test::spinUntil([&] { return !sharing.stopped.isEmpty(); }));
     EXPECT_EQ(sharing.stopped, QStringList{*shareRoot->recordName()});
@@ -1097,6 +1099,24 @@ TEST_F(NotesLibraryTest, ADraggedRowCarriesItsRecordNameAndTheActivityThatOpensI
     ASSERT_TRUE(both);
     EXPECT_EQ(both->text(), first + QLatin1Char('\n') + second);
     EXPECT_FALSE(both->hasFormat(activityType)) << "several notes name no one page to open";
+}
+TEST_F(NotesLibraryTest, UploadWhileSignedOutAsksToSignInAndOpensNoCommunity)
+{
+    auto &ctx = context();
+    auto note = ctx.insertNewObject<persistence::Note>();
+    note->setRecordName(foundation::newRecordName(persistence::Note::entityName()));
+    note->setName(QStringLiteral("Lecture notes"));
+    ASSERT_TRUE(ctx.assignObject(note, manager->sharedPersistentStore()).ok());
+    note->setRecordID(false);
+    ASSERT_TRUE(save());
+    makeWindow();
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1; }));
+
+    chooseInMenu([&] { clickRow(list, 0, list->visualItemRect(list->item(0)).width() - 15); }, QStringLiteral("Upload"));
+    ASSERT_TRUE(test::spinUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts, QStringList{QString::fromLatin1(kCommunitySignInMessage)});
+    EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("communitywindow")), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "community/screens/SocialMainViewController.h"
 
+#include "community/screens/NotePublisher.h"
+#include "community/screens/SocialUploadViewController.h"
+
 #include "community/screens/CommunityFeed.h"
 #include "community/screens/CommunitySearch.h"
 #include "community/screens/CommunityProfile.h"
@@ -87,6 +90,15 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     m_panel->addWidget(m_commentsView);
     connect(m_commentsView, &SocialCommentsViewController::closeRequested, this, &SocialMainViewController::closePanel);
     connect(m_comments.get(), &CommunityComments::commentsCountChanged, m_feed.get(), &CommunityFeed::setCommentsCount);
+    m_publisher = std::make_unique<NotePublisher>(m_transport, m_queue, QString());
+    m_uploadView = new SocialUploadViewController(*m_publisher, m_panel);
+    m_panel->addWidget(m_uploadView);
+    connect(m_uploadView, &SocialUploadViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    // A note just published belongs at the top of the latest notes.
+    connect(m_uploadView, &SocialUploadViewController::published, this, [this] {
+        if (m_state == NoteDisplayState::latest)
+            showList(NoteDisplayState::latest);
+    });
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
     body->addWidget(m_pages, 1);
@@ -123,6 +135,7 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
     m_requestsView = new SocialRequestsViewController(*m_requests, m_panel);
     m_panel->addWidget(m_profileView);
     m_panel->addWidget(m_requestsView);
+    m_publisher->setViewerUserRecordName(m_viewer);
     connect(m_profileView, &SocialProfileViewController::closeRequested, this, &SocialMainViewController::closePanel);
     connect(m_requestsView, &SocialRequestsViewController::closeRequested, this, &SocialMainViewController::closePanel);
     m_toolRequests->show();
@@ -154,6 +167,19 @@ void SocialMainViewController::showCommentsPanel(const QString &noteRecordName)
     m_comments->load(noteRecordName);
     m_panel->setCurrentWidget(m_commentsView);
     m_panel->show();
+}
+
+void SocialMainViewController::showUploadPanel()
+{
+    if (!m_uploadView)
+        return;
+    m_panel->setCurrentWidget(m_uploadView);
+    m_panel->show();
+}
+
+SocialUploadViewController *SocialMainViewController::uploadView() const
+{
+    return m_uploadView && m_panel->isVisible() && m_panel->currentWidget() == m_uploadView ? m_uploadView : nullptr;
 }
 
 void SocialMainViewController::closePanel()

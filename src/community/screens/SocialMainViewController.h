@@ -25,6 +25,8 @@ class SocialCommentsViewController;
 class SocialProfileViewController;
 class SocialRequestsViewController;
 class SocialSearchViewController;
+class SocialUploadViewController;
+class NotePublisher;
 class SocialNoteViewController;
 
 // The community pane: a header with the lists the service offers (the latest published notes and the
@@ -49,6 +51,8 @@ public:
     void showUserProfile(const QString &userRecordName);
     void showRequestsPanel();
     void showCommentsPanel(const QString &noteRecordName);
+    // The upload screen in the side panel.
+    void showUploadPanel();
     void closePanel();
     QWidget *panel() const;
 
@@ -59,6 +63,9 @@ public:
     SocialRequestsViewController *requestsView() const { return m_requestsView; }
     CommunityComments *comments() const { return m_comments.get(); }
     SocialCommentsViewController *commentsView() const { return m_commentsView; }
+    // The upload screen when the side panel shows it now, else none.
+    SocialUploadViewController *uploadView() const;
+    NotePublisher *publisher() const { return m_publisher.get(); }
     QToolButton *toolRequests() const { return m_toolRequests; }
     QToolButton *toolOwnProfile() const { return m_toolOwnProfile; }
     CommunitySearch &search() const { return *m_search; }
@@ -83,6 +90,8 @@ private:
     std::unique_ptr<CommunityProfile> m_profile;
     std::unique_ptr<FollowRequests> m_requests;
     std::unique_ptr<CommunityComments> m_comments;
+    std::unique_ptr<NotePublisher> m_publisher;
+    SocialUploadViewController *m_uploadView = nullptr;
     SocialCommentsViewController *m_commentsView = nullptr;
     QStackedWidget *m_panel = nullptr;
     SocialProfileViewController *m_profileView = nullptr;

@@ -44,7 +44,7 @@ void CommunityScreensFixture::seed(int users, int notesEach)
     m_transport = std::make_shared<cloud::ServiceTransport>(m_endpoint);
 }
 
-QString CommunityScreensFixture::publishNoteWithPage(const SeededUser &owner, const QString &title)
+QList<cloud::Record> CommunityScreensFixture::noteRecordsWithPage(const QString &ownerUserRecordName, const QString &title)
 {
     const QString pdfPath = m_data.filePath(QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".pdf"));
     {
@@ -65,7 +65,7 @@ QString CommunityScreensFixture::publishNoteWithPage(const SeededUser &owner, co
     cloud::Record root(QStringLiteral("Note"), cloud::RecordID{note, zone});
     root.setValue(QStringLiteral("snnotename"), cloud::RecordScalar{title});
     root.setValue(QStringLiteral("snpagescount"), cloud::RecordScalar{cloud::RecordNumber{qint64(1)}});
-    parentField(root, owner.userRecordName);
+    parentField(root, ownerUserRecordName);
     records.append(root);
     cloud::Record group(QStringLiteral("PDFSliceGroup"), cloud::RecordID{note + QStringLiteral(".g"), zone});
     parentField(group, note);
@@ -76,6 +76,13 @@ QString CommunityScreensFixture::publishNoteWithPage(const SeededUser &owner, co
     parentField(slice, group.recordID().recordName);
     records.append(slice);
 
+    return records;
+}
+
+QString CommunityScreensFixture::publishNoteWithPage(const SeededUser &owner, const QString &title)
+{
+    const QList<cloud::Record> records = noteRecordsWithPage(owner.userRecordName, title);
+    const QString note = records.first().recordID().recordName;
     auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
     endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
     endpoint->setSendingAllowed(true);

@@ -26,6 +26,8 @@ protected:
 
     // Seeds `users` users with `notesEach` notes each; the viewer is a user of its own without notes.
     void seed(int users, int notesEach);
+    // A one-page note (its page a real PDF) written as records for publishing, the note first.
+    QList<cloud::Record> noteRecordsWithPage(const QString &ownerUserRecordName, const QString &title);
     // Publishes a one-page note whose page is a real PDF, as the upload screen does.
     QString publishNoteWithPage(const SeededUser &owner, const QString &title);
 

@@ -1,0 +1,132 @@
+#include "community/screens/SocialUploadViewController.h"
+
+#include "community/screens/NotePublisher.h"
+#include "community/screens/PanelHeader.h"
+#include "community/screens/ServiceProblemLabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace community::screens {
+
+SocialUploadViewController::SocialUploadViewController(NotePublisher &publisher, QWidget *parent)
+    : QWidget(parent), m_publisher(publisher)
+{
+    setObjectName(QStringLiteral("socialuploadviewcontroller"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    QHBoxLayout *top = makePanelHeader(this, tr("Publish to Community"), &m_close);
+
+    m_title = new QLabel(this);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_title->setWordWrap(true);
+    m_description = new QPlainTextEdit(this);
+    m_description->setPlaceholderText(tr("Describe the note. Words starting with # become its tags, e.g. #algebra"));
+    auto *hint = new QLabel(tr("Published notes can be seen by everyone in the community."), this);
+    hint->setWordWrap(true);
+    hint->setForegroundRole(QPalette::PlaceholderText);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(6);
+    m_problem = makeServiceProblemLabel(this);
+
+    m_question = new QWidget(this);
+    auto *questionText = new QLabel(QString::fromLatin1(kEarlierUploadQuestion), m_question);
+    questionText->setWordWrap(true);
+    m_replace = new QPushButton(tr("Replace"), m_question);
+    m_add = new QPushButton(tr("Add"), m_question);
+    m_cancelChoice = new QPushButton(tr("Cancel"), m_question);
+    auto *choices = new QHBoxLayout;
+    choices->addStretch(1);
+    choices->addWidget(m_cancelChoice);
+    choices->addWidget(m_add);
+    choices->addWidget(m_replace);
+    auto *questionLayout = new QVBoxLayout(m_question);
+    questionLayout->setContentsMargins(0, 0, 0, 0);
+    questionLayout->addWidget(questionText);
+    questionLayout->addLayout(choices);
+
+    m_publish = new QPushButton(tr("Publish"), this);
+    m_publish->setDefault(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 12, 20, 20);
+    layout->addLayout(top);
+    layout->addWidget(m_title);
+    layout->addWidget(m_description, 1);
+    layout->addWidget(hint);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_problem);
+    layout->addWidget(m_question);
+    layout->addWidget(m_publish, 0, Qt::AlignRight);
+
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        m_publisher.cancel();
+        emit closeRequested();
+    });
+    connect(m_publish, &QPushButton::clicked, this, [this] {
+        m_publisher.publish(m_records, m_original, m_description->toPlainText());
+    });
+    connect(m_replace, &QPushButton::clicked, &m_publisher, &NotePublisher::replaceEarlier);
+    connect(m_add, &QPushButton::clicked, &m_publisher, &NotePublisher::addAnother);
+    connect(m_cancelChoice, &QPushButton::clicked, &m_publisher, &NotePublisher::cancel);
+    connect(&m_publisher, &NotePublisher::changed, this, [this] {
+        update();
+        if (m_publisher.stage() == NotePublisher::Stage::Published) {
+            const QString name = m_publisher.publishedRecordName();
+            m_records.clear();
+            emit published(name);
+            emit closeRequested();
+        }
+    });
+    update();
+}
+
+void SocialUploadViewController::prepareUpload(const QString &title, QList<cloud::Record> records, const QString &originalRecordName)
+{
+    m_title->setText(title.isEmpty() ? tr("Untitled") : title);
+    m_records = std::move(records);
+    m_original = originalRecordName;
+    m_preparationProblem.clear();
+    m_description->clear();
+    update();
+}
+
+void SocialUploadViewController::showPreparationProblem(const QString &problem)
+{
+    m_records.clear();
+    m_preparationProblem = problem;
+    update();
+}
+
+void SocialUploadViewController::update()
+{
+    const bool busy = m_publisher.isBusy();
+    const bool asking = m_publisher.stage() == NotePublisher::Stage::AwaitingChoice;
+    m_progress->setVisible(busy);
+    if (m_publisher.stage() == NotePublisher::Stage::Publishing && m_publisher.recordsTotal() > 0) {
+        m_progress->setRange(0, int(m_publisher.recordsTotal()));
+        m_progress->setValue(int(m_publisher.recordsSaved()));
+    } else {
+        m_progress->setRange(0, 0);  // waiting for the service: no measure yet
+    }
+    const QString problem = !m_preparationProblem.isEmpty() ? m_preparationProblem
+                            : m_publisher.stage() == NotePublisher::Stage::Failed ? m_publisher.problem()
+                                                                                  : QString();
+    m_problem->setText(problem);
+    m_problem->setVisible(!problem.isEmpty());
+    m_question->setVisible(asking);
+    m_description->setReadOnly(busy || asking);
+    m_publish->setEnabled(!busy && !asking && !m_records.isEmpty());
+    m_publish->setText(busy ? tr("Publishing…") : tr("Publish"));
+}
+
+}  // namespace community::screens

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/cloud/Record.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace community::screens {
+
+class NotePublisher;
+
+// The side panel's upload screen: the note's title, the description (its "#" words become the note's
+// tags), Publish, and while publishing its progress; a note published before asks Replace, Add or
+// Cancel. Publishing itself is the NotePublisher's.
+class SocialUploadViewController : public QWidget {
+    Q_OBJECT
+public:
+    explicit SocialUploadViewController(NotePublisher &publisher, QWidget *parent = nullptr);
+
+    // The note to publish: its title, its records for the public database (the note first) and the
+    // library note's own record name. Clears the description.
+    void prepareUpload(const QString &title, QList<cloud::Record> records, const QString &originalRecordName);
+    // No note could be prepared: the reason is shown and Publish stays off.
+    void showPreparationProblem(const QString &problem);
+
+    QLabel *titleLabel() const { return m_title; }
+    QPlainTextEdit *descriptionField() const { return m_description; }
+    QPushButton *publishButton() const { return m_publish; }
+    QProgressBar *progressBar() const { return m_progress; }
+    QLabel *problemLabel() const { return m_problem; }
+    QWidget *questionBox() const { return m_question; }
+    QPushButton *replaceButton() const { return m_replace; }
+    QPushButton *addButton() const { return m_add; }
+    QPushButton *cancelChoiceButton() const { return m_cancelChoice; }
+    QPushButton *closeButton() const { return m_close; }
+
+signals:
+    void closeRequested();
+    void published(const QString &noteRecordName);
+
+private:
+    void update();
+
+    NotePublisher &m_publisher;
+    QList<cloud::Record> m_records;
+    QString m_original;
+    QString m_preparationProblem;
+    QLabel *m_title = nullptr;
+    QPlainTextEdit *m_description = nullptr;
+    QPushButton *m_publish = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_problem = nullptr;
+    QWidget *m_question = nullptr;
+    QPushButton *m_replace = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_cancelChoice = nullptr;
+    QPushButton *m_close = nullptr;
+};
+
+}  // namespace community::screens
