@@ -67,7 +67,7 @@ SETTINGS_SIGNED_IN = (("Signed",), WHOLE)       # "Signed in as NAME" once the a
 
 # A document row's context menu in the notes flavour's list, and the sidebar's Trash.
 ROW_DELETE = (("Delete",), WHOLE)
-SIDEBAR_TRASH = (("Trash",), SIDEBAR)
+SIDEBAR_TRASH = (("Trash",), (0.0, 0.0, 0.34, 1.0))  # the button below the list, at the sidebar's right edge
 
 # The PDF flavour's content editing: the toolbar's "Edit" tool (its title, in the note pane's bar, not the
 # menu bar's Edit) and the bars over an opened paragraph or picture.

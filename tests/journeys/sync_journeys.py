@@ -155,7 +155,7 @@ def journey_machines(ctx):
 
 def delete_note_row(ctx, machine, place):
     """Deletes the one note of the list shown (its row's second line reads "N Pages") through its context
-    menu, and answers the question."""
+    menu, and answers the question (OK to move it to the Trash, OK again to delete it there)."""
     window = machine.window
     row = ui.find(ctx, window, (("Pages",), (0.2, 0.0, 1.0, 1.0)))
     ctx.check(row, f"no note row in {place} on {machine.name}")
@@ -164,5 +164,6 @@ def delete_note_row(ctx, machine, place):
     shown_before = set(ctx.desktop.windows("inkwarden"))
     ui.click(ctx, window, locators.ROW_DELETE)
     question = ui.wait_for_dialog(ctx, "inkwarden", shown_before)
-    ui.click(ctx, question, locators.ROW_DELETE)
+    # The question's title reads "Delete" too: answer with its first button.
+    ui.click(ctx, question, (("OK", "Delete"), locators.WHOLE))
     ui.settle(ctx)
