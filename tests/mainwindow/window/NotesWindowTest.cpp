@@ -520,7 +520,7 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     const QRect recipesRect = list->visualItemRect(recipes);
     clickAt(list->viewport()->mapToGlobal(QPoint(recipesRect.right() - 15, recipesRect.center().y())));
     ASSERT_TRUE(test::spinUntil([&] { return !moreEntries.isEmpty(); }));
-    EXPECT_EQ(moreEntries, (QStringList{QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
+    EXPECT_EQ(moreEntries, (QStringList{QStringLiteral("Upload"), QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
     EXPECT_TRUE(opened.isEmpty());
     clickAt(centreOf(recipes));
     ASSERT_TRUE(test::spinUntil([&] { return opened == recipesNote; }));
