@@ -1,5 +1,7 @@
 #include "pdfcontent/editing/PdfContentEditor.h"
 
+#include "pdfcontent/editing/ParagraphZoom.h"
+
 #include "editor/ModeMachine.h"
 #include "editor/NoteEditorController.h"
 #include "pdfview/IPDFView.h"
@@ -134,6 +136,12 @@ void PdfContentEditor::openTextScreen()
     palette.setColor(QPalette::Text, state.cut ? state.cut->look.color : QColor(Qt::black));
     edit->setPalette(palette);
     edit->setPlainText(state.contents);
+    // A paragraph running past the view's sides is brought whole into view before its editor is placed.
+    canvas::NoteCanvasView &view = m_editor.canvas();
+    if (const std::optional<canvas::NoteViewport> zoomed = zoomedToParagraph(view.noteViewport(), state.bound)) {
+        view.setZoomScale(zoomed->zoomScale());
+        view.setContentOffset(zoomed->contentOffset());
+    }
     edit->show();
     m_textEdit = edit;
     connect(edit, &QTextEdit::textChanged, this, &PdfContentEditor::placeScreens);
