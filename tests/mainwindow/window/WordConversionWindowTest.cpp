@@ -142,14 +142,18 @@ TEST_F(WordConversionWindowTest, AnOfficeFileOpensAsANoteAndTheNoteComesBackAsAW
     }, 30000));
     emit grid->gridView().menuRequested(cell, QRect(20, 20, 24, 24));
     QAction *convert = nullptr;
+    QMenu *menu = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->isVisible())
-                for (QAction *action : menu->actions())
-                    if (action->text() == QStringLiteral("Convert PDF to Word"))
+            if (auto *open = qobject_cast<QMenu *>(widget); open && open->isVisible())
+                for (QAction *action : open->actions())
+                    if (action->text() == QStringLiteral("Convert PDF to Word")) {
                         convert = action;
+                        menu = open;
+                    }
         return convert != nullptr;
     }));
+    menu->hide();  // as a click on the entry closes it
     convert->trigger();
     ASSERT_TRUE(test::spinUntil([&] { return saved.has_value() && !converter.isRunning(); }, 60000)) << alerts.join(u'\n').toStdString();
     EXPECT_EQ(questions.size(), 1);
