@@ -377,6 +377,14 @@ TEST_F(StampAndWatermarkSheetsTest, APageWatermarkGoesOnTheChosenPageAndNeedsOne
     EXPECT_TRUE(note->watermarkPages()->startsWith(QStringLiteral("2$W$Sample$W$")));
     EXPECT_FALSE(note->watermarkAll());
 
+    // Setting it was one undo step: undo takes it off the page, redo puts it back.
+    const QString pageWatermark = *note->watermarkPages();
+    ASSERT_TRUE(pane->controller().actions().undo());
+    ASSERT_TRUE(test::spinUntil([&] { return !note->watermarkPages().has_value() && !note->hasChanges(); }))
+        << note->watermarkPages().value_or(QStringLiteral("(none)")).toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().actions().redo(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return note->watermarkPages() == pageWatermark && !note->hasChanges(); }));
+
     // Opened on that page it shows the page's own watermark.
     ASSERT_EQ(pane->watermark().currentPage(), std::optional<int>(2));
     pane->watermark().presentWatermarkSheet(nullptr);

@@ -1,5 +1,7 @@
 #include "pdfcontent/editing/PdfContentEditor.h"
 
+#include "pdfcontent/editing/ParagraphZoom.h"
+
 #include "editor/ModeMachine.h"
 #include "editor/NoteEditorController.h"
 #include "pdfview/IPDFView.h"
@@ -8,6 +10,7 @@
 #include "persistence/manager/RecordEditor.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "toolbars/toolbar/PictureSources.h"
 #include "transform/EditBoxFrame.h"
 #include "transform/SelectionFrameItem.h"
 
@@ -20,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QToolButton>
@@ -134,6 +138,12 @@ void PdfContentEditor::openTextScreen()
     palette.setColor(QPalette::Text, state.cut ? state.cut->look.color : QColor(Qt::black));
     edit->setPalette(palette);
     edit->setPlainText(state.contents);
+    // A paragraph running past the view's sides is brought whole into view before its editor is placed.
+    canvas::NoteCanvasView &view = m_editor.canvas();
+    if (const std::optional<canvas::NoteViewport> zoomed = zoomedToParagraph(view.noteViewport(), state.bound)) {
+        view.setZoomScale(zoomed->zoomScale());
+        view.setContentOffset(zoomed->contentOffset());
+    }
     edit->show();
     m_textEdit = edit;
     connect(edit, &QTextEdit::textChanged, this, &PdfContentEditor::placeScreens);
@@ -172,17 +182,7 @@ void PdfContentEditor::openImageScreen()
     if (!QApplication::clipboard()->image().isNull())
         actions.append({QStringLiteral("Paste Image"), [this] { replaceImage(QApplication::clipboard()->image()); }});
     actions.append({QStringLiteral("Delete"), [this] { deleteImage(); }});
-    actions.append({QStringLiteral("Replace"), [this] {
-                        const QString path = QFileDialog::getOpenFileName(m_editor.widget(), QStringLiteral("Choose a File"),
-                                                                          {}, QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-                        if (path.isEmpty())
-                            return;
-                        QImage picture(path);
-                        if (picture.isNull())
-                            alert(QStringLiteral("The picture cannot be read."));
-                        else
-                            replaceImage(picture);
-                    }});
+    actions.append({QStringLiteral("Replace"), [this] { askHowToReplaceImage(); }});
     actions.append({QStringLiteral("Done"), [this] { finishEditing(); }});
     buildBar(actions);
     placeScreens();
@@ -310,6 +310,51 @@ void PdfContentEditor::deleteImage()
     if (!m_session.isImageOpen())
         return;
     store(m_session.finishImage(m_editor.pdfView().layout(), true));
+}
+
+void PdfContentEditor::askHowToReplaceImage()
+{
+    if (!m_session.isImageOpen())
+        return;
+    auto *question = new QMessageBox(QMessageBox::NoIcon, QString(), QStringLiteral("How would you like to replace the image?"),
+                                     QMessageBox::NoButton, m_editor.widget()->window());
+    question->setObjectName(QStringLiteral("pdfEditReplaceQuestion"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *file = question->addButton(QStringLiteral("Choose a File"), QMessageBox::AcceptRole);
+    QPushButton *library = question->addButton(QStringLiteral("Import from Library"), QMessageBox::AcceptRole);
+    question->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    connect(question, &QMessageBox::buttonClicked, this, [this, file, library](QAbstractButton *clicked) {
+        if (clicked == file)
+            chooseReplacement(QStringLiteral("Choose a File"), QString());
+        else if (clicked == library)
+            chooseReplacement(QStringLiteral("Import from Library"), toolbars::picturesFolder());
+    });
+    question->open();
+}
+
+void PdfContentEditor::chooseReplacement(const QString &title, const QString &folder)
+{
+    // The user's pictures folder stands for the photo library; both ways pick one picture file.
+    auto *picker = new QFileDialog(m_editor.widget()->window(), title, folder,
+                                   QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)"));
+    picker->setObjectName(QStringLiteral("pdfEditReplacementPicker"));
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->setFileMode(QFileDialog::ExistingFile);
+    picker->setOption(QFileDialog::DontUseNativeDialog);
+    connect(picker, &QFileDialog::fileSelected, this, &PdfContentEditor::replaceImageFromFile);
+    picker->open();
+}
+
+void PdfContentEditor::replaceImageFromFile(const QString &path)
+{
+    if (!m_session.isImageOpen() || path.isEmpty())
+        return;
+    // Bounded: a small file must not make us allocate gigabytes of decoded picture.
+    const toolbars::DecodedPicture picture = toolbars::decodePicture(path);
+    if (picture.image.isNull())
+        alert(QStringLiteral("The picture cannot be read."));
+    else
+        replaceImage(picture.image);
 }
 
 void PdfContentEditor::replaceImage(const QImage &picture)

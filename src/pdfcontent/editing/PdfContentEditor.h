@@ -59,6 +59,8 @@ public:
     // Image actions of the bar.
     void deleteImage();
     void replaceImage(const QImage &picture);
+    // "Replace": asks whether the new picture comes from a file or the pictures library, then picks it.
+    void askHowToReplaceImage();
     void deleteParagraph();
     // Moves the open box by whole points (the arrow keys).
     void moveInPlaceEditorBox(double dx, double dy);
@@ -75,6 +77,8 @@ private:
     void release() override;
     void cancel() override;
 
+    void chooseReplacement(const QString &title, const QString &folder);
+    void replaceImageFromFile(const QString &path);
     void openTextScreen();
     void openImageScreen();
     void placeScreens();

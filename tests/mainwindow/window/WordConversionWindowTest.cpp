@@ -10,6 +10,9 @@
 #include "ServiceHarness.h"
 #include "platform/pdf/PdfFixtures.h"
 
+#include "library/IconGridModel.h"
+#include "library/IconViewController.h"
+#include "library/LibraryGridView.h"
 #include "mainwindow/WordConversion.h"
 #include "pdfcontent/conversion/Pdf2DocxManager.h"
 #include "pdfcontent/conversion/Pdf2DocxMessageViewController.h"
@@ -19,7 +22,9 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QUuid>
 
 #include <signal.h>
@@ -121,7 +126,35 @@ TEST_F(WordConversionWindowTest, AnOfficeFileOpensAsANoteAndTheNoteComesBackAsAW
     });
     std::optional<QString> saved;
     QObject::connect(&window->wordConversion(), &WordConversion::finished, window.get(), [&](const QString &path) { saved = path; });
-    window->convertToWord(note->objectID(), false);
+    // As a user does it: back in the library, the document's menu, "Convert PDF to Word".
+    window->performAction(MenuAction::CloseDocument);
+    library::IconViewController *grid = nullptr;
+    int cell = -1;
+    ASSERT_TRUE(test::spinUntil([&] {
+        grid = window->findChild<library::IconViewController *>();
+        if (!grid || !grid->isVisible())
+            return false;
+        const auto &items = grid->model().items();
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i]->section && items[i]->section->objectID() == note->objectID())
+                cell = i;
+        return cell >= 0;
+    }, 30000));
+    emit grid->gridView().menuRequested(cell, QRect(20, 20, 24, 24));
+    QAction *convert = nullptr;
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *open = qobject_cast<QMenu *>(widget); open && open->isVisible())
+                for (QAction *action : open->actions())
+                    if (action->text() == QStringLiteral("Convert PDF to Word")) {
+                        convert = action;
+                        menu = open;
+                    }
+        return convert != nullptr;
+    }));
+    menu->hide();  // as a click on the entry closes it
+    convert->trigger();
     ASSERT_TRUE(test::spinUntil([&] { return saved.has_value() && !converter.isRunning(); }, 60000)) << alerts.join(u'\n').toStdString();
     EXPECT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions.value(0).startsWith(WordConversion::consentTitle()));

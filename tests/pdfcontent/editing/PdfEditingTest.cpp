@@ -16,8 +16,15 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/PageRenderer.h"
+#include "toolbars/toolbar/PictureSources.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <QToolButton>
@@ -295,6 +302,78 @@ TEST_F(PdfContentEditorTest, AnImageDraggedToANewPlaceAndARefusalSaysWhy)
     EXPECT_EQ(alerts.front(), QStringLiteral("The font of this text has no widths; it cannot be edited."));
     EXPECT_EQ(stores, 1);
     EXPECT_EQ(render(storedPage()), page);  // (a page written out twice differs in its file identifier)
+}
+
+TEST_F(PdfContentEditorTest, ReplaceAsksForAFileOrTheLibraryAndAPictureThatCannotBeReadIsTold)
+{
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    QImage green(40, 20, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const QString picture = pictures.filePath(QStringLiteral("green.png"));
+    ASSERT_TRUE(green.save(picture));
+    const QString notPicture = pictures.filePath(QStringLiteral("notes.png"));
+    QFile bad(notPicture);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("this is no picture");
+    bad.close();
+
+    controller->actions().chooseTool(toolbars::AnnotationTool::EditText);
+    click(viewPoint(QPointF(400, 350)));
+    ASSERT_TRUE(contentEditor->session().isImageOpen());
+    const QRectF before = contentEditor->session().state().bound;
+
+    // Answers the question with `answer`, then picks `path` in the picker it opens.
+    auto replaceWith = [&](const QString &answer, const QString &path) {
+        barButton(QStringLiteral("Replace"))->click();
+        QMessageBox *question = window.findChild<QMessageBox *>(QStringLiteral("pdfEditReplaceQuestion"));
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->text(), QStringLiteral("How would you like to replace the image?"));
+        QStringList answers;
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *button : question->buttons()) {
+            answers.append(button->text());
+            if (button->text() == answer)
+                chosen = button;
+        }
+        EXPECT_EQ(answers, (QStringList{QStringLiteral("Choose a File"), QStringLiteral("Import from Library"),
+                                        QStringLiteral("Cancel")}));
+        ASSERT_NE(chosen, nullptr);
+        chosen->click();
+        QFileDialog *picker = window.findChild<QFileDialog *>(QStringLiteral("pdfEditReplacementPicker"));
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->windowTitle(), answer);
+        if (answer == QStringLiteral("Import from Library") && QDir(toolbars::picturesFolder()).exists()) {
+            EXPECT_EQ(QDir(picker->directory()).absolutePath(), QDir(toolbars::picturesFolder()).absolutePath());
+        }
+        picker->selectFile(path);
+        static_cast<QDialog *>(picker)->accept();
+        settle();
+    };
+
+    replaceWith(QStringLiteral("Choose a File"), notPicture);
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("The picture cannot be read.")});
+    EXPECT_FALSE(contentEditor->session().state().boundChanged);
+
+    replaceWith(QStringLiteral("Import from Library"), picture);
+    EXPECT_TRUE(contentEditor->session().state().boundChanged);
+    // The new picture keeps the old box's middle and fits inside it at its own proportions.
+    const QRectF after = contentEditor->session().state().bound;
+    EXPECT_NEAR(after.center().x(), before.center().x(), 0.5);
+    EXPECT_NEAR(after.center().y(), before.center().y(), 0.5);
+    EXPECT_NEAR(after.width() / after.height(), 2.0, 0.01);
+    barButton(QStringLiteral("Done"))->click();
+    waitForStore(1);
+    EXPECT_TRUE(storedMessage.isEmpty()) << storedMessage.toStdString();
+    // The page now draws the green picture where the old image was.
+    const QImage stored = render(storedPage());
+    int greenPixels = 0;
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x) {
+            const QColor c = stored.pixelColor(x, y);
+            greenPixels += c.green() > 200 && c.red() < 60 && c.blue() < 60;
+        }
+    EXPECT_GT(greenPixels, 100);
 }
 
 TEST_F(PdfContentEditorTest, EditPdfTextOfThePageTextsMenuOpensTheParagraphUnderTheSelection)
