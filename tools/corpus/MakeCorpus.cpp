@@ -2,7 +2,7 @@
 // annotations of every kind, rotated and offset pages, interactive forms, broken annotation and field
 // dictionaries, encrypted files, truncated files and a file without cross-reference table; and what
 // real files carry: filled forms with their own appearances, see-through and Multiply markup, a page
-// crowded with links, a damaged Flate stream, a file whose attachments alone are encrypted, annotations
+// crowded with links, damaged Flate and LZW streams, a file whose attachments alone are encrypted, annotations
 // that draw themselves (a signature stamp, a note icon, a filled field, a see-through watermark).
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -734,6 +734,26 @@ std::string damagedFlate()
     return bytes;
 }
 
+// A page whose content stream claims LZW but holds bytes no LZW decoder takes: qpdf copies the file
+// with a warning, keeping the stream as it stands.
+std::string damagedLzw()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    Handle page = addPage(pdf, "[0 0 612 792]", 0, "Damaged LZW");
+    Handle stream = Handle::newStream(&pdf);
+    stream.replaceStreamData(std::string("\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6\xf5\xf4"),
+                             Handle::newName("/LZWDecode"), Handle::newNull());
+    Handle contents = Handle::newArray();
+    contents.appendItem(page.getKey("/Contents"));
+    contents.appendItem(stream);
+    page.replaceKey("/Contents", contents);
+    return bytesOf(pdf, [](QPDFWriter &writer) {
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
+    });
+}
+
 // A file whose embedded files alone are encrypted (pages and strings as they are), under a password
 // nobody here knows: written plain, then an update adds the encryption dictionary.
 std::string attachmentsOnlyEncrypted()
@@ -819,6 +839,7 @@ int writeAll(const std::filesystem::path &dir)
         {"markup-see-through.pdf", seeThroughMarkup()},
         {"links-5000.pdf", manyLinks()},
         {"damaged-flate.pdf", damagedFlate()},
+        {"damaged-lzw.pdf", damagedLzw()},
         {"encrypted-attachments-only.pdf", attachmentsOnlyEncrypted()},
         {"empty.pdf", ""},
         {"not-a-pdf.pdf", "hello, this is plain text\n"},
