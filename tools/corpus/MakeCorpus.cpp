@@ -672,8 +672,18 @@ std::string ownAppearances()
     setNormalAppearance(field, textAppearance(pdf, 240, 30,
                                               "0.9 g 0 0 240 30 re f /Tx BMC q 1 1 238 28 re W n BT /Helv 16 Tf "
                                               "0 0 0.5 rg 40 9 Td (Grace Hopper) Tj ET Q EMC\n"));
+    // The same kind of field as form software splits it: the value on the parent field, the drawing
+    // on its one widget, which names a font size of its own.
+    Handle parent = pdf.makeIndirectObject(Handle::parse("<< /FT /Tx /T (date) /V (29 December) /Kids [] >>"));
+    Handle kid = formField(pdf, page,
+                           "<< /Type /Annot /Subtype /Widget /F 4 /DA (/Helv 11 Tf 0 g) /Rect " +
+                               rect(340, 540, 180, 30) + " >>");
+    kid.replaceKey("/Parent", parent);
+    setNormalAppearance(kid, textAppearance(pdf, 180, 30,
+                                            "/Tx BMC q BT /Helv 11 Tf 0 g 4 10 Td (29 December) Tj ET Q EMC\n"));
+    parent.getKey("/Kids").appendItem(kid);
     Handle form = Handle::newDictionary();
-    form.replaceKey("/Fields", Handle::newArray(std::vector<Handle>{field}));
+    form.replaceKey("/Fields", Handle::newArray(std::vector<Handle>{field, parent}));
     form.replaceKey("/DA", Handle::newString("/Helv 0 Tf 0 g"));
     pdf.getRoot().replaceKey("/AcroForm", form);
 
