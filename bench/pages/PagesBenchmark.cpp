@@ -40,6 +40,10 @@ constexpr int kPages = 1000;
 constexpr int kAnnotationsPerPage = 10;
 constexpr int kGridCells = 15;
 constexpr int kGridRuns = 5;
+// A page operation and its reference are each timed several times and their medians compared: one run
+// of either swings by half on a shared machine.
+constexpr int kOperationRuns = 5;
+constexpr int kDeletionNotes = 3;
 
 double median(std::vector<double> values)
 {
@@ -184,37 +188,55 @@ int main(int argc, char **argv)
     const auto wanted = [&](const char *figure) { return named.isEmpty() || named.contains(QLatin1String(figure)); };
 
     if (wanted("move_page_1000")) {
+        // Page 900 to the front and back again, in turn, on one note: every run moves one page across
+        // the whole note.
         Stores stores;
         auto note = stores.makeNote(original);
-        const double ours = stores.timed(note, [](pages::TPageManager &m, persistence::Note &n, store::ManagedObjectContext &c) {
-            if (!m.movePages(n, {899}, 0, c))
-                std::abort();
-        });
-        const double ref = qpdfReference(original, [](QPDFPageDocumentHelper &helper) {
-            std::vector<QPDFPageObjectHelper> all = helper.getAllPages();
-            QPDFPageObjectHelper moved = all[899];
-            helper.removePage(moved);
-            helper.addPageAt(moved, true, all[0]);
-        });
-        std::printf("move_page_1000: ours=%.3fms ref=%.3fms ratio=%.2f\n", ours, ref, ours / ref);
+        std::vector<double> ours;
+        for (int run = 0; run < kOperationRuns; ++run) {
+            ours.push_back(stores.timed(note, [run](pages::TPageManager &m, persistence::Note &n, store::ManagedObjectContext &c) {
+                const bool moved = run % 2 == 0 ? bool(m.movePages(n, {899}, 0, c)) : bool(m.movePages(n, {0}, 900, c));
+                if (!moved)
+                    std::abort();
+            }));
+        }
+        std::vector<double> ref;
+        for (int run = 0; run < kOperationRuns; ++run) {
+            ref.push_back(qpdfReference(original, [](QPDFPageDocumentHelper &helper) {
+                std::vector<QPDFPageObjectHelper> all = helper.getAllPages();
+                QPDFPageObjectHelper moved = all[899];
+                helper.removePage(moved);
+                helper.addPageAt(moved, true, all[0]);
+            }));
+        }
+        std::printf("move_page_1000: ours=%.3fms ref=%.3fms ratio=%.2f\n", median(ours), median(ref),
+                    median(ours) / median(ref));
         std::fflush(stdout);
     }
     if (wanted("delete_pages_100")) {
-        Stores stores;
-        auto note = stores.makeNote(original);
+        // Every tenth page, each time from a note of its own.
         QList<int> every10th;
         for (int p = 0; p < kPages; p += 10)
             every10th << p;
-        const double ours = stores.timed(note, [&](pages::TPageManager &m, persistence::Note &n, store::ManagedObjectContext &c) {
-            if (!m.deletePages(n, every10th, c))
-                std::abort();
-        });
-        const double ref = qpdfReference(original, [&](QPDFPageDocumentHelper &helper) {
-            std::vector<QPDFPageObjectHelper> all = helper.getAllPages();
-            for (int p : every10th)
-                helper.removePage(all[size_t(p)]);
-        });
-        std::printf("delete_pages_100: ours=%.3fms ref=%.3fms ratio=%.2f\n", ours, ref, ours / ref);
+        std::vector<double> ours;
+        for (int run = 0; run < kDeletionNotes; ++run) {
+            Stores stores;
+            auto note = stores.makeNote(original);
+            ours.push_back(stores.timed(note, [&](pages::TPageManager &m, persistence::Note &n, store::ManagedObjectContext &c) {
+                if (!m.deletePages(n, every10th, c))
+                    std::abort();
+            }));
+        }
+        std::vector<double> ref;
+        for (int run = 0; run < kOperationRuns; ++run) {
+            ref.push_back(qpdfReference(original, [&](QPDFPageDocumentHelper &helper) {
+                std::vector<QPDFPageObjectHelper> all = helper.getAllPages();
+                for (int p : every10th)
+                    helper.removePage(all[size_t(p)]);
+            }));
+        }
+        std::printf("delete_pages_100: ours=%.3fms ref=%.3fms ratio=%.2f\n", median(ours), median(ref),
+                    median(ours) / median(ref));
         std::fflush(stdout);
     }
     if (wanted("move_page_main_thread")) {

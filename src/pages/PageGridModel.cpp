@@ -133,28 +133,33 @@ void PageGridModel::enqueueChange(Change change, Done done)
     persistence::PersistenceManager &manager = m_manager;
     std::weak_ptr<int> alive = m_lifetime;
     std::weak_ptr<SerialCommands> commands = m_commands;
-    m_commands->enqueue([this, &manager, alive, commands, change = std::move(change), done = std::move(done),
+    // Counts as a coming save from now on, while it waits for the commands before it and while it runs,
+    // so that quitting waits for it; the save it asks for counts on its own.
+    std::shared_ptr<void> hold = manager.holdForComingSave();
+    m_commands->enqueue([this, &manager, alive, commands, hold, change = std::move(change), done = std::move(done),
                          note = m_note, pageManager = m_pageManager](SerialCommands::Finished finished) {
         // Made when the step starts, so it reads the note as the commands before it saved it.
         auto context = newCommandContext(manager);
-        context->perform([this, &manager, alive, commands, change, done, note, pageManager, context, finished] {
-            const bool changed = change(*pageManager, *note, *context);
+        context->perform([this, &manager, alive, commands, hold, change, done, note, pageManager, context, finished] {
+            const std::optional<QString> failure = change(*pageManager, *note, *context);
             QString token;
-            if (changed) {
+            if (!failure) {
                 if (auto found = std::dynamic_pointer_cast<persistence::Note>(context->objectWithID(note->objectID())))
                     token = found->pdftoken().value_or(QString());
             }
-            foundation::DispatchQueue::main().async([this, &manager, alive, commands, changed, token, done, context,
-                                                     finished] {
-                if (!changed) {
-                    // The entries ran ahead of a change the store did not take: read them again, and let
-                    // no queued command act on indices that no longer hold.
+            foundation::DispatchQueue::main().async([this, &manager, alive, commands, hold, failure, token, done,
+                                                     context, finished] {
+                if (failure) {
+                    // The entries ran ahead of a change the store did not take: read them again, let no
+                    // queued command act on indices that no longer hold, and say what went wrong.
                     if (auto queue = commands.lock())
                         queue->dropWaiting();
                     finished();
                     if (alive.lock()) {
                         m_built = false;
                         reloadIfDocumentChanged();
+                        if (m_failed)
+                            m_failed(*failure);
                     }
                     if (done)
                         done();
@@ -200,11 +205,13 @@ void PageGridModel::deleteSelectedPages(Done done)
         return;
     const QList<int> removed = sortedSelection();
     enqueueChange(
-        [removed](TPageManager &pageManager, const persistence::Note &note, store::ManagedObjectContext &context) {
+        [removed](TPageManager &pageManager, const persistence::Note &note,
+                  store::ManagedObjectContext &context) -> std::optional<QString> {
             pdf::Result<void> outcome = pageManager.deletePages(note, removed, context);
-            if (!outcome)
-                qWarning().noquote() << "Pages were not deleted:" << outcome.error().message;
-            return bool(outcome);
+            if (outcome)
+                return std::nullopt;
+            qWarning().noquote() << "Pages were not deleted:" << outcome.error().message;
+            return QStringLiteral("The pages could not be deleted: %1").arg(outcome.error().message);
         },
         std::move(done));
     for (auto it = removed.rbegin(); it != removed.rend(); ++it)
@@ -308,11 +315,13 @@ bool PageGridModel::movePages(const QList<int> &sources, int gap, Done done)
     for (int i = 0; i < gap; ++i)
         first += moved.contains(i) ? 0 : 1;
     enqueueChange(
-        [moved, gap](TPageManager &pageManager, const persistence::Note &note, store::ManagedObjectContext &context) {
+        [moved, gap](TPageManager &pageManager, const persistence::Note &note,
+                     store::ManagedObjectContext &context) -> std::optional<QString> {
             pdf::Result<int> outcome = pageManager.movePages(note, moved, gap, context);
-            if (!outcome)
-                qWarning().noquote() << "Pages were not moved:" << outcome.error().message;
-            return bool(outcome);
+            if (outcome)
+                return std::nullopt;
+            qWarning().noquote() << "Pages were not moved:" << outcome.error().message;
+            return QStringLiteral("The pages could not be moved: %1").arg(outcome.error().message);
         },
         std::move(done));
     // The entries follow the pages, thumbnails and all.

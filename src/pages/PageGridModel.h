@@ -76,6 +76,11 @@ public:
     // Something selected, not every page, and the pages stored.
     bool canDelete() const;
 
+    // Told on the main queue, with a message for the person, when a move or deletion failed in the
+    // store and the entries were read again (the pages as they are stored).
+    using Failed = std::function<void(const QString &message)>;
+    void setFailureHandler(Failed failed) { m_failed = std::move(failed); }
+
     // Each command returns at once; `done` runs on the main queue after the save. While showsImportCopy
     // a command changes nothing, saves nothing and does not run `done`. A move or deletion that fails in
     // the store reads the entries again (and forgets the commands queued after it) before `done`.
@@ -101,7 +106,9 @@ private:
     std::shared_ptr<store::ManagedObjectContext> commandContext() const;
     // Queues `change` to run in a command context of its own off the main thread once the commands
     // before it are saved, then records the note's document token and saves, and runs `done`.
-    using Change = std::function<bool(TPageManager &, const persistence::Note &, store::ManagedObjectContext &)>;
+    // Runs on the command context's queue; the message for the person when the store did not take it.
+    using Change = std::function<std::optional<QString>(TPageManager &, const persistence::Note &,
+                                                        store::ManagedObjectContext &)>;
     void enqueueChange(Change change, Done done);
     void save(const std::shared_ptr<store::ManagedObjectContext> &context, bool addHistory, Done done);
     QList<int> sortedSelection() const;
@@ -112,6 +119,7 @@ private:
     std::shared_ptr<persistence::Note> m_note;
     std::shared_ptr<TPageManager> m_pageManager;
     std::shared_ptr<SerialCommands> m_commands;
+    Failed m_failed;
     // Held only by the model: queued work that outlives it sees the model is gone.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     ThumbPageList m_pages;

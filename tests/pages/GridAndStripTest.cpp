@@ -273,6 +273,56 @@ TEST_F(PageGridModelTest, MovesAndDeletionsReturnBeforeTheStoreWorkAndRunInTurn)
         EXPECT_FALSE(after.contains(name)) << "the deleted page's annotations went with it";
 }
 
+// Quitting waits while saves are pending: queued moves count from the moment they are given, before
+// they have run or asked for their save, so waiting on that alone loses none of them.
+TEST_F(PageGridModelTest, QueuedMovesCountAsPendingSavesUntilTheyAreStored)
+{
+    fillNote();
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    settle();
+    ASSERT_EQ(manager->pendingSaves(), 0);
+    ASSERT_TRUE(grid->movePages({3}, 0));
+    ASSERT_TRUE(grid->movePages({3}, 0));
+    EXPECT_GT(manager->pendingSaves(), 0) << "given, not yet saved";
+    grid.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return manager->pendingSaves() == 0; }));
+    settle();
+    EXPECT_EQ(pageOrder(), (QStringList{"C", "D", "A", "B"}));
+}
+
+// A move the store does not take: the grid shows it at once, then the pages as stored again, tells
+// why, and drops the commands queued behind it (their indices no longer hold).
+TEST_F(PageGridModelTest, AMoveTheStoreDoesNotTakeShowsTheStoredPagesAgainAndSaysSo)
+{
+    fillNote();
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    const auto shownOrder = [&] {
+        QStringList order;
+        for (const auto &page : grid->pages())
+            order << pageNameOfSize(page->size);
+        return order;
+    };
+    ASSERT_EQ(shownOrder(), (QStringList{"A", "B", "C", "D"}));
+    // The document goes behind the grid's back (as another window's deletion would): the move finds
+    // nothing to change.
+    main()->deleteObject(note);
+    save(false);
+    QStringList failures;
+    grid->setFailureHandler([&](const QString &message) { failures << message; });
+
+    int finished = 0;
+    ASSERT_TRUE(grid->movePages({3}, 0, [&] { ++finished; }));
+    EXPECT_EQ(shownOrder(), (QStringList{"D", "A", "B", "C"})) << "shown at once";
+    ASSERT_TRUE(grid->movePages({1}, 4, [&] { ++finished; }));
+    ASSERT_TRUE(test::spinUntil([&] { return finished >= 1 && !grid->hasPendingCommands(); }));
+    settle();
+    ASSERT_EQ(failures.size(), 1) << "one message; the move queued behind it was dropped";
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(failures.front(), "The pages could not be moved: The document was not found.");
+    EXPECT_TRUE(shownOrder().isEmpty()) << "the pages as they are stored: none";
+    EXPECT_EQ(manager->pendingSaves(), 0);
+}
+
 // A command that reads the note waits for the moves before it; moves given just before the grid closes
 // are still saved.
 TEST_F(PageGridModelTest, ReadingCommandsWaitForQueuedMovesAndClosingTheGridKeepsThem)

@@ -2,7 +2,8 @@
 // annotations of every kind, rotated and offset pages, interactive forms, broken annotation and field
 // dictionaries, encrypted files, truncated files and a file without cross-reference table; and what
 // real files carry: filled forms with their own appearances, see-through and Multiply markup, a page
-// crowded with links, a damaged Flate stream, a file whose attachments alone are encrypted.
+// crowded with links, damaged Flate and LZW streams, a file whose attachments alone are encrypted, annotations
+// that draw themselves (a signature stamp, a note icon, a filled field, a see-through watermark).
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -626,6 +627,82 @@ std::string hiddenAnnotations()
     return bytesOf(pdf);
 }
 
+// Annotations that draw themselves, as signed and reviewed files carry them: a signature stamp (a
+// picture and pen strokes in its appearance), a note shown as its icon, a filled text field whose value
+// is drawn by its appearance alone, and a watermark of black text made grey by the appearance's own
+// opacity and a grey drawn in its own colour space.
+std::string ownAppearances()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    Handle page = addPage(pdf, "[0 0 612 792]", 0, "Signed and reviewed");
+
+    // The signature: an 8x4 grey picture under two pen strokes, inside a nested form.
+    Handle picture = Handle::newStream(&pdf, std::string("\x20\x40\x60\x80\xa0\xc0\xe0\xff"
+                                                         "\xff\xe0\xc0\xa0\x80\x60\x40\x20"
+                                                         "\x20\x40\x60\x80\xa0\xc0\xe0\xff"
+                                                         "\xff\xe0\xc0\xa0\x80\x60\x40\x20", 32));
+    picture.replaceDict(Handle::parse("<< /Type /XObject /Subtype /Image /Width 8 /Height 4 "
+                                      "/ColorSpace /DeviceGray /BitsPerComponent 8 >>"));
+    picture = pdf.makeIndirectObject(picture);
+    Handle strokes = appearance(pdf, 160, 60, "0 0 0.6 RG 3 w 1 J 10 15 m 40 55 70 5 100 40 c 130 60 150 20 155 30 c S\n");
+    Handle signature = appearance(pdf, 160, 60, "q 160 0 0 20 0 0 cm /Im0 Do Q /Fm0 Do\n");
+    Handle signatureResources = Handle::parse("<< /XObject << >> >>");
+    signatureResources.getKey("/XObject").replaceKey("/Im0", picture);
+    signatureResources.getKey("/XObject").replaceKey("/Fm0", strokes);
+    signature.getDict().replaceKey("/Resources", signatureResources);
+    Handle stamp = Handle::parse("<< /Type /Annot /Subtype /Stamp /Name /SignHere /F 4 /Rect " +
+                                 rect(350, 620, 160, 60) + " >>");
+    setNormalAppearance(stamp, signature);
+    addAnnotation(pdf, page, stamp);
+
+    // A note shown as its icon: a yellow speech bubble with lines, its text in /Contents.
+    Handle note = Handle::parse("<< /Type /Annot /Subtype /Text /Name /Comment /F 28 /C [1 0.9 0.2] /Open false "
+                                "/Contents (Check this figure) /Rect " + rect(80, 620, 24, 24) + " >>");
+    setNormalAppearance(note, appearance(pdf, 24, 24,
+                                         "1 0.9 0.2 rg 0 G 1 w 1 6 22 17 re B 6 6 m 4 1 l 11 6 l f "
+                                         "0.5 w 5 18 m 19 18 l S 5 14 m 19 14 l S 5 10 m 15 10 l S\n"));
+    addAnnotation(pdf, page, note);
+
+    // A filled field drawn by its appearance alone: its value sits in /V, placed as form software
+    // placed it (a grey background and the text raised), not where a redrawing from /DA would put it.
+    Handle field = formField(pdf, page,
+                             "<< /Type /Annot /Subtype /Widget /FT /Tx /T (signer) /V (Grace Hopper) /F 4 "
+                             "/DA (/Helv 0 Tf 0 g) /MK << /BG [0.9 0.9 0.9] >> /Rect " + rect(80, 540, 240, 30) + " >>");
+    setNormalAppearance(field, textAppearance(pdf, 240, 30,
+                                              "0.9 g 0 0 240 30 re f /Tx BMC q 1 1 238 28 re W n BT /Helv 16 Tf "
+                                              "0 0 0.5 rg 40 9 Td (Grace Hopper) Tj ET Q EMC\n"));
+    // The same kind of field as form software splits it: the value on the parent field, the drawing
+    // on its one widget, which names a font size of its own.
+    Handle parent = pdf.makeIndirectObject(Handle::parse("<< /FT /Tx /T (date) /V (29 December) /Kids [] >>"));
+    Handle kid = formField(pdf, page,
+                           "<< /Type /Annot /Subtype /Widget /F 4 /DA (/Helv 11 Tf 0 g) /Rect " +
+                               rect(340, 540, 180, 30) + " >>");
+    kid.replaceKey("/Parent", parent);
+    setNormalAppearance(kid, textAppearance(pdf, 180, 30,
+                                            "/Tx BMC q BT /Helv 11 Tf 0 g 4 10 Td (29 December) Tj ET Q EMC\n"));
+    parent.getKey("/Kids").appendItem(kid);
+    Handle form = Handle::newDictionary();
+    form.replaceKey("/Fields", Handle::newArray(std::vector<Handle>{field, parent}));
+    form.replaceKey("/DA", Handle::newString("/Helv 0 Tf 0 g"));
+    pdf.getRoot().replaceKey("/AcroForm", form);
+
+    // The watermark: big black text made grey by the form's own opacity, and a bar in a grey of its
+    // own calibrated colour space.
+    Handle mark = textAppearance(pdf, 400, 120,
+                                 "q /GS0 gs BT /Helv 72 Tf 0 g 10 30 Td (DRAFT) Tj ET Q "
+                                 "/CS0 cs 0.5 sc 10 5 380 12 re f\n");
+    mark.getDict().getKey("/Resources").replaceKey(
+        "/ExtGState", Handle::parse("<< /GS0 << /Type /ExtGState /ca 0.3 /CA 0.3 >> >>"));
+    mark.getDict().getKey("/Resources").replaceKey(
+        "/ColorSpace", Handle::parse("<< /CS0 [/CalGray << /WhitePoint [0.9505 1 1.089] /Gamma 1 >>] >>"));
+    Handle watermark = Handle::parse("<< /Type /Annot /Subtype /Watermark /F 4 /Rect " + rect(100, 250, 400, 120) +
+                                     " >>");
+    setNormalAppearance(watermark, mark);
+    addAnnotation(pdf, page, watermark);
+    return bytesOf(pdf);
+}
+
 // One page crowded with 5,000 invisible links, as a generated index page carries them.
 std::string manyLinks()
 {
@@ -665,6 +742,26 @@ std::string damagedFlate()
     if (stream != std::string::npos && end != std::string::npos && end - stream > 40)
         bytes.replace(end - 17, 16, std::string(16, '\xff'));
     return bytes;
+}
+
+// A page whose content stream claims LZW but holds bytes no LZW decoder takes: qpdf copies the file
+// with a warning, keeping the stream as it stands.
+std::string damagedLzw()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    Handle page = addPage(pdf, "[0 0 612 792]", 0, "Damaged LZW");
+    Handle stream = Handle::newStream(&pdf);
+    stream.replaceStreamData(std::string("\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6\xf5\xf4"),
+                             Handle::newName("/LZWDecode"), Handle::newNull());
+    Handle contents = Handle::newArray();
+    contents.appendItem(page.getKey("/Contents"));
+    contents.appendItem(stream);
+    page.replaceKey("/Contents", contents);
+    return bytesOf(pdf, [](QPDFWriter &writer) {
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
+    });
 }
 
 // A file whose embedded files alone are encrypted (pages and strings as they are), under a password
@@ -752,6 +849,7 @@ int writeAll(const std::filesystem::path &dir)
         {"markup-see-through.pdf", seeThroughMarkup()},
         {"links-5000.pdf", manyLinks()},
         {"damaged-flate.pdf", damagedFlate()},
+        {"damaged-lzw.pdf", damagedLzw()},
         {"encrypted-attachments-only.pdf", attachmentsOnlyEncrypted()},
         {"empty.pdf", ""},
         {"not-a-pdf.pdf", "hello, this is plain text\n"},
@@ -759,6 +857,7 @@ int writeAll(const std::filesystem::path &dir)
         {"transparency.pdf", transparency()},
         {"rotated-cropped-pages.pdf", rotatedCroppedPages()},
         {"annotations-hidden.pdf", hiddenAnnotations()},
+        {"annotations-own-appearance.pdf", ownAppearances()},
     };
     for (int percent : {10, 25, 50, 75, 90, 99})
         files.emplace_back("truncated-" + std::to_string(percent) + ".pdf", many.substr(0, many.size() * percent / 100));

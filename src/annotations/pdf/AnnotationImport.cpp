@@ -98,6 +98,24 @@ bool importStamp(persistence::Annotation &record, const pdf::Annotation &annotat
     return true;
 }
 
+// A kind the records have no model for that draws itself (a note shown as its icon, a watermark, an
+// attachment's pin): taken over as the picture its file draws, with the file's copy of it, so that both
+// exports draw its own appearance while it keeps its size. Pop-ups are drawn by the viewer, not by
+// their appearance, and stay out.
+bool importOwnAppearance(persistence::Annotation &record, const pdf::Annotation &annotation,
+                         const PDFImportPage &page)
+{
+    if (!page.document || !annotation.hasAppearanceStream || annotation.subtype == QLatin1String("Popup"))
+        return false;
+    if (!importStamp(record, annotation, page))
+        return false;
+    if (page.rotation == 0 && !record.pdfAnnotData()) {
+        if (pdf::Result<QByteArray> copy = page.document->singleAnnotationBytes(page.pageIndex, annotation.indexOnPage))
+            record.setPdfAnnotData(copy.value());
+    }
+    return true;
+}
+
 bool importInk(persistence::Annotation &record, const pdf::Annotation &annotation, const PDFImportPage &page)
 {
     const auto path = std::find_if(annotation.inkList.begin(), annotation.inkList.end(),
@@ -201,7 +219,7 @@ bool importPDFAnnotation(persistence::Annotation &record, const pdf::Annotation 
         return importStamp(record, annotation, page);
     if (subtype == QLatin1String("Widget"))
         return importWidget(record, annotation, page);
-    return false;
+    return importOwnAppearance(record, annotation, page);
 }
 
 }  // namespace annotations

@@ -49,7 +49,9 @@ struct PDFImportPage {
 // - Stamp: the picture of its appearance at 1 pixel per point (setImage); false without one.
 // - Widget: the form-field attributes (WidgetImport.h); false for a go-to whose page is known while the
 //   annotation belongs to no document.
-// - anything else (Popup, Text, FileAttachment, ...): false.
+// - anything else (Text, Watermark, FileAttachment, ...) that has an appearance of its own: a Stamp of
+//   its picture, keeping a copy of the annotation (pdfAnnotData) on an unturned page, so the exports
+//   draw its own appearance; a Popup, or any of them without an appearance: false.
 bool importPDFAnnotation(persistence::Annotation &record, const pdf::Annotation &annotation, double pageTop,
                          double pageHeight, const PDFImportPage &page = {});
 

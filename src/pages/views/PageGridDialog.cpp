@@ -51,6 +51,14 @@ PageGridDialog::PageGridDialog(persistence::PersistenceManager &manager, std::sh
     setObjectName(QStringLiteral("pageGrid"));
     setWindowTitle(QStringLiteral("Thumbnails"));
     m_thumbnails->setNote(note);
+    // A move or deletion the store did not take: the grid shows the pages as stored again, and says so
+    // without holding up the window.
+    m_model->setFailureHandler([this](const QString &message) {
+        auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("pageCommandFailed"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
     // The model has just read the note's pages: the pictures start from them.
     m_thumbnails->adoptSlices(m_model->slicePages(), m_model->pdftoken());
     // The grid's contents in one widget, so that the progress overlay can take them out of use as a whole.

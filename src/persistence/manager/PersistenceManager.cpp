@@ -193,18 +193,29 @@ void PersistenceManager::saveContext(const std::shared_ptr<store::ManagedObjectC
     printTiming("CoreDataManager save ", start);
 }
 
+namespace {
+
+// Counts in pendingSaves for as long as it lives.
+struct PendingToken {
+    explicit PendingToken(std::shared_ptr<std::atomic<qint64>> count) : count(std::move(count)) { ++*this->count; }
+    PendingToken(const PendingToken &) = delete;
+    PendingToken &operator=(const PendingToken &) = delete;
+    ~PendingToken() { --*count; }
+    std::shared_ptr<std::atomic<qint64>> count;
+};
+
+}  // namespace
+
+std::shared_ptr<void> PersistenceManager::holdForComingSave() const
+{
+    return std::make_shared<PendingToken>(m_pendingSaves);
+}
+
 SaveCompletion PersistenceManager::countedAsPending(SaveCompletion completion) const
 {
     // The token lowers the count when the last copy of the completion goes: after it has run on the
     // main queue, or when a queue is torn down with the save still in it.
-    struct Token {
-        explicit Token(std::shared_ptr<std::atomic<qint64>> count) : count(std::move(count)) { ++*this->count; }
-        Token(const Token &) = delete;
-        Token &operator=(const Token &) = delete;
-        ~Token() { --*count; }
-        std::shared_ptr<std::atomic<qint64>> count;
-    };
-    auto token = std::make_shared<Token>(m_pendingSaves);
+    auto token = std::make_shared<PendingToken>(m_pendingSaves);
     return [token, completion = std::move(completion)](const Result<void> &outcome) {
         if (completion)
             completion(outcome);

@@ -114,6 +114,10 @@ public:
     // a save still waiting in its context's queue, so "nothing pending" means every asked-for change has
     // reached the store (quitting and flushing wait on it).
     qint64 pendingSaves() const { return m_pendingSaves->load(); }
+    // Work that will ask for a save once it has run (a page command waiting for the one before it)
+    // counts in pendingSaves from the moment it is given until the returned hold goes, so that quitting
+    // waits for it as for a save already asked for.
+    std::shared_ptr<void> holdForComingSave() const;
 
     // The common save entry, callable from any thread; returns at once. On the context's queue: without
     // changes the completion runs (ok) and nothing else happens; otherwise the history rows are added

@@ -22,6 +22,7 @@ namespace pdf {
 namespace {
 
 constexpr const char *kAppearanceName = "/Ap0";
+constexpr const char *kOpacityName = "/Ap0Opacity";
 
 QPolygonF pointsOf(QPDFObjectHandle numbers)
 {
@@ -457,9 +458,21 @@ Result<QByteArray> Document::appearanceBytes(int pageIndex, int indexOnPage,
         xobjects.replaceKey(kAppearanceName, copied);
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/XObject", xobjects);
-        const std::string content = "q " + detail::pdfNumber(fit.m11()) + " 0 0 " + detail::pdfNumber(fit.m22()) + " " +
-                                    detail::pdfNumber(fit.dx()) + " " + detail::pdfNumber(fit.dy()) + " cm " + kAppearanceName +
-                                    " Do Q\n";
+        // A viewer paints the appearance with the annotation's own opacity (/CA): a watermark of black
+        // text at 30 % is the grey its file shows, not black.
+        std::string opacity;
+        if (const std::optional<double> alpha = numberFrom(object.getKey("/CA"));
+            alpha && std::isfinite(*alpha) && *alpha < 1) {
+            const std::string value = detail::pdfNumber(std::clamp(*alpha, 0.0, 1.0));
+            QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+            states.replaceKey(kOpacityName, QPDFObjectHandle::parse("<< /Type /ExtGState /ca " + value + " /CA " +
+                                                                    value + " >>"));
+            resources.replaceKey("/ExtGState", states);
+            opacity = std::string(kOpacityName) + " gs ";
+        }
+        const std::string content = "q " + opacity + detail::pdfNumber(fit.m11()) + " 0 0 " +
+                                    detail::pdfNumber(fit.m22()) + " " + detail::pdfNumber(fit.dx()) + " " +
+                                    detail::pdfNumber(fit.dy()) + " cm " + kAppearanceName + " Do Q\n";
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
         page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(

@@ -8,6 +8,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <set>
@@ -81,6 +82,65 @@ Error errorFrom(const std::exception &exception, Error::Code fallback, bool ownC
 QPDFObjectHandle::Rectangle pdfRectangle(const QRectF &rect)
 {
     return {rect.left(), rect.top(), rect.right(), rect.bottom()};
+}
+
+// While it writes, qpdf encodes again a stream filtered by anything but Flate (LZW becomes Flate). A
+// stream whose filter fails half-way stops the whole write when it came in as a copy from another
+// document: qpdf's own second try, unfiltered, covers only the streams it reads from its file. Such
+// streams are written as their file has them, as qpdf's own copy of the file does. True when one was
+// found. Only the streams qpdf would encode again (general filters other than Flate alone) are decoded
+// here.
+bool encodedAgainOnWrite(QPDFObjectHandle filter)
+{
+    static const std::set<std::string> general = {"/FlateDecode", "/Fl", "/LZWDecode", "/LZW", "/ASCIIHexDecode",
+                                                  "/AHx", "/ASCII85Decode", "/A85", "/RunLengthDecode", "/RL"};
+    if (filter.isName())
+        return filter.getName() != "/FlateDecode" && filter.getName() != "/Fl" && general.count(filter.getName());
+    if (!filter.isArray() || filter.getArrayNItems() == 0)
+        return false;
+    // A picture's own filter (DCT, JPX, CCITT, JBIG2) anywhere in the chain leaves the stream as it is.
+    for (QPDFObjectHandle each : filter.getArrayAsVector()) {
+        if (!each.isName() || !general.count(each.getName()))
+            return false;
+    }
+    return true;
+}
+
+bool keepUndecodableStreamsAsTheyAre(QPDF &qpdf)
+{
+    bool found = false;
+    for (QPDFObjectHandle object : qpdf.getAllObjects()) {
+        if (!object.isStream() || !object.getFilterOnWrite())
+            continue;
+        if (!encodedAgainOnWrite(object.getDict().getKey("/Filter")))
+            continue;
+        bool decodes = false;
+        try {
+            Pl_Discard discard;
+            decodes = object.pipeStreamData(&discard, 0, qpdf_dl_generalized, true, false);
+        } catch (const std::exception &) {
+            decodes = false;
+        }
+        if (!decodes) {
+            object.setFilterOnWrite(false);
+            found = true;
+        }
+    }
+    return found;
+}
+
+// Runs a write into memory or a counter; when a stream's filter stopped it, once more with the
+// streams that do not decode kept as they are.
+template <typename Write>
+auto writeKeepingUndecodableStreams(QPDF &qpdf, Write write)
+{
+    try {
+        return write();
+    } catch (const std::runtime_error &) {
+        if (!keepUndecodableStreamsAsTheyAre(qpdf))
+            throw;
+    }
+    return write();
 }
 
 void configureWriter(QPDFWriter &writer)
@@ -388,11 +448,13 @@ void Document::removeProtection()
 Result<QByteArray> Document::toBytes() const
 {
     try {
-        QPDFWriter writer(m_impl->qpdf);
-        configureWriter(writer);
-        std::optional<QPDF> adopted;
-        protect(writer, m_impl->qpdf, m_impl->protection, m_impl->protectionRemoved, adopted);
-        QByteArray bytes = writtenBytes(writer);
+        QByteArray bytes = writeKeepingUndecodableStreams(m_impl->qpdf, [&] {
+            QPDFWriter writer(m_impl->qpdf);
+            configureWriter(writer);
+            std::optional<QPDF> adopted;
+            protect(writer, m_impl->qpdf, m_impl->protection, m_impl->protectionRemoved, adopted);
+            return writtenBytes(writer);
+        });
         m_impl->collectWarnings();
         return bytes;
     } catch (const std::exception &exception) {
@@ -456,6 +518,9 @@ private:
 Result<void> Document::writeTo(QIODevice &device) const
 {
     try {
+        // What the device has taken cannot be taken back for a second try: the streams that would stop
+        // the write are found first.
+        keepUndecodableStreamsAsTheyAre(m_impl->qpdf);
         DevicePipeline pipeline(device);
         QPDFWriter writer(m_impl->qpdf);
         writer.setOutputPipeline(&pipeline);
@@ -825,18 +890,21 @@ Result<qint64> Document::appendMeasuredPageCopy(const Document &source, int sour
     try {
         tree.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{impl.pages.back().getObjectHandle()}));
         tree.replaceKey("/Count", QPDFObjectHandle::newInteger(1));
-        CountingPipeline counter;
-        // As toBytes() writes, into the counter instead of memory.
-        QPDFWriter writer(impl.qpdf);
-        writer.setOutputPipeline(&counter);
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.setCompressStreams(true);
-        std::optional<QPDF> adopted;
-        protect(writer, impl.qpdf, impl.protection, impl.protectionRemoved, adopted);
-        writer.write();
+        const qint64 counted = writeKeepingUndecodableStreams(impl.qpdf, [&] {
+            CountingPipeline counter;
+            // As toBytes() writes, into the counter instead of memory.
+            QPDFWriter writer(impl.qpdf);
+            writer.setOutputPipeline(&counter);
+            writer.setDecodeLevel(qpdf_dl_none);
+            writer.setCompressStreams(true);
+            std::optional<QPDF> adopted;
+            protect(writer, impl.qpdf, impl.protection, impl.protectionRemoved, adopted);
+            writer.write();
+            return counter.count();
+        });
         restore();
         impl.collectWarnings();
-        return counter.count();
+        return counted;
     } catch (const std::exception &exception) {
         restore();
         impl.collectWarnings();

@@ -193,6 +193,44 @@ TEST_F(ImportFixture, ImportsEveryKindOfAPageToRecordsAndLeavesTheRestOnThePage)
     EXPECT_EQ(form.getRoot().getKey("/AcroForm").getKey("/Fields").getArrayNItems(), 0);
 }
 
+// Kinds without a record model of their own that draw themselves come in as the pictures their files
+// draw, at the opacity the file gives them; what has no drawing of its own, and pop-ups, stay out.
+TEST_F(ImportFixture, TakesOverKindsThatDrawThemselvesAsTheirPicturesAtTheirOpacity)
+{
+    AnnotatedPdf pdf;
+    const auto drawn = [&](const std::string &dictionary, QPDFObjectHandle appearance) {
+        QPDFObjectHandle annotation = pdf.annotate(0, dictionary);
+        AnnotatedPdf::setNormalAppearance(annotation, appearance);
+    };
+    drawn("<< /Subtype /Text /Name /Comment /F 28 /Rect [50 700 90 740] /Contents (Look) >>", pdf.blueForm(40, 40));
+    drawn("<< /Subtype /Watermark /F 4 /Rect [100 700 140 740] >>", pdf.blueForm(40, 40));
+    drawn("<< /Subtype /FileAttachment /Rect [150 700 190 740] >>", pdf.blueForm(40, 40));
+    drawn("<< /Subtype /Stamp /CA 0.25 /Rect [200 700 240 740] >>",
+          pdf.form("0 g 0 0 40 40 re f\n", QRectF(0, 0, 40, 40)));
+    drawn("<< /Subtype /Popup /Rect [250 700 290 740] >>", pdf.blueForm(40, 40));
+    pdf.annotate(0, "<< /Subtype /Text /Rect [300 700 340 740] /Contents (no drawing) >>");
+    pdf::Document document = open(pdf.bytes());
+
+    const PageImport imported = importPage(document);
+    EXPECT_EQ(imported.takenOver, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(subtypes(open(document.toBytes().value()).annotations(0).value()), (QStringList{"Popup", "Text"}));
+    ASSERT_EQ(imported.records.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto &record = imported.records[i];
+        EXPECT_EQ(record->type(), kinds::Stamp) << i;
+        EXPECT_EQ(boundRect(*record), QRectF(50 + 50 * double(i), 52, 40, 40)) << i;
+        const QImage picture = decodePicture(record->image().value_or(QByteArray()));
+        EXPECT_EQ(picture.pixelColor(20, 20), QColor(0, 0, 255)) << i;
+        // The file's own drawing goes along for both exports.
+        const pdf::Document copy = open(record->pdfAnnotData().value_or(QByteArray()));
+        EXPECT_EQ(copy.annotations(0).value().size(), 1u) << i;
+    }
+    // Black at a quarter: the page shows a light grey through it, not black.
+    const QColor seeThrough = decodePicture(imported.records[3]->image().value_or(QByteArray())).pixelColor(20, 20);
+    EXPECT_NEAR(seeThrough.alphaF(), 0.25, 0.02);
+    EXPECT_EQ(seeThrough.rgb() & 0xffffff, 0u);
+}
+
 TEST_F(ImportFixture, NeverWritesFieldValuesToTheLog)
 {
     static QStringList messages;

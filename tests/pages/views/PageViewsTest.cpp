@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 #include <QImage>
 #include <QInputDialog>
@@ -111,6 +112,32 @@ TEST_F(PageViewsTest, PagesDraggedWithThePointerMoveAndLeaveTheClipboardAlone)
     });
     EXPECT_EQ(pageOrder(), (QStringList{"D", "C", "A", "B"}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's own copy") << "a drag in the strip";
+}
+
+// A drag whose move the store does not take (the document went meanwhile, as another window's deletion
+// does it): the grid showed the move at once, then shows the pages as stored and says why, without
+// holding up the window.
+TEST_F(PageViewsTest, AMoveTheStoreRefusesIsUndoneOnScreenAndExplained)
+{
+    fillNote();
+    pages::PageGridDialog grid(*manager, note, 1);
+    grid.resize(900, 700);
+    grid.show();
+    main()->deleteObject(note);
+    save(false);
+    pages::PageThumbsView &cells = grid.view();
+    const QRectF third = cells.cellRect(2);
+    const QRectF first = cells.cellRect(0);
+    waitFor(&grid, &pages::PageGridDialog::commandFinished, [&] {
+        dragInView(cells, inView(cells, third.center()), inView(cells, QPointF(first.left() - 4, first.center().y())));
+    });
+    auto *message = grid.findChild<QMessageBox *>(QStringLiteral("pageCommandFailed"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), "The pages could not be moved: The document was not found.");
+    EXPECT_TRUE(grid.model().pages().isEmpty()) << "the pages as they are stored";
+    testsupport::saveImage(message->grab().toImage(), QStringLiteral("pagegrid-move-refused"));
+    message->accept();
 }
 
 // The grid opens on the current page: the first page's row shown whole from the top, a middle page centred

@@ -598,6 +598,43 @@ TEST(Document, AStreamThatStopsDecodingHalfWayIsCopiedAsItStandsAndOnlyItsRedraw
     EXPECT_FALSE(appended.error().detail.isEmpty());
 }
 
+// qpdf's own copy of such a file warns and keeps the stream as it stands; every write of a copy of its
+// page does the same instead of failing as damaged.
+TEST(Document, AStreamWhoseFilterCannotBeUndoneIsWrittenAsItStandsByEveryCopy)
+{
+    const QByteArray lzw("\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6\xf5\xf4", 12);
+    const pdf::Document source = openDocument(fixtures::makeDamagedLzwPdf());
+    pdf::Document assembled = pdf::Document::createEmpty();
+    ASSERT_TRUE(assembled.insertPageCopy(source, 0, 0).ok());
+    pdf::Document measured = pdf::Document::createEmpty();
+    const pdf::Result<qint64> size = measured.appendMeasuredPageCopy(source, 0);
+    ASSERT_TRUE(size.ok()) << size.error().detail.toStdString();
+    EXPECT_GT(size.value(), lzw.size());
+
+    QBuffer device;
+    device.open(QIODevice::WriteOnly);
+    pdf::Document streamed = pdf::Document::createEmpty();
+    ASSERT_TRUE(streamed.insertPageCopy(source, 0, 0).ok());
+    const pdf::Result<void> written = streamed.writeTo(device);
+    ASSERT_TRUE(written.ok()) << written.error().detail.toStdString();
+    const struct {
+        const char *name;
+        pdf::Result<QByteArray> bytes;
+    } cases[] = {
+        {"its page copied", assembled.toBytes()},
+        {"its page measured, then written", measured.toBytes()},
+        {"its page written into a device", device.data()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.bytes.ok()) << c.bytes.error().detail.toStdString();
+        const pdf::Document read = openDocument(c.bytes.value());
+        EXPECT_EQ(read.pageCount(), 1);
+        EXPECT_TRUE(c.bytes.value().contains(lzw)) << "the stream's bytes as the file has them";
+        EXPECT_TRUE(c.bytes.value().contains("/LZWDecode")) << "under the filter it names";
+    }
+}
+
 TEST(Document, AnErrorsDetailNamesObjectsOfTheUsersFileAndNoneOfThisProgramsCopies)
 {
     const QByteArray bytes = fixtures::makeDamagedFlatePdf(fixtures::FlateDamage::Middle);

@@ -156,4 +156,28 @@ inline QByteArray makeDamagedFlatePdf(FlateDamage damage = FlateDamage::Tail)
     return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
+// One letter page whose content stream claims LZW but holds bytes no LZW decoder takes (its table
+// overflows): qpdf would encode it again as Flate while it writes, and cannot.
+inline QByteArray makeDamagedLzwPdf()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    page.replaceKey("/MediaBox", fixtureRectangle(QRectF(0, 0, 612, 792)));
+    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+    stream.replaceStreamData(std::string("\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6\xf5\xf4"),
+                             QPDFObjectHandle::newName("/LZWDecode"), QPDFObjectHandle::newNull());
+    page.replaceKey("/Contents", stream);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setCompressStreams(false);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
 }  // namespace fixtures
