@@ -1,6 +1,7 @@
 #include "editor/CanvasInputDispatcher.h"
 
 #include "editor/TouchNavigationInput.h"
+#include "peninput/NotePenInput.h"
 #include "platform/canvas/NoteCanvasView.h"
 
 #include <QMouseEvent>

@@ -14,6 +14,9 @@ class QTouchEvent;
 namespace canvas {
 class NoteCanvasView;
 }
+namespace peninput {
+class NotePenInput;
+}
 
 namespace editor {
 

@@ -18,23 +18,6 @@ namespace editor {
 
 namespace {
 
-peninput::NotePenInput::Tool penToolFor(DrawingTool drawing)
-{
-    switch (drawing) {
-    case DrawingTool::Pen:
-        return peninput::NotePenInput::Tool::Pen;
-    case DrawingTool::Highlighter:
-        return peninput::NotePenInput::Tool::Highlighter;
-    case DrawingTool::Eraser:
-        return peninput::NotePenInput::Tool::Eraser;
-    case DrawingTool::Connector:
-        return peninput::NotePenInput::Tool::Connector;
-    case DrawingTool::None:
-        break;
-    }
-    return peninput::NotePenInput::Tool::Select;
-}
-
 }  // namespace
 
 bool CanvasSurfaces::mouseMayTap() const
@@ -96,17 +79,13 @@ void CanvasSurfaces::clearPdfTextSelection()
 
 void CanvasSurfaces::setSelectionViewTakesTouches(bool takes)
 {
-    m_selectionTakes = takes;
+    m_state.penTakesPointers = takes;
     applyPenTool();
 }
 
 void CanvasSurfaces::applyPenTool()
 {
-    // The highlighter draws its strokes through the pen input as well.
-    const bool draws = m_selectionTakes || m_state.drawing == DrawingTool::Highlighter;
-    const auto tool = draws ? penToolFor(m_state.drawing) : peninput::NotePenInput::Tool::Select;
-    if (m_parts.pen->tool() != tool)
-        m_parts.pen->setTool(tool);
+    m_parts.pen->followTool();
 }
 
 bool CanvasSurfaces::hasPendingStroke() const

@@ -59,7 +59,7 @@ public:
     void setSelectionStyleCleared(std::function<void()> cleared) { m_styleCleared = std::move(cleared); }
     // Stops the scrolling that a drag of the selection near the view's edge runs.
     void setAutoScrollStop(std::function<void()> stop) { m_autoScrollStop = std::move(stop); }
-    // Keeps the pen input on the drawing tool after the tool changed (a mode being applied again).
+    // Tells the pen input that the tool value may draw otherwise now (a tool chosen, a mode applied).
     void applyPenTool();
 
     bool recogniserEnabled(Recogniser recogniser) const { return m_enabled.value(int(recogniser), true); }
@@ -67,7 +67,7 @@ public:
     bool mouseMayTap() const;
     const ScrollProfile &scrolling() const { return m_scrolling; }
     bool textListEditable() const { return m_editable; }
-    bool selectionViewTakesTouches() const { return m_selectionTakes; }
+    bool selectionViewTakesTouches() const { return m_state.penTakesPointers; }
     bool formWidgetsTakeClicks() const { return m_formWidgetsTake; }
 
     // EditorSurfaces
@@ -137,7 +137,6 @@ private:
     QHash<int, ALLOWEDTOUCHTYPE> m_touchTypes;
     ScrollProfile m_scrolling;
     bool m_editable = false;
-    bool m_selectionTakes = false;
     bool m_formWidgetsTake = false;
 };
 

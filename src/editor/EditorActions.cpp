@@ -24,6 +24,8 @@ void EditorActions::setTool(AnnotationTool tool, DrawingTool drawing)
 {
     const bool toolChangedNow = m_state.tool != tool;
     const bool drawingChanged = m_state.drawing != drawing;
+    if (drawingChanged && m_state.drawing != DrawingTool::Eraser)
+        m_state.beforeEraser = m_state.drawing;
     m_state.tool = tool;
     m_state.drawing = drawing;
     if (toolChangedNow)
@@ -154,16 +156,17 @@ void EditorActions::showTextStyle(const std::shared_ptr<textboxes::FontBase> &st
         emit textStyleShown(style);
 }
 
-void EditorActions::followDrawingTool(DrawingTool drawing)
+void EditorActions::leaveEraser()
 {
-    if (drawing == m_state.drawing)
+    if (m_state.drawing != DrawingTool::Eraser)
         return;
-    // The pen letting go of its tool leaves no toolbar tool chosen, where the toolbar's own "none" picks
+    const DrawingTool back = m_state.beforeEraser == DrawingTool::Eraser ? DrawingTool::Pen : m_state.beforeEraser;
+    // Going back to no drawing tool leaves no toolbar tool chosen, where the toolbar's own "none" picks
     // the selector; every other tool is chosen as the toolbar chooses it.
-    if (drawing == DrawingTool::None)
+    if (back == DrawingTool::None)
         chooseTool(AnnotationTool::None);
     else
-        chooseDrawingTool(drawing);
+        chooseDrawingTool(back);
 }
 
 }  // namespace editor

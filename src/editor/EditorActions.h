@@ -2,6 +2,7 @@
 
 #include "editor/InteractionMode.h"
 #include "editor/SelectionStyle.h"
+#include "peninput/DrawingTool.h"
 #include "toolbars/toolbar/AnnotationTool.h"
 
 #include <QColor>
@@ -20,19 +21,29 @@ class ModeMachine;
 class ShapePropertyActions;
 class UndoRedoController;
 
-// What the pen input does while a drawing tool is chosen. The connector draws with the pen's colour and
-// size (the brush tool's "Connector").
-enum class DrawingTool { None, Pen, Highlighter, Eraser, Connector };
+// What the pen input does while a drawing tool is chosen.
+using DrawingTool = peninput::DrawingTool;
 
 // The editor's one tool value: the toolbar's tool and the pen input's drawing tool. The toolbar, the pen
-// input (CanvasSurfaces::applyPenTool) and the mode machine read it; EditorActions is the one place that
-// writes it, whichever control chose the tool.
+// input (its tool source reads penTool) and the mode machine read it; EditorActions is the one place that
+// writes the tool, whichever control chose it, and the mode applied says whether the pen may draw.
 struct ToolState {
     toolbars::AnnotationTool tool = toolbars::AnnotationTool::None;
     DrawingTool drawing = DrawingTool::None;
+    // The drawing tool chosen before the eraser: an eraser that puts itself down goes back to it.
+    DrawingTool beforeEraser = DrawingTool::Pen;
     bool formSelectorSelected = false;
     // Only the stylus draws; fingers (and the mouse) scroll and select.
     bool drawWithPencil = false;
+    // The mode applied lets the pen input take the pointers (the drawing modes).
+    bool penTakesPointers = false;
+
+    // What the pen input draws with now: the drawing tool while the mode lets it draw (the highlighter
+    // draws in its own mode as well), else nothing.
+    DrawingTool penTool() const
+    {
+        return penTakesPointers || drawing == DrawingTool::Highlighter ? drawing : DrawingTool::None;
+    }
 };
 
 // The editor's side of the toolbar: the calls a toolbar (or a key, or a menu command) makes on the note
@@ -61,6 +72,9 @@ public:
     // A drawing tool chosen by the notes flavour's pen buttons or the brush strip: None is the selector
     // (its lasso), the pen and the connector are the brush tool, the highlighter its own tool.
     void chooseDrawingTool(DrawingTool drawing);
+    // The eraser erased and its options put it down (auto-deselect): the drawing tool chosen before it
+    // comes back (the pen when there was none), or the selector when that was it.
+    void leaveEraser();
     // The stylus-only setting of the toolbar; switches between the two drawing modes while drawing.
     void setShouldDrawWithPencil(bool pencil);
     // The form builder's selector toggle.
@@ -88,9 +102,6 @@ public:
     // Called by the editor when the text being edited or selected shows another style (the caret moved, a
     // text box was selected): the toolbar's text strip marks the preset that matches it.
     void showTextStyle(const std::shared_ptr<textboxes::FontBase> &style);
-    // Called by the editor when the pen input changed its own tool (a stylus's eraser end, the pane's
-    // tool buttons): the toolbar's tool follows.
-    void followDrawingTool(DrawingTool drawing);
 
 signals:
     void toolChanged(toolbars::AnnotationTool tool);
@@ -103,6 +114,8 @@ signals:
     void selectionStyleChanged(const editor::ToolbarSelectionStyle &style);
     // The style of the text at the caret or of a selected text box (custom name "", paragraph type Body).
     void textStyleShown(const std::shared_ptr<textboxes::FontBase> &style);
+    // The open note's title for the toolbar changed or was asked for again (NoteEditorController::documentTitle).
+    void documentTitleChanged(const QString &title);
     // The toolbar shows the tool's row for a selection's style; the editor's tool and mode stay.
     void selectionToolShown(toolbars::AnnotationTool tool);
 

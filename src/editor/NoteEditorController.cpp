@@ -384,19 +384,11 @@ void NoteEditorController::buildModes()
         if (context)
             m_saveObservers.push_back(context->addDidSaveObserver(
                 [undoRedo = m_undoRedo.get()](const store::ContextDidSaveNotification &) { undoRedo->historyDidSave(); }));
-    // The pen input may change its own tool (a stylus's eraser end, the pane's tool buttons): the toolbar's
-    // tool follows, unless the change is the mode's own.
-    connect(m_penInput.get(), &peninput::NotePenInput::toolChanged, this, [this](peninput::NotePenInput::Tool tool) {
-        using Tool = peninput::NotePenInput::Tool;
-        const DrawingTool drawing = tool == Tool::Pen           ? DrawingTool::Pen
-                                    : tool == Tool::Connector   ? DrawingTool::Connector
-                                    : tool == Tool::Highlighter ? DrawingTool::Highlighter
-                                    : tool == Tool::Eraser      ? DrawingTool::Eraser
-                                                                : DrawingTool::None;
-        if (drawing == DrawingTool::None && !m_surfaces->selectionViewTakesTouches())
-            return;
-        m_actions->followDrawingTool(drawing);
-    });
+    // The pen input reads the one tool value and follows its changes; an eraser putting itself down asks
+    // the actions for the tool before it, as any other choice of tool.
+    m_penInput->setToolSource([state = &m_toolState] { return state->penTool(); });
+    m_penInput->setEraserLeaver([this] { m_actions->leaveEraser(); });
+    connect(m_actions, &EditorActions::drawingToolChanged, this, [this] { m_surfaces->applyPenTool(); });
     m_modes->changeCase(CASENAME::WAITING);
 }
 
@@ -500,6 +492,18 @@ void NoteEditorController::reloadPages()
 bool NoteEditorController::isNotebook() const
 {
     return m_note && m_note->isNotebook().value_or(false);
+}
+
+QString NoteEditorController::documentTitle() const
+{
+    if (!m_note || m_note->isNotebook() != std::optional<bool>(false))
+        return QString();
+    return m_note->displayName();
+}
+
+void NoteEditorController::refreshDocumentTitle()
+{
+    emit m_actions->documentTitleChanged(documentTitle());
 }
 
 std::optional<QString> NoteEditorController::openNoteRecordName() const

@@ -137,6 +137,9 @@ public:
     void closeNote();
     const std::shared_ptr<persistence::Note> &note() const { return m_note; }
     std::optional<QString> openNoteRecordName() const;
+    // The toolbar's title: a PDF document's display name; empty for a notebook (its pages carry their own
+    // text), for a note that does not say whether it is one, and with no note open.
+    QString documentTitle() const;
     // Reads the open note's pages again: they were stored after it opened (an import), so the page view
     // shows them and follows their changes. The overlay stays as it is.
     void reloadPages();
@@ -226,7 +229,8 @@ public:
     pdfview::MainTopViewController *mainTopViewController() override;
     void closeNotePane(bool animated) override;
     void openReplacementNote(const std::shared_ptr<persistence::Note> &note) override;
-    void refreshDocumentTitle() override {}
+    // The page view reloaded the note: the toolbar's title is told again (EditorActions::documentTitleChanged).
+    void refreshDocumentTitle() override;
     // "Edit PDF Text" of the page text's menu: the edit-text tool, and the paragraph under the selection's
     // first line opened for its words.
     void beginPDFTextEdit(int pageIndex, const QString &selectedText) override;

@@ -4,7 +4,7 @@ namespace editor {
 
 namespace {
 
-using PenTool = peninput::NotePenInput::Tool;
+using PenTool = peninput::DrawingTool;
 
 CanvasTool inkTool(PenTool tool)
 {
@@ -17,7 +17,7 @@ CanvasTool inkTool(PenTool tool)
         return CanvasTool::Eraser;
     case PenTool::Connector:
         return CanvasTool::Connector;
-    case PenTool::Select:
+    case PenTool::None:
         break;
     }
     return CanvasTool::Select;
@@ -38,7 +38,7 @@ PointerRoute editorPointer(const PointerSituation &s)
 
 bool penToolDraws(PenTool tool)
 {
-    return tool != PenTool::Select;
+    return tool != PenTool::None;
 }
 
 PointerRoute routePointer(const PointerSituation &s)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/InteractionMode.h"
-#include "peninput/NotePenInput.h"
+#include "peninput/DrawingTool.h"
 #include "toolbars/toolbar/AnnotationTool.h"
 
 namespace editor {
@@ -43,8 +43,8 @@ enum class CanvasTool { Navigate, Pen, Highlighter, Eraser, Connector, Lasso, Se
 struct PointerSituation {
     PointerKind kind = PointerKind::Mouse;
     CASENAME mode = CASENAME::WAITING;
-    // The pen input's tool (Select when it draws nothing).
-    peninput::NotePenInput::Tool penTool = peninput::NotePenInput::Tool::Select;
+    // The pen input's tool (None when it draws nothing).
+    peninput::DrawingTool penTool = peninput::DrawingTool::None;
     // The toolbar's tool (the selector and text tools act on the editor's pointer).
     toolbars::AnnotationTool tool = toolbars::AnnotationTool::None;
     // Only the stylus draws.
@@ -66,6 +66,6 @@ PointerRoute routePointer(const PointerSituation &situation);
 PointerRoute editorPointer(const PointerSituation &situation);
 
 // Whether the pen input's tool turns a stylus or a mouse into ink (rule 2).
-bool penToolDraws(peninput::NotePenInput::Tool tool);
+bool penToolDraws(peninput::DrawingTool tool);
 
 }  // namespace editor

@@ -8,7 +8,7 @@ namespace inkcanvas {
 
 void BeautifulDrawingView::connectorBegan(const QPointF &p)
 {
-    if (m_annotationViewLayer)
+    if (annotationViewLayer())
         return;
     if (!m_demo)
         m_demo = std::make_unique<ConnectorDemo>(QSizeF(size()));
@@ -26,7 +26,7 @@ void BeautifulDrawingView::connectorBegan(const QPointF &p)
 
 void BeautifulDrawingView::connectorMoved(const QPointF &p)
 {
-    if (m_annotationViewLayer || !m_connectStart || !m_demo)
+    if (annotationViewLayer() || !m_connectStart || !m_demo)
         return;
     m_connectAnnot1 = m_demo->target(m_connectAnnot, p);
     QPointF end = p;

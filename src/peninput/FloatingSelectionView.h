@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ink/BrushBase.h"
-#include "inkcanvas/BeautifulDrawingView.h"
+#include "inkcanvas/LiveInk.h"
 #include "peninput/ConnectorTool.h"
 #include "peninput/EraserOptions.h"
 #include "peninput/EraserSession.h"
@@ -111,8 +111,8 @@ public:
     bool hasPrimaryTouch() const { return m_primary.has_value(); }
     StrokeSaver &saver() { return *m_saver; }
     EraserSession &eraser() { return m_eraser; }
-    inkcanvas::BeautifulDrawingView *beautifulDrawingView() const { return m_penTool ? m_penTool->canvas() : nullptr; }
-    inkcanvas::BeautifulDrawingView *highlightDrawView() const
+    inkcanvas::LiveInk *beautifulDrawingView() const { return m_penTool ? m_penTool->canvas() : nullptr; }
+    inkcanvas::LiveInk *highlightDrawView() const
     {
         return m_penTool ? m_penTool->highlightCanvas() : nullptr;
     }

@@ -46,18 +46,17 @@ NotePenInput::NotePenInput(canvas::NoteCanvasView &canvas, overlay::FloatingView
 
 NotePenInput::~NotePenInput() = default;
 
-void NotePenInput::setTool(Tool tool)
+void NotePenInput::followTool()
 {
-    if (tool == m_tool)
+    const DrawingTool now = tool();
+    if (now == m_toldTool)
         return;
-    // Strokes waiting for their save are written before the tool changes.
+    // Strokes waiting for their save are written with the tool they were drawn with.
     m_selectionView->flushPendingStrokeSave();
-    if (m_tool != Tool::Eraser)
-        m_previousTool = m_tool;
-    m_tool = tool;
-    if (tool != Tool::Select)
+    m_toldTool = now;
+    if (now != DrawingTool::None)
         m_view->deselectAll();
-    emit toolChanged(tool);
+    emit toolChanged(now);
 }
 
 void NotePenInput::setPenBrush(std::shared_ptr<ink::BrushBase> brush)
@@ -70,16 +69,18 @@ void NotePenInput::setPenBrush(std::shared_ptr<ink::BrushBase> brush)
 
 std::shared_ptr<ink::BrushBase> NotePenInput::selectedBrush() const
 {
-    switch (m_tool) {
-    case Tool::Pen:
-        return m_pen;
-    case Tool::Highlighter:
-        return m_highlighter;
-    case Tool::Eraser:
+    if (m_eraserEndDown)
         return m_eraser;
-    case Tool::Connector:
+    switch (tool()) {
+    case DrawingTool::Pen:
+        return m_pen;
+    case DrawingTool::Highlighter:
+        return m_highlighter;
+    case DrawingTool::Eraser:
+        return m_eraser;
+    case DrawingTool::Connector:
         return m_connector;
-    case Tool::Select:
+    case DrawingTool::None:
         break;
     }
     return m_pen;
@@ -107,7 +108,8 @@ double NotePenInput::devicePixelRatio() const
 
 void NotePenInput::leaveEraser()
 {
-    setTool(m_previousTool == Tool::Eraser ? Tool::Pen : m_previousTool);
+    if (m_leaveEraser)
+        m_leaveEraser();
 }
 
 void NotePenInput::highlightTextAlongStroke(const QList<ink::LinePoint> &points, const QColor &colour)
@@ -175,12 +177,11 @@ bool NotePenInput::tabletEvent(QTabletEvent &event, bool mayBegin)
     if (sample.phase == ui::PointerPhase::Began ? !mayBegin
                                                 : !isDrawingMode() && sample.type != ui::PointerType::Eraser)
         return false;
-    const Tool before = m_tool;
-    if (sample.type == ui::PointerType::Eraser && sample.phase == ui::PointerPhase::Began && m_tool == Tool::Select)
-        m_tool = Tool::Eraser;
+    if (sample.type == ui::PointerType::Eraser && sample.phase == ui::PointerPhase::Began && tool() == DrawingTool::None)
+        m_eraserEndDown = true;
     const bool taken = pointer(sample);
-    if (sample.type == ui::PointerType::Eraser && before == Tool::Select && !m_selectionView->hasPrimaryTouch())
-        m_tool = before;
+    if (m_eraserEndDown && !m_selectionView->hasPrimaryTouch())
+        m_eraserEndDown = false;
     if (taken)
         event.accept();
     return taken;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peninput/DrawingTool.h"
 #include "peninput/FloatingSelectionView.h"
 
 #include <QObject>
@@ -20,7 +21,7 @@ class NoteCanvasView;
 namespace peninput {
 
 
-// The pen input of one note canvas: the tool in use, and the canvas's tablet, mouse and touch events
+// The pen input of one note canvas: the canvas's tablet, mouse and touch events
 // (handed on by the editor's input dispatcher) turned into pointer samples for the FloatingSelectionView
 // in note coordinates. Tablet moves
 // arriving faster than the screen refreshes are batched per event-loop turn and handed over together
@@ -29,15 +30,20 @@ namespace peninput {
 class NotePenInput final : public QObject, public FloatingSelectionViewDelegate {
     Q_OBJECT
 public:
-    // Connector draws connectors between objects with the pen's colour and size (the "Connector" brush).
-    enum class Tool { Select, Pen, Highlighter, Eraser, Connector };
-
     NotePenInput(canvas::NoteCanvasView &canvas, overlay::FloatingView &view, persistence::PersistenceManager &manager,
                  QObject *parent = nullptr);
     ~NotePenInput() override;
 
-    void setTool(Tool tool);
-    Tool tool() const { return m_tool; }
+    // Where the pen input reads the tool it draws with: the editor's one tool value (as the mode lets it
+    // draw). Without a source it draws nothing.
+    void setToolSource(std::function<DrawingTool()> source) { m_toolSource = std::move(source); }
+    // Where an eraser that puts itself down (its options' auto-deselect) asks for the tool before it.
+    void setEraserLeaver(std::function<void()> leave) { m_leaveEraser = std::move(leave); }
+    DrawingTool tool() const { return m_toolSource ? m_toolSource() : DrawingTool::None; }
+    // Called by the editor after its tool value may have changed what the pen input draws with: when it
+    // did, strokes waiting for their save are written, a drawing tool drops the selection, and
+    // toolChanged tells the followers (the pane's tool buttons).
+    void followTool();
     // The brush of the Pen tool (the presets by default).
     void setPenBrush(std::shared_ptr<ink::BrushBase> brush);
     // Where the eraser reads its options (the eraser options panel); none: the defaults.
@@ -54,7 +60,8 @@ public:
     FloatingSelectionView &selectionView() { return *m_selectionView; }
 
     // FloatingSelectionViewDelegate
-    bool isDrawingMode() const override { return m_tool != Tool::Select; }
+    // A drawing tool, or a stylus's eraser end down (it erases whatever the tool).
+    bool isDrawingMode() const override { return tool() != DrawingTool::None || m_eraserEndDown; }
     std::shared_ptr<ink::BrushBase> selectedBrush() const override;
     std::optional<EraserOptions> eraserOptions() const override;
     bool shouldDrawWithPencil() const override;
@@ -72,7 +79,7 @@ public:
     bool touchEvent(QTouchEvent &event);
 
 signals:
-    void toolChanged(peninput::NotePenInput::Tool tool);
+    void toolChanged(peninput::DrawingTool tool);
 
 private:
     bool pointer(const ui::PointerSample &sample);
@@ -82,8 +89,12 @@ private:
     canvas::NoteCanvasView *m_canvas;
     overlay::FloatingView *m_view;
     std::unique_ptr<FloatingSelectionView> m_selectionView;
-    Tool m_tool = Tool::Select;
-    Tool m_previousTool = Tool::Pen;
+    std::function<DrawingTool()> m_toolSource;
+    std::function<void()> m_leaveEraser;
+    // The tool toolChanged last told, so that followTool tells only changes.
+    DrawingTool m_toldTool = DrawingTool::None;
+    // A stylus's eraser end is down while no tool draws: that stroke erases.
+    bool m_eraserEndDown = false;
     std::shared_ptr<ink::BrushBase> m_pen;
     std::shared_ptr<ink::BrushBase> m_highlighter;
     std::shared_ptr<ink::BrushBase> m_eraser;

@@ -15,15 +15,15 @@ using values::BrushName;
 
 PenTool::PenTool(Parts parts) : m_parts(std::move(parts))
 {
-    m_canvas = std::make_unique<inkcanvas::BeautifulDrawingView>();
+    m_canvas = std::make_unique<inkcanvas::LiveInk>();
     m_canvas->setDelegate(this);
-    m_highlightCanvas = std::make_unique<inkcanvas::BeautifulDrawingView>();
+    m_highlightCanvas = std::make_unique<inkcanvas::LiveInk>();
     m_highlightCanvas->setDelegate(this);
 }
 
 PenTool::~PenTool() = default;
 
-inkcanvas::BeautifulDrawingView *PenTool::secondCanvas() const
+inkcanvas::LiveInk *PenTool::secondCanvas() const
 {
     return m_isHighlighterAndPen ? m_highlightCanvas.get() : nullptr;
 }
@@ -64,8 +64,8 @@ void PenTool::press(const ui::PointerSample &sample)
             m_drawOffset = card->bounds.topLeft();
         }
     }
-    inkcanvas::BeautifulDrawingView *current = m_canvas.get();
-    inkcanvas::BeautifulDrawingView *second = secondCanvas();
+    inkcanvas::LiveInk *current = m_canvas.get();
+    inkcanvas::LiveInk *second = secondCanvas();
     if (second) {
         auto pen = std::make_shared<ink::BrushBase>(*brush);
         pen->name = BrushName::Pen;
@@ -89,7 +89,7 @@ void PenTool::press(const ui::PointerSample &sample)
         current->setSelectedBrush(brush);
         current->setAnnotationViewLayer(highlighter ? highlightHost : drawHost);
     }
-    for (inkcanvas::BeautifulDrawingView *canvas : {current, second}) {
+    for (inkcanvas::LiveInk *canvas : {current, second}) {
         if (!canvas)
             continue;
         canvas->setDrawOffset(m_drawOffset);
@@ -114,7 +114,7 @@ void PenTool::move(const QList<ui::PointerSample> &samples)
     const int before = int(m_canvas->points().size());
     // Strokes follow the pointer; no ruler guides them.
     m_canvas->touchMovedEvent(std::nullopt, touches);
-    if (inkcanvas::BeautifulDrawingView *second = secondCanvas())
+    if (inkcanvas::LiveInk *second = secondCanvas())
         second->touchMovedEvent(std::nullopt, touches);
     const QList<ink::LinePoint> &points = m_canvas->points();
     for (qsizetype i = before; i < points.size(); ++i)
@@ -133,8 +133,8 @@ void PenTool::release()
 {
     QElapsedTimer elapsed;
     elapsed.start();
-    inkcanvas::BeautifulDrawingView *current = m_canvas.get();
-    inkcanvas::BeautifulDrawingView *second = secondCanvas();
+    inkcanvas::LiveInk *current = m_canvas.get();
+    inkcanvas::LiveInk *second = secondCanvas();
     const bool hasStroke = !current->points().isEmpty() && !m_cancelled;
     FinishedStroke stroke;
     if (hasStroke) {

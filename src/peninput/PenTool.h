@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ink/BrushBase.h"
-#include "inkcanvas/BeautifulDrawingView.h"
+#include "inkcanvas/LiveInk.h"
 #include "peninput/StrokeTimeline.h"
 #include "peninput/PointerTool.h"
 #include "persistence/manager/SaveInterfaces.h"
@@ -57,19 +57,19 @@ public:
 
     // Whether a press began a stroke that has samples (the note closing stores it).
     bool hasPoints() const { return m_canvas && !m_canvas->points().isEmpty(); }
-    inkcanvas::BeautifulDrawingView *canvas() const { return m_canvas.get(); }
-    inkcanvas::BeautifulDrawingView *highlightCanvas() const { return m_highlightCanvas.get(); }
+    inkcanvas::LiveInk *canvas() const { return m_canvas.get(); }
+    inkcanvas::LiveInk *highlightCanvas() const { return m_highlightCanvas.get(); }
     const StrokeTimeline &timeline() const { return m_timeline; }
 
 private:
     void drawingViewDidEndStroke() override {}
     // The host of the shown side of a flash card (its back picture and flip button hidden), or none.
     QGraphicsItem *flashCardSide(const overlay::IndexedRecord &card) const;
-    inkcanvas::BeautifulDrawingView *secondCanvas() const;
+    inkcanvas::LiveInk *secondCanvas() const;
 
     Parts m_parts;
-    std::unique_ptr<inkcanvas::BeautifulDrawingView> m_canvas;
-    std::unique_ptr<inkcanvas::BeautifulDrawingView> m_highlightCanvas;
+    std::unique_ptr<inkcanvas::LiveInk> m_canvas;
+    std::unique_ptr<inkcanvas::LiveInk> m_highlightCanvas;
     StrokeTimeline m_timeline;
     QPointF m_last;
     QPointF m_drawOffset;

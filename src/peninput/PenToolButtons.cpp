@@ -12,14 +12,14 @@ PenToolButtons::PenToolButtons(NotePenInput &input, QWidget *parent) : QWidget(p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     const struct {
-        NotePenInput::Tool tool;
+        DrawingTool tool;
         const char *title;
         const char *name;
-    } tools[] = {{NotePenInput::Tool::Select, "Select", "toolSelect"},
-                 {NotePenInput::Tool::Pen, "Pen", "toolPen"},
-                 {NotePenInput::Tool::Highlighter, "Highlighter", "toolHighlighter"},
-                 {NotePenInput::Tool::Eraser, "Eraser", "toolEraser"},
-                 {NotePenInput::Tool::Connector, "Connector", "toolConnector"}};
+    } tools[] = {{DrawingTool::None, "Select", "toolSelect"},
+                 {DrawingTool::Pen, "Pen", "toolPen"},
+                 {DrawingTool::Highlighter, "Highlighter", "toolHighlighter"},
+                 {DrawingTool::Eraser, "Eraser", "toolEraser"},
+                 {DrawingTool::Connector, "Connector", "toolConnector"}};
     for (const auto &tool : tools) {
         auto *button = new QToolButton;
         button->setText(QString::fromLatin1(tool.title));
@@ -32,9 +32,9 @@ PenToolButtons::PenToolButtons(NotePenInput &input, QWidget *parent) : QWidget(p
     }
     m_group->button(int(input.tool()))->setChecked(true);
     // The owner chooses the editor's tool; the button checked follows the pen input's tool.
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { emit toolClicked(NotePenInput::Tool(id)); });
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { emit toolClicked(DrawingTool(id)); });
     connect(&input, &NotePenInput::toolChanged, this,
-            [this](NotePenInput::Tool tool) { m_group->button(int(tool))->setChecked(true); });
+            [this](DrawingTool tool) { m_group->button(int(tool))->setChecked(true); });
 }
 
 }  // namespace peninput

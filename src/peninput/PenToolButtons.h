@@ -17,7 +17,8 @@ public:
     explicit PenToolButtons(NotePenInput &input, QWidget *parent = nullptr);
 
 signals:
-    void toolClicked(peninput::NotePenInput::Tool tool);
+    // "Select" is DrawingTool::None.
+    void toolClicked(peninput::DrawingTool tool);
 
 private:
     QButtonGroup *m_group;

@@ -125,7 +125,7 @@ TEST_F(EditorRealWindowTest, KeysChooseToolsAStrokeIsDrawnUndoneRedoneAndLassoed
 {
     xdo({QStringLiteral("key"), QStringLiteral("p")});
     EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILNOTEXIST);
-    EXPECT_EQ(controller->penInput().tool(), peninput::NotePenInput::Tool::Pen);
+    EXPECT_EQ(controller->penInput().tool(), peninput::DrawingTool::Pen);
     QList<QPointF> wave;
     for (int i = 0; i <= 24; ++i)
         wave << QPointF(120 + i * 12, 220 + 40 * std::sin(i / 3.0));
@@ -638,7 +638,7 @@ TEST_F(EditorRealWindowTest, AFormFieldIsTypedInAndItsCheckBoxClickedWhileWaitin
     click({240, 353});
     xdo({QStringLiteral("type"), QStringLiteral(" Lovelace")}, 600);
     EXPECT_EQ(controller->currentMode(), CASENAME::WAITING) << "the letters typed choose no tool";
-    EXPECT_EQ(controller->penInput().tool(), peninput::NotePenInput::Tool::Select);
+    EXPECT_EQ(controller->penInput().tool(), peninput::DrawingTool::None);
     screenshot(QStringLiteral("form-typed"));
 
     click({470, 440});

@@ -127,7 +127,7 @@ public:
 
 TEST_F(EditorToolsTest, ToolKeysChooseTheToolTheModeAndThePensTool)
 {
-    using Tool = peninput::NotePenInput::Tool;
+    using Tool = peninput::DrawingTool;
     struct Row {
         int key;
         AnnotationTool tool;
@@ -137,9 +137,9 @@ TEST_F(EditorToolsTest, ToolKeysChooseTheToolTheModeAndThePensTool)
     const Row rows[] = {
         {Qt::Key_P, AnnotationTool::Brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Pen},
         {Qt::Key_E, AnnotationTool::Brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Eraser},
-        {Qt::Key_L, AnnotationTool::Selector, CASENAME::CREATESELECTOR, Tool::Select},
+        {Qt::Key_L, AnnotationTool::Selector, CASENAME::CREATESELECTOR, Tool::None},
         {Qt::Key_H, AnnotationTool::Highlight, CASENAME::CREATEHIGHLIGHT, Tool::Highlighter},
-        {Qt::Key_T, AnnotationTool::Text, CASENAME::WAITING, Tool::Select},
+        {Qt::Key_T, AnnotationTool::Text, CASENAME::WAITING, Tool::None},
     };
     QList<AnnotationTool> reported;
     QObject::connect(&controller->actions(), &EditorActions::toolChanged, [&](AnnotationTool t) { reported << t; });
@@ -151,8 +151,8 @@ TEST_F(EditorToolsTest, ToolKeysChooseTheToolTheModeAndThePensTool)
     }
     EXPECT_EQ(reported, (QList<AnnotationTool>{AnnotationTool::Brush, AnnotationTool::Selector,
                                                AnnotationTool::Highlight, AnnotationTool::Text}));
-    // The pen input's own tool change (the pane's tool buttons) brings the toolbar's tool along.
-    controller->penInput().setTool(Tool::Eraser);
+    // The pane's tool buttons choose through the same call, and the toolbar's tool comes along.
+    controller->actions().chooseDrawingTool(DrawingTool::Eraser);
     EXPECT_EQ(controller->actions().drawingTool(), DrawingTool::Eraser);
     EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILNOTEXIST);
 }
@@ -520,7 +520,7 @@ TEST_F(EditorToolsTest, ADocumentAtItsTopStaysThereWhileThePaneMoves)
 
 TEST_F(EditorToolsTest, EveryDrawingToolIsChosenThroughTheEditorsOneToolValue)
 {
-    using Tool = peninput::NotePenInput::Tool;
+    using Tool = peninput::DrawingTool;
     struct Row {
         DrawingTool drawing;
         AnnotationTool tool;
@@ -533,7 +533,7 @@ TEST_F(EditorToolsTest, EveryDrawingToolIsChosenThroughTheEditorsOneToolValue)
         {DrawingTool::Highlighter, AnnotationTool::Highlight, CASENAME::CREATEHIGHLIGHT, Tool::Highlighter},
         {DrawingTool::Eraser, AnnotationTool::Brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Eraser},
         {DrawingTool::Connector, AnnotationTool::Brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Connector},
-        {DrawingTool::None, AnnotationTool::Selector, CASENAME::CREATESELECTOR, Tool::Select},
+        {DrawingTool::None, AnnotationTool::Selector, CASENAME::CREATESELECTOR, Tool::None},
     };
     for (const Row &row : rows) {
         controller->actions().chooseDrawingTool(row.drawing);

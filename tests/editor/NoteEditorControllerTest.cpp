@@ -359,7 +359,7 @@ TEST_F(NoteEditorTextTest, ATextHighlighterStrokeHighlightsTheTextItRunsAlong)
     auto brush = ink::BrushBase::highlighterTextPreset(QString());
     brush->color = QColor(255, 128, 0);
     controller->penInput().setPenBrush(brush);
-    controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    controller->actions().chooseDrawingTool(editor::DrawingTool::Pen);
     int written = 0;
     QObject::connect(&controller->pageText(), &pdfview::PageTextLayer::markupWritten, [&] { ++written; });
     const QPointF from = wordAt(1, "quick", 6, 0.05), to = wordAt(1, "lazy", 6, 0.95);

@@ -181,7 +181,7 @@ TEST_F(NotebookTypingTest, TypingIsTheTextEditingModeUntilEscapeOrAToolEndsIt)
     controller->actions().chooseTool(toolbars::AnnotationTool::Brush);
     EXPECT_FALSE(controller->textListLayer().isEditing());
     EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILNOTEXIST);
-    EXPECT_EQ(controller->penInput().tool(), peninput::NotePenInput::Tool::Pen);
+    EXPECT_EQ(controller->penInput().tool(), peninput::DrawingTool::Pen);
     const int before = int(notesAnnotations().size());
     QWidget *viewport = controller->canvas().viewport();
     auto send = [&](QEvent::Type type, const QPointF &note, Qt::MouseButton button, Qt::MouseButtons buttons) {

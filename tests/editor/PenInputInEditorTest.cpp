@@ -114,7 +114,7 @@ TEST_F(PenInputInEditorTest, TheMouseDrawsWithThePenAndSelectsWithTheSelectTool)
     mouseStroke(QPointF(80, 100), QPointF(300, 120));
     writeAll();
     EXPECT_EQ(strokeCount(), 0) << "the Select tool draws nothing";
-    controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    controller->actions().chooseDrawingTool(editor::DrawingTool::Pen);
     mouseStroke(QPointF(80, 100), QPointF(300, 120));
     writeAll();
     EXPECT_EQ(strokeCount(), 1);
@@ -125,7 +125,7 @@ TEST_F(PenInputInEditorTest, TheHighlighterKeyMarksAsWideAsAHighlighter)
     // A straight mouse stroke, so its stored height is the width it was drawn at.
     ASSERT_TRUE(controller->perform(EditorCommand::ToolHighlighter));
     EXPECT_EQ(controller->actions().currentTool(), toolbars::AnnotationTool::Highlight);
-    ASSERT_EQ(controller->penInput().tool(), peninput::NotePenInput::Tool::Highlighter);
+    ASSERT_EQ(controller->penInput().tool(), peninput::DrawingTool::Highlighter);
     EXPECT_DOUBLE_EQ(controller->penInput().selectedBrush()->defaultBrushSize, 20);
     auto send = [&](QEvent::Type type, const QPointF &note, Qt::MouseButton button, Qt::MouseButtons buttons) {
         const QPointF at = viewPoint(note);
@@ -149,7 +149,7 @@ TEST_F(PenInputInEditorTest, ATabletStrokeStoresPressureOpacitiesAndThenOnlyTheP
     auto brush = ink::BrushBase::penPreset(QString());
     brush->opacityMode = ink::UseType::UseForce;
     controller->penInput().setPenBrush(brush);
-    controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    controller->actions().chooseDrawingTool(editor::DrawingTool::Pen);
     tabletStroke(tabletDevice(QPointingDevice::PointerType::Pen), QPointF(60, 200), QPointF(320, 240));
     writeAll();
     ASSERT_EQ(strokeCount(), 1);
@@ -162,14 +162,14 @@ TEST_F(PenInputInEditorTest, ATabletStrokeStoresPressureOpacitiesAndThenOnlyTheP
 
 TEST_F(PenInputInEditorTest, ThePensEraserEndErasesAndUndoBringsTheStrokeBack)
 {
-    controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    controller->actions().chooseDrawingTool(editor::DrawingTool::Pen);
     mouseStroke(QPointF(80, 300), QPointF(300, 300));
     writeAll();
     ASSERT_EQ(strokeCount(), 1);
     ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().size() >= 1; }));
     tabletStroke(tabletDevice(QPointingDevice::PointerType::Eraser), QPointF(190, 250), QPointF(190, 350), 10);
     ASSERT_TRUE(test::spinUntil([&] { return strokeCount() == 0; }));
-    EXPECT_EQ(controller->penInput().tool(), peninput::NotePenInput::Tool::Pen) << "the pen stays the tool";
+    EXPECT_EQ(controller->penInput().tool(), peninput::DrawingTool::Pen) << "the pen stays the tool";
     int steps = 0;
     controller->setHistoryStepFinished([&] { ++steps; });
     ASSERT_TRUE(controller->perform(EditorCommand::Undo));
@@ -177,9 +177,61 @@ TEST_F(PenInputInEditorTest, ThePensEraserEndErasesAndUndoBringsTheStrokeBack)
     EXPECT_TRUE(test::spinUntil([&] { return strokeCount() == 1; }));
 }
 
+TEST_F(PenInputInEditorTest, ThePensEraserEndErasesWithNoToolChosenAndLeavesNoToolChosen)
+{
+    controller->actions().chooseDrawingTool(editor::DrawingTool::Pen);
+    mouseStroke(QPointF(80, 300), QPointF(300, 300));
+    writeAll();
+    ASSERT_EQ(strokeCount(), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().size() >= 1; }));
+    controller->actions().chooseTool(toolbars::AnnotationTool::None);
+    ASSERT_EQ(controller->penInput().tool(), peninput::DrawingTool::None);
+    tabletStroke(tabletDevice(QPointingDevice::PointerType::Eraser), QPointF(190, 250), QPointF(190, 350), 10);
+    EXPECT_TRUE(test::spinUntil([&] { return strokeCount() == 0; })) << "the eraser end erases without a tool";
+    EXPECT_EQ(controller->penInput().tool(), peninput::DrawingTool::None);
+    EXPECT_EQ(controller->actions().drawingTool(), editor::DrawingTool::None);
+    EXPECT_EQ(controller->actions().currentTool(), toolbars::AnnotationTool::None);
+    // The tip afterwards is the editor's pointer again: it draws nothing.
+    tabletStroke(tabletDevice(QPointingDevice::PointerType::Pen), QPointF(60, 420), QPointF(320, 440));
+    writeAll();
+    EXPECT_EQ(strokeCount(), 0);
+}
+
+// The eraser's options put it down once it erased (auto-deselect, on by default): the drawing tool chosen
+// before it comes back through the editor's one tool value, and the toolbar's tool with it.
+TEST_F(PenInputInEditorTest, AnEraserThatPutsItselfDownGivesBackTheToolChosenBeforeIt)
+{
+    const struct {
+        editor::DrawingTool before;
+        editor::DrawingTool after;
+        toolbars::AnnotationTool toolAfter;
+    } cases[] = {
+        {editor::DrawingTool::Pen, editor::DrawingTool::Pen, toolbars::AnnotationTool::Brush},
+        {editor::DrawingTool::Connector, editor::DrawingTool::Connector, toolbars::AnnotationTool::Brush},
+        {editor::DrawingTool::Highlighter, editor::DrawingTool::Highlighter, toolbars::AnnotationTool::Highlight},
+        {editor::DrawingTool::None, editor::DrawingTool::None, toolbars::AnnotationTool::None},
+    };
+    double y = 100;
+    for (const auto &c : cases) {
+        controller->actions().chooseDrawingTool(editor::DrawingTool::Pen);
+        mouseStroke(QPointF(80, y), QPointF(300, y));
+        writeAll();
+        ASSERT_EQ(strokeCount(), 1) << int(c.before);
+        ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().size() >= 1; }));
+        controller->actions().chooseDrawingTool(c.before);
+        controller->actions().chooseEraser();
+        ASSERT_EQ(controller->penInput().tool(), peninput::DrawingTool::Eraser);
+        mouseStroke(QPointF(190, y - 50), QPointF(190, y + 50), 10);
+        EXPECT_TRUE(test::spinUntil([&] { return strokeCount() == 0; })) << int(c.before);
+        EXPECT_EQ(controller->actions().drawingTool(), c.after) << int(c.before);
+        EXPECT_EQ(controller->actions().currentTool(), c.toolAfter) << int(c.before);
+        y += 100;
+    }
+}
+
 TEST_F(PenInputInEditorTest, UndoRightAfterAStrokeWritesItFirstThenUndoesIt)
 {
-    controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    controller->actions().chooseDrawingTool(editor::DrawingTool::Pen);
     mouseStroke(QPointF(80, 150), QPointF(300, 160));
     int steps = 0;
     controller->setHistoryStepFinished([&] { ++steps; });
@@ -197,7 +249,7 @@ TEST_F(PenInputInEditorTest, TheConnectorToolStoresALineAttachedToTheBoxUnderIts
     auto pen = ink::BrushBase::penPreset(QString());
     pen->color = QColor(0, 0, 255);
     controller->penInput().setPenBrush(pen);
-    controller->penInput().setTool(peninput::NotePenInput::Tool::Connector);
+    controller->actions().chooseDrawingTool(editor::DrawingTool::Connector);
 
     // A drag of under 5 units stores nothing.
     mouseStroke(QPointF(300, 300), QPointF(303, 300), 1);
@@ -224,7 +276,7 @@ TEST_F(PenInputInEditorTest, TheConnectorToolStoresALineAttachedToTheBoxUnderIts
     EXPECT_NEAR(shape->points[0].y(), 140, 2.6);
     EXPECT_EQ(shape->strokeSize, int(pen->defaultBrushSize));
     EXPECT_EQ(strokeCount(), 0) << "a connector is not an ink stroke";
-    EXPECT_EQ(controller->penInput().tool(), peninput::NotePenInput::Tool::Connector)
+    EXPECT_EQ(controller->penInput().tool(), peninput::DrawingTool::Connector)
         << "the editor's pen mode keeps the connector tool";
 }
 
@@ -257,11 +309,11 @@ TEST(EditorConnectorsTest, TheBrushGivesTheLinesSizeMarksAndStyle)
 TEST_F(PenInputInEditorTest, StrokesInBothThemes)
 {
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
-        controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+        controller->actions().chooseDrawingTool(editor::DrawingTool::Pen);
         mouseStroke(QPointF(60, 80), QPointF(400, 120));
-        controller->penInput().setTool(peninput::NotePenInput::Tool::Highlighter);
+        controller->actions().chooseDrawingTool(editor::DrawingTool::Highlighter);
         mouseStroke(QPointF(60, 140), QPointF(400, 150));
-        controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+        controller->actions().chooseDrawingTool(editor::DrawingTool::Pen);
         tabletStroke(tabletDevice(QPointingDevice::PointerType::Pen), QPointF(60, 200), QPointF(400, 260));
         test::spinFor(100);
         testsupport::saveScreenshot(&window, QStringLiteral("pen_strokes_live_") + suffix);

@@ -9,7 +9,7 @@ using namespace editor;
 using toolbars::AnnotationTool;
 using K = PointerKind;
 using M = CASENAME;
-using P = peninput::NotePenInput::Tool;
+using P = peninput::DrawingTool;
 using R = CanvasReceiver;
 using T = CanvasTool;
 
@@ -60,7 +60,7 @@ TEST(PointerRouteTest, ThePointerGoesWhereTheOrderOfPrecedenceSays)
     // 1. The kind of pointer. A stylus's eraser end erases whatever the mode and the tool.
     for (const M mode : modes)
         for (const AnnotationTool tool : tools)
-            for (const P pen : {P::Select, P::Pen, P::Highlighter, P::Eraser, P::Connector})
+            for (const P pen : {P::None, P::Pen, P::Highlighter, P::Eraser, P::Connector})
                 EXPECT_EQ(route(K::StylusEraser, mode, pen, tool), (PointerRoute{R::PenInput, T::Eraser}))
                     << qPrintable(where(K::StylusEraser, mode, pen, tool));
 
@@ -69,7 +69,7 @@ TEST(PointerRouteTest, ThePointerGoesWhereTheOrderOfPrecedenceSays)
         if (isDrawingMode(mode))
             continue;
         for (const AnnotationTool tool : tools)
-            for (const P pen : {P::Select, P::Highlighter})
+            for (const P pen : {P::None, P::Highlighter})
                 EXPECT_EQ(route(K::Finger, mode, pen, tool), (PointerRoute{R::Navigation, T::Navigate}))
                     << qPrintable(where(K::Finger, mode, pen, tool));
     }
@@ -106,11 +106,11 @@ TEST(PointerRouteTest, ThePointerGoesWhereTheOrderOfPrecedenceSays)
             for (const AnnotationTool tool : tools) {
                 const bool pdfEdit = mode == M::PDFEITTEXTSHOULD || mode == M::PDFEITTEXTING;
                 const T single = pdfEdit ? T::PdfContentEdit : tool == AnnotationTool::Selector ? T::Lasso : T::Select;
-                EXPECT_EQ(route(kind, mode, P::Select, tool), (PointerRoute{R::EditorPointer, single}))
-                    << qPrintable(where(kind, mode, P::Select, tool));
+                EXPECT_EQ(route(kind, mode, P::None, tool), (PointerRoute{R::EditorPointer, single}))
+                    << qPrintable(where(kind, mode, P::None, tool));
                 const bool textBox = tool == AnnotationTool::Text && mode == M::WAITING;
-                EXPECT_EQ(route(kind, mode, P::Select, tool, false, true),
+                EXPECT_EQ(route(kind, mode, P::None, tool, false, true),
                           (PointerRoute{R::EditorPointer, textBox ? T::TextBox : single}))
-                    << "double click, " << qPrintable(where(kind, mode, P::Select, tool));
+                    << "double click, " << qPrintable(where(kind, mode, P::None, tool));
             }
 }

@@ -89,6 +89,16 @@
 namespace mainwindow {
 namespace {
 
+// Chooses the pen input's tool through the editor's one tool value; None lets go of the tool (the
+// editor at rest, no tool chosen).
+void choosePenTool(editor::NoteEditorController &controller, peninput::DrawingTool tool)
+{
+    if (tool == peninput::DrawingTool::None)
+        controller.actions().chooseTool(toolbars::AnnotationTool::None);
+    else
+        controller.actions().chooseDrawingTool(tool);
+}
+
 class NoteCanvasPaneTest : public ::testing::Test {
 public:
     void SetUp() override
@@ -218,7 +228,7 @@ TEST_F(NoteCanvasPaneTest, ThePresetStripsChooseThePensBrush)
     ASSERT_EQ(row->brushStrip()->model().brushes().size(), 5);
     EXPECT_EQ(row->textStrip()->model().fontStyles().size(), 5);
     peninput::NotePenInput &input = pane->controller().penInput();
-    EXPECT_EQ(input.tool(), peninput::NotePenInput::Tool::Select) << "opening a note keeps the tool";
+    EXPECT_EQ(input.tool(), peninput::DrawingTool::None) << "opening a note keeps the tool";
     row->brushStrip()->chooseRow(1);
     ASSERT_TRUE(input.selectedBrush());
     EXPECT_EQ(input.selectedBrush()->customname, QStringLiteral("Fountain Pen_Second"));
@@ -244,7 +254,7 @@ TEST_F(NoteCanvasPaneTest, AHorizontalDragSlidesThePaneFromItsLeftEdgeOrFromTheE
     const QPointF onToolbar = centreInPane(&pane->toolbar());
     const QPointF onLeftEdgeOfToolbar(5, onToolbar.y());
     ASSERT_FALSE(QRectF(pane->controller().widget()->rect()).isEmpty());
-    using Tool = peninput::NotePenInput::Tool;
+    using Tool = peninput::DrawingTool;
     const struct {
         Tool tool;
         QPointF at;
@@ -253,18 +263,18 @@ TEST_F(NoteCanvasPaneTest, AHorizontalDragSlidesThePaneFromItsLeftEdgeOrFromTheE
         bool slides;
         const char *what;
     } cases[] = {
-        {Tool::Select, onEditor, false, 80, 5, true, "a sideways drag on the editor at rest"},
+        {Tool::None, onEditor, false, 80, 5, true, "a sideways drag on the editor at rest"},
         {Tool::Pen, onEditor, false, 80, 5, false, "the pen draws"},
         {Tool::Highlighter, onEditor, false, 80, 5, false, "the highlighter draws"},
         {Tool::Eraser, onEditor, false, 80, 5, false, "the eraser erases"},
-        {Tool::Select, onEditor, false, 5, 80, false, "a vertical drag scrolls"},
-        {Tool::Select, onToolbar, false, 80, 5, false, "a drag on the toolbar"},
-        {Tool::Select, onToolbar, true, 80, 5, false, "a drag beginning on the toolbar"},
-        {Tool::Select, onLeftEdgeOfToolbar, true, 80, 5, true, "a drag beginning at the pane's left edge"},
-        {Tool::Select, onLeftEdgeOfToolbar, false, 80, 5, false, "a drag only passing the left edge"},
+        {Tool::None, onEditor, false, 5, 80, false, "a vertical drag scrolls"},
+        {Tool::None, onToolbar, false, 80, 5, false, "a drag on the toolbar"},
+        {Tool::None, onToolbar, true, 80, 5, false, "a drag beginning on the toolbar"},
+        {Tool::None, onLeftEdgeOfToolbar, true, 80, 5, true, "a drag beginning at the pane's left edge"},
+        {Tool::None, onLeftEdgeOfToolbar, false, 80, 5, false, "a drag only passing the left edge"},
     };
     for (const auto &c : cases) {
-        pane->controller().penInput().setTool(c.tool);
+        choosePenTool(pane->controller(), c.tool);
         PanInfo pan{c.dx, c.dy, c.at.x(), c.at.y()};
         pan.justBegan = c.justBegan;
         EXPECT_EQ(pane->canDraggableInStackScrollView(pan), c.slides) << c.what;
@@ -491,12 +501,12 @@ TEST_F(FlavouredPaneTest, TheNotesSelectButtonChoosesTheLasso)
         button("toolSelect")->click();
         EXPECT_EQ(actions.currentTool(), toolbars::AnnotationTool::Selector);
         EXPECT_EQ(actions.currentMode(), editor::CASENAME::CREATESELECTOR);
-        EXPECT_EQ(input.tool(), peninput::NotePenInput::Tool::Select);
+        EXPECT_EQ(input.tool(), peninput::DrawingTool::None);
         EXPECT_TRUE(button("toolSelect")->isChecked());
     }
     button("toolPen")->click();
     EXPECT_EQ(actions.currentTool(), toolbars::AnnotationTool::Brush) << "the pen still draws after it";
-    EXPECT_EQ(input.tool(), peninput::NotePenInput::Tool::Pen);
+    EXPECT_EQ(input.tool(), peninput::DrawingTool::Pen);
     window->closeNotePane();
 }
 
@@ -510,18 +520,18 @@ TEST_F(FlavouredPaneTest, TheNotesBrushStripMarksAPresetOnlyWhileThePenIsChosen)
     ASSERT_NE(row, nullptr);
     const toolbars::SwatchStrip *brushes = row->brushStrip()->mBrushCollectionView;
     peninput::NotePenInput &input = pane->controller().penInput();
-    ASSERT_EQ(input.tool(), peninput::NotePenInput::Tool::Select);
+    ASSERT_EQ(input.tool(), peninput::DrawingTool::None);
     EXPECT_EQ(brushes->markedRow(), -1) << "the lasso marks a pen preset";
-    input.setTool(peninput::NotePenInput::Tool::Pen);
+    choosePenTool(pane->controller(), peninput::DrawingTool::Pen);
     EXPECT_EQ(brushes->markedRow(), 0);
     row->brushStrip()->chooseRow(2);
     EXPECT_EQ(brushes->markedRow(), 2);
-    for (const auto tool : {peninput::NotePenInput::Tool::Eraser, peninput::NotePenInput::Tool::Select,
-                            peninput::NotePenInput::Tool::Connector}) {
-        input.setTool(tool);
+    for (const auto tool : {peninput::DrawingTool::Eraser, peninput::DrawingTool::None,
+                            peninput::DrawingTool::Connector}) {
+        choosePenTool(pane->controller(), tool);
         EXPECT_EQ(brushes->markedRow(), -1) << int(tool);
     }
-    input.setTool(peninput::NotePenInput::Tool::Pen);
+    choosePenTool(pane->controller(), peninput::DrawingTool::Pen);
     EXPECT_EQ(brushes->markedRow(), 2) << "the pen's preset comes back";
     window->closeNotePane();
 }

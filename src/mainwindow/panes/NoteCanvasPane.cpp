@@ -229,9 +229,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         // Every button chooses through the editor's actions. "Select" is the selector tool: a drag draws the
         // lasso, a click still selects what it hits.
         QObject::connect(penTools, &peninput::PenToolButtons::toolClicked, m_widget,
-                         [this](peninput::NotePenInput::Tool tool) {
-                             m_controller->actions().chooseDrawingTool(drawingToolOfPenButton(tool));
-                         });
+                         [this](peninput::DrawingTool tool) { m_controller->actions().chooseDrawingTool(tool); });
         m_toolbar->setVisible(false);
         QObject::connect(m_toolbar, &toolbars::IPadToolbarController::heightChanged, m_widget, [this] {
             showWideToolbar(m_compactToolbar->isCompact());
@@ -277,7 +275,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     // preset comes back when the pen is chosen again.
     if (penTools) {
         auto marked = std::make_shared<bool>(true);  // setUp marked the first preset
-        const auto follow = [strips, marked](peninput::NotePenInput::Tool tool) {
+        const auto follow = [strips, marked](peninput::DrawingTool tool) {
             if (brushPresetMarked(tool) == *marked || !strips->brushStrip())
                 return;
             *marked = !*marked;

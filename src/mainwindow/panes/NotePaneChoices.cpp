@@ -24,27 +24,9 @@ SidebarChoice sidebarChoice(const QString &title)
     return SidebarChoice::None;
 }
 
-bool brushPresetMarked(peninput::NotePenInput::Tool tool)
+bool brushPresetMarked(peninput::DrawingTool tool)
 {
-    return tool == peninput::NotePenInput::Tool::Pen;
-}
-
-editor::DrawingTool drawingToolOfPenButton(peninput::NotePenInput::Tool tool)
-{
-    using Tool = peninput::NotePenInput::Tool;
-    switch (tool) {
-    case Tool::Pen:
-        return editor::DrawingTool::Pen;
-    case Tool::Highlighter:
-        return editor::DrawingTool::Highlighter;
-    case Tool::Eraser:
-        return editor::DrawingTool::Eraser;
-    case Tool::Connector:
-        return editor::DrawingTool::Connector;
-    case Tool::Select:
-        break;
-    }
-    return editor::DrawingTool::None;
+    return tool == peninput::DrawingTool::Pen;
 }
 
 }  // namespace mainwindow

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/EditorActions.h"
-#include "peninput/NotePenInput.h"
+#include "peninput/DrawingTool.h"
 
 #include <QStringList>
 
@@ -14,9 +14,6 @@ SidebarChoice sidebarChoice(const QString &title);
 
 // Whether the brush strip marks a preset while `tool` is the notes flavour's pen tool: only the pen
 // writes with one (the lasso, highlighter, eraser and connector do not).
-bool brushPresetMarked(peninput::NotePenInput::Tool tool);
-
-// The drawing tool a pen button of the notes flavour chooses ("Select" is the selector's: none).
-editor::DrawingTool drawingToolOfPenButton(peninput::NotePenInput::Tool tool);
+bool brushPresetMarked(peninput::DrawingTool tool);
 
 }  // namespace mainwindow

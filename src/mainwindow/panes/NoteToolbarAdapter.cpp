@@ -47,6 +47,10 @@ NoteToolbarAdapter::NoteToolbarAdapter(editor::NoteEditorController &controller,
                 m_toolbar->model().syncShapeItems(style.shapeIndex, style.shapeBorder, style.shapeFill,
                                                   double(style.shapeBorderSize));
             });
+    connect(&actions, &editor::EditorActions::documentTitleChanged, this, [this](const QString &title) {
+        if (m_toolbar)
+            m_toolbar->model().setDocumentTitle(title);
+    });
     m_toolbar->setDelegate(this);
 }
 
@@ -60,10 +64,7 @@ void NoteToolbarAdapter::noteChanged()
 {
     if (!m_toolbar)
         return;
-    const auto &note = m_controller.note();
-    // A notebook's name is not shown on the toolbar (its pages carry their own text).
-    const bool named = note && !note->isNotebook().value_or(false);
-    m_toolbar->model().setDocumentTitle(named ? note->displayName() : QString());
+    m_toolbar->model().setDocumentTitle(m_controller.documentTitle());
     m_toolbar->model().historyChanged();
 }
 

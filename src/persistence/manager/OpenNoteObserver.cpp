@@ -2,6 +2,7 @@
 
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
 #include "platform/store/ContextNotifications.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -54,6 +55,18 @@ OpenNoteParts noteKeysChange(const QStringList &keys)
     return what;
 }
 
+// Whether the report touches notebook text at all (any note's: the name check that follows is exact).
+bool touchesText(const store::ObjectsDidChangeNotification &notification)
+{
+    const auto isText = [](const std::shared_ptr<store::ManagedObject> &object) {
+        return dynamic_cast<const TParagraph *>(object.get()) || dynamic_cast<const TColumn *>(object.get()) ||
+               dynamic_cast<const TBlock *>(object.get());
+    };
+    return std::any_of(notification.insertedObjects.begin(), notification.insertedObjects.end(), isText) ||
+           std::any_of(notification.updatedObjects.begin(), notification.updatedObjects.end(), isText) ||
+           std::any_of(notification.deletedObjects.begin(), notification.deletedObjects.end(), isText);
+}
+
 }  // namespace
 
 OpenNoteObserver::OpenNoteObserver(std::shared_ptr<store::ManagedObjectContext> context, QObject *parent)
@@ -67,7 +80,9 @@ void OpenNoteObserver::setNote(std::shared_ptr<Note> note)
 {
     m_note = std::move(note);
     m_pending = {};
+    m_checkName = false;
     m_groups.clear();
+    m_shownName = m_note ? m_note->displayName() : QString();
     if (!m_note || !m_context) {
         m_subscription.cancel();
         return;
@@ -137,9 +152,12 @@ void OpenNoteObserver::contextChanged(const store::ObjectsDidChangeNotification 
     if (!m_note)
         return;
     const OpenNoteChange change = changeIn(notification, m_note->objectID(), m_groups);
-    if (change.isEmpty())
+    const bool mayRename = m_note->isNotebook().value_or(false) &&
+                           ((change.what & OpenNotePart::Records) || touchesText(notification));
+    if (change.isEmpty() && !mayRename)
         return;
     m_pending.add(change);
+    m_checkName = m_checkName || mayRename;
     if (m_reportPosted)
         return;
     m_reportPosted = true;
@@ -150,8 +168,16 @@ void OpenNoteObserver::contextChanged(const store::ObjectsDidChangeNotification 
 void OpenNoteObserver::report()
 {
     m_reportPosted = false;
-    const OpenNoteChange change = std::exchange(m_pending, {});
-    if (m_note && !change.isEmpty())
+    OpenNoteChange change = std::exchange(m_pending, {});
+    if (!m_note)
+        return;
+    if ((std::exchange(m_checkName, false) || (change.what & OpenNotePart::Title)) && !m_note->isDeleted()) {
+        const QString name = m_note->displayName();
+        if (name != m_shownName)
+            change.what |= OpenNotePart::Title;
+        m_shownName = name;
+    }
+    if (!change.isEmpty())
         emit changed(change);
 }
 

@@ -25,7 +25,7 @@ enum class OpenNotePart {
     Pages = 1,    // its pages (a new pdftoken)
     Records = 2,  // annotations on its pages were added, changed or removed
     Cover = 4,    // its cover or paper
-    Title = 8,    // its name, or whether it is a notebook
+    Title = 8,    // its name, or whether it is a notebook; for a notebook, the name its text gives it
     Watermark = 16,  // its watermark settings
 };
 Q_DECLARE_FLAGS(OpenNoteParts, OpenNotePart)
@@ -73,6 +73,10 @@ private:
     std::shared_ptr<Note> m_note;
     QSet<store::ObjectID> m_groups;
     OpenNoteChange m_pending;
+    // A notebook is named by its first paragraph (or its handwriting): after a change of its text or
+    // records, the report compares the name with the one last shown and adds Title when it differs.
+    QString m_shownName;
+    bool m_checkName = false;
     bool m_reportPosted = false;
     foundation::Subscription m_subscription;
 };

@@ -125,7 +125,7 @@ TEST_F(ImportWhileOpenWindowTest, ALongImportOpensAtOnceScrollsAndTakesInkWhileI
         screenshot(QStringLiteral("loading"));
 
     // The pen writes on the page in view.
-    controller().penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    controller().actions().chooseDrawingTool(editor::DrawingTool::Pen);
     const QRectF visible = view.noteViewport().visibleNoteRect();
     const QPointF from = visible.center() - QPointF(120, 0);
     moveTo(globalOf(from), 100);

@@ -90,7 +90,7 @@ TEST_F(MenuKeysWindowTest, TheMenusKeysChooseToolsPageShowTheStripAndSelectThePa
         })) << row.keys;
         EXPECT_TRUE(toolbar.isPlaced(row.shownItem)) << row.keys;
     }
-    EXPECT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Pen) << "Draw takes the pen";
+    EXPECT_EQ(controller().penInput().tool(), peninput::DrawingTool::Pen) << "Draw takes the pen";
     key(QStringLiteral("ctrl+3"));
     EXPECT_TRUE(test::spinUntil([&] { return toolbar.model().currentAnnotationTool() == AnnotationTool::None; }))
         << "a second Ctrl+3 lets the pen go, as a second click on its button";

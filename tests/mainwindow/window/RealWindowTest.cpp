@@ -328,7 +328,7 @@ TEST_F(RealWindowTest, ALassoCatchesAnObjectWhereItLiesAfterAMoveIsUndone)
     const QRectF movedTo = overlay.index().find(square)->bounds;
     // The moved place's outline is asked for now, as a lasso near it or a connector would.
     xdo({QStringLiteral("key"), QStringLiteral("ctrl+4")}, 300);
-    ASSERT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Select);
+    ASSERT_EQ(controller().penInput().tool(), peninput::DrawingTool::None);
     lassoRound(movedTo);
     ASSERT_TRUE(test::spinUntil([&] { return overlay.selection() == QStringList{square}; })) << "caught where it was moved";
     xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 300);
@@ -336,7 +336,7 @@ TEST_F(RealWindowTest, ALassoCatchesAnObjectWhereItLiesAfterAMoveIsUndone)
     ASSERT_TRUE(test::spinUntil([&] { return (overlay.index().find(square)->bounds.topLeft() - original.topLeft()).manhattanLength() < 1; }))
         << "undo brought it back";
     ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
-    if (controller().penInput().tool() != peninput::NotePenInput::Tool::Select)
+    if (controller().penInput().tool() != peninput::DrawingTool::None)
         xdo({QStringLiteral("key"), QStringLiteral("ctrl+4")}, 300);
 
     lassoRound(movedTo);
@@ -344,7 +344,7 @@ TEST_F(RealWindowTest, ALassoCatchesAnObjectWhereItLiesAfterAMoveIsUndone)
     EXPECT_TRUE(overlay.selection().isEmpty()) << "a lasso round the empty place caught " << overlay.selection().join(',').toStdString();
     screenshot(QStringLiteral("lasso-empty-place"));
     xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 300);
-    if (controller().penInput().tool() != peninput::NotePenInput::Tool::Select)
+    if (controller().penInput().tool() != peninput::DrawingTool::None)
         xdo({QStringLiteral("key"), QStringLiteral("ctrl+4")}, 300);
     lassoRound(original);
     EXPECT_TRUE(test::spinUntil([&] { return overlay.selection() == QStringList{square}; }))
@@ -371,7 +371,7 @@ TEST_F(RealWindowTest, ThePresetStripsInTheToolbarsSecondRowChooseTheBrush)
     toolbars::IPadToolbarController &toolbar = static_cast<NoteCanvasPane *>(window->notePane())->toolbar();
     ASSERT_TRUE(test::spinUntil([&] { return controller().canvas().isSharp(); }));
     test::spinFor(800);  // the pane's placement plays out
-    EXPECT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Select) << "opening keeps the tool";
+    EXPECT_EQ(controller().penInput().tool(), peninput::DrawingTool::None) << "opening keeps the tool";
     EXPECT_FALSE(row->isVisible()) << "a wide window has no row of strips of its own";
     EXPECT_FALSE(row->brushGroup()->isVisible()) << "no tool chosen, no strip";
     const auto clickTool = [&](toolbars::ToolbarItem item) {
@@ -392,7 +392,7 @@ TEST_F(RealWindowTest, ThePresetStripsInTheToolbarsSecondRowChooseTheBrush)
     const QPoint third = brushes->mapToGlobal(brushes->stripLayout().cellRect(2).center().toPoint());
     moveTo(third);
     xdo({QStringLiteral("click"), QStringLiteral("1")}, 500);
-    EXPECT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Pen);
+    EXPECT_EQ(controller().penInput().tool(), peninput::DrawingTool::Pen);
     ASSERT_TRUE(controller().penInput().selectedBrush());
     EXPECT_EQ(controller().penInput().selectedBrush()->customname, QStringLiteral("Fountain Pen_Third"));
     const auto detailShown = [&] {
@@ -471,7 +471,7 @@ TEST_F(RealWindowTest, TheToolbarSwitchesToolsByMouseAndFollowsTheWindowWidth)
     // The pen from the toolbar: the pen input draws, the second row shows the brush items.
     clickItem(toolbars::ToolbarItem::ToolBrush);
     EXPECT_EQ(toolbar.model().currentAnnotationTool(), toolbars::AnnotationTool::Brush);
-    EXPECT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Pen);
+    EXPECT_EQ(controller().penInput().tool(), peninput::DrawingTool::Pen);
     EXPECT_TRUE(toolbar.isPlaced(toolbars::ToolbarItem::Eraser));
     screenshot(QStringLiteral("toolbar-pen"));
 
@@ -496,7 +496,7 @@ TEST_F(RealWindowTest, TheToolbarSwitchesToolsByMouseAndFollowsTheWindowWidth)
     // The lasso selects, the shapes tool shows its row; pressing the active tool again returns to none.
     clickItem(toolbars::ToolbarItem::ToolSelect);
     EXPECT_EQ(toolbar.model().currentAnnotationTool(), toolbars::AnnotationTool::Selector);
-    EXPECT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Select);
+    EXPECT_EQ(controller().penInput().tool(), peninput::DrawingTool::None);
     clickItem(toolbars::ToolbarItem::ToolShapes);
     EXPECT_TRUE(toolbar.isPlaced(toolbars::ToolbarItem::Shape0));
     screenshot(QStringLiteral("toolbar-shapes"));

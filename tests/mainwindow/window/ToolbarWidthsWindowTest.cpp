@@ -198,7 +198,7 @@ public:
     void choosePen()
     {
         editor::NoteEditorController &controller = pane().controller();
-        if (controller.penInput().tool() == peninput::NotePenInput::Tool::Pen)
+        if (controller.penInput().tool() == peninput::DrawingTool::Pen)
             return;
         toolbars::IPadToolbarController &toolbar = pane().toolbar();
         auto *pen = pane().paneWidget()->findChild<QAbstractButton *>(QStringLiteral("toolPen"));
@@ -216,7 +216,7 @@ public:
         } else {
             xdo({QStringLiteral("key"), QStringLiteral("ctrl+3")});
         }
-        EXPECT_TRUE(test::spinUntil([&] { return controller.penInput().tool() == peninput::NotePenInput::Tool::Pen; }))
+        EXPECT_TRUE(test::spinUntil([&] { return controller.penInput().tool() == peninput::DrawingTool::Pen; }))
             << "the pen was not chosen";
     }
 

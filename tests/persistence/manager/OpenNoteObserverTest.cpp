@@ -1,6 +1,11 @@
 #include "ManagerFixture.h"
 #include "persistence/manager/EntityFactories.h"
 #include "persistence/manager/OpenNoteObserver.h"
+#include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "platform/foundation/RecordName.h"
+
+#include <algorithm>
 
 using namespace persistence;
 
@@ -123,4 +128,47 @@ TEST_F(OpenNoteObserverTest, NoReportAfterTheNoteIsLetGo)
     observer->setNote(nullptr);
     changeElsewhere([&](store::ManagedObjectContext &context) { in(context, note)->setName(QStringLiteral("After")); });
     EXPECT_TRUE(reports.isEmpty());
+}
+
+// A notebook is named by its first paragraph: typing there renames it, typing further down does not.
+TEST_F(OpenNoteObserverTest, ANotebooksFirstParagraphIsItsTitle)
+{
+    auto main = manager->mainThreadManagedObjectContext();
+    auto notebook = manager->factories().createNote(nullptr, *main, false);
+    notebook->setIsNotebook(true);
+    auto block = main->insertNewObject<TBlock>();
+    block->setRecordName(foundation::newRecordName(QStringLiteral("TBlock")));
+    block->setOwnername(notebook->ownername());
+    block->setParent(notebook);
+    block->setRecordID(false);
+    auto paragraphs = manager->factories().createParagraphGroup(manager->factories().createColumn(block));
+    QList<std::shared_ptr<TParagraph>> rows;
+    for (int i = 0; i < 2; ++i) {
+        rows.append(manager->factories().createParagraph(paragraphs));
+        rows.last()->setOrder(i);
+        rows.last()->setAttributedText(text::AttributedString(i == 0 ? QStringLiteral("Groceries") : QStringLiteral("milk")));
+    }
+    ASSERT_TRUE(saveAndWait(main).ok());
+    observer->setNote(notebook);
+    ASSERT_EQ(notebook->displayName(), QStringLiteral("Groceries"));
+    const struct {
+        const char *what;
+        int row;
+        QString text;
+        bool retitled;
+    } cases[] = {
+        {"the first paragraph changed", 0, QStringLiteral("Shopping"), true},
+        {"a later paragraph changed", 1, QStringLiteral("eggs"), false},
+        {"the first paragraph changed back", 0, QStringLiteral("Groceries"), true},
+    };
+    for (const auto &c : cases) {
+        reports.clear();
+        // Typed where the text list types: in the main context.
+        rows[c.row]->setAttributedText(text::AttributedString(c.text));
+        ASSERT_TRUE(saveAndWait(main).ok());
+        spinFor(30);
+        const bool retitled = std::any_of(reports.begin(), reports.end(),
+                                          [](const OpenNoteChange &r) { return bool(r.what & OpenNotePart::Title); });
+        EXPECT_EQ(retitled, c.retitled) << c.what;
+    }
 }
