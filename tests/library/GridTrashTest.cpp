@@ -18,11 +18,19 @@ public:
         for (const auto &n : notes)
             ids << n->objectID();
         std::optional<bool> saved;
-        deleteNotes(*manager, ids, inTrash, [closed](const QString &name) { if (closed) *closed << name; },
-                    recordInto(saved));
+        deleteNotes(
+            *manager, ids, inTrash,
+            [closed](const QString &name) {
+                if (closed)
+                    *closed << name;
+            },
+            recordInto(saved));
         ASSERT_TRUE(waitFor(saved));
     }
-    std::shared_ptr<Note> byName(const QString &recordName) { return fetchObjectByRecordName<Note>(recordName, *context); }
+    std::shared_ptr<Note> byName(const QString &recordName)
+    {
+        return fetchObjectByRecordName<Note>(recordName, *context);
+    }
 };
 
 TEST_F(GridTrashTest, ACloudDocumentMovesIntoTheTrashRememberingItsFolder)
@@ -90,16 +98,23 @@ TEST_F(GridTrashTest, DeletingAFolderMovesTheWholeTreeIntoTheTrashEachWithItsOwn
     auto a = pdf("A", top);
     auto b = pdf("B", sub);
     ASSERT_TRUE(save());
+    const QString subName = *sub->recordName();
+    QStringList closed;
     std::optional<bool> saved;
-    deleteFolder(*manager, top, {}, recordInto(saved));
+    deleteFolder(
+        *manager, top, [&](const QString &name) { closed << name; }, recordInto(saved));
     ASSERT_TRUE(waitFor(saved));
 
     EXPECT_TRUE(top->isDeleted());
+    EXPECT_FALSE(fetchObjectByRecordName<Folder>(subName, *context))
+        << "the sub-folder goes too: left behind it would be filed under a folder that no longer exists";
     EXPECT_EQ(a->parenttag(), QString::fromLatin1(kTrashLocation));
     EXPECT_EQ(a->deletedFolderID(), top->recordName());
     EXPECT_EQ(b->parenttag(), QString::fromLatin1(kTrashLocation));
-    EXPECT_EQ(b->deletedFolderID(), sub->recordName());
+    EXPECT_EQ(b->deletedFolderID(), subName);
     EXPECT_FALSE(a->isDeleted());
+    EXPECT_EQ(closed.size(), 2) << "a pane showing a document closes before it moves";
+    EXPECT_EQ(trashCount(*context), 2);
 }
 
 // "Delete Folder Only" from the grid: the documents of the whole tree are filed at the root, and every
@@ -182,7 +197,8 @@ TEST(DeleteAlertTextTest, TextsFollowFlavourSharingAndTrash)
         {"notes flavour keeps the word note", 2, SharingState::NotShared, false, true, "Delete",
          "This note will be moved to the Trash and will automatically delete in 30 days."},
         {"one document the user shares", 1, SharingState::OwnedShareRoot, false, false, "Delete Shared PDF?",
-         "If you delete this PDF, other people will no longer have access to it, it will be deleted from all of "
+         "If you delete this PDF, other people will no longer have access to it, it will be deleted from all "
+         "of "
          "their devices. This PDF will be moved to the Trash and will automatically delete in 30 days."},
         {"in the Trash the deletion is final", 3, SharingState::NotShared, true, false, "Delete",
          "Are you sure you want to permanentely delete these PDFs?"},

@@ -14,7 +14,9 @@ QString fontTypeOf(const QString &realFontName)
     return hyphen < 0 ? realFontName : realFontName.mid(hyphen + 1);
 }
 
-FontPickerCellView::FontPickerCellView(QWidget *parent) : QWidget(parent) {}
+FontPickerCellView::FontPickerCellView(QWidget *parent) : QWidget(parent)
+{
+}
 
 void FontPickerCellView::setFont(const QString &familyName, const QString &realFontName)
 {
@@ -24,8 +26,19 @@ void FontPickerCellView::setFont(const QString &familyName, const QString &realF
     update();
 }
 
+void FontPickerCellView::setResolvedFont(const QFont &font)
+{
+    m_resolvedFont = font;
+    update();
+}
+
 QFont FontPickerCellView::rowFont() const
 {
+    if (m_resolvedFont) {
+        QFont font = *m_resolvedFont;
+        font.setPixelSize(static_cast<int>(mFontSize));
+        return font;
+    }
     QFont font(mFontName.isEmpty() ? mRealFontName.section(QLatin1Char('-'), 0, 0) : mFontName);
     const QString face = fontTypeOf(mRealFontName).toLower();
     if (face.contains(QLatin1String("bold")))
@@ -41,7 +54,7 @@ void FontPickerCellView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(rowFont());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, mFontName);
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, mFontName);
 }
 
 void FontPickerRightView::paintEvent(QPaintEvent *)
@@ -49,7 +62,7 @@ void FontPickerRightView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(rowFont());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, mFontType);
+    painter.drawText(contentsRect(), Qt::AlignRight | Qt::AlignVCenter, mFontType);
 }
 
 FontEditColorCell::FontEditColorCell(QWidget *parent) : QWidget(parent)
