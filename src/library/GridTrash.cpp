@@ -25,30 +25,27 @@ DeleteAlertText deleteAlertText(int count, SharingState firstState, bool inTrash
 {
     DeleteAlertText text;
     text.title = QStringLiteral("Delete");
-    text.message =
-        QStringLiteral("This note will be moved to the Trash and will automatically delete in 30 days.");
+    text.message = QStringLiteral("This note will be moved to the Trash and will automatically delete in 30 days.");
     if (count == 1 && firstState == SharingState::OwnedShareRoot) {
         text.title = QStringLiteral("Delete Shared note?");
-        text.message = QStringLiteral("If you delete this note, other people will no longer have access to "
-                                      "it, it will be deleted from all "
-                                      "of their devices. This note will be moved to the Trash and will "
-                                      "automatically delete in 30 days.");
+        text.message = QStringLiteral(
+            "If you delete this note, other people will no longer have access to it, it will be deleted from all "
+            "of their devices. This note will be moved to the Trash and will automatically delete in 30 days.");
     }
     if (!noteEdition) {
         text.title.replace(QStringLiteral("note"), QStringLiteral("PDF"));
         text.message.replace(QStringLiteral("note"), QStringLiteral("PDF"));
     }
     if (inTrash) {
-        text.message = noteEdition
-                           ? QStringLiteral("Are you sure you want to permanentely delete these notes?")
-                           : QStringLiteral("Are you sure you want to permanentely delete these PDFs?");
+        text.message = noteEdition ? QStringLiteral("Are you sure you want to permanentely delete these notes?")
+                                   : QStringLiteral("Are you sure you want to permanentely delete these PDFs?");
     }
     text.outsideTrash = !inTrash;
     return text;
 }
 
-std::shared_ptr<Note> moveNoteToTrash(persistence::PersistenceManager &manager,
-                                      const std::shared_ptr<Note> &note, store::ManagedObjectContext &context)
+std::shared_ptr<Note> moveNoteToTrash(persistence::PersistenceManager &manager, const std::shared_ptr<Note> &note,
+                                      store::ManagedObjectContext &context)
 {
     auto trash = manager.factories().trashFolder(context);
     auto group = manager.factories().availableFolderGroup(trash, context, false);
@@ -58,9 +55,8 @@ std::shared_ptr<Note> moveNoteToTrash(persistence::PersistenceManager &manager,
     if (persistence::reportedConfiguration(*note) == QLatin1String(persistence::kSharedConfiguration)) {
         if (note->isShareRoot() && note->recordName())
             persistence::setParentTag(trashName, *note->recordName(), context);
-        moved = std::dynamic_pointer_cast<Note>(
-            persistence::moveToStore(manager, note, QString::fromLatin1(persistence::kCloudConfiguration),
-                                     QStringLiteral("@P"), group));
+        moved = std::dynamic_pointer_cast<Note>(persistence::moveToStore(
+            manager, note, QString::fromLatin1(persistence::kCloudConfiguration), QStringLiteral("@P"), group));
         if (!moved)
             return nullptr;
     }
@@ -84,8 +80,7 @@ void deleteNotes(persistence::PersistenceManager &manager, const QList<store::Ob
                 break;
             if (closeOpen)
                 closeOpen(note->recordName().value_or(QString()));
-            const bool receivedShare =
-                note->isShareRoot() && note->sharingState() != SharingState::OwnedShareRoot;
+            const bool receivedShare = note->isShareRoot() && note->sharingState() != SharingState::OwnedShareRoot;
             if (inTrash || receivedShare) {
                 note->createDeletionTombstone();
                 note->deleteThumbnails();
@@ -143,8 +138,7 @@ int trashCount(store::ManagedObjectContext &context)
 bool mergeTrashFolders(store::ManagedObjectContext &context)
 {
     auto trashes = persistence::fetchObjects<Folder>(
-        persistence::predicateFor(QStringLiteral("recordName = %@"), {QString::fromLatin1(kTrashLocation)}),
-        context);
+        persistence::predicateFor(QStringLiteral("recordName = %@"), {QString::fromLatin1(kTrashLocation)}), context);
     if (trashes.size() < 2)
         return false;
     const auto kept = trashes.last();

@@ -36,9 +36,8 @@ void tintToggle(QToolButton *button, bool on)
 {
     const QColor color = on ? ui::namedColor(QStringLiteral("color_stroke_selected"))
                             : button->palette().color(QPalette::WindowText);
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; font-weight: %2; }")
-            .arg(color.name(QColor::HexArgb), on ? QStringLiteral("bold") : QStringLiteral("normal")));
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: %2; }")
+                              .arg(color.name(QColor::HexArgb), on ? QStringLiteral("bold") : QStringLiteral("normal")));
     button->setProperty("toggledOn", on);
 }
 
@@ -163,8 +162,8 @@ void FontEditViewController::showColumns()
 
 void FontEditViewController::showToggles()
 {
-    m_btnAlignment->setIcon(
-        ui::SymbolIcons::icon(m_state->alignmentSymbolName(), 20, palette().color(QPalette::WindowText)));
+    m_btnAlignment->setIcon(ui::SymbolIcons::icon(m_state->alignmentSymbolName(), 20,
+                                                  palette().color(QPalette::WindowText)));
     tintToggle(m_btnBold, m_state->isBold());
     tintToggle(m_btnItalic, m_state->isItalic());
     tintToggle(m_btnUnderline, m_state->isUnderline());

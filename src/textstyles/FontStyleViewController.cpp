@@ -19,8 +19,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QValidator>
+#include <QVBoxLayout>
 
 namespace textstyles {
 
@@ -126,9 +126,9 @@ void FontStyleViewController::build()
         Item item;
         const char *text;
         const char *tip;
-    } items[] = {{Item::Smaller, "A−", "Smaller"},    {Item::Bigger, "A+", "Bigger"},
-                 {Item::Bold, "B", "Bold"},           {Item::Italic, "I", "Italic"},
-                 {Item::Underline, "U", "Underline"}, {Item::Strike, "S", "Strikethrough"}};
+    } items[] = {{Item::Smaller, "A−", "Smaller"}, {Item::Bigger, "A+", "Bigger"}, {Item::Bold, "B", "Bold"},
+                 {Item::Italic, "I", "Italic"},     {Item::Underline, "U", "Underline"},
+                 {Item::Strike, "S", "Strikethrough"}};
     for (const auto &entry : items) {
         auto *button = new QToolButton(this);
         button->setText(QString::fromUtf8(entry.text));
@@ -258,8 +258,7 @@ void FontStyleViewController::showPalette()
     const auto &entries = m_palette->colors();
     for (int row = 0; row < entries.size(); ++row) {
         auto *swatch = new QListWidgetItem(
-            paletteSwatchIcon(entries[row]->mColor, row == m_palette->selectedRow(), kSwatch), QString(),
-            m_colors);
+            paletteSwatchIcon(entries[row]->mColor, row == m_palette->selectedRow(), kSwatch), QString(), m_colors);
         swatch->setData(kPaletteRecordNameRole, entries[row]->recordName);
         swatch->setToolTip(entries[row]->mColor.name());
     }

@@ -18,19 +18,11 @@ public:
         for (const auto &n : notes)
             ids << n->objectID();
         std::optional<bool> saved;
-        deleteNotes(
-            *manager, ids, inTrash,
-            [closed](const QString &name) {
-                if (closed)
-                    *closed << name;
-            },
-            recordInto(saved));
+        deleteNotes(*manager, ids, inTrash, [closed](const QString &name) { if (closed) *closed << name; },
+                    recordInto(saved));
         ASSERT_TRUE(waitFor(saved));
     }
-    std::shared_ptr<Note> byName(const QString &recordName)
-    {
-        return fetchObjectByRecordName<Note>(recordName, *context);
-    }
+    std::shared_ptr<Note> byName(const QString &recordName) { return fetchObjectByRecordName<Note>(recordName, *context); }
 };
 
 TEST_F(GridTrashTest, ACloudDocumentMovesIntoTheTrashRememberingItsFolder)
@@ -197,8 +189,7 @@ TEST(DeleteAlertTextTest, TextsFollowFlavourSharingAndTrash)
         {"notes flavour keeps the word note", 2, SharingState::NotShared, false, true, "Delete",
          "This note will be moved to the Trash and will automatically delete in 30 days."},
         {"one document the user shares", 1, SharingState::OwnedShareRoot, false, false, "Delete Shared PDF?",
-         "If you delete this PDF, other people will no longer have access to it, it will be deleted from all "
-         "of "
+         "If you delete this PDF, other people will no longer have access to it, it will be deleted from all of "
          "their devices. This PDF will be moved to the Trash and will automatically delete in 30 days."},
         {"in the Trash the deletion is final", 3, SharingState::NotShared, true, false, "Delete",
          "Are you sure you want to permanentely delete these PDFs?"},

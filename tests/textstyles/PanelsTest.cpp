@@ -51,8 +51,7 @@ public:
         factories = std::make_unique<persistence::EntityFactories>(stores.cloud, stores.local);
     }
 
-    std::unique_ptr<FontStyleViewController>
-    styleEditor(const std::shared_ptr<textboxes::FontBase> &preset = nullptr)
+    std::unique_ptr<FontStyleViewController> styleEditor(const std::shared_ptr<textboxes::FontBase> &preset = nullptr)
     {
         auto state = preset ? std::make_unique<FontStyleEditorState>(FontCatalogue::shared(), *preset, 0)
                             : std::make_unique<FontStyleEditorState>(FontCatalogue::shared());
@@ -155,8 +154,7 @@ TEST(ListStylePopover, ReportsTheButtonsInOrderAndAlwaysCloses)
     textstyles::FontParagraphListViewController popover;
     int closed = 0;
     QList<int> signalled;
-    QObject::connect(&popover, &textstyles::FontParagraphListViewController::closeRequested,
-                     [&] { ++closed; });
+    QObject::connect(&popover, &textstyles::FontParagraphListViewController::closeRequested, [&] { ++closed; });
     QObject::connect(&popover, &textstyles::FontParagraphListViewController::listStyleChosen,
                      [&](int index) { signalled << index; });
     popover.button(0)->click();  // no delegate yet
@@ -180,9 +178,9 @@ TEST(FontEditPanel, ControlsReachTheStateAndTheHost)
     attributes.font = text::Font{QStringLiteral("Helvetica"), 12, 400, false};
     attributes.foregroundColor = QColor(Qt::black);
     host.typing = attributes;
-    auto state = std::make_unique<textstyles::FontEditState>(
-        FontCatalogue::shared(), &host, text::AttributedString(QStringLiteral("Text"), attributes), false,
-        true);
+    auto state = std::make_unique<textstyles::FontEditState>(FontCatalogue::shared(), &host,
+                                                             text::AttributedString(QStringLiteral("Text"), attributes),
+                                                             false, true);
     std::optional<text::AttributedString> changed;
     state->changedCallback = [&](const text::AttributedString &text) { changed = text; };
     textstyles::FontEditViewController panel(std::move(state));
@@ -294,25 +292,20 @@ TEST_F(PanelsTest, ScreenshotsOfThePanelsInBothThemes)
 {
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         auto editor = styleEditor(textboxes::FontBase::defaultPresets().at(0));
-        EXPECT_FALSE(
-            testsupport::saveScreenshot(editor.get(), QStringLiteral("textstyles_style_editor_") + suffix)
-                .isEmpty());
+        EXPECT_FALSE(testsupport::saveScreenshot(editor.get(), QStringLiteral("textstyles_style_editor_") + suffix).isEmpty());
 
         FakeTextHost host;
         text::TextAttributes attributes;
         attributes.font = text::Font{QStringLiteral("Helvetica"), 14, 700, false};
         host.typing = attributes;
         textstyles::FontEditViewController panel(std::make_unique<textstyles::FontEditState>(
-            FontCatalogue::shared(), &host, text::AttributedString(QStringLiteral("Text"), attributes), false,
-            true));
+            FontCatalogue::shared(), &host, text::AttributedString(QStringLiteral("Text"), attributes), false, true));
         panel.resize(400, 400);
-        EXPECT_FALSE(testsupport::saveScreenshot(&panel, QStringLiteral("textstyles_font_editor_") + suffix)
-                         .isEmpty());
+        EXPECT_FALSE(testsupport::saveScreenshot(&panel, QStringLiteral("textstyles_font_editor_") + suffix).isEmpty());
 
         textstyles::FontParagraphListViewController list;
         list.resize(textstyles::FontParagraphListViewController::kPreferredSize);
-        EXPECT_FALSE(
-            testsupport::saveScreenshot(&list, QStringLiteral("textstyles_list_styles_") + suffix).isEmpty());
+        EXPECT_FALSE(testsupport::saveScreenshot(&list, QStringLiteral("textstyles_list_styles_") + suffix).isEmpty());
     });
 }
 

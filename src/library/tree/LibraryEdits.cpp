@@ -78,8 +78,7 @@ int moveDroppedNotes(persistence::PersistenceManager &manager, const QStringList
             continue;
         if (targetName.isEmpty() && note->parenttag().value_or(QString()).isEmpty() && !note->deletedDate())
             continue;
-        auto filed =
-            std::dynamic_pointer_cast<Note>(persistence::moveToFolder(manager, note, target, context));
+        auto filed = std::dynamic_pointer_cast<Note>(persistence::moveToFolder(manager, note, target, context));
         if (!filed)
             continue;
         filed->setDeletedDate(std::nullopt);
@@ -89,9 +88,9 @@ int moveDroppedNotes(persistence::PersistenceManager &manager, const QStringList
     return moved;
 }
 
-int moveDraggedFolders(persistence::PersistenceManager &manager,
-                       const QList<std::shared_ptr<Folder>> &folders, const std::shared_ptr<Folder> &parent,
-                       double orderAbove, double orderBelow, store::ManagedObjectContext &context)
+int moveDraggedFolders(persistence::PersistenceManager &manager, const QList<std::shared_ptr<Folder>> &folders,
+                       const std::shared_ptr<Folder> &parent, double orderAbove, double orderBelow,
+                       store::ManagedObjectContext &context)
 {
     const int count = int(folders.size());
     int moved = 0;
@@ -99,8 +98,7 @@ int moveDraggedFolders(persistence::PersistenceManager &manager,
         const auto &folder = folders[k - 1];
         if (parent && persistence::isFolderInside(*parent, *folder))
             continue;
-        auto filed =
-            std::dynamic_pointer_cast<Folder>(persistence::moveToFolder(manager, folder, parent, context));
+        auto filed = std::dynamic_pointer_cast<Folder>(persistence::moveToFolder(manager, folder, parent, context));
         if (!filed)
             continue;
         filed->setOrder(orderAbove + k * (orderBelow - orderAbove) / (count + 2));
@@ -112,16 +110,15 @@ int moveDraggedFolders(persistence::PersistenceManager &manager,
 std::shared_ptr<Folder> createRootFolder(persistence::PersistenceManager &manager, const QString &name,
                                          store::ManagedObjectContext &context)
 {
-    auto group =
-        manager.factories().availableFolderGroup(nullptr, context, false, manager.cloudPersistentStore());
+    auto group = manager.factories().availableFolderGroup(nullptr, context, false, manager.cloudPersistentStore());
     auto folder = manager.factories().createFolder(group, name, context, false, QString(), 0, 0);
     if (folder)
         folder->setParenttag(QString());
     return folder;
 }
 
-std::shared_ptr<Note> moveNoteToTrash(persistence::PersistenceManager &manager,
-                                      const std::shared_ptr<Note> &note, store::ManagedObjectContext &context)
+std::shared_ptr<Note> moveNoteToTrash(persistence::PersistenceManager &manager, const std::shared_ptr<Note> &note,
+                                      store::ManagedObjectContext &context)
 {
     if (!note || !isOwnDocument(*note))
         return nullptr;
@@ -135,8 +132,8 @@ std::shared_ptr<Note> moveNoteToTrash(persistence::PersistenceManager &manager,
     return filed;
 }
 
-int deleteNotes(persistence::PersistenceManager &manager, const QList<std::shared_ptr<Note>> &notes,
-                bool inTrash, const CloseOpenNote &closeOpen, store::ManagedObjectContext &context)
+int deleteNotes(persistence::PersistenceManager &manager, const QList<std::shared_ptr<Note>> &notes, bool inTrash,
+                const CloseOpenNote &closeOpen, store::ManagedObjectContext &context)
 {
     int changed = 0;
     for (const auto &note : notes) {
@@ -170,9 +167,8 @@ void recoverNotes(persistence::PersistenceManager &manager, const QList<std::sha
     }
 }
 
-void deleteFolderMovingNotesToTrash(persistence::PersistenceManager &manager,
-                                    const std::shared_ptr<Folder> &folder, const CloseOpenNote &closeOpen,
-                                    store::ManagedObjectContext &context)
+void deleteFolderMovingNotesToTrash(persistence::PersistenceManager &manager, const std::shared_ptr<Folder> &folder,
+                                    const CloseOpenNote &closeOpen, store::ManagedObjectContext &context)
 {
     persistence::deleteFolderMovingNotesToTrash(
         manager, folder, [&](const std::shared_ptr<Note> &note) { moveNoteToTrash(manager, note, context); },
@@ -218,27 +214,23 @@ int deleteAllOwnDocuments(persistence::PersistenceManager &manager, const CloseO
 DeleteQuestion deleteQuestion(bool inTrash)
 {
     if (inTrash)
-        return {QStringLiteral("Delete"),
-                QStringLiteral("Are you sure you want to permantely delete this note?"), false};
+        return {QStringLiteral("Delete"), QStringLiteral("Are you sure you want to permantely delete this note?"), false};
     return {QStringLiteral("Delete"),
-            QStringLiteral("This note will be moved to the Trash and will automatically delete in 30 days."),
-            true};
+            QStringLiteral("This note will be moved to the Trash and will automatically delete in 30 days."), true};
 }
 
 DeleteQuestion emptyTrashQuestion()
 {
     return {QStringLiteral("Delete"),
-            QStringLiteral("Are you sure you want to empty trash? All notes will be deleted permanently."),
-            false};
+            QStringLiteral("Are you sure you want to empty trash? All notes will be deleted permanently."), false};
 }
 
 DeleteQuestion deleteAllQuestion()
 {
-    return {
-        QStringLiteral("Delete All"),
-        QStringLiteral("Every note and folder of yours will be moved to the Trash. Notes shared with you by "
-                       "others are kept."),
-        false};
+    return {QStringLiteral("Delete All"),
+            QStringLiteral("Every note and folder of yours will be moved to the Trash. Notes shared with you by "
+                           "others are kept."),
+            false};
 }
 
 }  // namespace librarytree

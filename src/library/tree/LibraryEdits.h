@@ -36,21 +36,19 @@ using persistence::isOwnDocument;
 // Trash (deletion date and folder cleared). Skips strings that name no stored note and notes already
 // filed in the target. Returns how many moved.
 int moveDroppedNotes(persistence::PersistenceManager &manager, const QStringList &strings,
-                     const std::shared_ptr<persistence::Folder> &target,
-                     store::ManagedObjectContext &context);
+                     const std::shared_ptr<persistence::Folder> &target, store::ManagedObjectContext &context);
 
 // Files the dragged folders under `parent` (null: the top level); the k-th of n gets the order
 // orderAbove + k × (orderBelow − orderAbove) / (n + 2), between its new neighbours. A folder that is the
 // parent or contains it stays where it is; the others still move. Returns how many moved.
 int moveDraggedFolders(persistence::PersistenceManager &manager,
                        const QList<std::shared_ptr<persistence::Folder>> &folders,
-                       const std::shared_ptr<persistence::Folder> &parent, double orderAbove,
-                       double orderBelow, store::ManagedObjectContext &context);
+                       const std::shared_ptr<persistence::Folder> &parent, double orderAbove, double orderBelow,
+                       store::ManagedObjectContext &context);
 
 // A new folder at the top level of the "Cloud" store, named `name` (empty allowed), with no icon and, as
 // `order`, the creation time in seconds since 2001: it is listed above every older root folder.
-std::shared_ptr<persistence::Folder> createRootFolder(persistence::PersistenceManager &manager,
-                                                      const QString &name,
+std::shared_ptr<persistence::Folder> createRootFolder(persistence::PersistenceManager &manager, const QString &name,
                                                       store::ManagedObjectContext &context);
 
 // Called with a note's record name before the note is moved or deleted, so a pane showing it closes first.
@@ -67,23 +65,20 @@ std::shared_ptr<persistence::Note> moveNoteToTrash(persistence::PersistenceManag
 // Deletes notes from the document list: in the Trash each is deleted for good with a tombstone; anywhere
 // else (a folder, all notes, a tag list) each is moved into the Trash. `closeOpen` runs first for each.
 // Returns how many changed.
-int deleteNotes(persistence::PersistenceManager &manager,
-                const QList<std::shared_ptr<persistence::Note>> &notes, bool inTrash,
-                const CloseOpenNote &closeOpen, store::ManagedObjectContext &context);
+int deleteNotes(persistence::PersistenceManager &manager, const QList<std::shared_ptr<persistence::Note>> &notes,
+                bool inTrash, const CloseOpenNote &closeOpen, store::ManagedObjectContext &context);
 
 // Files notes out of the Trash at the library's top level (their store kept), deletion marks cleared.
-void recoverNotes(persistence::PersistenceManager &manager,
-                  const QList<std::shared_ptr<persistence::Note>> &notes,
+void recoverNotes(persistence::PersistenceManager &manager, const QList<std::shared_ptr<persistence::Note>> &notes,
                   store::ManagedObjectContext &context);
 
 // "Delete Folder and Notes" of the folder list: persistence::deleteFolderMovingNotesToTrash, each note
 // moved into the Trash by moveNoteToTrash above (its store kept).
 void deleteFolderMovingNotesToTrash(persistence::PersistenceManager &manager,
-                                    const std::shared_ptr<persistence::Folder> &folder,
-                                    const CloseOpenNote &closeOpen, store::ManagedObjectContext &context);
+                                    const std::shared_ptr<persistence::Folder> &folder, const CloseOpenNote &closeOpen,
+                                    store::ManagedObjectContext &context);
 
-// "Delete Folder Only" is the library's one rule, shared with the grid:
-// persistence::deleteFolderKeepingNotes.
+// "Delete Folder Only" is the library's one rule, shared with the grid: persistence::deleteFolderKeepingNotes.
 
 // "Delete All": moves every note of the user's own outside the Trash into the Trash and tombstones and
 // deletes every folder of the user's own but the Trash. Shares received from another user are not

@@ -28,8 +28,7 @@ bool isOwnDocument(const CoreObject &object)
     return cloud::isCurrentUserOwnerName(object.ownername().value_or(QString()));
 }
 
-QList<std::shared_ptr<Folder>> folderTree(const std::shared_ptr<Folder> &folder,
-                                          store::ManagedObjectContext &context)
+QList<std::shared_ptr<Folder>> folderTree(const std::shared_ptr<Folder> &folder, store::ManagedObjectContext &context)
 {
     QList<std::shared_ptr<Folder>> tree{folder};
     QSet<QString> visited{folder->recordName().value_or(QString())};

@@ -23,8 +23,7 @@ class PersistenceManager;
 bool isOwnDocument(const CoreObject &object);
 
 // The folder and every folder below it (never the Trash), each once, also over a stored cycle.
-QList<std::shared_ptr<Folder>> folderTree(const std::shared_ptr<Folder> &folder,
-                                          store::ManagedObjectContext &context);
+QList<std::shared_ptr<Folder>> folderTree(const std::shared_ptr<Folder> &folder, store::ManagedObjectContext &context);
 
 // Deletes the folders of a tree, each with its tombstone so that no other machine brings it back, once
 // their notes were filed elsewhere. Shares received from another user found there are filed at the top

@@ -14,9 +14,7 @@ QString fontTypeOf(const QString &realFontName)
     return hyphen < 0 ? realFontName : realFontName.mid(hyphen + 1);
 }
 
-FontPickerCellView::FontPickerCellView(QWidget *parent) : QWidget(parent)
-{
-}
+FontPickerCellView::FontPickerCellView(QWidget *parent) : QWidget(parent) {}
 
 void FontPickerCellView::setFont(const QString &familyName, const QString &realFontName)
 {
