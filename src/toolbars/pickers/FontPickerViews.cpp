@@ -2,11 +2,36 @@
 
 #include "platform/ui/ColorAssets.h"
 
-#include <QLabel>
+#include <QConicalGradient>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace toolbars {
+
+namespace {
+
+// The more-colours view: a ring of hues around a chevron, the size of a colour disc.
+class MoreColorsView : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc(width() / 2.0 - 11, height() / 2.0 - 11, 22, 22);
+        QConicalGradient hues(disc.center(), 0);
+        for (int i = 0; i <= 6; ++i)
+            hues.setColorAt(i / 6.0, QColor::fromHsvF(i == 6 ? 0 : i / 6.0, 0.9, 0.95));
+        painter.setPen(QPen(QBrush(hues), 3));
+        painter.drawEllipse(disc);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1.5));
+        const QPointF c = disc.center();
+        painter.drawPolyline(QPolygonF{c + QPointF(-2, -4), c + QPointF(2, 0), c + QPointF(-2, 4)});
+    }
+};
+
+}  // namespace
 
 QString fontTypeOf(const QString &realFontName)
 {
@@ -65,9 +90,8 @@ void FontPickerRightView::paintEvent(QPaintEvent *)
 
 FontEditColorCell::FontEditColorCell(QWidget *parent) : QWidget(parent)
 {
-    moreColorsView = new QLabel(QStringLiteral("›"), this);
+    moreColorsView = new MoreColorsView(this);
     moreColorsView->setObjectName(QStringLiteral("moreColors"));
-    static_cast<QLabel *>(moreColorsView)->setAlignment(Qt::AlignCenter);
     moreColorsView->hide();
 }
 
