@@ -97,13 +97,9 @@ void deleteFolder(persistence::PersistenceManager &manager, const std::shared_pt
                   const CloseOpenDocument &closeOpen, persistence::SaveCompletion done)
 {
     auto context = manager.mainThreadManagedObjectContext();
-    for (const auto &note : persistence::notesInFolderTree(*folder, *context)) {
-        if (closeOpen)
-            closeOpen(note->recordName().value_or(QString()));
-        moveNoteToTrash(manager, note, *context);
-    }
-    folder->createDeletionTombstone();
-    context->deleteObject(folder);
+    persistence::deleteFolderMovingNotesToTrash(
+        manager, folder, [&](const std::shared_ptr<Note> &note) { moveNoteToTrash(manager, note, *context); },
+        closeOpen, *context);
     manager.saveContext(context, std::move(done));
 }
 

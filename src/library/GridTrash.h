@@ -51,7 +51,8 @@ std::shared_ptr<persistence::Note> moveNoteToTrash(persistence::PersistenceManag
                                                    const std::shared_ptr<persistence::Note> &note,
                                                    store::ManagedObjectContext &context);
 
-// Moves every document of the folder's tree into the Trash, tombstones and deletes the folder, and saves
+// "Delete Folder and PDFs" of the grid: persistence::deleteFolderMovingNotesToTrash, each document moved
+// into the Trash by moveNoteToTrash above (a document of the "Shared" store copied into "Cloud"); saves
 // the main context. Call on the main thread with a folder of the main context.
 void deleteFolder(persistence::PersistenceManager &manager, const std::shared_ptr<persistence::Folder> &folder,
                   const CloseOpenDocument &closeOpen, persistence::SaveCompletion done = {});

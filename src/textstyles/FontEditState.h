@@ -82,6 +82,7 @@ public:
     bool isEditingPDF() const { return m_isEditingPDF; }
     bool isPopover() const { return m_isPopover; }
     const QString &selectedFontName() const { return m_selectedFontName; }
+    const FontCatalogue &catalogue() const { return m_catalogue; }
     const QString &selectedFamilyName() const { return m_selectedFamilyName; }
     double selectedFontSize() const { return m_selectedFontSize; }
     bool isBold() const { return m_isBold; }

@@ -1,13 +1,15 @@
 #include "textstyles/FontEditViewController.h"
 
 #include "platform/ui/ColorAssets.h"
+#include "platform/ui/Popover.h"
 #include "platform/ui/SymbolIcons.h"
 #include "textstyles/FontCatalogue.h"
+#include "textstyles/FontPickerRows.h"
+#include "toolbars/pickers/ColorGridPopover.h"
+#include "toolbars/pickers/FontPickerViews.h"
 
-#include <QColorDialog>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,37 +18,7 @@ namespace textstyles {
 
 namespace {
 
-constexpr int kSwatchSize = 28;
-
-QIcon swatchIcon(const std::optional<QColor> &color, bool selected)
-{
-    QPixmap pixmap(kSwatchSize, kSwatchSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle(3, 3, kSwatchSize - 6, kSwatchSize - 6);
-    if (color) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(*color);
-        painter.drawEllipse(circle);
-        if (selected) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(ui::namedColor(QStringLiteral("color_stroke_selected")), 2));
-            painter.drawEllipse(QRectF(1, 1, kSwatchSize - 2, kSwatchSize - 2));
-        }
-    } else {
-        // The cell for more colours: a ring of hues with an arrow.
-        QConicalGradient hues(circle.center(), 0);
-        for (int i = 0; i <= 6; ++i)
-            hues.setColorAt(i / 6.0, QColor::fromHsvF(i / 6.0 == 1 ? 0 : i / 6.0, 0.9, 0.95));
-        painter.setPen(QPen(QBrush(hues), 3));
-        painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
-        painter.setPen(QPen(Qt::gray, 1.5));
-        painter.drawLine(QPointF(11, 10), QPointF(16, 14));
-        painter.drawLine(QPointF(16, 14), QPointF(11, 18));
-    }
-    return QIcon(pixmap);
-}
+constexpr int kSwatchSize = 36;  // a colour cell: its 24-point disc and the ring around it
 
 QToolButton *makeButton(const QString &text, const QString &tip, QWidget *parent)
 {
@@ -81,7 +53,12 @@ FontEditViewController::FontEditViewController(std::unique_ptr<FontEditState> st
 FontEditViewController::~FontEditViewController()
 {
     if (m_popoverVC)
-        m_popoverVC->deleteLater();
+        m_popoverVC->dismiss();
+}
+
+ui::Popover *FontEditViewController::colorGrid() const
+{
+    return m_popoverVC;
 }
 
 void FontEditViewController::build()
@@ -98,15 +75,7 @@ void FontEditViewController::build()
         list->setMinimumHeight(140);
         columns->addWidget(list);
     }
-    for (const QString &family : FontCatalogue::shared().allFontFamilyNames()) {
-        auto *item = new QListWidgetItem(family, m_families);
-        item->setSizeHint(QSize(0, 32));
-        if (const auto face = FontCatalogue::shared().facesOfFamily(family); !face.isEmpty()) {
-            QFont font = text::Font{family, 0, face.first().weight, face.first().italic}.toQFont();
-            font.setPointSizeF(13);
-            item->setFont(font);
-        }
-    }
+    fillFamilyRows(*m_families, m_state->catalogue().allFontFamilyNames(), m_state->catalogue());
     layout->addLayout(columns, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -187,15 +156,7 @@ void FontEditViewController::showColumns()
     m_families->setCurrentRow(m_state->familyRow());
     if (QListWidgetItem *item = m_families->currentItem())
         m_families->scrollToItem(item);
-    m_faces->clear();
-    const QString family = m_state->selectedFamilyName();
-    for (const FontFace &face : FontCatalogue::shared().facesOfFamily(family)) {
-        auto *item = new QListWidgetItem(FontCatalogue::faceDisplayName(face.name, family), m_faces);
-        QFont font = text::Font{face.family, 0, face.weight, face.italic}.toQFont();
-        font.setPointSizeF(13);
-        item->setFont(font);
-        item->setSizeHint(QSize(0, 32));
-    }
+    fillFaceRows(*m_faces, m_state->selectedFamilyName(), m_state->catalogue());
     m_faces->setCurrentRow(m_state->faceRow());
 }
 
@@ -212,11 +173,21 @@ void FontEditViewController::showToggles()
 void FontEditViewController::showColors()
 {
     m_colors->clear();
-    auto *more = new QListWidgetItem(swatchIcon(std::nullopt, false), QString(), m_colors);
-    more->setToolTip(tr("More Colours"));
     const int selected = m_state->selectedColorItem();
-    for (int i = 0; i < m_state->colors().size(); ++i)
-        new QListWidgetItem(swatchIcon(m_state->colors().at(i), selected == i + 1), QString(), m_colors);
+    // Item 0 is the more-colours cell, then one disc per colour.
+    for (int i = 0; i <= m_state->colors().size(); ++i) {
+        auto *item = new QListWidgetItem(m_colors);
+        item->setSizeHint(QSize(kSwatchSize, kSwatchSize));
+        auto *cell = new toolbars::FontEditColorCell;
+        cell->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (i == 0) {
+            item->setToolTip(tr("More Colours"));
+            cell->setColor(std::nullopt, false);
+        } else {
+            cell->setColor(m_state->colors().at(i - 1), selected == i);
+        }
+        m_colors->setItemWidget(item, cell);
+    }
 }
 
 void FontEditViewController::colorItemClicked(int item)
@@ -229,16 +200,21 @@ void FontEditViewController::colorItemClicked(int item)
 
 void FontEditViewController::showColorPicker()
 {
-    if (!m_popoverVC) {
-        m_popoverVC = new QColorDialog(m_state->selectedColor(), window());
-        m_popoverVC->setOption(QColorDialog::ShowAlphaChannel, false);
-        m_popoverVC->setWindowTitle(tr("Colours"));
-        connect(m_popoverVC, &QColorDialog::colorSelected, this, [this](const QColor &color) {
-            m_state->colorPicked(color);
-            refresh();
-        });
-    }
-    m_popoverVC->open();
+    if (m_popoverVC)
+        m_popoverVC->dismiss();
+    QPointer<FontEditViewController> self(this);
+    QRect moreCell;
+    if (QListWidgetItem *more = m_colors->item(0))
+        moreCell = m_colors->visualItemRect(more).translated(m_colors->viewport()->pos());
+    m_popoverVC = toolbars::presentColorGrid(
+        m_colors,
+        [self](const QColor &color) {
+            if (!self)
+                return;
+            self->m_state->colorPicked(color);
+            self->refresh();
+        },
+        moreCell);
 }
 
 }  // namespace textstyles

@@ -7,9 +7,12 @@
 
 #include <memory>
 
-class QColorDialog;
 class QListWidget;
 class QToolButton;
+
+namespace ui {
+class Popover;
+}
 
 namespace textstyles {
 
@@ -37,6 +40,8 @@ public:
     QToolButton *btnBigger() const { return m_btnBigger; }
     QToolButton *btnDefault() const { return m_btnDefault; }
     QToolButton *btnDone() const { return m_btnDone; }
+    // The colour grid the more-colours cell opened, while it is open.
+    ui::Popover *colorGrid() const;
 
     // Shows the state again (after the host re-read the attributes).
     void refresh();
@@ -62,7 +67,7 @@ private:
     QToolButton *m_btnBigger = nullptr;
     QToolButton *m_btnDefault = nullptr;
     QToolButton *m_btnDone = nullptr;
-    QPointer<QColorDialog> m_popoverVC;
+    QPointer<ui::Popover> m_popoverVC;  // the ready-made colours, opened by the more-colours cell
 };
 
 // Tints a toggle: on is the colour "color_stroke_selected", off the text colour of the palette.

@@ -60,6 +60,7 @@ public:
     int shouldEditFontIdx() const { return m_shouldEditFontIdx; }
     bool isFirstShowing() const { return m_isFirstShowing; }
     const std::shared_ptr<textboxes::FontBase> &selectedFontBase() const { return m_selectedFontBase; }
+    const FontCatalogue &catalogue() const { return m_catalogue; }
     const QStringList &fontFamilyNames() const { return m_fontFamilyNames; }
     const QStringList &fontNames() const { return m_fontNames; }
     int selectedFamilyRow() const { return m_selectedFamilyRow; }

@@ -1,11 +1,13 @@
 #include "textstyles/FontStyleViewController.h"
 
+#include "platform/ui/Popover.h"
 #include "textstyles/FontCatalogue.h"
 #include "textstyles/FontEditViewController.h"
+#include "textstyles/FontPickerRows.h"
 #include "textstyles/PaletteRow.h"
 #include "textstyles/TextStylePalette.h"
+#include "toolbars/pickers/ColorGridPopover.h"
 
-#include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -69,6 +71,16 @@ QToolButton *FontStyleViewController::paragraphItem(FontParagraphType type) cons
 QListWidget *FontStyleViewController::colorCollectionView() const
 {
     return m_colors;
+}
+
+QToolButton *FontStyleViewController::addColorButton() const
+{
+    return m_addColor;
+}
+
+ui::Popover *FontStyleViewController::colorGrid() const
+{
+    return m_colorGrid;
 }
 
 void FontStyleViewController::build()
@@ -184,15 +196,17 @@ void FontStyleViewController::build()
             QTimer::singleShot(0, this, [this] { showPalette(); });
     };
     connect(m_addColor, &QToolButton::clicked, this, [this] {
-        auto *picker = new QColorDialog(m_state->selectedFontBase()->mFontColor, window());
-        picker->setAttribute(Qt::WA_DeleteOnClose);
-        connect(picker, &QColorDialog::colorSelected, this, [this](const QColor &color) {
+        if (m_colorGrid)
+            m_colorGrid->dismiss();
+        QPointer<FontStyleViewController> self(this);
+        m_colorGrid = toolbars::presentColorGrid(m_addColor, [self](const QColor &color) {
             // Always a new swatch; the preset's colour stays until the swatch is tapped.
-            if (m_palette)
-                m_palette->addPickedColor(color);
-            showPalette();
+            if (!self)
+                return;
+            if (self->m_palette)
+                self->m_palette->addPickedColor(color);
+            self->showPalette();
         });
-        picker->open();
     });
 }
 
@@ -203,10 +217,8 @@ void FontStyleViewController::refresh()
     {
         const QSignalBlocker blockFamilies(m_families);
         const QSignalBlocker blockFaces(m_faces);
-        if (m_families->count() != state.fontFamilyNames().size()) {
-            m_families->clear();
-            m_families->addItems(state.fontFamilyNames());
-        }
+        if (m_families->count() != state.fontFamilyNames().size())
+            fillFamilyRows(*m_families, state.fontFamilyNames(), state.catalogue());
         m_families->setCurrentRow(state.selectedFamilyRow());
         if (QListWidgetItem *current = m_families->currentItem())
             m_families->scrollToItem(current);
@@ -217,10 +229,8 @@ void FontStyleViewController::refresh()
         QStringList shown;
         for (int i = 0; i < m_faces->count(); ++i)
             shown << m_faces->item(i)->text();
-        if (shown != faces) {
-            m_faces->clear();
-            m_faces->addItems(faces);
-        }
+        if (shown != faces)
+            fillFaceRows(*m_faces, family, state.catalogue());
         m_faces->setCurrentRow(state.selectedFaceRow());
     }
     if (const auto sampleFont = state.sampleFont()) {

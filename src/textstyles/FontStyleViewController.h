@@ -2,6 +2,7 @@
 
 #include "textstyles/FontStyleEditorState.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -10,6 +11,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QToolButton;
+
+namespace ui {
+class Popover;
+}
 
 namespace textstyles {
 
@@ -45,6 +50,9 @@ public:
     QPushButton *confirmButton() const { return m_confirm; }
     QPushButton *cancelButton() const { return m_cancel; }
     QListWidget *colorCollectionView() const;
+    QToolButton *addColorButton() const;
+    // The colour grid the add button opened, while it is open.
+    ui::Popover *colorGrid() const;
 
     // The custom-name alert's "OK" with this text (the alert itself runs from the button).
     void acceptCustomName(const QString &name);
@@ -77,6 +85,7 @@ private:
     QPushButton *m_cancel = nullptr;
     PaletteListWidget *m_colors = nullptr;
     PaletteTrashButton *m_addColor = nullptr;
+    QPointer<ui::Popover> m_colorGrid;  // the ready-made colours, opened by the add button
 };
 
 }  // namespace textstyles

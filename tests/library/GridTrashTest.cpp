@@ -90,16 +90,23 @@ TEST_F(GridTrashTest, DeletingAFolderMovesTheWholeTreeIntoTheTrashEachWithItsOwn
     auto a = pdf("A", top);
     auto b = pdf("B", sub);
     ASSERT_TRUE(save());
+    const QString subName = *sub->recordName();
+    QStringList closed;
     std::optional<bool> saved;
-    deleteFolder(*manager, top, {}, recordInto(saved));
+    deleteFolder(
+        *manager, top, [&](const QString &name) { closed << name; }, recordInto(saved));
     ASSERT_TRUE(waitFor(saved));
 
     EXPECT_TRUE(top->isDeleted());
+    EXPECT_FALSE(fetchObjectByRecordName<Folder>(subName, *context))
+        << "the sub-folder goes too: left behind it would be filed under a folder that no longer exists";
     EXPECT_EQ(a->parenttag(), QString::fromLatin1(kTrashLocation));
     EXPECT_EQ(a->deletedFolderID(), top->recordName());
     EXPECT_EQ(b->parenttag(), QString::fromLatin1(kTrashLocation));
-    EXPECT_EQ(b->deletedFolderID(), sub->recordName());
+    EXPECT_EQ(b->deletedFolderID(), subName);
     EXPECT_FALSE(a->isDeleted());
+    EXPECT_EQ(closed.size(), 2) << "a pane showing a document closes before it moves";
+    EXPECT_EQ(trashCount(*context), 2);
 }
 
 // "Delete Folder Only" from the grid: the documents of the whole tree are filed at the root, and every

@@ -5,19 +5,25 @@
 #include "support/Screenshot.h"
 
 #include "persistence/manager/EntityFactories.h"
+#include "platform/ui/Popover.h"
 #include "textboxes/FontBase.h"
 #include "textstyles/FontCatalogue.h"
 #include "textstyles/FontEditViewController.h"
 #include "textstyles/FontParagraphListViewController.h"
 #include "textstyles/FontStyleViewController.h"
 #include "textstyles/TextStylePalette.h"
+#include "toolbars/pickers/ColorPickerViewController.h"
+#include "toolbars/pickers/FontPickerViews.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 
 namespace {
@@ -57,6 +63,33 @@ public:
 
     std::unique_ptr<persistence::EntityFactories> factories;
 };
+
+// A left click at a point of the widget, as the window system delivers it.
+void clickAt(QWidget *widget, QPoint point)
+{
+    const QPointF local(point);
+    const QPointF global(widget->mapToGlobal(point));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The ready-made colour grid inside an open popover.
+toolbars::ColorPickerViewController *gridIn(ui::Popover *popover)
+{
+    return popover ? popover->findChild<toolbars::ColorPickerViewController *>() : nullptr;
+}
+
+bool anyColorDialogShown()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (qobject_cast<QColorDialog *>(top) && top->isVisible())
+            return true;
+    return false;
+}
 
 TEST_F(PanelsTest, TheStyleEditorsItemsShowTheirStateAndCancelSendsNothing)
 {
@@ -161,6 +194,98 @@ TEST(FontEditPanel, ControlsReachTheStateAndTheHost)
     EXPECT_TRUE(panel.btnBold()->property("toggledOn").toBool());
     EXPECT_EQ(changed->attributesAt(0).font->weight, 700);
     EXPECT_EQ(panel.colorCollectionView()->count(), 7) << "the more-colours cell and six fixed colours";
+}
+
+// The two font columns draw their rows through the row views: a family named in its first face, a face
+// named by its style against the right edge; the item text stays for lookups.
+TEST_F(PanelsTest, TheStyleEditorsColumnsShowEachFaceThroughItsRowView)
+{
+    auto editor = styleEditor(textboxes::FontBase::defaultPresets().at(1));
+    QListWidget *families = editor->familyColumn();
+    ASSERT_GT(families->count(), 0);
+    for (int row : {0, families->count() - 1}) {
+        auto *cell = qobject_cast<toolbars::FontPickerCellView *>(families->itemWidget(families->item(row)));
+        ASSERT_TRUE(cell) << row;
+        EXPECT_EQ(cell->mFontName, families->item(row)->text());
+        EXPECT_EQ(cell->rowFont().family(), QFont(cell->mFontName).family()) << "drawn in its own family";
+    }
+    QListWidget *faces = editor->faceColumn();
+    ASSERT_GT(faces->count(), 0);
+    auto *face = qobject_cast<toolbars::FontPickerRightView *>(faces->itemWidget(faces->item(0)));
+    ASSERT_TRUE(face) << "a face row is the right-aligned row view";
+    EXPECT_EQ(face->mFontType, faces->item(0)->text());
+
+    // Beneath its row view, the selected row is only its highlight: the item's text is not drawn too.
+    editor->show();
+    QListWidgetItem *current = families->currentItem();
+    ASSERT_TRUE(current);
+    families->itemWidget(current)->hide();
+    const QImage row = families->viewport()->grab(families->visualItemRect(current)).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < row.height(); ++y)
+        for (int x = 0; x < row.width(); ++x)
+            colours.insert(row.pixel(x, y));
+    EXPECT_LE(colours.size(), 3) << "anti-aliased text would bring many shades";
+}
+
+TEST_F(PanelsTest, TheStyleEditorsAddButtonOpensTheColourGridAndAPickBecomesANewSwatch)
+{
+    auto editor = styleEditor();
+    editor->show();
+    const int swatches = editor->colorCollectionView()->count();
+    editor->addColorButton()->click();
+    EXPECT_FALSE(anyColorDialogShown()) << "the ready-made colours, not the platform's colour dialog";
+    auto *grid = gridIn(editor->colorGrid());
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(editor->colorGrid()->isPresented());
+    grid->pickColor(25);
+    EXPECT_FALSE(editor->colorGrid() && editor->colorGrid()->isPresented()) << "a pick closes the grid";
+    ASSERT_EQ(editor->colorCollectionView()->count(), swatches + 1);
+    EXPECT_EQ(editor->palette()->colors().last()->mColor, grid->color());
+}
+
+TEST(FontEditPanel, ColourCellsAreDiscsAndTheFirstOpensTheColourGrid)
+{
+    FakeTextHost host;
+    text::TextAttributes attributes;
+    attributes.font = text::Font{QStringLiteral("Helvetica"), 12, 400, false};
+    attributes.foregroundColor = QColor(Qt::black);
+    host.typing = attributes;
+    auto state = std::make_unique<textstyles::FontEditState>(
+        FontCatalogue::shared(), &host, text::AttributedString(QStringLiteral("Text"), attributes), false,
+        true);
+    std::optional<text::AttributedString> changed;
+    state->changedCallback = [&](const text::AttributedString &text) { changed = text; };
+    textstyles::FontEditViewController panel(std::move(state));
+    panel.resize(400, 400);
+    panel.show();
+    QListWidget *colors = panel.colorCollectionView();
+    auto cellAt = [&](int item) {
+        return qobject_cast<toolbars::FontEditColorCell *>(colors->itemWidget(colors->item(item)));
+    };
+    ASSERT_TRUE(cellAt(0));
+    EXPECT_FALSE(cellAt(0)->color) << "the first cell is the more-colours view";
+    EXPECT_TRUE(cellAt(0)->moreColorsView->isVisibleTo(cellAt(0)));
+    ASSERT_TRUE(cellAt(1) && cellAt(1)->color);
+
+    // A disc tapped through the list becomes the text's colour and wears the ring.
+    clickAt(colors->viewport(), colors->visualItemRect(colors->item(2)).center());
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->attributesAt(0).foregroundColor, cellAt(2)->color);
+    EXPECT_TRUE(cellAt(2)->selected);
+    EXPECT_FALSE(cellAt(1)->selected);
+
+    clickAt(colors->viewport(), colors->visualItemRect(colors->item(0)).center());
+    EXPECT_FALSE(anyColorDialogShown());
+    auto *grid = gridIn(panel.colorGrid());
+    ASSERT_TRUE(grid) << "the more-colours cell opens the ready-made colours";
+    const int cells = colors->count();
+    grid->pickColor(47);
+    EXPECT_FALSE(panel.colorGrid() && panel.colorGrid()->isPresented());
+    EXPECT_EQ(changed->attributesAt(0).foregroundColor, grid->color()) << "the picked colour is applied";
+    EXPECT_EQ(colors->count(), cells + 1) << "and joins the cells, first after the more-colours one";
+    EXPECT_EQ(cellAt(1)->color, grid->color());
+    EXPECT_TRUE(cellAt(1)->selected);
 }
 
 TEST_F(PanelsTest, ScreenshotsOfThePanelsInBothThemes)

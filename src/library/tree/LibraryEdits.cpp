@@ -170,19 +170,9 @@ void recoverNotes(persistence::PersistenceManager &manager, const QList<std::sha
 void deleteFolderMovingNotesToTrash(persistence::PersistenceManager &manager, const std::shared_ptr<Folder> &folder,
                                     const CloseOpenNote &closeOpen, store::ManagedObjectContext &context)
 {
-    if (!folder || folder->recordName() == trashName())
-        return;
-    const auto tree = persistence::folderTree(folder, context);
-    for (const auto &note : persistence::notesInFolderTree(*folder, context)) {
-        if (!isOwnDocument(*note)) {
-            persistence::moveToFolder(manager, note, nullptr, context);
-            continue;
-        }
-        if (closeOpen)
-            closeOpen(note->recordName().value_or(QString()));
-        moveNoteToTrash(manager, note, context);
-    }
-    persistence::deleteFolderTree(manager, tree, context);
+    persistence::deleteFolderMovingNotesToTrash(
+        manager, folder, [&](const std::shared_ptr<Note> &note) { moveNoteToTrash(manager, note, context); },
+        closeOpen, context);
 }
 
 int deleteAllOwnDocuments(persistence::PersistenceManager &manager, const CloseOpenNote &closeOpen,

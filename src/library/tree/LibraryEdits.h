@@ -52,7 +52,7 @@ std::shared_ptr<persistence::Folder> createRootFolder(persistence::PersistenceMa
                                                       store::ManagedObjectContext &context);
 
 // Called with a note's record name before the note is moved or deleted, so a pane showing it closes first.
-using CloseOpenNote = std::function<void(const QString &recordName)>;
+using CloseOpenNote = persistence::CloseOpenNote;
 
 // Moves a note into the Trash: `deletedFolderID` keeps its `parenttag`, `deletedDate` is now, and it is
 // filed into the Trash folder (made on first use) with `parenttag` the Trash's record name. A share root
@@ -72,9 +72,8 @@ int deleteNotes(persistence::PersistenceManager &manager, const QList<std::share
 void recoverNotes(persistence::PersistenceManager &manager, const QList<std::shared_ptr<persistence::Note>> &notes,
                   store::ManagedObjectContext &context);
 
-// "Delete Folder and Notes": every note of the folder's tree moves into the Trash (received shares are
-// left at the top level), then the folder and its sub-folders are tombstoned and deleted. The walks end
-// on stored cycles.
+// "Delete Folder and Notes" of the folder list: persistence::deleteFolderMovingNotesToTrash, each note
+// moved into the Trash by moveNoteToTrash above (its store kept).
 void deleteFolderMovingNotesToTrash(persistence::PersistenceManager &manager,
                                     const std::shared_ptr<persistence::Folder> &folder, const CloseOpenNote &closeOpen,
                                     store::ManagedObjectContext &context);

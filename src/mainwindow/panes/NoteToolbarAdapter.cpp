@@ -6,6 +6,7 @@
 #include "media/replay/ReplayListMenu.h"
 #include "media/replay/ReplaySession.h"
 #include "overlay/FloatingView.h"
+#include "peninput/NotePenInput.h"
 #include "persistence/entities/Note.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 
@@ -125,6 +126,13 @@ void NoteToolbarAdapter::eraserSelected()
     m_controller.actions().chooseEraser();
     if (m_showEraserOptions && m_defaults && editor::eraserOptionsShouldOpen(wasEraser, *m_defaults))
         m_showEraserOptions();
+}
+
+void NoteToolbarAdapter::drawWithPencilChanged(bool pencil)
+{
+    // The user's choice from now on, over the pen input's own guess from whether a pen has been seen.
+    m_controller.penInput().setStylusOnly(pencil);
+    m_controller.actions().setShouldDrawWithPencil(pencil);
 }
 
 void NoteToolbarAdapter::pasteAtCenter()

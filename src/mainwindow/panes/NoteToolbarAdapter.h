@@ -84,6 +84,7 @@ public:
     void setShapeFillColor(const QColor &color) override;
     void finishEditing(std::function<void()> then) override;
     void eraserSelected() override;
+    void drawWithPencilChanged(bool pencil) override;
     void pasteAtCenter() override;
     void closeEditorPane() override;
     void toggleThumbnails(std::optional<bool> sidebar) override;

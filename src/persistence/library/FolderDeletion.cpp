@@ -1,5 +1,6 @@
 #include "persistence/library/FolderDeletion.h"
 
+#include "persistence/entities/Note.h"
 #include "persistence/entities/StorePlacement.h"
 #include "persistence/library/Filing.h"
 #include "persistence/library/LibraryQueries.h"
@@ -69,6 +70,26 @@ void deleteFolderKeepingNotes(PersistenceManager &manager, const std::shared_ptr
     const auto tree = folderTree(folder, context);
     for (const auto &note : notesInFolderTree(*folder, context))
         moveToFolder(manager, note, nullptr, context);
+    deleteFolderTree(manager, tree, context);
+}
+
+void deleteFolderMovingNotesToTrash(PersistenceManager &manager, const std::shared_ptr<Folder> &folder,
+                                    const MoveNoteToTrash &moveToTrash, const CloseOpenNote &closeOpen,
+                                    store::ManagedObjectContext &context)
+{
+    if (!folder || !folder->recordName() || folder->recordName() == trashName())
+        return;
+    const auto tree = folderTree(folder, context);
+    for (const auto &note : notesInFolderTree(*folder, context)) {
+        if (!isOwnDocument(*note)) {
+            moveToFolder(manager, note, nullptr, context);
+            continue;
+        }
+        if (closeOpen)
+            closeOpen(note->recordName().value_or(QString()));
+        if (moveToTrash)
+            moveToTrash(note);
+    }
     deleteFolderTree(manager, tree, context);
 }
 

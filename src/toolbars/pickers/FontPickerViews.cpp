@@ -2,11 +2,36 @@
 
 #include "platform/ui/ColorAssets.h"
 
-#include <QLabel>
+#include <QConicalGradient>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace toolbars {
+
+namespace {
+
+// The more-colours view: a ring of hues around a chevron, the size of a colour disc.
+class MoreColorsView : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc(width() / 2.0 - 11, height() / 2.0 - 11, 22, 22);
+        QConicalGradient hues(disc.center(), 0);
+        for (int i = 0; i <= 6; ++i)
+            hues.setColorAt(i / 6.0, QColor::fromHsvF(i == 6 ? 0 : i / 6.0, 0.9, 0.95));
+        painter.setPen(QPen(QBrush(hues), 3));
+        painter.drawEllipse(disc);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1.5));
+        const QPointF c = disc.center();
+        painter.drawPolyline(QPolygonF{c + QPointF(-2, -4), c + QPointF(2, 0), c + QPointF(-2, 4)});
+    }
+};
+
+}  // namespace
 
 QString fontTypeOf(const QString &realFontName)
 {
@@ -24,8 +49,19 @@ void FontPickerCellView::setFont(const QString &familyName, const QString &realF
     update();
 }
 
+void FontPickerCellView::setResolvedFont(const QFont &font)
+{
+    m_resolvedFont = font;
+    update();
+}
+
 QFont FontPickerCellView::rowFont() const
 {
+    if (m_resolvedFont) {
+        QFont font = *m_resolvedFont;
+        font.setPixelSize(static_cast<int>(mFontSize));
+        return font;
+    }
     QFont font(mFontName.isEmpty() ? mRealFontName.section(QLatin1Char('-'), 0, 0) : mFontName);
     const QString face = fontTypeOf(mRealFontName).toLower();
     if (face.contains(QLatin1String("bold")))
@@ -41,7 +77,7 @@ void FontPickerCellView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(rowFont());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, mFontName);
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, mFontName);
 }
 
 void FontPickerRightView::paintEvent(QPaintEvent *)
@@ -49,14 +85,13 @@ void FontPickerRightView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(rowFont());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, mFontType);
+    painter.drawText(contentsRect(), Qt::AlignRight | Qt::AlignVCenter, mFontType);
 }
 
 FontEditColorCell::FontEditColorCell(QWidget *parent) : QWidget(parent)
 {
-    moreColorsView = new QLabel(QStringLiteral("›"), this);
+    moreColorsView = new MoreColorsView(this);
     moreColorsView->setObjectName(QStringLiteral("moreColors"));
-    static_cast<QLabel *>(moreColorsView)->setAlignment(Qt::AlignCenter);
     moreColorsView->hide();
 }
 

@@ -25,11 +25,17 @@ public:
     double mFontSize = 20;
 
     void setFont(const QString &familyName, const QString &realFontName);
-    // The font the row is drawn in (a font of the system's choice when the name is unknown).
+    // The font the row is drawn in, at `mFontSize` pixels: the one its owner resolved, else one guessed
+    // from the names (a font of the system's choice when the name is unknown).
     QFont rowFont() const;
+    // The font its owner found for the face (weight and slant exactly as the catalogue lists them).
+    void setResolvedFont(const QFont &font);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<QFont> m_resolvedFont;
 };
 
 // A row of the face column: the face's part of the font name in that font, against the right edge.

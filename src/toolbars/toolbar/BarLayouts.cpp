@@ -58,10 +58,12 @@ SecondRow secondRowFor(AnnotationTool tool, bool notesFlavour, bool pasteboardHa
         row.strip = SecondRowStrip::Brushes;
         if (notesFlavour) {
             row.items = {S::space(10), {I::AddPen},   {I::Flex3},     {I::Divider1}, S::space(12), {I::Eraser},
-                         {I::EraseToolArrow}, S::space(6), {I::Zoom}, S::space(6),  {I::Divider2}, S::space(5)};
+                         {I::EraseToolArrow}, S::space(6), {I::Zoom}, S::space(6),  {I::DrawWithPencil},
+                         S::space(6),  {I::Divider2}, S::space(5)};
             row.stripTrailing = 350;
         } else {
-            row.items = {S::space(10), {I::Flex3}, {I::Divider1}, S::space(12), {I::Eraser}, S::space(5)};
+            row.items = {S::space(10), {I::Flex3},          {I::Divider1}, S::space(12), {I::Eraser},
+                         S::space(6),  {I::DrawWithPencil}, S::space(5)};
             row.stripTrailing = 150;
             row.stripLeading = 20;
         }

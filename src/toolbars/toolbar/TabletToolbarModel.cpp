@@ -304,6 +304,13 @@ void TabletToolbarModel::itemClicked(ToolbarItem item)
         if (m_view)
             m_view->itemStateChanged(item);
         break;
+    case I::DrawWithPencil:
+        m_drawWithPencil = !m_drawWithPencil;
+        if (m_delegate)
+            m_delegate->drawWithPencilChanged(m_drawWithPencil);
+        if (m_view)
+            m_view->itemStateChanged(item);
+        break;
     case I::ShapeBorderColor:
     case I::ShapeBackColor:
     case I::ShapeBorderSize:

@@ -41,6 +41,9 @@ public:
     virtual void finishEditing(std::function<void()> then) { then(); }
     // The eraser of the brush row was chosen.
     virtual void eraserSelected() {}
+    // The pen-only switch: on, only the pen draws in the drawing tools and the mouse and fingers select
+    // and scroll.
+    virtual void drawWithPencilChanged(bool pencil) {}
     virtual void pasteAtCenter() {}
     virtual void closeEditorPane() {}
     // The page thumbnails: nothing offers the choices (the wide toolbar's items: show or hide the page

@@ -39,6 +39,7 @@ enum class ToolbarItem {
     Eraser,
     EraseToolArrow,
     Zoom,
+    DrawWithPencil,  // on: only the pen draws; the mouse and fingers select and scroll
     Shape0,
     Shape1,
     Shape2,

@@ -220,12 +220,10 @@ public:
             << "the pen was not chosen";
     }
 
-    // A stroke drawn with the mouse across the middle of the page in view reaches the overlay.
-    void expectPenDraws(int width)
+    // A zigzag dragged with the mouse across the middle of the page in view.
+    void dragAcrossPage()
     {
-        editor::NoteEditorController &controller = pane().controller();
-        canvas::NoteCanvasView &view = controller.canvas();
-        const int before = int(controller.floatingView().index().size());
+        canvas::NoteCanvasView &view = pane().controller().canvas();
         const QPoint start = view.viewport()->mapToGlobal(view.viewport()->rect().center() - QPoint(60, 0));
         moveTo(start);
         xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 50);
@@ -233,6 +231,14 @@ public:
             moveTo(start + QPoint(step * 12, (step % 2) * 16), 30);
         xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 300);
         window->flushPendingSaves([] {});
+    }
+
+    // A stroke drawn with the mouse across the middle of the page in view reaches the overlay.
+    void expectPenDraws(int width)
+    {
+        editor::NoteEditorController &controller = pane().controller();
+        const int before = int(controller.floatingView().index().size());
+        dragAcrossPage();
         EXPECT_TRUE(test::spinUntil([&] { return int(controller.floatingView().index().size()) == before + 1; }))
             << width << ": the pen drew nothing";
     }
@@ -321,6 +327,45 @@ TEST_P(ToolbarWidthsWindowTest, TheToolComesToRestWhenTheOtherToolbarTakesOver)
     waitUntilSettled(549);
     EXPECT_EQ(controller.actions().currentTool(), toolbars::AnnotationTool::None);
     EXPECT_EQ(controller.currentMode(), editor::CASENAME::WAITING);
+}
+
+// The pen-only switch beside the eraser: on, the editor takes the pen-only drawing mode and a mouse drag
+// draws nothing (the mouse scrolls and selects; only a pen draws); off again, the mouse draws.
+TEST_P(ToolbarWidthsWindowTest, ThePenOnlySwitchKeepsTheMouseFromDrawing)
+{
+    const QString path = dir.filePath(QStringLiteral("PenOnly.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makeTextPdf(
+            {fixtures::TextPage{{{QPointF(72, 120), QStringLiteral("Pen only")}}}}, 18));
+    }
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    ASSERT_TRUE(test::spinUntil([&] { return pane().controller().canvas().isSharp(); }));
+    editor::NoteEditorController &controller = pane().controller();
+    waitUntilSettled(window->width());
+    choosePen();
+    ASSERT_EQ(controller.currentMode(), editor::CASENAME::DRAWING_PENCILNOTEXIST);
+    QAbstractButton *penOnly = pane().toolbar().button(toolbars::ToolbarItem::DrawWithPencil);
+    ASSERT_TRUE(penOnly && penOnly->isVisible()) << "the switch stands in the pen's row";
+
+    click(penOnly);
+    ASSERT_TRUE(
+        test::spinUntil([&] { return controller.currentMode() == editor::CASENAME::DRAWING_PENCILEXIST; }));
+    EXPECT_TRUE(pane().toolbar().model().shouldDrawWithPencil());
+    EXPECT_EQ(controller.penInput().tool(), peninput::NotePenInput::Tool::Pen) << "the pen stays chosen";
+    screenshot(QStringLiteral("pen-only"));
+    const int before = int(controller.floatingView().index().size());
+    dragAcrossPage();
+    test::spinFor(500);
+    EXPECT_EQ(int(controller.floatingView().index().size()), before) << "the mouse drew with the switch on";
+
+    click(penOnly);
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return controller.currentMode() == editor::CASENAME::DRAWING_PENCILNOTEXIST; }));
+    expectPenDraws(window->width());
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
 // The notes flavour's window as it opens at twice the scale on a 1920×1080 screen (720 by 520 points; the

@@ -6,6 +6,11 @@
 #include "toolbars/strips/ToolbarStampDataSource.h"
 #include "toolbars/strips/ToolbarBrushDataSource.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
+#include "platform/ui/Popover.h"
+#include "textstyles/FontStyleViewController.h"
+#include "toolbars/pickers/ColorPickerViewController.h"
+#include "toolbars/pickers/FontPickerViews.h"
+#include <QListWidget>
 
 #include "StripFixture.h"
 
@@ -145,6 +150,19 @@ TEST_F(StripWidgetsTest, TheTextMenuRunsItsAnswers)
     menu->actions()[0]->trigger();
     EXPECT_TRUE(styles->fontStyleViewController()) << "Edit opens the style editor";
     delete menu;
+
+    // The editor it opened shows its fonts through the row views and takes new colours from the grid.
+    auto *editor = qobject_cast<textstyles::FontStyleViewController *>(styles->fontStyleViewController());
+    ASSERT_TRUE(editor);
+    QListWidget *families = editor->familyColumn();
+    ASSERT_GT(families->count(), 0);
+    EXPECT_TRUE(qobject_cast<FontPickerCellView *>(families->itemWidget(families->item(0))));
+    const int swatches = editor->colorCollectionView()->count();
+    editor->addColorButton()->click();
+    auto *grid = editor->colorGrid() ? editor->colorGrid()->findChild<ColorPickerViewController *>() : nullptr;
+    ASSERT_TRUE(grid) << "the add button opens the ready-made colours";
+    grid->pickColor(31);
+    EXPECT_EQ(editor->colorCollectionView()->count(), swatches + 1);
 }
 
 // Names the widgets shown as windows of their own while it is installed on the application.

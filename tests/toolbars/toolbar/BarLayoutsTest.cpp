@@ -89,8 +89,8 @@ TEST(SecondRowTest, ItemsStripsAndTintsPerToolAndFlavour)
         I tinted;
     } rows[] = {
         {"text", AnnotationTool::Text, false, false, 5, SecondRowStrip::TextStyles, I::ToolText},
-        {"brush, notes flavour", AnnotationTool::Brush, true, false, 12, SecondRowStrip::Brushes, I::ToolBrush},
-        {"brush, PDF flavour", AnnotationTool::Brush, false, false, 6, SecondRowStrip::Brushes, I::ToolBrush},
+        {"brush, notes flavour", AnnotationTool::Brush, true, false, 14, SecondRowStrip::Brushes, I::ToolBrush},
+        {"brush, PDF flavour", AnnotationTool::Brush, false, false, 8, SecondRowStrip::Brushes, I::ToolBrush},
         {"shapes", AnnotationTool::Shapes, false, false, 17, SecondRowStrip::None, I::ToolShapes},
         {"image", AnnotationTool::Image, false, false, 3, SecondRowStrip::Photos, I::ToolImage},
         {"selector, empty clipboard", AnnotationTool::Selector, false, false, 3, SecondRowStrip::None, I::ToolSelect},

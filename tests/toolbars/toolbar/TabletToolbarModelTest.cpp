@@ -1,5 +1,7 @@
 #include "ToolbarFakes.h"
 
+#include "toolbars/toolbar/BarLayouts.h"
+
 #include <gtest/gtest.h>
 
 namespace toolbars {
@@ -35,6 +37,30 @@ TEST(ToolButtonTest, BrushSelectsAPresetAndSecondPressReturnsToNone)
     rig.log.clear();
     rig.model.pressToolButton(I::ToolBrush);
     EXPECT_EQ(rig.log, (QStringList{selected(AnnotationTool::None), QStringLiteral("secondRow")}));
+}
+
+// The pen-only switch sits in the brush row of both flavours; each press flips it and tells the editor.
+TEST(ToolButtonTest, ThePenOnlySwitchOfTheBrushRowFlipsAndTellsTheEditor)
+{
+    for (const bool notes : {true, false}) {
+        SCOPED_TRACE(notes ? "notes flavour" : "PDF flavour");
+        QList<I> items;
+        for (const BarEntry &entry : secondRowFor(AnnotationTool::Brush, notes, false).items)
+            items << entry.item;
+        EXPECT_TRUE(items.contains(I::DrawWithPencil));
+        EXPECT_GT(items.indexOf(I::DrawWithPencil), items.indexOf(I::Eraser))
+            << "with the eraser, right of the strip";
+    }
+    ToolbarRig rig;
+    rig.model.pressToolButton(I::ToolBrush);
+    rig.log.clear();
+    EXPECT_FALSE(rig.model.shouldDrawWithPencil()) << "every pointer draws at first";
+    rig.model.itemClicked(I::DrawWithPencil);
+    EXPECT_TRUE(rig.model.shouldDrawWithPencil());
+    rig.model.itemClicked(I::DrawWithPencil);
+    EXPECT_FALSE(rig.model.shouldDrawWithPencil());
+    EXPECT_EQ(rig.log,
+              (QStringList{QStringLiteral("drawWithPencil on"), QStringLiteral("drawWithPencil off")}));
 }
 
 TEST(ToolButtonTest, FormBuilderResetsTheSelectorAndRebuildsTheTopRow)

@@ -33,6 +33,10 @@ public:
     void toggleThumbnails(std::optional<bool>) override { m_log.append(QStringLiteral("toggleThumbnails")); }
     void openSearch() override { m_log.append(QStringLiteral("openSearch")); }
     void addPenClicked() override { m_log.append(QStringLiteral("addPen")); }
+    void drawWithPencilChanged(bool pencil) override
+    {
+        m_log.append(QStringLiteral("drawWithPencil %1").arg(pencil ? "on" : "off"));
+    }
     void addFormFieldClicked(toolbars::FormFieldButton button) override
     {
         m_log.append(QStringLiteral("addFormField %1").arg(int(button)));

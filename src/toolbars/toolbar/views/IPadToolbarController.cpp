@@ -424,6 +424,8 @@ void IPadToolbarController::refreshLooks()
             tint = selected;
         if (item == ToolbarItem::Eraser && m_model.isEraserSelected())
             tint = selected;
+        if (item == ToolbarItem::DrawWithPencil && m_model.shouldDrawWithPencil())
+            tint = selected;
         if (item == ToolbarItem::Overflow &&
             std::any_of(m_overflow.cbegin(), m_overflow.cend(), [&](ToolbarItem held) { return row.selectedTint.contains(held); }))
             tint = selected;

@@ -64,6 +64,8 @@ ItemLook itemLook(ToolbarItem item)
         return look("", "", "", "");
     case I::Zoom:
         return look("plus.magnifyingglass", "", "Zoom", "toolbarZoom");
+    case I::DrawWithPencil:
+        return look("pencil.tip", "", "Draw with the pen only", "toolbarDrawWithPencil");
     // Each in the place of the shape it adds (overlay::shapeChoice).
     case I::Shape0:
         return look("square", "", "Rectangle", "toolbarShape0");
