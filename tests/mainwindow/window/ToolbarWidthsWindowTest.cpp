@@ -354,7 +354,7 @@ TEST_P(ToolbarWidthsWindowTest, ThePenOnlySwitchKeepsTheMouseFromDrawing)
     ASSERT_TRUE(
         test::spinUntil([&] { return controller.currentMode() == editor::CASENAME::DRAWING_PENCILEXIST; }));
     EXPECT_TRUE(pane().toolbar().model().shouldDrawWithPencil());
-    EXPECT_EQ(controller.penInput().tool(), peninput::NotePenInput::Tool::Pen) << "the pen stays chosen";
+    EXPECT_EQ(controller.penInput().tool(), peninput::DrawingTool::Pen) << "the pen stays chosen";
     screenshot(QStringLiteral("pen-only"));
     const int before = int(controller.floatingView().index().size());
     dragAcrossPage();
