@@ -13,6 +13,8 @@
 #include "community/screens/SocialRequestsViewController.h"
 #include "community/screens/SocialSearchViewController.h"
 #include "community/screens/SocialNoteViewController.h"
+#include "community/screens/CommunitySignIn.h"
+#include "community/screens/SocialSignInViewController.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -69,8 +71,14 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     m_toolOwnProfile->setText(tr("My Profile"));
     m_toolOwnProfile->setAutoRaise(true);
     m_toolOwnProfile->hide();
+    m_toolSignIn = new QToolButton(this);
+    m_toolSignIn->setObjectName(QStringLiteral("signin"));
+    m_toolSignIn->setText(tr("Sign In"));
+    m_toolSignIn->setAutoRaise(true);
+    m_toolSignIn->hide();
     header->addWidget(m_toolRequests);
     header->addWidget(m_toolOwnProfile);
+    header->addWidget(m_toolSignIn);
 
     m_pages = new QStackedWidget(this);
     m_noteView = new SocialNoteViewController(*m_feed, m_pages);
@@ -110,6 +118,7 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     connect(m_toolSearch, &QToolButton::clicked, this, [this] { showList(NoteDisplayState::search); });
     connect(m_toolRequests, &QToolButton::clicked, this, &SocialMainViewController::showRequestsPanel);
     connect(m_toolOwnProfile, &QToolButton::clicked, this, [this] { showUserProfile(m_viewer); });
+    connect(m_toolSignIn, &QToolButton::clicked, this, &SocialMainViewController::showSignInPanel);
     connect(m_noteView, &SocialNoteViewController::userProfileRequested, this, &SocialMainViewController::showUserProfile);
     connect(m_noteView, &SocialNoteViewController::commentsRequested, this, &SocialMainViewController::showCommentsPanel);
 }
@@ -138,8 +147,63 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
     m_publisher->setViewerUserRecordName(m_viewer);
     connect(m_profileView, &SocialProfileViewController::closeRequested, this, &SocialMainViewController::closePanel);
     connect(m_requestsView, &SocialRequestsViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    connect(m_profileView, &SocialProfileViewController::signOutRequested, this, [this] {
+        if (m_signIn)
+            m_signIn->signOut();
+        else
+            clearViewer();
+    });
     m_toolRequests->show();
     m_toolOwnProfile->show();
+    m_toolSignIn->hide();
+}
+
+void SocialMainViewController::clearViewer()
+{
+    closePanel();
+    delete m_profileView;
+    delete m_requestsView;
+    m_profileView = nullptr;
+    m_requestsView = nullptr;
+    m_profile.reset();
+    m_requests.reset();
+    m_viewer.clear();
+    m_publisher->setViewerUserRecordName(QString());
+    m_toolRequests->hide();
+    m_toolOwnProfile->hide();
+    m_toolSignIn->setVisible(m_signIn != nullptr);
+}
+
+void SocialMainViewController::setSignIn(CommunitySignIn *signIn)
+{
+    m_signIn = signIn;
+    delete m_signInView;
+    m_signInView = nullptr;
+    if (!signIn)
+        return;
+    m_signInView = new SocialSignInViewController(*signIn, m_panel);
+    m_panel->addWidget(m_signInView);
+    connect(m_signInView, &SocialSignInViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    connect(signIn, &CommunitySignIn::signedIn, this, [this](const QString &viewer) {
+        setViewerUserRecordName(viewer);
+        // The lists asked before the sign-in may have been refused: read them again.
+        if (m_state != NoteDisplayState::search)
+            showList(m_state);
+    });
+    connect(signIn, &CommunitySignIn::signedOut, this, &SocialMainViewController::clearViewer);
+    if (signIn->isSignedIn())
+        setViewerUserRecordName(signIn->viewerUserRecordName());
+    else
+        clearViewer();
+}
+
+void SocialMainViewController::showSignInPanel()
+{
+    if (!m_signInView)
+        return;
+    m_signInView->refresh();
+    m_panel->setCurrentWidget(m_signInView);
+    m_panel->show();
 }
 
 void SocialMainViewController::showUserProfile(const QString &userRecordName)

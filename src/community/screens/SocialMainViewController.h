@@ -28,6 +28,8 @@ class SocialSearchViewController;
 class SocialUploadViewController;
 class NotePublisher;
 class SocialNoteViewController;
+class CommunitySignIn;
+class SocialSignInViewController;
 
 // The community pane: a header with the lists the service offers (the latest published notes and the
 // editors' choices) and the search, over the feed table or the search screen.
@@ -47,6 +49,11 @@ public:
 
     // The signed-in user's profile record; until it is known there are no profile or requests screens.
     void setViewerUserRecordName(const QString &userRecordName);
+    // Back to the signed-out look: no profile or requests screens, Sign In offered.
+    void clearViewer();
+    // The community's sign-in: the header offers Sign In while signed out, and the screens follow it.
+    void setSignIn(CommunitySignIn *signIn);
+    void showSignInPanel();
     // The side panel: a user's profile, or the follow requests waiting for the signed-in user.
     void showUserProfile(const QString &userRecordName);
     void showRequestsPanel();
@@ -68,6 +75,8 @@ public:
     NotePublisher *publisher() const { return m_publisher.get(); }
     QToolButton *toolRequests() const { return m_toolRequests; }
     QToolButton *toolOwnProfile() const { return m_toolOwnProfile; }
+    QToolButton *toolSignIn() const { return m_toolSignIn; }
+    SocialSignInViewController *signInView() const { return m_signInView; }
     CommunitySearch &search() const { return *m_search; }
     SocialSearchViewController *searchView() const { return m_searchView; }
     QToolButton *toolSearch() const { return m_toolSearch; }
@@ -84,6 +93,9 @@ private:
     QToolButton *m_toolSearch = nullptr;
     QToolButton *m_toolRequests = nullptr;
     QToolButton *m_toolOwnProfile = nullptr;
+    QToolButton *m_toolSignIn = nullptr;
+    CommunitySignIn *m_signIn = nullptr;
+    SocialSignInViewController *m_signInView = nullptr;
     std::shared_ptr<cloud::ServiceTransport> m_transport;
     foundation::OperationQueue &m_queue;
     QString m_viewer;

@@ -29,6 +29,9 @@ SocialProfileViewController::SocialProfileViewController(CommunityProfile &profi
     m_counts = new QLabel(this);
     m_problem = makeServiceProblemLabel(this);
     m_follow = new QPushButton(this);
+    m_signOut = new QPushButton(tr("Sign Out"), this);
+    m_signOut->setObjectName(QStringLiteral("signout"));
+    m_signOut->hide();
 
     QHBoxLayout *top = makePanelHeader(this, QString(), &m_close);
     auto *layout = new QVBoxLayout(this);
@@ -39,11 +42,13 @@ SocialProfileViewController::SocialProfileViewController(CommunityProfile &profi
     layout->addWidget(m_counts);
     layout->addWidget(m_bio);
     layout->addWidget(m_follow);
+    layout->addWidget(m_signOut);
     layout->addWidget(m_problem);
     layout->addStretch(1);
 
     connect(m_close, &QPushButton::clicked, this, &SocialProfileViewController::closeRequested);
     connect(m_follow, &QPushButton::clicked, &m_profile, &CommunityProfile::follow);
+    connect(m_signOut, &QPushButton::clicked, this, &SocialProfileViewController::signOutRequested);
     connect(&m_profile, &CommunityProfile::changed, this, &SocialProfileViewController::show);
     show();
 }
@@ -77,6 +82,7 @@ void SocialProfileViewController::show()
     m_follow->setText(text);
     m_follow->setEnabled(m_profile.canFollow());
     m_follow->setVisible(m_profile.isLoaded() && !m_profile.isOwnProfile());
+    m_signOut->setVisible(m_profile.isOwnProfile());
 }
 
 }  // namespace community::screens

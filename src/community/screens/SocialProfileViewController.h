@@ -20,9 +20,12 @@ public:
     QLabel *countsLabel() const { return m_counts; }
     QLabel *problemLabel() const { return m_problem; }
     QPushButton *closeButton() const { return m_close; }
+    // On one's own profile only.
+    QPushButton *signOutButton() const { return m_signOut; }
 
 signals:
     void closeRequested();
+    void signOutRequested();
 
 private:
     void show();
@@ -35,6 +38,7 @@ private:
     QLabel *m_problem = nullptr;
     QPushButton *m_follow = nullptr;
     QPushButton *m_close = nullptr;
+    QPushButton *m_signOut = nullptr;
 };
 
 }  // namespace community::screens
