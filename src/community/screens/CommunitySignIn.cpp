@@ -26,12 +26,14 @@ struct Me {
     QString viewer;  // its profile's record name, as the service names it
     bool hasProfile = false;
     int status = 0;
+    bool isAdmin = false;
 };
 
 Me meFrom(const QJsonObject &answer)
 {
     return Me{answer.value(QStringLiteral("userRecordName")).toString(),
-              answer.value(QStringLiteral("hasProfile")).toBool(), answer.value(QStringLiteral("status")).toInt()};
+              answer.value(QStringLiteral("hasProfile")).toBool(), answer.value(QStringLiteral("status")).toInt(),
+              answer.value(QStringLiteral("isAdmin")).toBool()};
 }
 
 }  // namespace
@@ -106,6 +108,7 @@ void CommunitySignIn::checkCredentialState()
                     fail(text(me.status == -1 ? kAccountSuspendedText : kAccountDeletedText));
                     return;
                 }
+                m_isAdmin = me.isAdmin;
                 readOwnProfile(me.viewer, true, remembered);
             });
         };
@@ -173,8 +176,10 @@ void CommunitySignIn::continueWithAccount()
                 setState(State::NeedsProfile);
             else if (me.status == -1 || me.status == -2)
                 fail(text(me.status == -1 ? kAccountSuspendedText : kAccountDeletedText));
-            else
+            else {
+                m_isAdmin = me.isAdmin;
                 readOwnProfile(me.viewer, false, QString());
+            }
         });
     };
     m_queue->addOperation(me);
@@ -280,6 +285,7 @@ void CommunitySignIn::signOut()
     ++m_generation;
     const bool wasSignedIn = m_state == State::SignedIn;
     m_viewer.clear();
+    m_isAdmin = false;
     m_problem.clear();
     m_identity.remove({});
     setState(State::SignedOut);

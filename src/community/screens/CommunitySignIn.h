@@ -46,6 +46,8 @@ public:
     bool isBusy() const { return m_state == State::Checking; }
     // The signed-in user's profile record name; empty unless signed in.
     const QString &viewerUserRecordName() const { return m_viewer; }
+    // Whether the service says the signed-in user administers the community.
+    bool isAdmin() const { return m_isAdmin; }
     // Why the last step failed, for people; empty after a success.
     const QString &problem() const { return m_problem; }
     bool accountHasSession() const;
@@ -83,6 +85,7 @@ private:
     CommunityIdentity m_identity;
     State m_state = State::SignedOut;
     QString m_viewer;
+    bool m_isAdmin = false;
     QString m_problem;
     quint64 m_generation = 0;  // answers of an older step are dropped
     std::shared_ptr<int> m_alive;

@@ -38,11 +38,12 @@ CommunityWindow::CommunityWindow(std::shared_ptr<cloud::ServiceTransport> transp
             return;
         // The service names the profile record itself.
         const QString viewer = answer.value(QStringLiteral("userRecordName")).toString();
+        const bool isAdmin = answer.value(QStringLiteral("isAdmin")).toBool();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [screen, viewer] {
+            [screen, viewer, isAdmin] {
                 if (*screen)
-                    (*screen)->setViewerUserRecordName(viewer);
+                    (*screen)->setViewerUserRecordName(viewer, isAdmin);
             },
             Qt::QueuedConnection);
     };

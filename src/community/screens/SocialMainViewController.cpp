@@ -14,6 +14,7 @@
 #include "community/screens/SocialSearchViewController.h"
 #include "community/screens/SocialNoteViewController.h"
 #include "community/screens/CommunitySignIn.h"
+#include "community/screens/FeedRowActions.h"
 #include "community/screens/SocialSignInViewController.h"
 
 #include <QButtonGroup>
@@ -84,6 +85,8 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     m_noteView = new SocialNoteViewController(*m_feed, m_pages);
     m_searchView = new SocialSearchViewController(*m_search, m_pages);
     m_pages->addWidget(m_noteView);
+    m_rowActions = std::make_unique<FeedRowActions>(*m_feed, m_transport, m_queue);
+    m_noteView->setRowActions(m_rowActions.get());
     m_pages->addWidget(m_searchView);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -130,9 +133,17 @@ SocialMainViewController::~SocialMainViewController()
     delete m_panel;
 }
 
-void SocialMainViewController::setViewerUserRecordName(const QString &userRecordName)
+void SocialMainViewController::setLibrary(CommunityLibrary *library)
 {
-    if (userRecordName.isEmpty() || userRecordName == m_viewer)
+    m_rowActions->setLibrary(library);
+}
+
+void SocialMainViewController::setViewerUserRecordName(const QString &userRecordName, bool isAdmin)
+{
+    if (userRecordName.isEmpty())
+        return;
+    m_rowActions->setViewer(userRecordName, isAdmin);
+    if (userRecordName == m_viewer)
         return;
     closePanel();
     delete m_profileView;
@@ -168,6 +179,7 @@ void SocialMainViewController::clearViewer()
     m_profile.reset();
     m_requests.reset();
     m_viewer.clear();
+    m_rowActions->setViewer(QString(), false);
     m_publisher->setViewerUserRecordName(QString());
     m_toolRequests->hide();
     m_toolOwnProfile->hide();
@@ -185,14 +197,14 @@ void SocialMainViewController::setSignIn(CommunitySignIn *signIn)
     m_panel->addWidget(m_signInView);
     connect(m_signInView, &SocialSignInViewController::closeRequested, this, &SocialMainViewController::closePanel);
     connect(signIn, &CommunitySignIn::signedIn, this, [this](const QString &viewer) {
-        setViewerUserRecordName(viewer);
+        setViewerUserRecordName(viewer, m_signIn && m_signIn->isAdmin());
         // The lists asked before the sign-in may have been refused: read them again.
         if (m_state != NoteDisplayState::search)
             showList(m_state);
     });
     connect(signIn, &CommunitySignIn::signedOut, this, &SocialMainViewController::clearViewer);
     if (signIn->isSignedIn())
-        setViewerUserRecordName(signIn->viewerUserRecordName());
+        setViewerUserRecordName(signIn->viewerUserRecordName(), signIn->isAdmin());
     else
         clearViewer();
 }

@@ -29,6 +29,8 @@ class SocialUploadViewController;
 class NotePublisher;
 class SocialNoteViewController;
 class CommunitySignIn;
+class CommunityLibrary;
+class FeedRowActions;
 class SocialSignInViewController;
 
 // The community pane: a header with the lists the service offers (the latest published notes and the
@@ -48,7 +50,10 @@ public:
     void showList(NoteDisplayState state);
 
     // The signed-in user's profile record; until it is known there are no profile or requests screens.
-    void setViewerUserRecordName(const QString &userRecordName);
+    void setViewerUserRecordName(const QString &userRecordName, bool isAdmin = false);
+    // The library rows get notes into and open them from; without one, rows offer no Get.
+    void setLibrary(CommunityLibrary *library);
+    FeedRowActions &rowActions() const { return *m_rowActions; }
     // Back to the signed-out look: no profile or requests screens, Sign In offered.
     void clearViewer();
     // The community's sign-in: the header offers Sign In while signed out, and the screens follow it.
@@ -87,6 +92,7 @@ public:
 private:
     std::unique_ptr<CommunityFeed> m_feed;
     std::unique_ptr<CommunitySearch> m_search;
+    std::unique_ptr<FeedRowActions> m_rowActions;
     QStackedWidget *m_pages = nullptr;
     SocialNoteViewController *m_noteView = nullptr;
     SocialSearchViewController *m_searchView = nullptr;
