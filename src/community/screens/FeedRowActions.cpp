@@ -57,6 +57,7 @@ void FeedRowActions::lookUpRows(int first, int count)
         const bool inLibrary = m_library && m_library->hasNote(name);
         m_feed.updateRow(name, [&](NoteShowing &row) {
             row.isInLibrary = inLibrary;
+            row.isOwnNote = !m_viewer.isEmpty() && row.userrecordname == m_viewer;
             if (m_viewer.isEmpty())
                 row.noteisLiked.reset();
         });

@@ -41,6 +41,7 @@ struct NoteShowing {
     bool isInLibrary = false;
     bool isDownloading = false;
     bool isLiking = false;
+    bool isOwnNote = false;  // the viewer's own: not liked by its owner
 
     bool isComplete() const { return username.has_value() && userphoto.has_value() && firstPageThumbDownloaded.has_value(); }
 };

@@ -163,7 +163,7 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
     m_like->setChecked(liked);
     m_like->setText((liked ? QStringLiteral("♥ ") : QStringLiteral("♡ ")) + formattedCount(note.notelikescount));
     m_like->setAccessibleName(liked ? tr("Unlike") : tr("Like"));
-    m_like->setEnabled(!note.isLiking);
+    m_like->setEnabled(!note.isLiking && !note.isOwnNote);
     m_get->setText(note.isDownloading ? tr("Getting…") : note.isInLibrary ? tr("Open") : tr("Get"));
     m_get->setEnabled(!note.isDownloading);
     m_counts->setText(QStringList{countOf(note.notecommentscount, tr("comment"), tr("comments")),
