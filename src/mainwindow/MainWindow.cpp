@@ -10,6 +10,8 @@
 #include "mainwindow/panes/NoteContentWidth.h"
 #include "mainwindow/services/CommunityPane.h"
 #include "mainwindow/services/CommunitySession.h"
+#include "mainwindow/services/CommunityLibraryAdapter.h"
+#include "community/screens/SocialMainViewController.h"
 #include "community/screens/CommunitySignIn.h"
 #include "mainwindow/services/CommunityUpload.h"
 #include "mainwindow/services/PeopleSharing.h"
@@ -1586,8 +1588,19 @@ void MainWindow::addAcceptInvitationCommand()
 QWidget *MainWindow::showCommunity()
 {
     // The community reads the record service through the account the sync signs in with.
-    if (!m_communityWindow)
-        m_communityWindow = new community::screens::CommunityWindow(syncSetup().manager().transport(), &communitySession().signIn(), this);
+    if (!m_communityWindow) {
+        auto *window = new community::screens::CommunityWindow(syncSetup().manager().transport(), &communitySession().signIn(), this);
+        if (!m_communityLibrary) {
+            CommunityLibraryAdapter::Dependencies library;
+            library.manager = &m_manager;
+            library.deviceID = syncSetup().manager().deviceID();
+            library.assetFolder = syncSetup().assetFolder();
+            library.open = [this](const QString &noteRecordName) { openDocument(noteRecordName, 0); };
+            m_communityLibrary = std::make_unique<CommunityLibraryAdapter>(std::move(library));
+        }
+        window->mainScreen()->setLibrary(m_communityLibrary.get());
+        m_communityWindow = window;
+    }
     m_communityWindow->show();
     m_communityWindow->raise();
     m_communityWindow->activateWindow();

@@ -65,6 +65,7 @@ class NoteOpenScreens;
 class SettingsScreen;
 class SyncSetup;
 class CommunitySession;
+class CommunityLibraryAdapter;
 class VersionCheck;
 class ShareJob;
 
@@ -299,6 +300,7 @@ private:
     CommunityServices *m_community = nullptr;
     std::unique_ptr<CommunityPane> m_communityPane;  // notes flavour: the upload path's community services
     std::unique_ptr<CommunitySession> m_communitySession;  // goes before the sync setup it signs in through
+    std::unique_ptr<CommunityLibraryAdapter> m_communityLibrary;  // what the community window's rows download into
     PeopleSharingServices *m_peopleSharing = nullptr;
     StatusLine m_statusLine;
     QTimer *m_reportExpiry = nullptr;  // ends the status line's report a few seconds after it showed

@@ -166,7 +166,8 @@ void FeedRowActions::getOrOpen(const QString &noteRecordName)
     const std::weak_ptr<int> alive = m_alive;
     download->downloadCompletionBlock = [this, alive, noteRecordName](const QList<cloud::Record> &, const std::optional<cloud::CloudError> &error) {
         onMainThread(alive, [this, noteRecordName, error] {
-            const bool saved = !error && m_library && m_library->hasNote(noteRecordName);
+            // The operation ends without an error only once the library's save succeeded.
+            const bool saved = !error;
             m_feed.updateRow(noteRecordName, [&](NoteShowing &shown) {
                 shown.isDownloading = false;
                 shown.isInLibrary = saved;
