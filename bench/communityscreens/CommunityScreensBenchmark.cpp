@@ -156,8 +156,8 @@ void benchSearchKeystroke(SocialMainViewController &screen, quint16 port, const 
     screen.showList(SocialMainViewController::NoteDisplayState::search);
     QLineEdit *field = screen.searchView()->searchBar();
     community::screens::CommunitySearch &search = screen.search();
-    const QStringList words{QStringLiteral("w1"),      QStringLiteral("w42"), QStringLiteral("notebook"),
-                            QStringLiteral("#rings"), QStringLiteral("w7"),  QStringLiteral("illustrator")};
+    const QStringList words{QStringLiteral("writer42"), QStringLiteral("notebook"), QStringLiteral("#rings"),
+                            QStringLiteral("writer7"),  QStringLiteral("illustrator"), QStringLiteral("page")};
     std::vector<double> ours;
     std::vector<double> ref;
     rsharness::HttpClient direct[3] = {rsharness::HttpClient(port), rsharness::HttpClient(port), rsharness::HttpClient(port)};
@@ -210,7 +210,7 @@ int main(int argc, char **argv)
     QElapsedTimer seeding;
     seeding.start();
     const int users = quick ? 100 : 1000;
-    const QList<SeededUser> seeded = seeder.seed(QStringLiteral("w"), users, 10);
+    const QList<SeededUser> seeded = seeder.seed(QStringLiteral("writer"), users, 10);
     auto illustrator = seeder.makeUser(QStringLiteral("illustrator"));
     auto viewer = seeder.makeUser(QStringLiteral("viewer"));
     if (seeded.size() != users || !illustrator || !viewer) {
