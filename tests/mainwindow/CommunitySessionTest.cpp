@@ -3,6 +3,8 @@
 #include "CommunitySeeder.h"
 #include "ImportFixture.h"
 #include "community/CommunityIdentity.h"
+#include "community/PublicNoteRecords.h"
+#include "community/PublishNoteOperation.h"
 #include "community/screens/CommunityFeed.h"
 #include "community/screens/CommunitySignIn.h"
 #include "community/screens/FeedRowActions.h"
@@ -13,6 +15,10 @@
 #include "mainwindow/services/CommunitySession.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
+#include "persistence/manager/EntityFactories.h"
+#include "platform/cloud/ServiceEndpoint.h"
+#include "platform/cloud/ServiceTransport.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/credentials/MemorySecretStore.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
@@ -20,6 +26,7 @@
 #include "sync/CloudKitManager.h"
 #include "sync/RecordServiceAccount.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -58,8 +65,24 @@ TEST_F(CommunitySessionTest, ThePaneSignsInTheAccountGetsANoteIntoTheLibraryAndT
     communitytest::CommunitySeeder seeder(m_service->port());
     auto writer = seeder.makeUser(QStringLiteral("writer"));
     ASSERT_TRUE(writer);
-    const QString note = QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    ASSERT_TRUE(seeder.publishNote(*writer, note, 2, 3, QStringLiteral("Two pages #tides")));
+    // The writer publishes a copy of a library note, as the upload screen does.
+    auto original = manager->factories().createNote(nullptr, context(), false);
+    original->setName(QStringLiteral("Tide tables"));
+    manager->factories().availableAnnotationGroup(original, context(), false, false, false);
+    ASSERT_TRUE(context().save().ok());
+    auto copy = community::publicCopyOfNote(*manager, original->objectID(), QStringLiteral("device-w"), m_data.path());
+    ASSERT_TRUE(copy);
+    const QString note = copy->records.first().recordID().recordName;
+    auto writerEndpoint = std::make_shared<cloud::ServiceEndpoint>();
+    writerEndpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
+    writerEndpoint->setSendingAllowed(true);
+    writerEndpoint->setSessionToken(writer->token);
+    auto writerTransport = std::make_shared<cloud::ServiceTransport>(writerEndpoint);
+    auto publish = std::make_shared<community::PublishNoteOperation>(writerTransport, copy->records, QStringLiteral("High and low #tides"));
+    m_queue.addOperation(publish);
+    publish->waitUntilFinished();
+    ASSERT_FALSE(publish->error()) << publish->error()->message.toStdString();
+    ASSERT_FALSE(persistence::fetchObjectByRecordName<persistence::Note>(note, context()));
 
     auto *secrets = new credentials::MemorySecretStore;
     SyncSetup sync(*defaults, nullptr, std::unique_ptr<credentials::SecretStore>(secrets));
@@ -92,11 +115,15 @@ TEST_F(CommunitySessionTest, ThePaneSignsInTheAccountGetsANoteIntoTheLibraryAndT
 
     // The feed, read again after the sign-in, has the note; Get writes it into the library, then opens it.
     ASSERT_TRUE(test::spinUntil([&] { return screen.feed().note(note) != nullptr; }, 20000));
+    QStringList alerts;
+    QObject::connect(&screen.rowActions(), &community::screens::FeedRowActions::alertRequested, [&](const QString &text) { alerts << text; });
     screen.rowActions().getOrOpen(note);
-    ASSERT_TRUE(test::spinUntil([&] { return screen.feed().note(note)->isInLibrary; }, 20000));
+    ASSERT_TRUE(test::spinUntil([&] { return screen.feed().note(note)->isInLibrary || !alerts.isEmpty(); }, 20000));
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
     ASSERT_TRUE(test::spinUntil([&] { return library.hasNote(note); }, 10000));
-    auto copy = persistence::fetchObjectByRecordName<persistence::Note>(note, context());
-    ASSERT_TRUE(copy);
+    auto downloaded = persistence::fetchObjectByRecordName<persistence::Note>(note, context());
+    ASSERT_TRUE(downloaded);
+    EXPECT_EQ(downloaded->name(), QStringLiteral("Tide tables"));
     screen.rowActions().getOrOpen(note);
     EXPECT_EQ(opened, QStringList{note});
 
