@@ -15,6 +15,8 @@
 #include "community/screens/SocialNoteViewController.h"
 #include "community/screens/CommunitySignIn.h"
 #include "community/screens/FeedRowActions.h"
+#include "community/screens/CommunityNotifications.h"
+#include "community/screens/SocialNotificationViewController.h"
 #include "community/screens/SocialSignInViewController.h"
 
 #include <QButtonGroup>
@@ -77,6 +79,12 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     m_toolSignIn->setText(tr("Sign In"));
     m_toolSignIn->setAutoRaise(true);
     m_toolSignIn->hide();
+    m_toolNotifications = new QToolButton(this);
+    m_toolNotifications->setObjectName(QStringLiteral("notifications"));
+    m_toolNotifications->setText(tr("Notifications"));
+    m_toolNotifications->setAutoRaise(true);
+    m_toolNotifications->hide();
+    header->addWidget(m_toolNotifications);
     header->addWidget(m_toolRequests);
     header->addWidget(m_toolOwnProfile);
     header->addWidget(m_toolSignIn);
@@ -122,6 +130,7 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     connect(m_toolRequests, &QToolButton::clicked, this, &SocialMainViewController::showRequestsPanel);
     connect(m_toolOwnProfile, &QToolButton::clicked, this, [this] { showUserProfile(m_viewer); });
     connect(m_toolSignIn, &QToolButton::clicked, this, &SocialMainViewController::showSignInPanel);
+    connect(m_toolNotifications, &QToolButton::clicked, this, &SocialMainViewController::showNotificationsPanel);
     connect(m_noteView, &SocialNoteViewController::userProfileRequested, this, &SocialMainViewController::showUserProfile);
     connect(m_noteView, &SocialNoteViewController::commentsRequested, this, &SocialMainViewController::showCommentsPanel);
 }
@@ -148,7 +157,12 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
     closePanel();
     delete m_profileView;
     delete m_requestsView;
+    delete m_notificationsView;
     m_viewer = userRecordName;
+    m_notifications = std::make_unique<CommunityNotifications>(m_transport, m_queue, m_viewer);
+    m_notificationsView = new SocialNotificationViewController(*m_notifications, m_panel);
+    m_panel->addWidget(m_notificationsView);
+    connect(m_notificationsView, &SocialNotificationViewController::closeRequested, this, &SocialMainViewController::closePanel);
     m_profile = std::make_unique<CommunityProfile>(m_transport, m_queue, m_viewer);
     m_requests = std::make_unique<FollowRequests>(m_transport, m_queue, m_viewer);
     m_profileView = new SocialProfileViewController(*m_profile, m_panel);
@@ -164,6 +178,7 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
         else
             clearViewer();
     });
+    m_toolNotifications->show();
     m_toolRequests->show();
     m_toolOwnProfile->show();
     m_toolSignIn->hide();
@@ -174,10 +189,14 @@ void SocialMainViewController::clearViewer()
     closePanel();
     delete m_profileView;
     delete m_requestsView;
+    delete m_notificationsView;
     m_profileView = nullptr;
     m_requestsView = nullptr;
+    m_notificationsView = nullptr;
     m_profile.reset();
     m_requests.reset();
+    m_notifications.reset();
+    m_toolNotifications->hide();
     m_viewer.clear();
     m_rowActions->setViewer(QString(), false);
     m_publisher->setViewerUserRecordName(QString());
@@ -233,6 +252,15 @@ void SocialMainViewController::showRequestsPanel()
         return;
     m_requests->load();
     m_panel->setCurrentWidget(m_requestsView);
+    m_panel->show();
+}
+
+void SocialMainViewController::showNotificationsPanel()
+{
+    if (!m_notifications)
+        return;
+    m_notifications->load();
+    m_panel->setCurrentWidget(m_notificationsView);
     m_panel->show();
 }
 

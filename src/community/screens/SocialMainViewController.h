@@ -30,6 +30,8 @@ class NotePublisher;
 class SocialNoteViewController;
 class CommunitySignIn;
 class CommunityLibrary;
+class CommunityNotifications;
+class SocialNotificationViewController;
 class FeedRowActions;
 class SocialSignInViewController;
 
@@ -62,6 +64,7 @@ public:
     // The side panel: a user's profile, or the follow requests waiting for the signed-in user.
     void showUserProfile(const QString &userRecordName);
     void showRequestsPanel();
+    void showNotificationsPanel();
     void showCommentsPanel(const QString &noteRecordName);
     // The upload screen in the side panel.
     void showUploadPanel();
@@ -81,6 +84,9 @@ public:
     QToolButton *toolRequests() const { return m_toolRequests; }
     QToolButton *toolOwnProfile() const { return m_toolOwnProfile; }
     QToolButton *toolSignIn() const { return m_toolSignIn; }
+    QToolButton *toolNotifications() const { return m_toolNotifications; }
+    CommunityNotifications *notifications() const { return m_notifications.get(); }
+    SocialNotificationViewController *notificationsView() const { return m_notificationsView; }
     SocialSignInViewController *signInView() const { return m_signInView; }
     CommunitySearch &search() const { return *m_search; }
     SocialSearchViewController *searchView() const { return m_searchView; }
@@ -100,6 +106,9 @@ private:
     QToolButton *m_toolRequests = nullptr;
     QToolButton *m_toolOwnProfile = nullptr;
     QToolButton *m_toolSignIn = nullptr;
+    QToolButton *m_toolNotifications = nullptr;
+    std::unique_ptr<CommunityNotifications> m_notifications;
+    SocialNotificationViewController *m_notificationsView = nullptr;
     CommunitySignIn *m_signIn = nullptr;
     SocialSignInViewController *m_signInView = nullptr;
     std::shared_ptr<cloud::ServiceTransport> m_transport;
