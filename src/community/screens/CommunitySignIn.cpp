@@ -280,6 +280,12 @@ void CommunitySignIn::becomeSignedIn(const QString &viewer)
     emit signedIn(m_viewer);
 }
 
+void CommunitySignIn::refreshRemembered()
+{
+    if (m_state == State::SignedIn)
+        readOwnProfile(m_viewer, true, m_viewer);
+}
+
 void CommunitySignIn::signOut()
 {
     ++m_generation;

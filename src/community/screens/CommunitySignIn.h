@@ -63,6 +63,8 @@ public:
     // The first sign-in's profile: the public user name and the names shown beside it.
     void createProfile(const QString &userName, const QString &firstName, const QString &lastName);
     void signOut();
+    // The signed-in user's profile changed: the remembered fields are read again from the service.
+    void refreshRemembered();
 
     // The profile user name rule of the service: 3 to 32 of a-z, 0-9, '.' and '_'.
     static bool isValidUserName(const QString &userName);

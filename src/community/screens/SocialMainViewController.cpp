@@ -172,6 +172,10 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
     m_publisher->setViewerUserRecordName(m_viewer);
     connect(m_profileView, &SocialProfileViewController::closeRequested, this, &SocialMainViewController::closePanel);
     connect(m_requestsView, &SocialRequestsViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    connect(m_profile.get(), &CommunityProfile::saved, this, [this] {
+        if (m_signIn)
+            m_signIn->refreshRemembered();
+    });
     connect(m_profileView, &SocialProfileViewController::signOutRequested, this, [this] {
         if (m_signIn)
             m_signIn->signOut();
