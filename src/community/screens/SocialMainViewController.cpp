@@ -19,10 +19,17 @@
 #include "community/screens/SocialNotificationViewController.h"
 #include "community/screens/SocialSignInViewController.h"
 
+#include "community/CommunityQueries.h"
+#include "community/screens/NoteShowing.h"
+#include "platform/cloud/QueryOperation.h"
+#include "platform/foundation/OperationQueue.h"
+
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -281,8 +288,33 @@ void SocialMainViewController::showUploadPanel()
 {
     if (!m_uploadView)
         return;
+    if (!m_uploadView->hasPopularTags())
+        fetchPopularTags();
     m_panel->setCurrentWidget(m_uploadView);
     m_panel->show();
+}
+
+void SocialMainViewController::fetchPopularTags()
+{
+    // The most used tags, for the description's suggestions; without an answer the list stays empty.
+    auto names = std::make_shared<QStringList>();
+    auto query = std::make_shared<cloud::QueryOperation>(m_transport, cloud::DatabaseScope::Public, queries::popularTags());
+    query->resultsLimit = 400;
+    query->desiredKeys = {QStringLiteral("sntag")};
+    query->recordFetchedBlock = [names](const cloud::Record &record) { names->append(recordText(record, QStringLiteral("sntag"))); };
+    QPointer<SocialUploadViewController> view(m_uploadView);
+    query->queryCompletionBlock = [names, view](const std::optional<QString> &, const std::optional<cloud::CloudError> &error) {
+        if (error)
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [names, view] {
+                if (view)
+                    view->setPopularTags(*names);
+            },
+            Qt::QueuedConnection);
+    };
+    m_queue.addOperation(query);
 }
 
 SocialUploadViewController *SocialMainViewController::uploadView() const

@@ -96,6 +96,8 @@ public:
     QToolButton *toolOurFavs() const { return m_toolOurFavs; }
 
 private:
+    void fetchPopularTags();
+
     std::unique_ptr<CommunityFeed> m_feed;
     std::unique_ptr<CommunitySearch> m_search;
     std::unique_ptr<FeedRowActions> m_rowActions;
