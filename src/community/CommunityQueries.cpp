@@ -85,6 +85,11 @@ cloud::Query followingsOf(const QString &userRecordName)
     return make("Followers", {equals("snfirst_userid", text(userRecordName)), kActive});
 }
 
+cloud::Query followersOf(const QString &userRecordName)
+{
+    return make("Followers", {equals("snsecond_userid", text(userRecordName)), kActive}, {{QStringLiteral("___modTime"), false}});
+}
+
 cloud::Query likeOf(const QString &userRecordName, const QString &noteRecordName)
 {
     return make("Likes", {equals("snuserid", text(userRecordName)), equals("snnoteid", text(noteRecordName)), kActive});

@@ -29,6 +29,8 @@ cloud::Query commentsOn(const QString &noteRecordName);
 cloud::Query pendingRequestsFor(const QString &userRecordName);
 // Whom the user follows (status 0).
 cloud::Query followingsOf(const QString &userRecordName);
+// Who follows the user now (not requests), the latest change first.
+cloud::Query followersOf(const QString &userRecordName);
 // The user's like of the note, if any.
 cloud::Query likeOf(const QString &userRecordName, const QString &noteRecordName);
 // Likes and comments on the user's notes, for the notifications list, newest first.

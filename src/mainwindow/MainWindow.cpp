@@ -9,6 +9,10 @@
 #include "mainwindow/services/WidgetData.h"
 #include "mainwindow/panes/NoteContentWidth.h"
 #include "mainwindow/services/CommunityPane.h"
+#include "mainwindow/services/CommunitySession.h"
+#include "mainwindow/services/CommunityLibraryAdapter.h"
+#include "community/screens/SocialMainViewController.h"
+#include "community/screens/CommunitySignIn.h"
 #include "mainwindow/services/CommunityUpload.h"
 #include "mainwindow/services/PeopleSharing.h"
 #include "mainwindow/services/UpdatePrompt.h"
@@ -256,7 +260,7 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
         community->setObjectName(QStringLiteral("communityaction"));
         connect(community, &QAction::triggered, this, [this] { showCommunity(); });
         CommunityPane::Dependencies pane;
-        pane.hasSession = [this] { return syncSetup().manager().endpoint()->hasSession(); };
+        pane.hasSession = [this] { return communitySession().signIn().isSignedIn(); };
         pane.openWindow = [this] { return qobject_cast<community::screens::CommunityWindow *>(showCommunity()); };
         pane.manager = &m_manager;
         pane.deviceID = [this] { return syncSetup().manager().deviceID(); };
@@ -273,7 +277,12 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     // With a record service chosen, the account is checked once the event loop runs; the first full sync
     // of an installation shows its overlay once the sync has begun.
     if (m_defaults.string(QLatin1String(cloudsync::kServiceAddressKey)))
-        QTimer::singleShot(0, this, [this] { syncSetup().checkAccountAtLaunch(); });
+        QTimer::singleShot(0, this, [this] {
+            syncSetup().checkAccountAtLaunch();
+            // The community's remembered user is checked once the account has its session.
+            if (m_notesFlavour)
+                communitySession();
+        });
     if (!m_defaults.boolValue(QStringLiteral("firstSyncAnimationShown"))) {
         m_firstSyncTrigger = foundation::NotificationCenter::defaultCenter().addObserver(
             QStringLiteral("iCloudStateChangedNotification"), nullptr, &foundation::DispatchQueue::main(),
@@ -1579,12 +1588,30 @@ void MainWindow::addAcceptInvitationCommand()
 QWidget *MainWindow::showCommunity()
 {
     // The community reads the record service through the account the sync signs in with.
-    if (!m_communityWindow)
-        m_communityWindow = new community::screens::CommunityWindow(syncSetup().manager().transport(), this);
+    if (!m_communityWindow) {
+        auto *window = new community::screens::CommunityWindow(syncSetup().manager().transport(), &communitySession().signIn(), this);
+        if (!m_communityLibrary) {
+            CommunityLibraryAdapter::Dependencies library;
+            library.manager = &m_manager;
+            library.deviceID = syncSetup().manager().deviceID();
+            library.assetFolder = syncSetup().assetFolder();
+            library.open = [this](const QString &noteRecordName) { openDocument(noteRecordName, 0); };
+            m_communityLibrary = std::make_unique<CommunityLibraryAdapter>(std::move(library));
+        }
+        window->mainScreen()->setLibrary(m_communityLibrary.get());
+        m_communityWindow = window;
+    }
     m_communityWindow->show();
     m_communityWindow->raise();
     m_communityWindow->activateWindow();
     return m_communityWindow;
+}
+
+CommunitySession &MainWindow::communitySession()
+{
+    if (!m_communitySession)
+        m_communitySession = std::make_unique<CommunitySession>(syncSetup().account(), syncSetup().manager().transport(), syncSetup().secrets());
+    return *m_communitySession;
 }
 
 SyncSetup &MainWindow::syncSetup()

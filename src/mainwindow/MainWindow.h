@@ -64,6 +64,8 @@ class PaneStackWidget;
 class NoteOpenScreens;
 class SettingsScreen;
 class SyncSetup;
+class CommunitySession;
+class CommunityLibraryAdapter;
 class VersionCheck;
 class ShareJob;
 
@@ -193,6 +195,8 @@ public:
     QWidget *showCommunity();
     // The window's sync manager and record service account, made on first use.
     SyncSetup &syncSetup();
+    // The community's sign-in over the sync's account (notes flavour), made on first use.
+    CommunitySession &communitySession();
     // Where the store version check sends its request (not owned; the window's own by default).
     void setStoreNetwork(QNetworkAccessManager *network);
     // How the window opens an address in the browser (the store page, the review page).
@@ -295,6 +299,8 @@ private:
     WindowPrompts m_prompts;
     CommunityServices *m_community = nullptr;
     std::unique_ptr<CommunityPane> m_communityPane;  // notes flavour: the upload path's community services
+    std::unique_ptr<CommunitySession> m_communitySession;  // goes before the sync setup it signs in through
+    std::unique_ptr<CommunityLibraryAdapter> m_communityLibrary;  // what the community window's rows download into
     PeopleSharingServices *m_peopleSharing = nullptr;
     StatusLine m_statusLine;
     QTimer *m_reportExpiry = nullptr;  // ends the status line's report a few seconds after it showed

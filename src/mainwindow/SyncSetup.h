@@ -38,6 +38,8 @@ public:
 
     cloudsync::CloudKitManager &manager() { return *m_manager; }
     cloudsync::RecordServiceAccount &account() { return *m_account; }
+    // The keyring the account's session is kept in (the community keeps its user there too).
+    credentials::SecretStore &secrets() { return *m_secrets; }
     // Where asset files on their way to the service are written (removed when the window goes).
     QString assetFolder() const { return m_assetFolder.path(); }
 

@@ -2,6 +2,7 @@
 
 #include "community/CommunityNames.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QUuid>
 
@@ -47,8 +48,16 @@ std::optional<SeededUser> CommunitySeeder::makeUser(const QString &userName)
     return user;
 }
 
-bool CommunitySeeder::publishNote(SeededUser &user, const QString &note, int slices, int annotations, const QString &description)
+bool CommunitySeeder::publishNote(SeededUser &user, const QString &note, int slices, int annotations, const QString &description,
+                                  const QByteArray &pageBytes)
 {
+    QJsonObject page;
+    if (!pageBytes.isEmpty()) {
+        const QString hash = QString::fromLatin1(QCryptographicHash::hash(pageBytes, QCryptographicHash::Sha256).toHex());
+        if (m_http.request("PUT", QStringLiteral("/v1/assets/") + hash, pageBytes, user.token).status != 200)
+            return false;
+        page = value("asset", QJsonObject{{QStringLiteral("sha256"), hash}, {QStringLiteral("size"), pageBytes.size()}});
+    }
     const QString zone = QStringLiteral("seed-") + QUuid::createUuid().toString(QUuid::Id128);
     auto zones = [&](const char *what) {
         return m_http.post(QStringLiteral("/v1/private/zones/modify"),
@@ -65,8 +74,12 @@ bool CommunitySeeder::publishNote(SeededUser &user, const QString &note, int sli
                              {QStringLiteral("isNotebook"), value("int64", QStringLiteral("1"))}}));
     const QString group = note + QStringLiteral(".g");
     records.append(recordIn(zone, QStringLiteral("PDFSliceGroup"), group, {}, note));
-    for (int i = 0; i < slices; ++i)
-        records.append(recordIn(zone, QStringLiteral("PDFSlice"), group + u'.' + QString::number(i), {{QStringLiteral("pageindex"), value("int64", QString::number(i))}}, group));
+    for (int i = 0; i < slices; ++i) {
+        QJsonObject fields{{QStringLiteral("pageindex"), value("int64", QString::number(i))}};
+        if (!page.isEmpty())
+            fields.insert(QStringLiteral("pdfdata"), page);
+        records.append(recordIn(zone, QStringLiteral("PDFSlice"), group + u'.' + QString::number(i), fields, group));
+    }
     const QString annotationGroup = note + QStringLiteral(".a");
     records.append(recordIn(zone, QStringLiteral("AnnotationGroup"), annotationGroup, {}, note));
     for (int i = 0; i < annotations; ++i)

@@ -32,8 +32,10 @@ public:
 
     // One user with a profile.
     std::optional<SeededUser> makeUser(const QString &userName);
-    // Publishes a note of `slices` slices and `annotations` annotations for the user.
-    bool publishNote(SeededUser &user, const QString &noteRecordName, int slices, int annotations, const QString &description = {});
+    // Publishes a note of `slices` slices and `annotations` annotations for the user. With `pageBytes`
+    // (a PDF), every slice holds those bytes as its page, so the note's pages can be drawn.
+    bool publishNote(SeededUser &user, const QString &noteRecordName, int slices, int annotations, const QString &description = {},
+                     const QByteArray &pageBytes = {});
 
     rsharness::HttpClient &http() { return m_http; }
 

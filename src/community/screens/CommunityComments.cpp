@@ -36,14 +36,21 @@ void CommunityComments::load(const QString &noteRecordName)
         m_draft.clear();
     }
     m_problem.clear();
+    fetchPage(generation, std::nullopt);
+    emit changed();
+}
+
+void CommunityComments::fetchPage(quint64 generation, const std::optional<QString> &cursor)
+{
     ++m_waiting;
     const std::weak_ptr<int> alive = m_alive;
     auto records = std::make_shared<QList<cloud::Record>>();
-    auto query = std::make_shared<cloud::QueryOperation>(m_transport, cloud::DatabaseScope::Public, queries::commentsOn(noteRecordName));
-    query->resultsLimit = 200;
+    auto query = std::make_shared<cloud::QueryOperation>(m_transport, cloud::DatabaseScope::Public, queries::commentsOn(m_note), cursor);
+    query->resultsLimit = kPageSize;
     query->recordFetchedBlock = [records](const cloud::Record &record) { records->append(record); };
-    query->queryCompletionBlock = [this, alive, generation, records](const std::optional<QString> &, const std::optional<cloud::CloudError> &error) {
-        onMainThread(alive, [this, generation, records, error] {
+    query->queryCompletionBlock = [this, alive, generation, records, first = !cursor](const std::optional<QString> &next,
+                                                                                     const std::optional<cloud::CloudError> &error) {
+        onMainThread(alive, [this, generation, records, error, first, next] {
                 --m_waiting;
                 if (generation != m_generation)
                     return;
@@ -52,13 +59,16 @@ void CommunityComments::load(const QString &noteRecordName)
                     emit changed();
                     return;
                 }
-                m_comments.clear();
+                // The first page replaces what was shown; the ones after it add to it, oldest first.
+                if (first)
+                    m_comments.clear();
                 QStringList writers;
                 for (const cloud::Record &record : *records) {
                     m_comments.append({record.recordID().recordName, recordText(record, QStringLiteral("snuserid")), {},
                                        recordText(record, QStringLiteral("sncomment")), record.created().timestamp});
                     writers << m_comments.last().userRecordName;
                 }
+                writers.removeDuplicates();
                 fetchUserNames(m_transport, m_queue, writers, m_alive, [this, generation](const QHash<QString, QString> &names) {
                     if (generation != m_generation)
                         return;
@@ -66,11 +76,13 @@ void CommunityComments::load(const QString &noteRecordName)
                         comment.userName = names.value(comment.userRecordName, comment.userName);
                     emit changed();
                 });
+                // Every page of a long discussion is read, one after another.
+                if (next)
+                    fetchPage(generation, next);
                 emit changed();
             });
     };
     m_queue.addOperation(query);
-    emit changed();
 }
 
 bool CommunityComments::send(const QString &text)

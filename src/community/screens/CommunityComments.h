@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace cloud {
 class ServiceTransport;
@@ -23,6 +24,7 @@ class CommunityComments : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaximumLength = 10000;  // the service's limit
+    static constexpr int kPageSize = 200;
 
     struct Comment {
         QString commentRecordName;
@@ -54,6 +56,8 @@ signals:
     void commentsCountChanged(const QString &noteRecordName, qint64 count);
 
 private:
+    void fetchPage(quint64 generation, const std::optional<QString> &cursor);
+
     std::shared_ptr<cloud::ServiceTransport> m_transport;
     foundation::OperationQueue &m_queue;
     QString m_note;

@@ -306,6 +306,30 @@ void CommunityFeed::setCommentsCount(const QString &noteRecordName, qint64 count
     emit rowChanged(index);
 }
 
+void CommunityFeed::updateRow(const QString &noteRecordName, const std::function<void(NoteShowing &)> &change)
+{
+    const int index = indexOf(noteRecordName);
+    if (index < 0)
+        return;
+    change(m_notes[index]);
+    emit rowChanged(index);
+}
+
+void CommunityFeed::removeNote(const QString &noteRecordName)
+{
+    const int index = indexOf(noteRecordName);
+    if (index < 0)
+        return;
+    m_notes.removeAt(index);
+    emit rowRemoved(index);
+}
+
+const NoteShowing *CommunityFeed::note(const QString &noteRecordName) const
+{
+    const int index = indexOf(noteRecordName);
+    return index < 0 ? nullptr : &m_notes[index];
+}
+
 int CommunityFeed::indexOf(const QString &noteRecordName) const
 {
     for (int i = 0; i < m_notes.size(); ++i)

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace cloud {
@@ -51,6 +52,11 @@ public:
     const std::shared_ptr<cloud::ServiceTransport> &transport() const { return m_transport; }
     // A note's comment count as the service gave it after a comment; its rows show it.
     void setCommentsCount(const QString &noteRecordName, qint64 count);
+    // Changes the row of a note (nothing when the list has none) and tells its table.
+    void updateRow(const QString &noteRecordName, const std::function<void(NoteShowing &)> &change);
+    // Takes a note's row out of the list (a deleted note).
+    void removeNote(const QString &noteRecordName);
+    const NoteShowing *note(const QString &noteRecordName) const;
     const QList<NoteShowing> &notes() const { return m_notes; }
     bool isFetching() const { return m_fetching; }
     bool hasStarted() const { return m_started; }

@@ -10,6 +10,7 @@
 #include "platform/foundation/OperationQueue.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace community::screens {
 
@@ -79,7 +80,9 @@ void CommunityProfile::load(const QString &userRecordName)
                 return;
             }
             m_fields.userName = recordText(profile, QStringLiteral("snusername"));
-            m_fields.fullName = (recordText(profile, QStringLiteral("snfirstname")) + u' ' + recordText(profile, QStringLiteral("snlastname"))).trimmed();
+            m_fields.firstName = recordText(profile, QStringLiteral("snfirstname"));
+            m_fields.lastName = recordText(profile, QStringLiteral("snlastname"));
+            m_fields.fullName = (m_fields.firstName + u' ' + m_fields.lastName).trimmed();
             m_fields.bio = recordText(profile, QStringLiteral("snbio"));
             m_fields.notesCount = recordInteger(profile, QStringLiteral("snnotescount"));
             m_fields.followersCount = recordInteger(profile, QStringLiteral("snfollowerscount"));
@@ -133,6 +136,48 @@ void CommunityProfile::follow()
             }
             // The counts moved on the service: read them, and the follow's state, as it holds them now.
             load(m_fields.userRecordName);
+        });
+    };
+    m_queue.addOperation(operation);
+    emit changed();
+}
+
+void CommunityProfile::saveOwnProfile(const QString &userName, const QString &firstName, const QString &lastName, const QString &bio,
+                                      bool isPublic)
+{
+    if (!m_loaded || !isOwnProfile() || m_waiting > 0)
+        return;
+    const QString name = userName.trimmed().toLower();
+    static const QRegularExpression allowed(QStringLiteral("^[a-z0-9._]{3,32}$"));
+    if (!allowed.match(name).hasMatch()) {
+        m_problem = tr("A user name has 3 to 32 letters a–z, digits, dots or underscores.");
+        emit changed();
+        return;
+    }
+    m_problem.clear();
+    ++m_waiting;
+    const quint64 generation = m_generation;
+    const std::weak_ptr<int> alive = m_alive;
+    auto operation = std::make_shared<CommunityRequestOperation>(
+        m_transport, QLatin1String(operations::kSaveProfile),
+        QJsonObject{{QStringLiteral("userName"), name},
+                    {QStringLiteral("firstName"), firstName.trimmed().left(64)},
+                    {QStringLiteral("lastName"), lastName.trimmed().left(64)},
+                    {QStringLiteral("bio"), bio.trimmed().left(500)},
+                    {QStringLiteral("isPublic"), isPublic}});
+    operation->completionBlock = [this, alive, generation](const QJsonObject &, const std::optional<cloud::CloudError> &error) {
+        onMainThread(alive, [this, generation, error] {
+            if (generation != m_generation)
+                return;
+            --m_waiting;
+            if (error) {
+                m_problem = error->code == cloud::ErrorCode::ConstraintViolation ? tr("This user name is taken. Please choose another.")
+                                                                                 : serviceProblemText(*error);
+                emit changed();
+                return;
+            }
+            load(m_fields.userRecordName);
+            emit saved();
         });
     };
     m_queue.addOperation(operation);

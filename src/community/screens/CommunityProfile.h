@@ -30,6 +30,8 @@ public:
         QString userRecordName;
         QString userName;
         QString fullName;
+        QString firstName;
+        QString lastName;
         QString bio;
         qint64 notesCount = 0;
         qint64 followersCount = 0;
@@ -47,6 +49,9 @@ public:
     void load(const QString &userRecordName);
     // Asks to follow the user; the profile is read again once the service has answered.
     void follow();
+    // One's own profile changed: the public user name, the names, the bio and whether others follow
+    // at once (public) or ask first. Read again once the service took it; `saved` then.
+    void saveOwnProfile(const QString &userName, const QString &firstName, const QString &lastName, const QString &bio, bool isPublic);
 
     bool isLoaded() const { return m_loaded; }
     bool isBusy() const { return m_waiting > 0; }
@@ -59,6 +64,7 @@ public:
 
 signals:
     void changed();
+    void saved();
 
 private:
     void report(const cloud::CloudError &error);

@@ -11,7 +11,7 @@
 
 namespace community::screens {
 
-CommunityWindow::CommunityWindow(std::shared_ptr<cloud::ServiceTransport> transport, QWidget *parent)
+CommunityWindow::CommunityWindow(std::shared_ptr<cloud::ServiceTransport> transport, CommunitySignIn *signIn, QWidget *parent)
     : QWidget(parent, Qt::Window), m_queue(std::make_unique<foundation::OperationQueue>())
 {
     setObjectName(QStringLiteral("communitywindow"));
@@ -23,6 +23,10 @@ CommunityWindow::CommunityWindow(std::shared_ptr<cloud::ServiceTransport> transp
     layout->addWidget(m_screen);
     resize(760, 900);
     m_screen->showList(SocialMainViewController::NoteDisplayState::latest);
+    if (signIn) {
+        m_screen->setSignIn(signIn);
+        return;
+    }
 
     // Who is signed in, as the service says from the session: with a profile, the profile and requests
     // screens are offered.
@@ -32,12 +36,14 @@ CommunityWindow::CommunityWindow(std::shared_ptr<cloud::ServiceTransport> transp
     me->completionBlock = [screen](const QJsonObject &answer, const std::optional<cloud::CloudError> &error) {
         if (error || !answer.value(QStringLiteral("hasProfile")).toBool())
             return;
-        const QString viewer = userRecordNameFor(answer.value(QStringLiteral("userRecordName")).toString());
+        // The service names the profile record itself.
+        const QString viewer = answer.value(QStringLiteral("userRecordName")).toString();
+        const bool isAdmin = answer.value(QStringLiteral("isAdmin")).toBool();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [screen, viewer] {
+            [screen, viewer, isAdmin] {
                 if (*screen)
-                    (*screen)->setViewerUserRecordName(viewer);
+                    (*screen)->setViewerUserRecordName(viewer, isAdmin);
             },
             Qt::QueuedConnection);
     };

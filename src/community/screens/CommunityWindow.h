@@ -14,6 +14,7 @@ class OperationQueue;
 namespace community::screens {
 
 class SocialMainViewController;
+class CommunitySignIn;
 
 // The community pane in a window of its own, opened from the main window's Window menu. It keeps its
 // own queue for the community's requests, so reading the feed never waits behind a sync.
@@ -22,7 +23,10 @@ class CommunityWindow : public QWidget {
 public:
     static constexpr const char *kTitle = "Community";
 
-    explicit CommunityWindow(std::shared_ptr<cloud::ServiceTransport> transport, QWidget *parent = nullptr);
+    // With `signIn`, the pane follows the community's sign-in and offers it; without, whoever holds the
+    // session is taken as the viewer once the service names a profile for them.
+    explicit CommunityWindow(std::shared_ptr<cloud::ServiceTransport> transport, CommunitySignIn *signIn = nullptr,
+                             QWidget *parent = nullptr);
     ~CommunityWindow() override;
 
     SocialMainViewController *mainScreen() const { return m_screen; }

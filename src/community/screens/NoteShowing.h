@@ -35,6 +35,14 @@ struct NoteShowing {
     std::optional<bool> firstPageThumbDownloaded;
     QImage firstPageThumbnail;  // null when the note has no first page the feed could draw
 
+    // What the viewer did with the note: liked it (unknown until looked up), has it in the library, is
+    // downloading it now.
+    std::optional<bool> noteisLiked;
+    bool isInLibrary = false;
+    bool isDownloading = false;
+    bool isLiking = false;
+    bool isOwnNote = false;  // the viewer's own: not liked by its owner
+
     bool isComplete() const { return username.has_value() && userphoto.has_value() && firstPageThumbDownloaded.has_value(); }
 };
 

@@ -13,11 +13,23 @@
 #include "community/screens/SocialRequestsViewController.h"
 #include "community/screens/SocialSearchViewController.h"
 #include "community/screens/SocialNoteViewController.h"
+#include "community/screens/CommunitySignIn.h"
+#include "community/screens/FeedRowActions.h"
+#include "community/screens/CommunityNotifications.h"
+#include "community/screens/SocialNotificationViewController.h"
+#include "community/screens/SocialSignInViewController.h"
+
+#include "community/CommunityQueries.h"
+#include "community/screens/NoteShowing.h"
+#include "platform/cloud/QueryOperation.h"
+#include "platform/foundation/OperationQueue.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,13 +81,27 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     m_toolOwnProfile->setText(tr("My Profile"));
     m_toolOwnProfile->setAutoRaise(true);
     m_toolOwnProfile->hide();
+    m_toolSignIn = new QToolButton(this);
+    m_toolSignIn->setObjectName(QStringLiteral("signin"));
+    m_toolSignIn->setText(tr("Sign In"));
+    m_toolSignIn->setAutoRaise(true);
+    m_toolSignIn->hide();
+    m_toolNotifications = new QToolButton(this);
+    m_toolNotifications->setObjectName(QStringLiteral("notifications"));
+    m_toolNotifications->setText(tr("Notifications"));
+    m_toolNotifications->setAutoRaise(true);
+    m_toolNotifications->hide();
+    header->addWidget(m_toolNotifications);
     header->addWidget(m_toolRequests);
     header->addWidget(m_toolOwnProfile);
+    header->addWidget(m_toolSignIn);
 
     m_pages = new QStackedWidget(this);
     m_noteView = new SocialNoteViewController(*m_feed, m_pages);
     m_searchView = new SocialSearchViewController(*m_search, m_pages);
     m_pages->addWidget(m_noteView);
+    m_rowActions = std::make_unique<FeedRowActions>(*m_feed, m_transport, m_queue);
+    m_noteView->setRowActions(m_rowActions.get());
     m_pages->addWidget(m_searchView);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -110,6 +136,8 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     connect(m_toolSearch, &QToolButton::clicked, this, [this] { showList(NoteDisplayState::search); });
     connect(m_toolRequests, &QToolButton::clicked, this, &SocialMainViewController::showRequestsPanel);
     connect(m_toolOwnProfile, &QToolButton::clicked, this, [this] { showUserProfile(m_viewer); });
+    connect(m_toolSignIn, &QToolButton::clicked, this, &SocialMainViewController::showSignInPanel);
+    connect(m_toolNotifications, &QToolButton::clicked, this, &SocialMainViewController::showNotificationsPanel);
     connect(m_noteView, &SocialNoteViewController::userProfileRequested, this, &SocialMainViewController::showUserProfile);
     connect(m_noteView, &SocialNoteViewController::commentsRequested, this, &SocialMainViewController::showCommentsPanel);
 }
@@ -121,14 +149,27 @@ SocialMainViewController::~SocialMainViewController()
     delete m_panel;
 }
 
-void SocialMainViewController::setViewerUserRecordName(const QString &userRecordName)
+void SocialMainViewController::setLibrary(CommunityLibrary *library)
 {
-    if (userRecordName.isEmpty() || userRecordName == m_viewer)
+    m_rowActions->setLibrary(library);
+}
+
+void SocialMainViewController::setViewerUserRecordName(const QString &userRecordName, bool isAdmin)
+{
+    if (userRecordName.isEmpty())
+        return;
+    m_rowActions->setViewer(userRecordName, isAdmin);
+    if (userRecordName == m_viewer)
         return;
     closePanel();
     delete m_profileView;
     delete m_requestsView;
+    delete m_notificationsView;
     m_viewer = userRecordName;
+    m_notifications = std::make_unique<CommunityNotifications>(m_transport, m_queue, m_viewer);
+    m_notificationsView = new SocialNotificationViewController(*m_notifications, m_panel);
+    m_panel->addWidget(m_notificationsView);
+    connect(m_notificationsView, &SocialNotificationViewController::closeRequested, this, &SocialMainViewController::closePanel);
     m_profile = std::make_unique<CommunityProfile>(m_transport, m_queue, m_viewer);
     m_requests = std::make_unique<FollowRequests>(m_transport, m_queue, m_viewer);
     m_profileView = new SocialProfileViewController(*m_profile, m_panel);
@@ -138,8 +179,73 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
     m_publisher->setViewerUserRecordName(m_viewer);
     connect(m_profileView, &SocialProfileViewController::closeRequested, this, &SocialMainViewController::closePanel);
     connect(m_requestsView, &SocialRequestsViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    connect(m_profile.get(), &CommunityProfile::saved, this, [this] {
+        if (m_signIn)
+            m_signIn->refreshRemembered();
+    });
+    connect(m_profileView, &SocialProfileViewController::signOutRequested, this, [this] {
+        if (m_signIn)
+            m_signIn->signOut();
+        else
+            clearViewer();
+    });
+    m_toolNotifications->show();
     m_toolRequests->show();
     m_toolOwnProfile->show();
+    m_toolSignIn->hide();
+}
+
+void SocialMainViewController::clearViewer()
+{
+    closePanel();
+    delete m_profileView;
+    delete m_requestsView;
+    delete m_notificationsView;
+    m_profileView = nullptr;
+    m_requestsView = nullptr;
+    m_notificationsView = nullptr;
+    m_profile.reset();
+    m_requests.reset();
+    m_notifications.reset();
+    m_toolNotifications->hide();
+    m_viewer.clear();
+    m_rowActions->setViewer(QString(), false);
+    m_publisher->setViewerUserRecordName(QString());
+    m_toolRequests->hide();
+    m_toolOwnProfile->hide();
+    m_toolSignIn->setVisible(m_signIn != nullptr);
+}
+
+void SocialMainViewController::setSignIn(CommunitySignIn *signIn)
+{
+    m_signIn = signIn;
+    delete m_signInView;
+    m_signInView = nullptr;
+    if (!signIn)
+        return;
+    m_signInView = new SocialSignInViewController(*signIn, m_panel);
+    m_panel->addWidget(m_signInView);
+    connect(m_signInView, &SocialSignInViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    connect(signIn, &CommunitySignIn::signedIn, this, [this](const QString &viewer) {
+        setViewerUserRecordName(viewer, m_signIn && m_signIn->isAdmin());
+        // The lists asked before the sign-in may have been refused: read them again.
+        if (m_state != NoteDisplayState::search)
+            showList(m_state);
+    });
+    connect(signIn, &CommunitySignIn::signedOut, this, &SocialMainViewController::clearViewer);
+    if (signIn->isSignedIn())
+        setViewerUserRecordName(signIn->viewerUserRecordName(), signIn->isAdmin());
+    else
+        clearViewer();
+}
+
+void SocialMainViewController::showSignInPanel()
+{
+    if (!m_signInView)
+        return;
+    m_signInView->refresh();
+    m_panel->setCurrentWidget(m_signInView);
+    m_panel->show();
 }
 
 void SocialMainViewController::showUserProfile(const QString &userRecordName)
@@ -160,6 +266,15 @@ void SocialMainViewController::showRequestsPanel()
     m_panel->show();
 }
 
+void SocialMainViewController::showNotificationsPanel()
+{
+    if (!m_notifications)
+        return;
+    m_notifications->load();
+    m_panel->setCurrentWidget(m_notificationsView);
+    m_panel->show();
+}
+
 void SocialMainViewController::showCommentsPanel(const QString &noteRecordName)
 {
     if (!m_comments || noteRecordName.isEmpty())
@@ -173,8 +288,33 @@ void SocialMainViewController::showUploadPanel()
 {
     if (!m_uploadView)
         return;
+    if (!m_uploadView->hasPopularTags())
+        fetchPopularTags();
     m_panel->setCurrentWidget(m_uploadView);
     m_panel->show();
+}
+
+void SocialMainViewController::fetchPopularTags()
+{
+    // The most used tags, for the description's suggestions; without an answer the list stays empty.
+    auto names = std::make_shared<QStringList>();
+    auto query = std::make_shared<cloud::QueryOperation>(m_transport, cloud::DatabaseScope::Public, queries::popularTags());
+    query->resultsLimit = 400;
+    query->desiredKeys = {QStringLiteral("sntag")};
+    query->recordFetchedBlock = [names](const cloud::Record &record) { names->append(recordText(record, QStringLiteral("sntag"))); };
+    QPointer<SocialUploadViewController> view(m_uploadView);
+    query->queryCompletionBlock = [names, view](const std::optional<QString> &, const std::optional<cloud::CloudError> &error) {
+        if (error)
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [names, view] {
+                if (view)
+                    view->setPopularTags(*names);
+            },
+            Qt::QueuedConnection);
+    };
+    m_queue.addOperation(query);
 }
 
 SocialUploadViewController *SocialMainViewController::uploadView() const

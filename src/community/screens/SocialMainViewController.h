@@ -28,6 +28,12 @@ class SocialSearchViewController;
 class SocialUploadViewController;
 class NotePublisher;
 class SocialNoteViewController;
+class CommunitySignIn;
+class CommunityLibrary;
+class CommunityNotifications;
+class SocialNotificationViewController;
+class FeedRowActions;
+class SocialSignInViewController;
 
 // The community pane: a header with the lists the service offers (the latest published notes and the
 // editors' choices) and the search, over the feed table or the search screen.
@@ -46,10 +52,19 @@ public:
     void showList(NoteDisplayState state);
 
     // The signed-in user's profile record; until it is known there are no profile or requests screens.
-    void setViewerUserRecordName(const QString &userRecordName);
+    void setViewerUserRecordName(const QString &userRecordName, bool isAdmin = false);
+    // The library rows get notes into and open them from; without one, rows offer no Get.
+    void setLibrary(CommunityLibrary *library);
+    FeedRowActions &rowActions() const { return *m_rowActions; }
+    // Back to the signed-out look: no profile or requests screens, Sign In offered.
+    void clearViewer();
+    // The community's sign-in: the header offers Sign In while signed out, and the screens follow it.
+    void setSignIn(CommunitySignIn *signIn);
+    void showSignInPanel();
     // The side panel: a user's profile, or the follow requests waiting for the signed-in user.
     void showUserProfile(const QString &userRecordName);
     void showRequestsPanel();
+    void showNotificationsPanel();
     void showCommentsPanel(const QString &noteRecordName);
     // The upload screen in the side panel.
     void showUploadPanel();
@@ -68,6 +83,11 @@ public:
     NotePublisher *publisher() const { return m_publisher.get(); }
     QToolButton *toolRequests() const { return m_toolRequests; }
     QToolButton *toolOwnProfile() const { return m_toolOwnProfile; }
+    QToolButton *toolSignIn() const { return m_toolSignIn; }
+    QToolButton *toolNotifications() const { return m_toolNotifications; }
+    CommunityNotifications *notifications() const { return m_notifications.get(); }
+    SocialNotificationViewController *notificationsView() const { return m_notificationsView; }
+    SocialSignInViewController *signInView() const { return m_signInView; }
     CommunitySearch &search() const { return *m_search; }
     SocialSearchViewController *searchView() const { return m_searchView; }
     QToolButton *toolSearch() const { return m_toolSearch; }
@@ -76,14 +96,23 @@ public:
     QToolButton *toolOurFavs() const { return m_toolOurFavs; }
 
 private:
+    void fetchPopularTags();
+
     std::unique_ptr<CommunityFeed> m_feed;
     std::unique_ptr<CommunitySearch> m_search;
+    std::unique_ptr<FeedRowActions> m_rowActions;
     QStackedWidget *m_pages = nullptr;
     SocialNoteViewController *m_noteView = nullptr;
     SocialSearchViewController *m_searchView = nullptr;
     QToolButton *m_toolSearch = nullptr;
     QToolButton *m_toolRequests = nullptr;
     QToolButton *m_toolOwnProfile = nullptr;
+    QToolButton *m_toolSignIn = nullptr;
+    QToolButton *m_toolNotifications = nullptr;
+    std::unique_ptr<CommunityNotifications> m_notifications;
+    SocialNotificationViewController *m_notificationsView = nullptr;
+    CommunitySignIn *m_signIn = nullptr;
+    SocialSignInViewController *m_signInView = nullptr;
     std::shared_ptr<cloud::ServiceTransport> m_transport;
     foundation::OperationQueue &m_queue;
     QString m_viewer;

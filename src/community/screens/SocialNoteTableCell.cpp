@@ -67,11 +67,38 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
             emit commentsClicked(m_noteRecordName);
     });
 
+    m_like = new QPushButton(this);
+    m_like->setObjectName(QStringLiteral("like"));
+    m_like->setFlat(true);
+    m_like->setCheckable(true);
+    m_like->setToolTip(tr("Like"));
+    connect(m_like, &QPushButton::clicked, this, [this] {
+        if (!m_noteRecordName.isEmpty())
+            emit likeClicked(m_noteRecordName);
+    });
+    m_get = new QPushButton(tr("Get"), this);
+    m_get->setObjectName(QStringLiteral("get"));
+    connect(m_get, &QPushButton::clicked, this, [this] {
+        if (!m_noteRecordName.isEmpty())
+            emit getClicked(m_noteRecordName);
+    });
+    m_menu = new QPushButton(QStringLiteral("…"), this);
+    m_menu->setObjectName(QStringLiteral("more"));
+    m_menu->setFlat(true);
+    m_menu->setToolTip(tr("More"));
+    m_menu->setFixedWidth(36);
+    m_menu->hide();
+    connect(m_menu, &QPushButton::clicked, this, [this] {
+        if (!m_noteRecordName.isEmpty())
+            emit menuClicked(m_noteRecordName, m_menu);
+    });
+
     auto *header = new QGridLayout;
     header->addWidget(m_avatar, 0, 0, 2, 1);
     header->addWidget(m_owner, 0, 1);
     header->addWidget(m_ownerDetails, 1, 1);
     header->setColumnStretch(1, 1);
+    header->addWidget(m_menu, 0, 2, 2, 1, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addLayout(header);
@@ -79,8 +106,10 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
     layout->addWidget(m_title);
     layout->addWidget(m_description);
     auto *footer = new QHBoxLayout;
-    footer->addWidget(m_counts, 1);
+    footer->addWidget(m_like);
     footer->addWidget(m_comments);
+    footer->addWidget(m_counts, 1);
+    footer->addWidget(m_get);
     layout->addLayout(footer);
 
     // The skeleton lies over the whole row; its shapes stand where the avatar, the name, the page and
@@ -95,6 +124,11 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
     m_skeletonShapes.append(avatarShape);
     for (int i = 0; i < 4; ++i)
         m_skeletonShapes.append(placeholderShape(m_skeleton));
+}
+
+void SocialNoteTableCell::setMenuOffered(bool offered)
+{
+    m_menu->setVisible(offered);
 }
 
 bool SocialNoteTableCell::isShowingSkeleton() const
@@ -125,8 +159,14 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
     m_title->setText(note.notename.isEmpty() ? tr("Untitled note") : note.notename);
     m_description->setText(note.notedescription);
     m_description->setVisible(!note.notedescription.isEmpty());
-    m_counts->setText(QStringList{countOf(note.notelikescount, tr("like"), tr("likes")),
-                                  countOf(note.notecommentscount, tr("comment"), tr("comments")),
+    const bool liked = note.noteisLiked.value_or(false);
+    m_like->setChecked(liked);
+    m_like->setText((liked ? QStringLiteral("♥ ") : QStringLiteral("♡ ")) + formattedCount(note.notelikescount));
+    m_like->setAccessibleName(liked ? tr("Unlike") : tr("Like"));
+    m_like->setEnabled(!note.isLiking && !note.isOwnNote);
+    m_get->setText(note.isDownloading ? tr("Getting…") : note.isInLibrary ? tr("Open") : tr("Get"));
+    m_get->setEnabled(!note.isDownloading);
+    m_counts->setText(QStringList{countOf(note.notecommentscount, tr("comment"), tr("comments")),
                                   countOf(note.notepagecount, tr("page"), tr("pages"))}
                           .join(QStringLiteral(" · ")));
     m_thumbnail->setImage(note.firstPageThumbnail);

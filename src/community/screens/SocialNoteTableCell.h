@@ -33,11 +33,19 @@ public:
     bool isShowingSkeleton() const;
     PageThumbnailView *thumbnail() const { return m_thumbnail; }
     QPushButton *commentsButton() const { return m_comments; }
+    QPushButton *likeButton() const { return m_like; }
+    QPushButton *getButton() const { return m_get; }
+    QPushButton *menuButton() const { return m_menu; }
+    // Whether the menu button is offered (the table knows who may do what).
+    void setMenuOffered(bool offered);
 
 signals:
     // The owner's name was clicked.
     void ownerClicked(const QString &userRecordName);
     void commentsClicked(const QString &noteRecordName);
+    void likeClicked(const QString &noteRecordName);
+    void getClicked(const QString &noteRecordName);
+    void menuClicked(const QString &noteRecordName, QWidget *anchor);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -55,6 +63,9 @@ private:
     QLabel *m_description = nullptr;
     QLabel *m_counts = nullptr;
     QPushButton *m_comments = nullptr;
+    QPushButton *m_like = nullptr;
+    QPushButton *m_get = nullptr;
+    QPushButton *m_menu = nullptr;
     QString m_noteRecordName;
     components::SkeletonView *m_skeleton = nullptr;
     QList<QWidget *> m_skeletonShapes;

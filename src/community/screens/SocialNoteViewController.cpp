@@ -1,10 +1,15 @@
 #include "community/screens/SocialNoteViewController.h"
 
 #include "community/screens/CommunityFeed.h"
+#include "community/screens/FeedRowActions.h"
 #include "community/screens/ServiceProblemLabel.h"
 #include "community/screens/SocialNoteTableCell.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,7 +76,10 @@ void SocialNoteViewController::appendRows(int first, int count)
         auto *cell = new SocialNoteTableCell(m_content);
         connect(cell, &SocialNoteTableCell::ownerClicked, this, &SocialNoteViewController::userProfileRequested);
         connect(cell, &SocialNoteTableCell::commentsClicked, this, &SocialNoteViewController::commentsRequested);
+        connectRow(cell);
         cell->configure(m_feed.notes().at(i));
+        const QString &note = m_feed.notes().at(i).noterecordname;
+        cell->setMenuOffered(m_actions && (m_actions->canMarkAsOurFavs(note) || m_actions->canDelete(note)));
         m_rows->insertWidget(i, cell);
         m_cells.insert(i, cell);
     }
@@ -82,8 +90,90 @@ void SocialNoteViewController::appendRows(int first, int count)
 
 void SocialNoteViewController::refreshRow(int index)
 {
-    if (index >= 0 && index < m_cells.size())
-        m_cells[index]->configure(m_feed.notes().at(index));
+    if (index < 0 || index >= m_cells.size())
+        return;
+    m_cells[index]->configure(m_feed.notes().at(index));
+    const QString &note = m_feed.notes().at(index).noterecordname;
+    m_cells[index]->setMenuOffered(m_actions && (m_actions->canMarkAsOurFavs(note) || m_actions->canDelete(note)));
+}
+
+QMenu *SocialNoteViewController::openMenu() const
+{
+    return m_menu;
+}
+
+QMessageBox *SocialNoteViewController::openQuestion() const
+{
+    return m_question;
+}
+
+void SocialNoteViewController::setRowActions(FeedRowActions *actions)
+{
+    m_actions = actions;
+    if (actions)
+        connect(actions, &FeedRowActions::alertRequested, this, &SocialNoteViewController::showAlert);
+    for (SocialNoteTableCell *cell : std::as_const(m_cells))
+        connectRow(cell);
+}
+
+void SocialNoteViewController::connectRow(SocialNoteTableCell *cell)
+{
+    cell->likeButton()->setVisible(m_actions != nullptr);
+    cell->getButton()->setVisible(m_actions != nullptr);
+    if (!m_actions)
+        return;
+    // Made again for a row already connected: one connection each.
+    disconnect(cell, &SocialNoteTableCell::likeClicked, nullptr, nullptr);
+    disconnect(cell, &SocialNoteTableCell::getClicked, nullptr, nullptr);
+    disconnect(cell, &SocialNoteTableCell::menuClicked, nullptr, nullptr);
+    connect(cell, &SocialNoteTableCell::likeClicked, m_actions, &FeedRowActions::like);
+    connect(cell, &SocialNoteTableCell::getClicked, m_actions, &FeedRowActions::getOrOpen);
+    connect(cell, &SocialNoteTableCell::menuClicked, this, &SocialNoteViewController::showRowMenu);
+}
+
+void SocialNoteViewController::showRowMenu(const QString &noteRecordName, QWidget *anchor)
+{
+    if (!m_actions)
+        return;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("notemenu"));
+    if (m_actions->canMarkAsOurFavs(noteRecordName))
+        menu->addAction(tr("Mark as Our Favs"), this, [this, noteRecordName] { m_actions->markAsOurFavs(noteRecordName); });
+    if (m_actions->canDelete(noteRecordName))
+        menu->addAction(tr("Delete"), this, [this, noteRecordName] { confirmDelete(noteRecordName); });
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return;
+    }
+    m_menu = menu;
+    menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+}
+
+void SocialNoteViewController::confirmDelete(const QString &noteRecordName)
+{
+    auto *question = new QMessageBox(QMessageBox::NoIcon, QString(), QCoreApplication::translate("community", kConfirmDeleteText),
+                                     QMessageBox::NoButton, this);
+    question->setObjectName(QStringLiteral("confirmdelete"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *remove = question->addButton(tr("Delete"), QMessageBox::DestructiveRole);
+    question->addButton(QMessageBox::Cancel);
+    question->setDefaultButton(QMessageBox::Cancel);
+    connect(question, &QMessageBox::buttonClicked, this, [this, remove, noteRecordName](QAbstractButton *button) {
+        if (button == remove && m_actions)
+            m_actions->deleteNote(noteRecordName);
+    });
+    m_question = question;
+    question->open();
+}
+
+void SocialNoteViewController::showAlert(const QString &message)
+{
+    auto *alert = new QMessageBox(QMessageBox::NoIcon, QString(), message, QMessageBox::Ok, this);
+    alert->setObjectName(QStringLiteral("communityalert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_question = alert;
+    alert->open();
 }
 
 void SocialNoteViewController::removeRow(int index)

@@ -4,12 +4,15 @@
 #include <QScrollArea>
 
 class QLabel;
+class QMenu;
+class QMessageBox;
 class QVBoxLayout;
 
 namespace community::screens {
 
 class CommunityFeed;
 class SocialNoteTableCell;
+class FeedRowActions;
 
 // The feed table: one row per note of the feed, the next page asked for when the last rows come into
 // view, a line over the rows while the service cannot be reached, and a word when the list is empty.
@@ -24,6 +27,11 @@ public:
     SocialNoteTableCell *cellAt(int index) const { return m_cells.value(index); }
     QLabel *problemLabel() const { return m_problem; }
     QLabel *emptyLabel() const { return m_empty; }
+    // What the rows' like, get and menu buttons do; without, those buttons are not offered.
+    void setRowActions(FeedRowActions *actions);
+    // The row's menu or the question of a deletion, while one is open.
+    QMenu *openMenu() const;
+    QMessageBox *openQuestion() const;
 
 signals:
     void userProfileRequested(const QString &userRecordName);
@@ -41,6 +49,10 @@ private:
     void updateEmptyLabel();
     // Asks for the next page while the last two rows are in view (or the rows do not fill the view).
     void askForMoreWhenNearEnd();
+    void connectRow(SocialNoteTableCell *cell);
+    void showRowMenu(const QString &noteRecordName, QWidget *anchor);
+    void confirmDelete(const QString &noteRecordName);
+    void showAlert(const QString &message);
 
     CommunityFeed &m_feed;
     QWidget *m_content = nullptr;
@@ -48,6 +60,9 @@ private:
     QLabel *m_problem = nullptr;
     QLabel *m_empty = nullptr;
     QList<SocialNoteTableCell *> m_cells;
+    FeedRowActions *m_actions = nullptr;
+    QPointer<QMenu> m_menu;
+    QPointer<QMessageBox> m_question;
 };
 
 }  // namespace community::screens

@@ -5,7 +5,11 @@
 #include "community/screens/PanelHeader.h"
 #include "community/screens/ServiceProblemLabel.h"
 
+#include <QCheckBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,6 +33,41 @@ SocialProfileViewController::SocialProfileViewController(CommunityProfile &profi
     m_counts = new QLabel(this);
     m_problem = makeServiceProblemLabel(this);
     m_follow = new QPushButton(this);
+    m_signOut = new QPushButton(tr("Sign Out"), this);
+    m_signOut->setObjectName(QStringLiteral("signout"));
+    m_signOut->hide();
+    m_edit = new QPushButton(tr("Edit Profile"), this);
+    m_edit->setObjectName(QStringLiteral("editprofile"));
+    m_edit->hide();
+
+    m_form = new QWidget(this);
+    m_userNameField = new QLineEdit(m_form);
+    m_userNameField->setMaxLength(32);
+    m_firstNameField = new QLineEdit(m_form);
+    m_firstNameField->setMaxLength(64);
+    m_lastNameField = new QLineEdit(m_form);
+    m_lastNameField->setMaxLength(64);
+    m_bioField = new QPlainTextEdit(m_form);
+    m_bioField->setFixedHeight(90);
+    m_private = new QCheckBox(tr("Private account: people ask before they follow"), m_form);
+    m_save = new QPushButton(tr("Save"), m_form);
+    m_save->setDefault(true);
+    m_cancel = new QPushButton(tr("Cancel"), m_form);
+    auto *fields = new QFormLayout;
+    fields->addRow(tr("User name"), m_userNameField);
+    fields->addRow(tr("First name"), m_firstNameField);
+    fields->addRow(tr("Last name"), m_lastNameField);
+    fields->addRow(tr("Bio"), m_bioField);
+    auto *formButtons = new QHBoxLayout;
+    formButtons->addStretch(1);
+    formButtons->addWidget(m_cancel);
+    formButtons->addWidget(m_save);
+    auto *formLayout = new QVBoxLayout(m_form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->addLayout(fields);
+    formLayout->addWidget(m_private);
+    formLayout->addLayout(formButtons);
+    m_form->hide();
 
     QHBoxLayout *top = makePanelHeader(this, QString(), &m_close);
     auto *layout = new QVBoxLayout(this);
@@ -39,11 +78,28 @@ SocialProfileViewController::SocialProfileViewController(CommunityProfile &profi
     layout->addWidget(m_counts);
     layout->addWidget(m_bio);
     layout->addWidget(m_follow);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_form);
+    layout->addWidget(m_signOut);
     layout->addWidget(m_problem);
     layout->addStretch(1);
 
     connect(m_close, &QPushButton::clicked, this, &SocialProfileViewController::closeRequested);
     connect(m_follow, &QPushButton::clicked, &m_profile, &CommunityProfile::follow);
+    connect(m_signOut, &QPushButton::clicked, this, &SocialProfileViewController::signOutRequested);
+    connect(m_edit, &QPushButton::clicked, this, &SocialProfileViewController::openEditing);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_editing = false;
+        show();
+    });
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        m_profile.saveOwnProfile(m_userNameField->text(), m_firstNameField->text(), m_lastNameField->text(), m_bioField->toPlainText(),
+                                 !m_private->isChecked());
+    });
+    connect(&m_profile, &CommunityProfile::saved, this, [this] {
+        m_editing = false;
+        show();
+    });
     connect(&m_profile, &CommunityProfile::changed, this, &SocialProfileViewController::show);
     show();
 }
@@ -77,6 +133,26 @@ void SocialProfileViewController::show()
     m_follow->setText(text);
     m_follow->setEnabled(m_profile.canFollow());
     m_follow->setVisible(m_profile.isLoaded() && !m_profile.isOwnProfile());
+    m_signOut->setVisible(m_profile.isOwnProfile());
+    // Editing is for one's own profile, once it is read; another profile shown closes it.
+    if (!m_profile.isOwnProfile())
+        m_editing = false;
+    m_edit->setVisible(m_profile.isOwnProfile() && m_profile.isLoaded() && !m_editing);
+    m_form->setVisible(m_editing);
+    m_form->setEnabled(!m_profile.isBusy());
+}
+
+void SocialProfileViewController::openEditing()
+{
+    const auto &fields = m_profile.fields();
+    m_userNameField->setText(fields.userName);
+    m_firstNameField->setText(fields.firstName);
+    m_lastNameField->setText(fields.lastName);
+    m_bioField->setPlainText(fields.bio);
+    m_private->setChecked(!fields.isPublic);
+    m_editing = true;
+    show();
+    m_userNameField->setFocus();
 }
 
 }  // namespace community::screens

@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace community::screens {
@@ -20,12 +23,25 @@ public:
     QLabel *countsLabel() const { return m_counts; }
     QLabel *problemLabel() const { return m_problem; }
     QPushButton *closeButton() const { return m_close; }
+    // On one's own profile only.
+    QPushButton *signOutButton() const { return m_signOut; }
+    // Editing one's own profile: Edit Profile opens the fields, Save sends them, Cancel closes them.
+    QPushButton *editButton() const { return m_edit; }
+    QWidget *editForm() const { return m_form; }
+    QLineEdit *userNameField() const { return m_userNameField; }
+    QLineEdit *firstNameField() const { return m_firstNameField; }
+    QLineEdit *lastNameField() const { return m_lastNameField; }
+    QPlainTextEdit *bioField() const { return m_bioField; }
+    QCheckBox *privateBox() const { return m_private; }
+    QPushButton *saveButton() const { return m_save; }
 
 signals:
     void closeRequested();
+    void signOutRequested();
 
 private:
     void show();
+    void openEditing();
 
     CommunityProfile &m_profile;
     QLabel *m_name = nullptr;
@@ -35,6 +51,17 @@ private:
     QLabel *m_problem = nullptr;
     QPushButton *m_follow = nullptr;
     QPushButton *m_close = nullptr;
+    QPushButton *m_signOut = nullptr;
+    QPushButton *m_edit = nullptr;
+    QWidget *m_form = nullptr;
+    QLineEdit *m_userNameField = nullptr;
+    QLineEdit *m_firstNameField = nullptr;
+    QLineEdit *m_lastNameField = nullptr;
+    QPlainTextEdit *m_bioField = nullptr;
+    QCheckBox *m_private = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_cancel = nullptr;
+    bool m_editing = false;
 };
 
 }  // namespace community::screens

@@ -6,6 +6,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QTextCursor>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,6 +31,11 @@ SocialUploadViewController::SocialUploadViewController(NotePublisher &publisher,
     m_title->setWordWrap(true);
     m_description = new QPlainTextEdit(this);
     m_description->setPlaceholderText(tr("Describe the note. Words starting with # become its tags, e.g. #algebra"));
+    // Suggestions for the "#" word being typed; a click (or Return on one) puts it into the text.
+    m_tagList = new QListWidget(this);
+    m_tagList->setObjectName(QStringLiteral("tagcandidates"));
+    m_tagList->setMaximumHeight(132);
+    m_tagList->hide();
     auto *hint = new QLabel(tr("Published notes can be seen by everyone in the community."), this);
     hint->setWordWrap(true);
     hint->setForegroundRole(QPalette::PlaceholderText);
@@ -62,6 +69,7 @@ SocialUploadViewController::SocialUploadViewController(NotePublisher &publisher,
     layout->addLayout(top);
     layout->addWidget(m_title);
     layout->addWidget(m_description, 1);
+    layout->addWidget(m_tagList);
     layout->addWidget(hint);
     layout->addWidget(m_progress);
     layout->addWidget(m_problem);
@@ -75,6 +83,10 @@ SocialUploadViewController::SocialUploadViewController(NotePublisher &publisher,
     connect(m_publish, &QPushButton::clicked, this, [this] {
         m_publisher.publish(m_records, m_original, m_description->toPlainText());
     });
+    connect(m_description, &QPlainTextEdit::cursorPositionChanged, this, &SocialUploadViewController::suggestTags);
+    connect(m_description, &QPlainTextEdit::textChanged, this, &SocialUploadViewController::suggestTags);
+    connect(m_tagList, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { insertSelectedTag(item->data(Qt::UserRole).toString()); });
+    connect(m_tagList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { insertSelectedTag(item->data(Qt::UserRole).toString()); });
     connect(m_replace, &QPushButton::clicked, &m_publisher, &NotePublisher::replaceEarlier);
     connect(m_add, &QPushButton::clicked, &m_publisher, &NotePublisher::addAnother);
     connect(m_cancelChoice, &QPushButton::clicked, &m_publisher, &NotePublisher::cancel);
@@ -88,6 +100,46 @@ SocialUploadViewController::SocialUploadViewController(NotePublisher &publisher,
         }
     });
     update();
+}
+
+void SocialUploadViewController::setPopularTags(const QStringList &tags)
+{
+    m_tags.setAllTags(tags);
+    suggestTags();
+}
+
+void SocialUploadViewController::suggestTags()
+{
+    const QTextCursor cursor = m_description->textCursor();
+    const auto word = TagCandidates::wordBeingTyped(m_description->toPlainText(), cursor.position());
+    if (!word || m_description->isReadOnly()) {
+        m_tagList->hide();
+        return;
+    }
+    m_tagList->clear();
+    const QStringList candidates = m_tags.filtered(word->text);
+    // Without a candidate the list shows the word itself; choosing it only closes the list.
+    for (const QString &tag : candidates.isEmpty() ? QStringList{word->text} : candidates) {
+        auto *item = new QListWidgetItem(tag, m_tagList);
+        item->setData(Qt::UserRole, candidates.isEmpty() ? QString() : tag);
+    }
+    m_tagList->show();
+}
+
+void SocialUploadViewController::insertSelectedTag(const QString &tag)
+{
+    if (tag.isEmpty()) {
+        m_tagList->hide();
+        return;
+    }
+    int position = m_description->textCursor().position();
+    const QString text = TagCandidates::insert(m_description->toPlainText(), position, tag);
+    m_description->setPlainText(text);
+    QTextCursor cursor = m_description->textCursor();
+    cursor.setPosition(position);
+    m_description->setTextCursor(cursor);
+    m_tagList->hide();
+    m_description->setFocus();
 }
 
 void SocialUploadViewController::prepareUpload(const QString &title, QList<cloud::Record> records, const QString &originalRecordName)

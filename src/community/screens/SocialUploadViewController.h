@@ -1,10 +1,12 @@
 #pragma once
 
+#include "community/screens/TagCandidates.h"
 #include "platform/cloud/Record.h"
 
 #include <QWidget>
 
 class QLabel;
+class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -37,6 +39,11 @@ public:
     QPushButton *addButton() const { return m_add; }
     QPushButton *cancelChoiceButton() const { return m_cancelChoice; }
     QPushButton *closeButton() const { return m_close; }
+    // The popular tags the description's "#" words are completed from (without "#").
+    void setPopularTags(const QStringList &tags);
+    bool hasPopularTags() const { return !m_tags.allTags().isEmpty(); }
+    // The suggestions for the "#" word being typed, while there is one.
+    QListWidget *tagList() const { return m_tagList; }
 
 signals:
     void closeRequested();
@@ -44,6 +51,8 @@ signals:
 
 private:
     void update();
+    void suggestTags();
+    void insertSelectedTag(const QString &tag);
 
     NotePublisher &m_publisher;
     QList<cloud::Record> m_records;
@@ -59,6 +68,8 @@ private:
     QPushButton *m_add = nullptr;
     QPushButton *m_cancelChoice = nullptr;
     QPushButton *m_close = nullptr;
+    QListWidget *m_tagList = nullptr;
+    TagCandidates m_tags;
 };
 
 }  // namespace community::screens

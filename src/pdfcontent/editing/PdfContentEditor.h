@@ -6,13 +6,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTextEdit>
 
 #include <functional>
 #include <memory>
 
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
-class QTextEdit;
 class QWidget;
 
 namespace editor {

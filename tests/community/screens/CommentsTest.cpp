@@ -86,5 +86,26 @@ TEST_F(CommentsTest, CommentsAreWrittenInTheSidePanelShownOldestFirstAndCountedO
     EXPECT_TRUE(screen.comments()->problem().isEmpty());
 }
 
+TEST_F(CommentsTest, ALongDiscussionIsReadPastItsFirstPageOldestFirst)
+{
+    seed(1, 1);
+    const QString note = m_users[0].notes.first();
+    const int count = CommunityComments::kPageSize + 5;
+    for (int i = 0; i < count; ++i) {
+        const auto answer = m_seeder->http().post(QStringLiteral("/v1/community/comment"),
+                                                  {{QStringLiteral("idempotencyKey"), QStringLiteral("comment-key-%1").arg(i, 6, 10, QLatin1Char('0'))},
+                                                   {QStringLiteral("noteRecordName"), note},
+                                                   {QStringLiteral("text"), QStringLiteral("Comment %1").arg(i)}},
+                                                  i % 2 ? m_users[0].token : m_viewer->token);
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+    }
+    CommunityComments comments(m_transport, m_queue);
+    comments.load(note);
+    ASSERT_TRUE(waitFor([&] { return !comments.isBusy() && comments.comments().size() == count; })) << comments.comments().size();
+    EXPECT_EQ(comments.comments().first().text, QStringLiteral("Comment 0"));
+    EXPECT_EQ(comments.comments().last().text, QStringLiteral("Comment %1").arg(count - 1));
+    ASSERT_TRUE(waitFor([&] { return !comments.comments().last().userName.isEmpty(); }));
+}
+
 }  // namespace
 }  // namespace communitytest

@@ -120,6 +120,8 @@ TEST_F(RecordMapperTest, RecordsFromOutsideAreCheckedBeforeAnythingChanges)
         {"a slash after a good name", QStringLiteral("Note.2B1C5F0E-1A2B-4C3D-8E9F-001122334455/x")},
         {"another entity's prefix", QStringLiteral("Folder.2B1C5F0E-1A2B-4C3D-8E9F-001122334455")},
         {"an unknown suffix", QStringLiteral("Note.2B1C5F0E-1A2B-4C3D-8E9F-001122334455@X")},
+        {"a copy suffix that is no UUID", QStringLiteral("Note.2B1C5F0E-1A2B-4C3D-8E9F-001122334455.x")},
+        {"a copy suffix with a path in it", QStringLiteral("Note.2B1C5F0E-1A2B-4C3D-8E9F-001122334455./2B1C5F0E-1A2B-4C3D-8E9F-001122334455")},
     };
     for (const Case &c : rejected) {
         SCOPED_TRACE(c.why);
@@ -133,6 +135,12 @@ TEST_F(RecordMapperTest, RecordsFromOutsideAreCheckedBeforeAnythingChanges)
     }
     EXPECT_TRUE(isAcceptableRecordName(QStringLiteral("Note.2b1c5f0e-1a2b-4c3d-8e9f-001122334455@S@P"),
                                        QStringLiteral("Note")));
+    // A published copy (the source's name and ".UUID"), and a copy of a downloaded copy, as a download keeps them.
+    EXPECT_TRUE(isAcceptableRecordName(QStringLiteral("Note.2B1C5F0E-1A2B-4C3D-8E9F-001122334455.07D4D636-69B3-46EB-81D1-719C978FFA79"),
+                                       QStringLiteral("Note")));
+    EXPECT_TRUE(isAcceptableRecordName(QStringLiteral("AnnotationGroup.2B1C5F0E-1A2B-4C3D-8E9F-001122334455@S.07D4D636-69B3-46EB-81D1-719C978FFA79"
+                                                      ".5F0E2B1C-1A2B-4C3D-8E9F-001122334455"),
+                                       QStringLiteral("AnnotationGroup")));
 }
 
 TEST_F(RecordMapperTest, AFieldOfTheWrongTypeIsSkippedAndTheRestApplies)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace community::screens {
+
+class CommunityNotifications;
+
+// The side panel's notifications: what others did to the signed-in user, newest first, each row its
+// text and date; the next pages are read as the list's end comes into view.
+class SocialNotificationViewController : public QWidget {
+    Q_OBJECT
+public:
+    explicit SocialNotificationViewController(CommunityNotifications &notifications, QWidget *parent = nullptr);
+
+    int rowCount() const { return int(m_rowLabels.size()); }
+    QLabel *rowLabel(int index) const { return m_rowLabels.value(index); }
+    QLabel *emptyLabel() const { return m_empty; }
+    QPushButton *closeButton() const { return m_close; }
+
+signals:
+    void closeRequested();
+
+private:
+    void show();
+    void askForMoreAtEnd();
+
+    CommunityNotifications &m_notifications;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+    QVBoxLayout *m_rows = nullptr;
+    QList<QLabel *> m_rowLabels;
+    QLabel *m_empty = nullptr;
+    QLabel *m_problem = nullptr;
+    QPushButton *m_close = nullptr;
+};
+
+}  // namespace community::screens

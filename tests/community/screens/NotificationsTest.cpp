@@ -1,0 +1,97 @@
+// The notifications of the signed-in user: likes and comments on their notes and new followers, from
+// other accounts against the service, newest first, with names and counts; and the panel in a window.
+#include "CommunityScreensFixture.h"
+#include "community/screens/CommunityNotifications.h"
+#include "community/screens/SocialMainViewController.h"
+#include "community/screens/SocialNotificationViewController.h"
+#include "support/Screenshot.h"
+
+#include <QLabel>
+#include <QThread>
+#include <QToolButton>
+#include <QUuid>
+
+namespace communitytest {
+namespace {
+
+using community::screens::CommunityNotifications;
+using Kind = CommunityNotifications::Row::Kind;
+
+class NotificationsTest : public CommunityScreensFixture {
+protected:
+    void act(const SeededUser &who, const char *operation, const QJsonObject &body)
+    {
+        QJsonObject keyed = body;
+        keyed.insert(QStringLiteral("idempotencyKey"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const auto answer = m_seeder->http().post(QStringLiteral("/v1/community/") + QLatin1String(operation), keyed, who.token);
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+        // Records a little apart in time, so "newest first" has one answer.
+        QThread::msleep(15);
+    }
+};
+
+TEST_F(NotificationsTest, LikesCommentsAndFollowersOfTheViewerArriveNewestFirstWithNamesAndCounts)
+{
+    seed(3, 0);
+    const QString note = publishNoteWithPage(*m_viewer, QStringLiteral("Tides"));
+    act(m_users[0], "like", {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}});
+    act(m_users[1], "like", {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}});
+    act(m_users[1], "comment", {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("text"), QStringLiteral("Lovely tables")}});
+    act(m_users[2], "follow", {{QStringLiteral("userRecordName"), m_viewer->userRecordName}});
+    // Someone else's note: nothing of it reaches the viewer.
+    const QString othersNote = publishNoteWithPage(m_users[0], QStringLiteral("Not yours"));
+    act(m_users[1], "like", {{QStringLiteral("noteRecordName"), othersNote}, {QStringLiteral("liked"), true}});
+
+    CommunityNotifications notifications(m_transport, m_queue, m_viewer->userRecordName);
+    notifications.load();
+    auto allReady = [&] {
+        if (notifications.isLoading() || notifications.rows().size() != 4)
+            return false;
+        for (const auto &row : notifications.rows())
+            if (!row.isReady())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(waitFor(allReady)) << notifications.rows().size();
+    EXPECT_TRUE(notifications.problem().isEmpty()) << notifications.problem().toStdString();
+    const struct {
+        Kind kind;
+        const char *text;
+    } expected[] = {
+        {Kind::follow, "<b>writer2</b> followed you"},
+        {Kind::comment, "<b>writer1</b> commented on your note <b>Tides</b>"},
+        {Kind::like, "<b>writer1 + 1 people</b> now liked your note <b>Tides</b>"},
+        {Kind::like, "<b>writer0 + 1 people</b> now liked your note <b>Tides</b>"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(notifications.rows()[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(notifications.rows()[i].text(), QLatin1String(expected[i].text)) << i;
+    }
+    EXPECT_FALSE(notifications.hasMorePages());
+}
+
+TEST_F(NotificationsTest, ThePanelOpensFromTheHeaderInBothLooks)
+{
+    seed(1, 0);
+    const QString note = publishNoteWithPage(*m_viewer, QStringLiteral("Tides"));
+    act(m_users[0], "comment", {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("text"), QStringLiteral("Thanks")}});
+    community::screens::SocialMainViewController screen(m_transport, m_queue);
+    screen.resize(1100, 700);
+    screen.show();
+    screen.showList(community::screens::SocialMainViewController::NoteDisplayState::latest);
+    EXPECT_FALSE(screen.toolNotifications()->isVisible()) << "signed out";
+    screen.setViewerUserRecordName(m_viewer->userRecordName);
+    ASSERT_TRUE(screen.toolNotifications()->isVisible());
+    screen.toolNotifications()->click();
+    auto *view = screen.notificationsView();
+    ASSERT_TRUE(waitFor([&] { return view->rowCount() == 1 && !screen.notifications()->isLoading(); }));
+    EXPECT_TRUE(view->rowLabel(0)->text().contains(QStringLiteral("commented on your note")));
+    EXPECT_FALSE(view->emptyLabel()->isVisible());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        testsupport::saveWindowScreenshot(&screen, QStringLiteral("community_notifications_") + suffix);
+    });
+    ASSERT_TRUE(waitFor([&] { return m_queue.operationCount() == 0; }));
+}
+
+}  // namespace
+}  // namespace communitytest
