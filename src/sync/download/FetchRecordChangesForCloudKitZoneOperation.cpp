@@ -112,15 +112,20 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchDatabase(FetchedChanges &c
         fetch->previousServerChangeToken = token;
         QList<cloud::RecordZoneID> changed;
         QList<cloud::RecordZoneID> deleted;
+        bool mirrorChanged = false;
         std::optional<QString> last;
         std::optional<cloud::CloudError> failure;
         fetch->recordZoneWithIDChangedBlock = [&](const cloud::RecordZoneID &zone) {
-            if (!isLibraryMirrorZone(zone) && !changed.contains(zone))
+            if (isLibraryMirrorZone(zone))
+                mirrorChanged = true;
+            else if (!changed.contains(zone))
                 changed.append(zone);
         };
         fetch->recordZoneWithIDWasDeletedBlock = [&](const cloud::RecordZoneID &zone) {
-            if (isLibraryMirrorZone(zone))
+            if (isLibraryMirrorZone(zone)) {
+                mirrorChanged = true;
                 return;
+            }
             changed.removeAll(zone);
             if (!deleted.contains(zone))
                 deleted.append(zone);
@@ -144,6 +149,7 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchDatabase(FetchedChanges &c
         }
         changedZones = changed;
         changes.deletedZones = deleted;
+        changes.libraryMirrorChanged = mirrorChanged;
         changes.databaseToken = last ? last : token;
         return;
     }

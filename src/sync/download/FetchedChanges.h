@@ -39,6 +39,9 @@ struct FetchedChanges {
     QList<cloud::RecordZoneID> deletedZones;
     std::optional<QString> databaseToken;
     std::optional<cloud::CloudError> error;
+    // The database's feed listed the library mirroring's zone as changed or deleted (the zone itself is
+    // left to the mirroring): its round has something to do.
+    bool libraryMirrorChanged = false;
 };
 
 }  // namespace cloudsync

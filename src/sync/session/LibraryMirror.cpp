@@ -50,6 +50,10 @@ bool LibraryMirror::sync()
 
 void LibraryMirror::round()
 {
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    const bool settingUp = !m_setUp;
+    if (settingUp && m_events.setUp)
+        m_events.setUp(started, std::nullopt, {});
     store::PersistentStore *library = m_persistence.cloudPersistentStore();
     FetchRecordChangesForCloudKitZoneOperation::Dependencies fetching{
         m_manager.transport(), &m_persistence.coordinator(), library, m_manager.accountScope(), 0, m_assetFolder};
@@ -68,6 +72,11 @@ void LibraryMirror::round()
     }
     if (m_events.imported)
         m_events.imported(error.isEmpty(), error);
+    if (settingUp) {
+        m_setUp = error.isEmpty();
+        if (m_events.setUp)
+            m_events.setUp(started, error.isEmpty(), error);
+    }
     // A download that failed uploads nothing: what the store holds may not have met the service's yet.
     if (!error.isEmpty())
         return;

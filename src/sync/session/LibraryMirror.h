@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace persistence {
 class PersistenceManager;
@@ -26,9 +29,12 @@ class UploadProblemPresenter;
 class LibraryMirror {
 public:
     // `imported` and `exported`: the outcome of each half of a round (the sync queue's thread), with an
-    // error text when it failed.
+    // error text when it failed. `setUp`: the mirroring's set-up, which is its first round that gets
+    // its download through: once when that round starts (no outcome) and once with its outcome; a
+    // failed set-up is tried again by the next round.
     struct Events {
         std::function<void()> started;
+        std::function<void(const QDateTime &started, std::optional<bool> succeeded, const QString &error)> setUp;
         std::function<void(bool succeeded, const QString &error)> imported;
         std::function<void(bool succeeded, const QString &error)> exported;
     };
@@ -53,6 +59,7 @@ private:
     Events m_events;
     std::unique_ptr<ChangeUploader> m_uploader;
     bool m_cancelled = false;
+    bool m_setUp = false;  // touched by rounds only, one at a time on the sync queue
 };
 
 }  // namespace cloudsync

@@ -1,0 +1,75 @@
+#pragma once
+
+// One installation for the session's tests: its own data folder, settings and keyring, a sync session
+// signed in to the service, as the window's sync setup makes them.
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/credentials/MemorySecretStore.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/WaitHelpers.h"
+#include "sync/CloudKitManager.h"
+#include "sync/RecordServiceAccount.h"
+#include "sync/session/SyncSession.h"
+#include "sync/upload/CloudKitPackager.h"
+#include "sync/upload/UploadPipeline.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace sessiontest {
+
+inline const QString kPassword = QStringLiteral("correct horse battery");
+
+struct SessionMachine {
+    QTemporaryDir data;
+    QTemporaryDir assets;
+    std::unique_ptr<foundation::UserDefaults> defaults;
+    std::shared_ptr<persistence::PersistenceManager> persistence;
+    credentials::MemorySecretStore secrets;
+    std::unique_ptr<cloudsync::CloudKitManager> manager;
+    std::unique_ptr<cloudsync::RecordServiceAccount> account;
+    std::unique_ptr<cloudsync::SyncSession> session;
+
+    // Opens the store, signs in (or up) and, with `start`, starts the session and waits for its first
+    // full sync and the push channel.
+    bool open(const QString &name, quint16 port, const QString &user, bool signUp, bool start = true)
+    {
+        defaults = std::make_unique<foundation::UserDefaults>(name, data.path());
+        auto created = persistence::PersistenceManager::create(data.path(), {});
+        if (!created.ok())
+            return false;
+        persistence = created.value();
+        manager = std::make_unique<cloudsync::CloudKitManager>(*defaults);
+        account = std::make_unique<cloudsync::RecordServiceAccount>(*manager, *defaults, secrets);
+        session = std::make_unique<cloudsync::SyncSession>(*persistence, *manager, *defaults, assets.path(), nullptr);
+        session->pipeline().packager().setTickInterval(std::chrono::milliseconds(20));
+        bool restored = false;
+        account->restoreSession([&] { restored = true; });
+        test::spinUntil([&] { return restored; });
+        account->setAddress(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        if (signUp)
+            account->signUp(user, kPassword);
+        else
+            account->signIn(user, kPassword);
+        if (!test::spinUntil([&] { return account->isSignedIn(); }))
+            return false;
+        if (!start)
+            return true;
+        manager->checkAccountStatus([this] { session->start(); });
+        return test::spinUntil([&] { return session->isPushConnected() && manager->syncDone_Private.load() && isIdle(); });
+    }
+
+    bool isIdle() const { return manager->operationQueue().operationCount() == 0; }
+
+    ~SessionMachine()
+    {
+        session.reset();
+        account.reset();
+        manager.reset();
+        persistence.reset();
+        test::spinOnce();
+    }
+};
+
+}  // namespace sessiontest
