@@ -35,8 +35,20 @@ struct SessionMachine {
     // full sync and the push channel.
     bool open(const QString &name, quint16 port, const QString &user, bool signUp, bool start = true)
     {
-        defaults = std::make_unique<foundation::UserDefaults>(name, data.path());
-        auto created = persistence::PersistenceManager::create(data.path(), {});
+        if (!openIn(data.path(), name, port, user, kPassword, signUp))
+            return false;
+        if (!start)
+            return true;
+        manager->checkAccountStatus([this] { session->start(); });
+        return test::spinUntil([&] { return session->isPushConnected() && manager->syncDone_Private.load() && isIdle(); });
+    }
+
+    // The store and settings in `folder`, signed in; the session not started.
+    bool openIn(const QString &folder, const QString &name, quint16 port, const QString &user, const QString &password,
+                bool signUp = false)
+    {
+        defaults = std::make_unique<foundation::UserDefaults>(name, folder);
+        auto created = persistence::PersistenceManager::create(folder, {});
         if (!created.ok())
             return false;
         persistence = created.value();
@@ -49,15 +61,10 @@ struct SessionMachine {
         test::spinUntil([&] { return restored; });
         account->setAddress(QStringLiteral("http://127.0.0.1:%1").arg(port));
         if (signUp)
-            account->signUp(user, kPassword);
+            account->signUp(user, password);
         else
-            account->signIn(user, kPassword);
-        if (!test::spinUntil([&] { return account->isSignedIn(); }))
-            return false;
-        if (!start)
-            return true;
-        manager->checkAccountStatus([this] { session->start(); });
-        return test::spinUntil([&] { return session->isPushConnected() && manager->syncDone_Private.load() && isIdle(); });
+            account->signIn(user, password);
+        return test::spinUntil([&] { return account->isSignedIn(); });
     }
 
     bool isIdle() const { return manager->operationQueue().operationCount() == 0; }
