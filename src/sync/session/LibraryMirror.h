@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 
 #include <atomic>
@@ -22,7 +23,9 @@ class UploadProblemPresenter;
 // database (cloud::RecordZoneID::libraryMirror): one round brings the zone's changes from other
 // machines into the store (reconciled with the pending local changes, tokens committed with the
 // records), then uploads what the store's change log holds (acknowledged entry by entry, deletions as
-// deletions). Rounds run on the sync manager's queue, one at a time, after whatever the pipeline
+// deletions). A zone deleted elsewhere takes nothing here with it: the whole library is exported into
+// the zone made again, and stays owed (kept in the store) until that got through. Rounds run on the
+// sync manager's queue, one at a time, after whatever the pipeline
 // queued; nothing runs while sync is off or the account is not accessible.
 //
 // Made and used on the main thread; destroy it before the sync manager, once its rounds are drained.
@@ -52,6 +55,11 @@ public:
 
 private:
     void round();
+    // The whole library into the zone, which the service lost (see round()).
+    void exportLibrary();
+    bool exportOwed() const;
+    // Writes (none: removes) values kept in the library's store, in a save of their own; the error, if any.
+    QString writeMetadata(const QMap<QString, std::optional<QString>> &values);
 
     persistence::PersistenceManager &m_persistence;
     CloudKitManager &m_manager;

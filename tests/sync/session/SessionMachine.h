@@ -6,6 +6,9 @@
 #include "platform/credentials/MemorySecretStore.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "support/WaitHelpers.h"
 #include "sync/CloudKitManager.h"
 #include "sync/RecordServiceAccount.h"
@@ -68,6 +71,33 @@ struct SessionMachine {
     }
 
     bool isIdle() const { return manager->operationQueue().operationCount() == 0; }
+
+    // Until what the last change started is done: idle, and still idle past the push channel's hint window.
+    bool settle()
+    {
+        for (int quiet = 0; quiet < 2;) {
+            if (!test::spinUntil([&] { return isIdle() && session->pipeline().packager().pendingCount() == 0; }, std::chrono::seconds(120)))
+                return false;
+            test::spinFor(std::chrono::milliseconds(400));
+            quiet = isIdle() ? quiet + 1 : 0;
+        }
+        return true;
+    }
+
+    // How many objects of `entity` the store holds.
+    int count(const QString &entity, store::PersistentStore *in)
+    {
+        int found = -1;
+        auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                           persistence->coordinator().shared_from_this());
+        context->performAndWait([&] {
+            store::FetchRequest<store::ManagedObject> request(entity);
+            request.affectedStores = {in};
+            if (auto counted = context->count(request))
+                found = counted.value();
+        });
+        return found;
+    }
 
     ~SessionMachine()
     {
