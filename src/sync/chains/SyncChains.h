@@ -48,7 +48,7 @@ public:
         int zoneResultsLimit = 0;  // records per page of a zone feed; 0: the service's default
         // Told (on the sync queue) when a pull found the library mirroring's zone changed or deleted in
         // the database's feed, once the pull's save is done; none: not told.
-        std::function<void()> libraryMirrorChanged;
+        std::function<void()> libraryMirrorChanged = {};
     };
 
     explicit SyncChains(Dependencies dependencies);

@@ -126,8 +126,10 @@ void LibraryMirror::exportLibrary()
         return;
     const UploadResult uploaded = m_uploader->exportEverything(m_persistence.cloudPersistentStore());
     const bool succeeded = uploaded.outcome != UploadResult::Outcome::Failed;
-    // Once all of it is there, the zone is read from the beginning again (its old token is no use).
-    if (succeeded) {
+    // Once all of it is there, the zone is read from the beginning again (its old token is no use). A
+    // record set aside is not there: the export stays owed, or the fetch from the beginning would take
+    // it for deleted elsewhere.
+    if (uploaded.outcome == UploadResult::Outcome::Succeeded) {
         const SyncMetadataKeys keys(m_manager.accountScope());
         error = writeMetadata({{kExportOwedKey, std::nullopt},
                                {keys.zoneToken(cloud::DatabaseScope::Private, cloud::RecordZoneID::libraryMirror()), std::nullopt}});
