@@ -152,11 +152,15 @@ std::shared_ptr<foundation::Operation> SyncChains::addChangeOperationsForZone(cl
 {
     auto links = addDownload(database, previous);
     std::weak_ptr<SaveChangedRecordsToCoreDataOperation> save = links->save;
-    auto finished = std::make_shared<foundation::BlockOperation>([save, done] {
+    std::weak_ptr<FetchRecordChangesForCloudKitZoneOperation> fetch = links->fetch;
+    auto finished = std::make_shared<foundation::BlockOperation>([save, fetch, done, mirror = m_dependencies.libraryMirrorChanged] {
         qInfo("addChangeOperationsForZone.dataTransferOperation");
         auto step = save.lock();
+        const bool succeeded = step && step->succeeded();
+        if (auto fetched = fetch.lock(); mirror && succeeded && fetched && fetched->result().libraryMirrorChanged)
+            mirror();
         if (done)
-            done(step && step->succeeded());
+            done(succeeded);
     });
     finished->addDependency(links->save);
     m_dependencies.manager->operationQueue().addOperation(finished);
@@ -219,7 +223,7 @@ bool SyncChains::fetchChangesForNotification(cloud::DatabaseScope database, std:
     return true;
 }
 
-bool SyncChains::handlePush(const cloud::PushHint &hint)
+bool SyncChains::handlePush(const cloud::PushHint &hint, std::function<void(bool succeeded)> completion)
 {
     qInfo("receive remote notification");
     std::optional<cloud::DatabaseScope> database;
@@ -229,7 +233,7 @@ bool SyncChains::handlePush(const cloud::PushHint &hint)
         database = cloud::DatabaseScope::Private;
     if (!database)
         return false;
-    return fetchChangesForNotification(*database, std::make_shared<foundation::BlockOperation>());
+    return fetchChangesForNotification(*database, std::make_shared<foundation::BlockOperation>(), std::move(completion));
 }
 
 }  // namespace cloudsync

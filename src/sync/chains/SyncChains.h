@@ -46,6 +46,9 @@ public:
         QString assetFolder;
         UploadStep upload;  // none: the full sync only downloads
         int zoneResultsLimit = 0;  // records per page of a zone feed; 0: the service's default
+        // Told (on the sync queue) when a pull found the library mirroring's zone changed or deleted in
+        // the database's feed, once the pull's save is done; none: not told.
+        std::function<void()> libraryMirrorChanged = {};
     };
 
     explicit SyncChains(Dependencies dependencies);
@@ -57,8 +60,9 @@ public:
     bool fetchChangesForNotification(cloud::DatabaseScope database, std::shared_ptr<foundation::Operation> followUp,
                                      std::function<void(bool succeeded)> completion = {});
     // A push: "private-changes" pulls the private database, "shared-changes" the shared one; anything
-    // else does nothing. True when a chain was queued.
-    bool handlePush(const cloud::PushHint &hint);
+    // else does nothing. True when a chain was queued; `completion` (any thread) then says whether the
+    // pull got through.
+    bool handlePush(const cloud::PushHint &hint, std::function<void(bool succeeded)> completion = {});
 
     // The full-sync chain of one database after `previous` (may be null); returns its last operation.
     // Queues unconditionally: callers check the switch.

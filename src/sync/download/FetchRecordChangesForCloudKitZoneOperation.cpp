@@ -112,15 +112,20 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchDatabase(FetchedChanges &c
         fetch->previousServerChangeToken = token;
         QList<cloud::RecordZoneID> changed;
         QList<cloud::RecordZoneID> deleted;
+        bool mirrorChanged = false;
         std::optional<QString> last;
         std::optional<cloud::CloudError> failure;
         fetch->recordZoneWithIDChangedBlock = [&](const cloud::RecordZoneID &zone) {
-            if (!isLibraryMirrorZone(zone) && !changed.contains(zone))
+            if (isLibraryMirrorZone(zone))
+                mirrorChanged = true;
+            else if (!changed.contains(zone))
                 changed.append(zone);
         };
         fetch->recordZoneWithIDWasDeletedBlock = [&](const cloud::RecordZoneID &zone) {
-            if (isLibraryMirrorZone(zone))
+            if (isLibraryMirrorZone(zone)) {
+                mirrorChanged = true;
                 return;
+            }
             changed.removeAll(zone);
             if (!deleted.contains(zone))
                 deleted.append(zone);
@@ -144,6 +149,7 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchDatabase(FetchedChanges &c
         }
         changedZones = changed;
         changes.deletedZones = deleted;
+        changes.libraryMirrorChanged = mirrorChanged;
         changes.databaseToken = last ? last : token;
         return;
     }
@@ -191,6 +197,7 @@ bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &
                                                                           configurations);
     fetch->assetDownloadFolder = m_dependencies.assetFolder;
     std::optional<cloud::CloudError> failure;
+    bool zoneDeleted = false;
     std::optional<StallCountdown> countdown;
     if (!m_dependencies.stallWaits.empty())
         countdown.emplace(m_dependencies.stallWaits[std::min(m_stallIndex, m_dependencies.stallWaits.size() - 1)],
@@ -228,7 +235,8 @@ bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &
             return;
         }
         if (error && isMissingFixedZone(*error)) {
-            completed.insert(zoneKey(zone));  // not made yet: nothing to bring
+            completed.insert(zoneKey(zone));  // not made yet, or deleted: nothing to bring
+            zoneDeleted = zoneDeleted || !it->fromScratch;
             return;
         }
         if (error) {
@@ -244,8 +252,11 @@ bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &
         // An expired token handled above is no failure of the whole fetch.
         if (error && !failure && error->code != cloud::ErrorCode::ChangeTokenExpired && !isMissingFixedZone(*error))
             failure = error;
-        if (error && isMissingFixedZone(*error))
-            completed.insert(zoneKey(*m_dependencies.zone));  // not made yet: nothing to bring
+        if (error && isMissingFixedZone(*error)) {
+            completed.insert(zoneKey(*m_dependencies.zone));  // not made yet, or deleted: nothing to bring
+            const auto it = fetched.constFind(zoneKey(*m_dependencies.zone));
+            zoneDeleted = zoneDeleted || (it != fetched.constEnd() && !it->fromScratch);
+        }
     };
     const bool ran = runAndWait(fetch);
     if (countdown && countdown->stop() && ran) {
@@ -265,6 +276,7 @@ bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &
     }
     for (const cloud::RecordZoneID &zone : zones)
         changes.zones.append(fetched.value(zoneKey(zone)));
+    changes.fixedZoneDeleted = zoneDeleted;
     return true;
 }
 

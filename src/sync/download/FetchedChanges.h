@@ -39,6 +39,12 @@ struct FetchedChanges {
     QList<cloud::RecordZoneID> deletedZones;
     std::optional<QString> databaseToken;
     std::optional<cloud::CloudError> error;
+    // The database's feed listed the library mirroring's zone as changed or deleted (the zone itself is
+    // left to the mirroring): its round has something to do.
+    bool libraryMirrorChanged = false;
+    // A fetch of one fixed zone found it missing on the service although a token of it was kept: the
+    // zone was deleted elsewhere (not merely never made).
+    bool fixedZoneDeleted = false;
 };
 
 }  // namespace cloudsync

@@ -102,6 +102,57 @@ std::shared_ptr<CoreObject> storedObject(store::ManagedObjectContext &context, s
     return found.isEmpty() ? nullptr : std::dynamic_pointer_cast<CoreObject>(found.first());
 }
 
+// The stored objects one save reaches by record name: those the fetch names, read with one fetch per
+// entity before the save inserts anything, and those the save inserts. A fetch per record would read
+// the context's unsaved inserts each time, which a large download makes grow with every record.
+class ObjectsByRecordName {
+public:
+    ObjectsByRecordName(store::ManagedObjectContext &context, store::PersistentStore *store) : m_context(context), m_store(store) {}
+
+    void load(const FetchedChanges &changes)
+    {
+        QHash<QString, QStringList> names;  // by entity
+        for (const FetchedZone &zone : changes.zones)
+            for (const ServerChange &change : zone.changes) {
+                const std::optional<QString> entity =
+                    change.isDeletion() ? findEntityName(change.recordID.recordName) : std::optional<QString>(change.recordType);
+                if (entity && syncEntityTypeFromRawValue(*entity))
+                    names[*entity].append(change.recordID.recordName);
+            }
+        constexpr qsizetype kNamesPerFetch = 500;
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            for (qsizetype first = 0; first < it.value().size(); first += kNamesPerFetch) {
+                const QStringList part = it.value().mid(first, kNamesPerFetch);
+                for (const QString &name : part)
+                    m_objects.insert(key(it.key(), name), nullptr);
+                const auto found = persistence::fetchObjects(
+                    it.key(), persistence::predicateFor(QStringLiteral("recordName IN %@"), {QVariant(part)}), m_context, m_store);
+                for (const auto &each : found)
+                    if (auto object = std::dynamic_pointer_cast<CoreObject>(each); object && object->recordName())
+                        m_objects.insert(key(it.key(), *object->recordName()), object);
+            }
+        }
+    }
+    // The object, none when there is none (or it was deleted in this save).
+    std::shared_ptr<CoreObject> find(const QString &entity, const QString &recordName)
+    {
+        auto it = m_objects.find(key(entity, recordName));
+        if (it == m_objects.end())
+            it = m_objects.insert(key(entity, recordName), storedObject(m_context, m_store, entity, recordName));
+        return it.value() && !it.value()->isDeleted() ? it.value() : nullptr;
+    }
+    void inserted(const QString &entity, const QString &recordName, const std::shared_ptr<CoreObject> &object)
+    {
+        m_objects.insert(key(entity, recordName), object);
+    }
+
+private:
+    static QString key(const QString &entity, const QString &recordName) { return entity + QLatin1Char('\n') + recordName; }
+    store::ManagedObjectContext &m_context;
+    store::PersistentStore *m_store;
+    QHash<QString, std::shared_ptr<CoreObject>> m_objects;
+};
+
 // The local changes not yet acknowledged, by record name.
 persistence::Result<QHash<QString, PendingLocalChange>> pendingChanges(persistence::PersistenceManager &manager,
                                                                       store::PersistentStore *written)
@@ -200,13 +251,15 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                     removeWhere([&](const CoreObject &object) { return belongsTo(object, zone); });
             }
 
+            ObjectsByRecordName objects(*context, written);
+            objects.load(changes);
             for (const FetchedZone &zone : changes.zones) {
                 // The local dates of records changed on both sides.
                 for (const ServerChange &change : zone.changes) {
                     auto it = pending.find(change.recordID.recordName);
                     if (it == pending.end() || it->deleted || change.isDeletion())
                         continue;
-                    if (auto object = storedObject(*context, written, change.recordType, change.recordID.recordName))
+                    if (auto object = objects.find(change.recordType, change.recordID.recordName))
                         it->lastUpdate = object->lastUpdate();
                 }
                 ChangeReconciler::Plan plan =
@@ -221,7 +274,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                         plan.tagWrites.remove(name);
                         continue;
                     }
-                    std::shared_ptr<CoreObject> object = storedObject(*context, written, record.recordType(), name);
+                    std::shared_ptr<CoreObject> object = objects.find(record.recordType(), name);
                     const bool isNew = !object;
                     if (isNew) {
                         auto inserted = context->insertNewObject(record.recordType());
@@ -231,6 +284,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                             continue;
                         }
                         object->setOwnername(record.recordID().zoneID.ownerName);
+                        objects.inserted(record.recordType(), name, object);
                     }
                     if (auto applied = mapper.applyRecord(*object, record, false); !applied) {
                         qWarning().noquote() << "A record from the service was not applied: " + applied.error().message;
@@ -253,7 +307,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                         qWarning().noquote() << "ERROR - unknown managedObjectType: " + id.recordName.section(QLatin1Char('.'), 0, 0);
                         continue;
                     }
-                    if (auto object = storedObject(*context, written, *entity, id.recordName)) {
+                    if (auto object = objects.find(*entity, id.recordName)) {
                         qInfo().noquote() << "DELETE CORE DATA OBJECT: " + id.recordName;
                         context->deleteObject(object);
                         ++outcome.deleted;

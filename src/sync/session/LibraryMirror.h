@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QDateTime>
+#include <QMap>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace persistence {
 class PersistenceManager;
@@ -19,16 +23,21 @@ class UploadProblemPresenter;
 // database (cloud::RecordZoneID::libraryMirror): one round brings the zone's changes from other
 // machines into the store (reconciled with the pending local changes, tokens committed with the
 // records), then uploads what the store's change log holds (acknowledged entry by entry, deletions as
-// deletions). Rounds run on the sync manager's queue, one at a time, after whatever the pipeline
+// deletions). A zone deleted elsewhere takes nothing here with it: the whole library is exported into
+// the zone made again, and stays owed (kept in the store) until that got through. Rounds run on the
+// sync manager's queue, one at a time, after whatever the pipeline
 // queued; nothing runs while sync is off or the account is not accessible.
 //
 // Made and used on the main thread; destroy it before the sync manager, once its rounds are drained.
 class LibraryMirror {
 public:
     // `imported` and `exported`: the outcome of each half of a round (the sync queue's thread), with an
-    // error text when it failed.
+    // error text when it failed. `setUp`: the mirroring's set-up, which is its first round that gets
+    // its download through: once when that round starts (no outcome) and once with its outcome; a
+    // failed set-up is tried again by the next round.
     struct Events {
         std::function<void()> started;
+        std::function<void(const QDateTime &started, std::optional<bool> succeeded, const QString &error)> setUp;
         std::function<void(bool succeeded, const QString &error)> imported;
         std::function<void(bool succeeded, const QString &error)> exported;
     };
@@ -46,6 +55,11 @@ public:
 
 private:
     void round();
+    // The whole library into the zone, which the service lost (see round()).
+    void exportLibrary();
+    bool exportOwed() const;
+    // Writes (none: removes) values kept in the library's store, in a save of their own; the error, if any.
+    QString writeMetadata(const QMap<QString, std::optional<QString>> &values);
 
     persistence::PersistenceManager &m_persistence;
     CloudKitManager &m_manager;
@@ -53,6 +67,7 @@ private:
     Events m_events;
     std::unique_ptr<ChangeUploader> m_uploader;
     bool m_cancelled = false;
+    bool m_setUp = false;  // touched by rounds only, one at a time on the sync queue
 };
 
 }  // namespace cloudsync

@@ -49,6 +49,14 @@ SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitM
     chains.assetFolder = assetFolder;
     // Runs on the sync queue after the chain's reconciled save; the uploader blocks there.
     ChangeUploader *uploader = &m_pipeline->uploader();
+    // The pull of a push hint learns from the database's feed whether the mirrored zone changed: only
+    // then does the mirror run a round (posted to the main thread, where the mirror is used).
+    chains.libraryMirrorChanged = [this, alive] {
+        foundation::DispatchQueue::main().async([this, alive] {
+            if (alive.lock())
+                m_mirror->sync();
+        });
+    };
     chains.upload = [uploader, &persistence](cloud::DatabaseScope database, std::function<void(UploadOutcome)> done) {
         const UploadResult result = uploader->uploadPendingChanges(persistence.sharedPersistentStore(), database);
         // Records set aside do not fail the sync: the user was told, and the others went.
@@ -64,15 +72,17 @@ SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitM
     mirroring.imported = [this](bool succeeded, const QString &error) {
         report(SyncEvent::Import, QDateTime::currentDateTimeUtc(), succeeded, error);
     };
+    mirroring.setUp = [this](const QDateTime &started, std::optional<bool> succeeded, const QString &error) {
+        report(SyncEvent::Setup, started, succeeded, error);
+    };
     mirroring.exported = [this](bool succeeded, const QString &error) {
         report(SyncEvent::Export, QDateTime::currentDateTimeUtc(), succeeded, error);
     };
     m_mirror = std::make_unique<LibraryMirror>(persistence, manager, assetFolder, presenter, std::move(mirroring));
 
-    m_pipeline->uploadQueued = [this] {
-        report(SyncEvent::Export, QDateTime::currentDateTimeUtc(), std::nullopt);
-        m_mirror->sync();  // the same countdown: the library's saves go with the others
-    };
+    m_pipeline->uploadQueued = [this] { report(SyncEvent::Export, QDateTime::currentDateTimeUtc(), std::nullopt); };
+    // The same countdown: the library's saves go with the others, after them.
+    m_pipeline->uploadFollowUp = [this] { m_mirror->sync(); };
     m_pipeline->uploadFinished = [this, alive](const UploadResult &result) {
         const bool failed = result.outcome == UploadResult::Outcome::Failed;
         const bool unreachable = result.error && result.error->code == cloud::ErrorCode::NetworkFailure;
@@ -91,9 +101,7 @@ SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitM
         foundation::DispatchQueue::main().async([this, alive, hint] {
             if (!alive.lock())
                 return;
-            m_chains->handlePush(hint);
-            if (hint.database == cloud::DatabaseScope::Private)
-                m_mirror->sync();
+            pull(hint);
         });
     };
     m_push->connectedBlock = [this, alive](int connectionCount) {
@@ -172,6 +180,20 @@ bool SyncSession::performFullSync(std::function<void(bool succeeded)> completion
     if (queued)
         report(SyncEvent::Import, started, std::nullopt);
     return queued;
+}
+
+void SyncSession::pull(const cloud::PushHint &hint)
+{
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    const bool queued = m_chains->handlePush(hint, [this, alive = std::weak_ptr<int>(m_alive), started](bool succeeded) {
+        foundation::DispatchQueue::main().async([this, alive, started, succeeded] {
+            if (alive.lock())
+                report(SyncEvent::Import, started, succeeded,
+                       succeeded ? QString() : QStringLiteral("The changes made on another device could not be fetched."));
+        });
+    });
+    if (queued)
+        report(SyncEvent::Import, started, std::nullopt);
 }
 
 void SyncSession::report(int type, const QDateTime &started, std::optional<bool> succeeded, const QString &error)

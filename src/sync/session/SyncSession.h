@@ -10,6 +10,7 @@
 
 namespace cloud {
 class PushClient;
+struct PushHint;
 }
 namespace foundation {
 class UserDefaults;
@@ -32,13 +33,15 @@ class UploadProblemPresenter;
 //  - start(), once the account is available (sync on, the store's version not newer): the
 //    subscriptions the push channel announces changes through, then a full sync of both databases
 //    (each uploads after its own reconciled download, so only what won goes), and the channel opens.
-//  - Every push hint pulls its database. Every reopening of the channel runs a full sync: hints sent
-//    while it was closed are lost, and what failed to upload meanwhile goes.
+//  - Every push hint pulls its database, told to the monitor as an import. Every reopening of the
+//    channel runs a full sync: hints sent while it was closed are lost, and what failed to upload
+//    meanwhile goes.
 //  - After a failed upload, the next save runs a full sync instead of an upload once the queue is idle.
 //  - The chains' upload step is the uploader over the "Shared" store, for the chain's database only.
 //  - The user's own library (the "Cloud" store) is mirrored into its own zone (LibraryMirror): a round
-//    at the start, after each countdown of saves, on every push hint of the private database and at
-//    every reopening of the channel; its download and upload are the monitor's import and export.
+//    at the start, after each countdown of saves, after a hint's pull that saw the mirrored zone change
+//    in the database's feed, and at every reopening of the channel; its first round is its set-up, its
+//    download and upload are the monitor's import and export.
 // Every entry point checks the sync switch and the account (the chains refuse otherwise).
 //
 // Made and used on the main thread; push hints are handed to it there.
@@ -71,6 +74,8 @@ public:
 
 private:
     void recoverWithFullSync();
+    // The pull of a push hint, told to the monitor as an import.
+    void pull(const cloud::PushHint &hint);
     // An event of the status monitor, told on the main thread whatever thread reports it.
     void report(int type, const QDateTime &started, std::optional<bool> succeeded, const QString &error = {});
 

@@ -157,6 +157,7 @@ struct ChangeUploader::Run {
     QList<cloud::Asset> madeAssets;
     DatabaseWork work[2];
     std::optional<DatabaseScope> onlyDatabase;  // none: both
+    bool everything = false;                     // every object of the store goes, as a new record
     QDateTime startedAt = QDateTime::currentDateTimeUtc();
     bool zoneMade = false;
 
@@ -282,6 +283,7 @@ struct ChangeUploader::Run {
 
     void execute();
     bool collect();
+    void addEveryObject(PendingChanges &pending);
     bool fetchServerRecords(QList<std::pair<Item, std::shared_ptr<persistence::CoreObject>>> &updated);
     bool uploadAssets();
     void send(DatabaseWork &database);
@@ -319,10 +321,22 @@ void ChangeUploader::uploadPendingChanges(store::PersistentStore *store, const U
 UploadResult ChangeUploader::uploadPendingChanges(store::PersistentStore *store,
                                                   std::optional<cloud::DatabaseScope> onlyDatabase)
 {
+    return upload(store, onlyDatabase, false);
+}
+
+UploadResult ChangeUploader::exportEverything(store::PersistentStore *store)
+{
+    return upload(store, std::nullopt, true);
+}
+
+UploadResult ChangeUploader::upload(store::PersistentStore *store, std::optional<cloud::DatabaseScope> onlyDatabase,
+                                    bool everything)
+{
     Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread());
     std::lock_guard lock(m_runMutex);
     Run run(*this, store);
     run.onlyDatabase = onlyDatabase;
+    run.everything = everything;
     if (!store) {
         run.fail(cloud::CloudError{cloud::ErrorCode::InternalError, QStringLiteral("No store to upload."), {}, {}});
     } else if (m_dependencies.isSyncEnabled && !m_dependencies.isSyncEnabled()) {
@@ -389,6 +403,8 @@ bool ChangeUploader::Run::collect()
     QStringList deletedNames;
     QList<PendingObject> deletions;
     context->performAndWait([&] {
+        if (everything)
+            addEveryObject(pending);
         for (const PendingObject &object : std::as_const(pending.objects)) {
             const QString key = setAsideKey(store, object);
             if (const auto it = uploader.m_setAside.constFind(key);
@@ -450,6 +466,35 @@ bool ChangeUploader::Run::collect()
     if (!acknowledge(gone))
         return false;
     return fetchServerRecords(updated);
+}
+
+// For an export of everything: each object of the store's synced entities is pending as new (the
+// service has none of them), those the log names with their entries, the others with none.
+void ChangeUploader::Run::addEveryObject(PendingChanges &pending)
+{
+    QHash<store::ObjectID, qsizetype> listed;
+    for (qsizetype i = 0; i < pending.objects.size(); ++i)
+        listed.insert(pending.objects[i].objectID, i);
+    for (const QString &entity : allEntityNames()) {
+        const auto objects = persistence::fetchObjects(entity, persistence::predicateFor(QStringLiteral("TRUEPREDICATE")), *context, store);
+        for (const auto &each : objects) {
+            auto object = std::dynamic_pointer_cast<persistence::CoreObject>(each);
+            if (!object || object->isDeleted())
+                continue;
+            if (const auto it = listed.constFind(object->objectID()); it != listed.constEnd()) {
+                PendingObject &known = pending.objects[it.value()];
+                if (!known.deleted)
+                    known.inserted = true;
+                continue;
+            }
+            PendingObject added;
+            added.objectID = object->objectID();
+            added.entityName = entity;
+            added.recordName = object->recordName().value_or(QString());
+            added.inserted = true;
+            pending.objects.append(added);
+        }
+    }
 }
 
 // Step 3: the service's records of objects only updated here.

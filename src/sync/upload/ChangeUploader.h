@@ -94,6 +94,10 @@ public:
                               std::optional<cloud::DatabaseScope> onlyDatabase = std::nullopt);
     UploadResult uploadPendingChanges(store::PersistentStore *store,
                                       std::optional<cloud::DatabaseScope> onlyDatabase = std::nullopt);
+    // Every synced object of `store` as a new record, besides what its change log holds: for a zone the
+    // service no longer has (deleted elsewhere) while this store still holds the library. What the log
+    // held is acknowledged as an upload acknowledges it.
+    UploadResult exportEverything(store::PersistentStore *store);
 
     // Stops a run on its way (its result: OperationCancelled, nothing more acknowledged) and every later
     // one. For quitting.
@@ -102,6 +106,7 @@ public:
 private:
     struct Run;
     friend struct Run;
+    UploadResult upload(store::PersistentStore *store, std::optional<cloud::DatabaseScope> onlyDatabase, bool everything);
 
     Dependencies m_dependencies;
     std::unique_ptr<foundation::OperationQueue> m_queue;  // the run's network operations, one at a time

@@ -92,6 +92,8 @@ void UploadPipeline::queueUpload()
         uploadQueued();
     m_sync.operationQueue().addOperation(std::make_shared<ChangeUploadOperation>(
         *m_uploader, m_manager.sharedPersistentStore(), [this](const UploadResult &result) { finished(result); }));
+    if (uploadFollowUp)
+        uploadFollowUp();
 }
 
 void UploadPipeline::finished(const UploadResult &result)

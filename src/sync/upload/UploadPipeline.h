@@ -54,6 +54,8 @@ public:
     // for the sync's status.
     std::function<void()> uploadQueued;
     std::function<void(const UploadResult &)> uploadFinished;
+    // Told right after an upload of saves was queued, on the same thread: what it queues goes after it.
+    std::function<void()> uploadFollowUp;
 
 private:
     void queueUpload();
