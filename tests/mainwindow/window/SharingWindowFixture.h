@@ -160,7 +160,8 @@ protected:
         sync.account().signUp(userName, QStringLiteral("correct horse battery"));
         ASSERT_TRUE(test::spinUntil([&] {
             return sync.account().isSignedIn() && sync.session()->isPushConnected() && sync.manager().syncDone_Private.load() && account.idle();
-        }, 60000)) << sync.account().lastError().toStdString();
+        }, 60000)) << sync.account().lastError().toStdString() << " signed in " << sync.account().isSignedIn() << ", push "
+                   << sync.session()->isPushConnected() << ", synced " << sync.manager().syncDone_Private.load() << ", idle " << account.idle();
         ASSERT_TRUE(account.window->peopleSharingAdapter()) << "the window shares over its own sync";
     }
 
