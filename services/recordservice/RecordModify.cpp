@@ -187,6 +187,16 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
                 mustExist.append(link.recordName);
             }
         }
+        // A record given another parent may leave the trees of shares: those are looked up before the
+        // write and compared after it.
+        const bool parentChanged = server && (parent ? parent->recordName : QString()) != (server->parent ? server->parent->recordName : QString());
+        QList<qint64> holdingBefore;
+        if (parentChanged) {
+            auto holding = m_shares.sharesHolding(zone->id, input.id.recordName);
+            if (!holding)
+                return holding.error();
+            holdingBefore = *holding;
+        }
         auto seq = takeSeq(*zone);
         if (!seq)
             return seq.error();
@@ -211,6 +221,17 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
              record.changeSeq, record.createdBy, record.createdMs, record.modifiedBy, record.modifiedMs});
         if (!written)
             return written.error();
+        auto movedOut = m_shares.rememberMovedOut(zone->id, record.recordName, holdingBefore);
+        if (!movedOut)
+            return movedOut.error();
+        // What went with it is listed in the feed again, where the participants read it as gone.
+        for (const QString &below : *movedOut) {
+            auto belowSeq = takeSeq(*zone);
+            if (!belowSeq)
+                return belowSeq.error();
+            if (auto done = m_db.run("UPDATE records SET change_seq = $3 WHERE zone_id = $1 AND record_name = $2", {zone->id, below, *belowSeq}); !done)
+                return done.error();
+        }
         // A record that was not there may have a tombstone (one that is there has none), but no links
         // or asset references.
         if (!server) {

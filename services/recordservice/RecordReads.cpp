@@ -409,6 +409,17 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
                     return false;
                 }
                 if (visible && !visible->contains(QString::fromUtf8(row.bytes(0)))) {
+                    // Moved out of the participant's shares since its token: gone for it.
+                    if (since > 0 && visibleDeleted && visibleDeleted->contains(QString::fromUtf8(row.bytes(0)))) {
+                        if (!deletedJson.isEmpty())
+                            deletedJson += ',';
+                        deletedJson += "{\"recordID\":{\"recordName\":";
+                        appendJsonUtf8(deletedJson, row.bytes(0));
+                        deletedJson += ",\"zoneID\":" + zoneIDText + "},\"recordType\":";
+                        appendJsonUtf8(deletedJson, row.bytes(1));
+                        deletedJson += '}';
+                        ++taken;
+                    }
                     last = seq;
                     return true;
                 }

@@ -2,12 +2,12 @@
 #include "Engine.h"
 #include "HttpService.h"
 #include "PasswordHash.h"
+#include "QuickAckTcpServer.h"
 #include "ServiceOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <QTcpServer>
 
 #include <csignal>
 #include <cstdio>
@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     if (options.service.conversions.folder.isEmpty())
         options.service.conversions.folder = QDir(folder).filePath(QStringLiteral("conversions"));
     HttpService service(std::move(*engine), options.service);
-    auto *server = new QTcpServer(&service);
+    auto *server = new QuickAckTcpServer(&service);
     if (!server->listen(options.address, options.port)) {
         std::fprintf(stderr, "inkwarden-recordservice: cannot listen on %s:%u: %s\n", qPrintable(options.address.toString()),
                      unsigned(options.port), qPrintable(server->errorString()));

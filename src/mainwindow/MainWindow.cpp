@@ -1493,6 +1493,13 @@ void MainWindow::stopSharing(const store::ObjectID &id)
     mainwindow::stopSharing(noteWithID(m_manager, id), m_peopleSharing, m_prompts.alert);
 }
 
+void MainWindow::stopSharingFolder(const store::ObjectID &id)
+{
+    auto found = m_manager.mainThreadManagedObjectContext()->existingObjectWithID(id);
+    mainwindow::stopSharingFolder(found.ok() ? std::dynamic_pointer_cast<persistence::Folder>(found.value()) : nullptr, m_peopleSharing,
+                                  m_prompts.alert);
+}
+
 void MainWindow::addRecentDocument(const QImage &thumbnail, const QString &recordName, const QString &name,
                                    const QDateTime &lastUpdate)
 {

@@ -139,6 +139,7 @@ public:
     void addPeople(const store::ObjectID &note) override;
     void addPeopleToFolder(const store::ObjectID &folder) override;
     void stopSharing(const store::ObjectID &note) override;
+    void stopSharingFolder(const store::ObjectID &folder) override;
     // Sharing with other people (not owned; none: neither "Add People" nor "Stop Sharing" is offered).
     void setPeopleSharingServices(PeopleSharingServices *sharing) { m_peopleSharing = sharing; }
     // File › Accept Invitation…, which accepts a share another account sent.

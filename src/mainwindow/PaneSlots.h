@@ -92,6 +92,7 @@ public:
     virtual void addPeople(const store::ObjectID &note) { (void)note; }
     virtual void addPeopleToFolder(const store::ObjectID &folder) { (void)folder; }
     virtual void stopSharing(const store::ObjectID &note) { (void)note; }
+    virtual void stopSharingFolder(const store::ObjectID &folder) { (void)folder; }
     virtual persistence::PersistenceManager &persistenceManager() = 0;
     virtual foundation::UserDefaults &userDefaults() = 0;
 };

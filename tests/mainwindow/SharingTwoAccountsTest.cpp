@@ -101,9 +101,9 @@ using namespace sharingtest;
 
 class ReadOnlySharingTest : public TwoAccountsFixture {};
 
-// The service refuses a read-only participant's edit; the owner's note stays as it was. (The edit is kept
-// on the participant's machine and reported as set aside by the upload; it is not undone there yet.)
-TEST_F(ReadOnlySharingTest, AReadOnlyParticipantsEditNeverReachesTheOwner)
+// The service refuses a read-only participant's edit; the owner's note stays as it was, and the
+// participant's copy is put back as the owner has it (the renamed note named again, the added stroke gone).
+TEST_F(ReadOnlySharingTest, AReadOnlyParticipantsEditIsRefusedAndUndoneOnItsMachine)
 {
     joined(cloud::SharePermission::ReadOnly);
     ASSERT_FALSE(HasFailure());
@@ -112,11 +112,10 @@ TEST_F(ReadOnlySharingTest, AReadOnlyParticipantsEditNeverReachesTheOwner)
         ASSERT_TRUE(note);
         note->setName(QStringLiteral("Day 1 (not allowed)"));
         note->setLastUpdate(QDateTime::currentDateTimeUtc());
+        addStroke(*m_participant, context, note);
     });
-    ASSERT_TRUE(test::waitUntil([&] {
-        test::spinOnce();
-        return m_participant->idle();
-    }, 60s));
+    EXPECT_TRUE(showsEventually(*m_participant, {true, QStringLiteral("Day 1"), m_strokes, m_ownerRecordName}));
+    EXPECT_EQ(m_participant->tombstones(), 0);
     bool synced = false;
     m_owner->sync->session()->performFullSync([&](bool) { synced = true; });
     ASSERT_TRUE(test::waitUntil([&] {

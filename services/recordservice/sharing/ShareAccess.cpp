@@ -187,6 +187,42 @@ Outcome<QList<qint64>> ShareAccess::sharesHolding(qint64 zoneId, const QString &
     return holding;
 }
 
+Outcome<QStringList> ShareAccess::rememberMovedOut(qint64 zoneId, const QString &recordName, const QList<qint64> &before)
+{
+    if (before.isEmpty())
+        return QStringList{};
+    auto after = sharesHolding(zoneId, recordName);
+    if (!after)
+        return after.error();
+    QList<qint64> left;
+    for (qint64 shareId : before) {
+        if (!after->contains(shareId))
+            left.append(shareId);
+    }
+    if (left.isEmpty())
+        return QStringList{};
+    // The record and everything below it by parent went with the move.
+    QStringList names;
+    QStringList queue{recordName};
+    QSet<QString> seen;
+    while (!queue.isEmpty()) {
+        const QString name = queue.takeFirst();
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        names.append(name);
+        auto children = m_db.run("SELECT record_name FROM records WHERE zone_id = $1 AND parent_name = $2", {zoneId, name});
+        if (!children)
+            return children.error();
+        for (const SqlRow &row : *children)
+            queue.append(row.text(0));
+    }
+    if (Status status = rememberDeleted(left, names); !status)
+        return status.error();
+    names.removeFirst();
+    return names;
+}
+
 Status ShareAccess::rememberDeleted(const QList<qint64> &shareIds, const QStringList &names)
 {
     for (qint64 shareId : shareIds) {

@@ -51,6 +51,11 @@ public:
     // it, so that their participants' feeds can report the deletion. Empty when the zone has no share.
     Outcome<QList<qint64>> sharesHolding(qint64 zoneId, const QString &topName);
     Status rememberDeleted(const QList<qint64> &shareIds, const QStringList &names);
+    // After a save gave `recordName` another parent: the shares whose trees held it before (`before`,
+    // from sharesHolding) and no longer do remember it and its descendants as gone, so that their
+    // participants' feeds report them deleted and their copies go. Returns the descendants remembered
+    // so (not `recordName` itself), which the caller lists in the zone's feed again.
+    Outcome<QStringList> rememberMovedOut(qint64 zoneId, const QString &recordName, const QList<qint64> &before);
 
     // Names the set of shares an account holds in a zone, so a change of that set is seen in tokens.
     static QString fingerprint(const QList<ShareGrant> &grants);

@@ -50,6 +50,15 @@ LibraryGridPane::LibraryGridPane(MainWindowServices &services)
                          else if (std::dynamic_pointer_cast<persistence::Note>(item))
                              m_services.addPeople(item->objectID());
                      });
+    // "Stop Sharing" on the user's own shared item, "Leave Sharing" on one joined from someone else: the
+    // window stops or leaves its share as the sharing sheet does.
+    QObject::connect(m_grid, &library::IconViewController::stopSharingRequested, m_grid,
+                     [this](const std::shared_ptr<persistence::CoreObject> &item) {
+                         if (std::dynamic_pointer_cast<persistence::Folder>(item))
+                             m_services.stopSharingFolder(item->objectID());
+                         else if (std::dynamic_pointer_cast<persistence::Note>(item))
+                             m_services.stopSharing(item->objectID());
+                     });
     QObject::connect(m_grid, &library::IconViewController::shareRequested, m_grid,
                      [this](const QList<std::shared_ptr<persistence::Note>> &notes) {
                          QList<store::ObjectID> ids;

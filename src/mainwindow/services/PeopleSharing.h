@@ -27,6 +27,12 @@ public:
     // Stops sharing the note (a share joined from another user is left); `done` gets whether it worked,
     // on the main thread.
     virtual void stopSharing(const std::shared_ptr<persistence::Note> &note, std::function<void(bool ok)> done) = 0;
+    // The same for a shared folder (a service that shares notes only has nothing to stop).
+    virtual void stopSharingFolder(const std::shared_ptr<persistence::Folder> &folder, std::function<void(bool ok)> done)
+    {
+        (void)folder;
+        done(true);
+    }
 };
 
 inline constexpr const char *kStopSharingFailedMessage = "Stop Sharing failed.";
@@ -35,5 +41,7 @@ inline constexpr const char *kStopSharingFailedMessage = "Stop Sharing failed.";
 // "Stop Sharing failed."). Without a service or a note nothing happens.
 void stopSharing(const std::shared_ptr<persistence::Note> &note, PeopleSharingServices *sharing,
                  const std::function<void(const QString &title, const QString &message)> &alert);
+void stopSharingFolder(const std::shared_ptr<persistence::Folder> &folder, PeopleSharingServices *sharing,
+                       const std::function<void(const QString &title, const QString &message)> &alert);
 
 }  // namespace mainwindow

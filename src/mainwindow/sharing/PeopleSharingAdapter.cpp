@@ -112,11 +112,22 @@ void PeopleSharingAdapter::moveBackIntoCloudStore(const QString &recordName)
 
 void PeopleSharingAdapter::stopSharing(const std::shared_ptr<persistence::Note> &note, std::function<void(bool ok)> done)
 {
-    if (!note || !note->recordName()) {
+    if (!note || !note->recordName())
         done(false);
-        return;
-    }
-    const QString root = *note->recordName();
+    else
+        stopSharingRoot(*note->recordName(), std::move(done));
+}
+
+void PeopleSharingAdapter::stopSharingFolder(const std::shared_ptr<persistence::Folder> &folder, std::function<void(bool ok)> done)
+{
+    if (!folder || !folder->recordName())
+        done(false);
+    else
+        stopSharingRoot(*folder->recordName(), std::move(done));
+}
+
+void PeopleSharingAdapter::stopSharingRoot(const QString &root, std::function<void(bool ok)> done)
+{
     std::weak_ptr<int> alive = m_alive;
     m_session.listShares([this, alive, root, done](const QList<cloud::Share> &owned, const QList<cloud::Share> &joined, const QString &error) {
         if (!alive.lock())

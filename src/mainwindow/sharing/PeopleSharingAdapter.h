@@ -36,6 +36,7 @@ public:
     void addPeople(const std::shared_ptr<persistence::Note> &note) override;
     void addPeopleToFolder(const std::shared_ptr<persistence::Folder> &folder) override;
     void stopSharing(const std::shared_ptr<persistence::Note> &note, std::function<void(bool ok)> done) override;
+    void stopSharingFolder(const std::shared_ptr<persistence::Folder> &folder, std::function<void(bool ok)> done) override;
 
     // Asks for an invitation (or a public link) and accepts it; the shared note arrives with the sync
     // that follows. Failures are shown.
@@ -50,6 +51,8 @@ private:
     void addPeopleTo(const std::shared_ptr<persistence::CoreObject> &item, const QString &title);
     void openSheet(const QString &recordName, const QString &title, bool joined);
     void moveBackIntoCloudStore(const QString &recordName);
+    // Stops the share the account owns of this root (and moves it back), or leaves the one it joined.
+    void stopSharingRoot(const QString &root, std::function<void(bool ok)> done);
 
     cloudsync::ShareSession &m_session;
     persistence::PersistenceManager &m_manager;

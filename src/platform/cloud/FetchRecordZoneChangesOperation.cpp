@@ -128,21 +128,20 @@ void FetchRecordZoneChangesOperation::deliverPage(const QString &key, const std:
         if (generation.expired() || isCancelled())
             return;  // re-issued or cancelled meanwhile: its completion was told already
         if (!assetDownloadFolder.isEmpty()) {
-            auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
-            downloadAssets(page->changed[index], assetDownloadFolder,
-                           [self, key, token, generation, page, index](std::optional<Record> record, std::optional<CloudError> error) {
-                               if (generation.expired() || self->isCancelled())
-                                   return;
-                               if (!record) {
-                                   self->completeZone(key, token, false, error);
-                                   self->finishIfIdle();
-                                   return;
-                               }
-                               if (self->recordChangedBlock)
-                                   self->recordChangedBlock(*record);
-                               self->deliverPage(key, token, generation, page, index + 1);
-                           });
-            return;
+            startDownloads(key, token, generation, page);
+            if (!page->arrived[index]) {
+                page->waitingAt = index;  // its download resumes the delivery
+                return;
+            }
+            if (!page->downloaded[index]) {
+                completeZone(key, token, false, page->downloadErrors[index]);
+                finishIfIdle();
+                return;
+            }
+            if (recordChangedBlock)
+                recordChangedBlock(*page->downloaded[index]);
+            page->downloaded[index].reset();  // handed over: its fields need not stay in memory
+            continue;
         }
         if (recordChangedBlock)
             recordChangedBlock(page->changed[index]);
@@ -165,6 +164,35 @@ void FetchRecordZoneChangesOperation::deliverPage(const QString &key, const std:
     }
     completeZone(key, page->newToken, page->moreComing, std::nullopt);
     finishIfIdle();
+}
+
+void FetchRecordZoneChangesOperation::startDownloads(const QString &key, const std::optional<QString> &token,
+                                                     const std::weak_ptr<int> &generation, const std::shared_ptr<Page> &page)
+{
+    if (page->arrived.size() != page->changed.size()) {
+        page->downloaded.resize(page->changed.size());
+        page->downloadErrors.resize(page->changed.size());
+        page->arrived.resize(page->changed.size());
+    }
+    auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
+    while (page->running < kDownloadsInFlight && page->started < page->changed.size()) {
+        const qsizetype index = page->started++;
+        ++page->running;
+        downloadAssets(page->changed[index], assetDownloadFolder,
+                       [self, key, token, generation, page, index](std::optional<Record> record, std::optional<CloudError> error) {
+                           --page->running;
+                           page->downloaded[index] = std::move(record);
+                           page->downloadErrors[index] = std::move(error);
+                           page->arrived[index] = true;
+                           if (generation.expired() || self->isCancelled())
+                               return;  // re-issued, failed or cancelled meanwhile: its completion was told already
+                           self->startDownloads(key, token, generation, page);
+                           if (page->waitingAt == index) {
+                               page->waitingAt = -1;
+                               self->deliverPage(key, token, generation, page, index);
+                           }
+                       });
+    }
 }
 
 void FetchRecordZoneChangesOperation::completeZone(const QString &key, const std::optional<QString> &token,

@@ -76,9 +76,20 @@ private:
         QJsonArray deleted;
         QString newToken;
         bool moreComing = false;
+        // The assets of the page's records, fetched `kDownloadsInFlight` records at a time ahead of the
+        // record handed over, which still go in the service's order. Network thread only.
+        QList<std::optional<Record>> downloaded;
+        QList<std::optional<CloudError>> downloadErrors;
+        QList<bool> arrived;
+        qsizetype started = 0;
+        int running = 0;
+        qsizetype waitingAt = -1;  // the record whose download the delivery waits for
     };
+    static constexpr int kDownloadsInFlight = 6;
     void deliverPage(const QString &key, const std::optional<QString> &token, const std::weak_ptr<int> &generation,
                      std::shared_ptr<Page> page, qsizetype index);
+    void startDownloads(const QString &key, const std::optional<QString> &token, const std::weak_ptr<int> &generation,
+                        const std::shared_ptr<Page> &page);
 
     DatabaseScope m_database;
     QList<ZoneConfiguration> m_initialZones;

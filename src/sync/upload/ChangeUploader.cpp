@@ -24,6 +24,7 @@
 #include "sync/SyncEntityType.h"
 #include "sync/download/SyncMetadataKeys.h"
 #include "sync/upload/PendingChanges.h"
+#include "sync/upload/RefusedEditRestorer.h"
 #include "sync/upload/UploadBatches.h"
 #include "sync/upload/UploadOrder.h"
 #include "sync/upload/UploadProblemPresenter.h"
@@ -49,10 +50,19 @@ struct Item {
     cloud::RecordID recordID() const { return record ? record->recordID() : *deletion; }
 };
 
+// A change of a record in another account's zone that the service refused for want of permission (the
+// item is shared with this account read-only): undone here rather than kept.
+struct RefusedEdit {
+    Item item;
+    int code = 0;
+    QString reason;
+};
+
 struct DatabaseWork {
     DatabaseScope database = DatabaseScope::Private;
     QList<Item> saves;
     QList<Item> deletions;
+    QList<RefusedEdit> refused;
     bool setAsideAny = false;
     bool failed = false;
     bool isEmpty() const { return saves.isEmpty() && deletions.isEmpty(); }
@@ -62,6 +72,7 @@ struct DatabaseWork {
 
 using uploadwork::DatabaseWork;
 using uploadwork::Item;
+using uploadwork::RefusedEdit;
 
 namespace {
 
@@ -154,6 +165,7 @@ struct ChangeUploader::Run {
     std::shared_ptr<store::ManagedObjectContext> context;
     UploadResult result;
     QList<SetAsideRecord> newlySetAside;
+    QList<SetAsideRecord> undone;  // refused changes replaced by the service's versions
     QList<cloud::Asset> madeAssets;
     DatabaseWork work[2];
     std::optional<DatabaseScope> onlyDatabase;  // none: both
@@ -267,6 +279,15 @@ struct ChangeUploader::Run {
 
     void setAside(DatabaseWork &database, const Item &item, int code, const QString &reason)
     {
+        if (database.database == DatabaseScope::Shared && code == cloud::ErrorCode::PermissionFailure && !fixedZone()) {
+            database.refused.append({item, code, reason});
+            return;
+        }
+        setAsideNow(database, item, code, reason);
+    }
+
+    void setAsideNow(DatabaseWork &database, const Item &item, int code, const QString &reason)
+    {
         SetAsideRecord record{item.pending.recordName, item.record ? item.record->recordType() : item.pending.entityName,
                               database.database, code, reason};
         if (record.recordName.isEmpty())
@@ -281,6 +302,7 @@ struct ChangeUploader::Run {
         newlySetAside.append(record);
     }
 
+    void restoreRefused(DatabaseWork &database);
     void execute();
     bool collect();
     void addEveryObject(PendingChanges &pending);
@@ -353,6 +375,12 @@ UploadResult ChangeUploader::upload(store::PersistentStore *store, std::optional
     result.outcome = result.error ? UploadResult::Outcome::Failed
                      : result.setAside.isEmpty() ? UploadResult::Outcome::Succeeded
                                                  : UploadResult::Outcome::Partial;
+    if (!run.undone.isEmpty() && m_dependencies.presenter) {
+        UploadProblemPresenter *presenter = m_dependencies.presenter;
+        foundation::DispatchQueue::main().async([presenter, records = run.undone] {
+            presenter->showRecordsSetAside(undoneAlertTitle(), undoneAlertMessage(records), records);
+        });
+    }
     if (!run.newlySetAside.isEmpty() && m_dependencies.presenter) {
         UploadProblemPresenter *presenter = m_dependencies.presenter;
         foundation::DispatchQueue::main().async([presenter, records = run.newlySetAside] {
@@ -372,6 +400,7 @@ void ChangeUploader::Run::execute()
         if (database.isEmpty() || (onlyDatabase && *onlyDatabase != database.database))
             continue;  // another database's changes stay pending for its own turn
         send(database);
+        restoreRefused(database);
         finishDatabase(database);
         if (stopped())
             break;
@@ -797,6 +826,36 @@ void ChangeUploader::Run::send(DatabaseWork &database)
             }
         }
     }
+}
+
+// Step 6, for the refused changes of records shared read-only: the service's versions are fetched, the
+// refused changes acknowledged, and the service's versions written in their place. When the service
+// cannot be asked, they are set aside as any other refusal.
+void ChangeUploader::Run::restoreRefused(DatabaseWork &database)
+{
+    if (database.refused.isEmpty())
+        return;
+    const QList<RefusedEdit> refused = std::exchange(database.refused, {});
+    QList<RefusedEditRestorer::Refused> records;
+    for (const RefusedEdit &edit : refused)
+        records.append({edit.item.recordID(), edit.item.record ? edit.item.record->recordType() : edit.item.pending.entityName});
+    const Dependencies &dependencies = uploader.m_dependencies;
+    const RefusedEditRestorer restorer(dependencies.transport,
+                                       {&manager, dependencies.deviceID, dependencies.accountScope ? dependencies.accountScope() : QString(),
+                                        dependencies.assetFolder, nullptr},
+                                       [this](const std::shared_ptr<cloud::CloudOperation> &operation) { return runOperation(operation); });
+    const std::optional<FetchedChanges> fetched = stopped() ? std::nullopt : restorer.fetch(records);
+    QList<qint64> tokens;
+    for (const RefusedEdit &edit : refused)
+        tokens += edit.item.pending.tokens;
+    if (!fetched || !acknowledge(tokens)) {
+        for (const RefusedEdit &edit : refused)
+            setAsideNow(database, edit.item, edit.code, edit.reason);
+        return;
+    }
+    (void)restorer.write(*fetched);
+    for (qsizetype i = 0; i < refused.size(); ++i)
+        undone.append({records[i].recordID.recordName, records[i].recordType, database.database, refused[i].code, refused[i].reason});
 }
 
 // Step 7.

@@ -22,4 +22,18 @@ QString setAsideAlertMessage(const QList<SetAsideRecord> &records)
     return message;
 }
 
+QString undoneAlertTitle()
+{
+    return QStringLiteral("Some changes were undone");
+}
+
+QString undoneAlertMessage(const QList<SetAsideRecord> &records)
+{
+    return records.size() == 1 ? QStringLiteral("1 change to an item shared with you was refused: you may only read it. "
+                                                "It is back as its owner has it.")
+                               : QStringLiteral("%1 changes to items shared with you were refused: you may only read them. "
+                                                "They are back as their owner has them.")
+                                     .arg(records.size());
+}
+
 }  // namespace cloudsync

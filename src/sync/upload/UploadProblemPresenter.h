@@ -18,5 +18,8 @@ public:
 // The alert's words for records set aside.
 QString setAsideAlertTitle();
 QString setAsideAlertMessage(const QList<SetAsideRecord> &records);
+// The alert's words for changes of items shared read-only, refused and replaced by the owner's version.
+QString undoneAlertTitle();
+QString undoneAlertMessage(const QList<SetAsideRecord> &records);
 
 }  // namespace cloudsync

@@ -362,6 +362,28 @@ TEST_P(SharingTest, LosingOneOfTwoSharesOfAZoneStartsThatZoneAgain)
     EXPECT_EQ(names(sharedZoneChanges(participant).value(QLatin1String("changed")).toArray()), QStringList{kPrivate});
 }
 
+// The owner moving a record out of the shared tree takes it (and what hangs below it) from the
+// participant's feed as a deletion; the owner's records stay, and others' moves outside stay unseen.
+TEST_P(SharingTest, ARecordMovedOutOfTheShareIsGoneForTheParticipant)
+{
+    joined(QStringLiteral("readOnly"));
+    const QString token = sharedZoneChanges(participant).value(QLatin1String("changeToken")).toString();
+    const HttpResponse moved = modify(owner, {withoutParent(record(QStringLiteral("Note"), kNote, {{QStringLiteral("t"), str(QStringLiteral("v1"))}})),
+                                              withParent(record(QStringLiteral("Note"), kPrivate, {{QStringLiteral("t"), str(QStringLiteral("diary"))}}),
+                                                         QStringLiteral("Folder.Other"), false),
+                                              record(QStringLiteral("Folder"), QStringLiteral("Folder.Other"), {})});
+    ASSERT_EQ(moved.status, 200) << moved.body.toStdString();
+
+    const QJsonObject seen = sharedZoneChanges(participant, token);
+    EXPECT_EQ(names(seen.value(QLatin1String("deleted")).toArray()), (QStringList{kNote, kPage}));
+    EXPECT_TRUE(seen.value(QLatin1String("changed")).toArray().isEmpty());
+    EXPECT_EQ(lookupOne(participant, kNote, ownerZone(), QStringLiteral("shared")), QJsonObject{});
+    EXPECT_EQ(fieldString(lookupOne(owner, kNote), "t"), QStringLiteral("v1"));
+    // Once told, not told again; a participant starting afresh never hears of it.
+    EXPECT_TRUE(sharedZoneChanges(participant, seen.value(QLatin1String("changeToken")).toString()).value(QLatin1String("deleted")).toArray().isEmpty());
+    EXPECT_TRUE(sharedZoneChanges(participant).value(QLatin1String("deleted")).toArray().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SharingTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), engineName);
 
 }  // namespace
