@@ -67,7 +67,25 @@ SETTINGS_SIGNED_IN = (("Signed",), WHOLE)       # "Signed in as NAME" once the a
 
 # A document row's context menu in the notes flavour's list, and the sidebar's Trash.
 ROW_DELETE = (("Delete",), WHOLE)
-SIDEBAR_TRASH = (("Trash",), (0.0, 0.0, 0.34, 1.0))  # the button below the list, at the sidebar's right edge
+# The Trash button below the folder list, at the sidebar's right edge: read in the sidebar's foot only, where
+# tesseract keeps the word whole (over the whole sidebar it splits it at the splitter's shadow).
+ALL_NOTES = (("All",), SIDEBAR)        # "All Notes" at the folder list's top
+ROW_ADD_PEOPLE = (("People",), WHOLE)  # a row menu's "Add People"
+ROW_STOP_SHARING = (("Stop",), WHOLE)  # a shared note's row menu: "Stop Sharing"
+SIDEBAR_TRASH = (("Trash",), (0.0, 0.85, 0.34, 1.0))
+
+# Sharing: the sheet "Add People" opens (a window of its own), File › "Accept Invitation…", and what the
+# colleague is told.
+SHARE_USER_NAME = (("User",), WHOLE)           # the invite field's placeholder "User name"
+SHARE_INVITE = (("Invite",), WHOLE)
+SHARE_INVITED = (("Invited", "Joined"), WHOLE)  # the participant's state in the list of people
+SHARE_CAN_EDIT = (("edit",), WHOLE)            # the participant's permission "Can edit"
+SHARE_COPY = (("Copy",), WHOLE)                # "Copy Invitation"
+SHARE_COPIED = (("clipboard",), WHOLE)         # "The invitation is on the clipboard."
+SHARE_DONE = (("Done",), WHOLE)
+MENU_ACCEPT_INVITATION = (("Accept",), WHOLE)
+SHARE_JOINED_TOLD = (("library",), WHOLE)      # "NAME shares “TITLE” with you. It is in your library now."
+SHARE_ENDED_TOLD = (("stopped", "ended", "longer"), WHOLE)
 
 # The PDF flavour's content editing: the toolbar's "Edit" tool (its title, in the note pane's bar, not the
 # menu bar's Edit) and the bars over an opened paragraph or picture.
