@@ -126,10 +126,6 @@ def journey_machines(ctx):
             texts = machines.paragraph_texts(machine, words)
             ctx.check(all(texts[w] == 1 for w in words), f"{machine.name}'s paragraphs: {texts}")
             ctx.check(len(machines.notes_of(machine)) == 1, f"{machine.name} holds {len(machines.notes_of(machine))} notes")
-        b.raise_window()
-        shown = ui.wait_for_screen(ctx, lambda image: True, 1)
-        ctx.document("sync-converged")
-        del shown
     with ctx.step("A deletes the note"):
         a.raise_window()
         ui.click(ctx, a.window, (("Close",), locators.TOP_BAR))
