@@ -69,7 +69,6 @@ SETTINGS_SIGNED_IN = (("Signed",), WHOLE)       # "Signed in as NAME" once the a
 ROW_DELETE = (("Delete",), WHOLE)
 # The Trash button below the folder list, at the sidebar's right edge: read in the sidebar's foot only, where
 # tesseract keeps the word whole (over the whole sidebar it splits it at the splitter's shadow).
-ALL_NOTES = (("All",), SIDEBAR)        # "All Notes" at the folder list's top
 ROW_ADD_PEOPLE = (("People",), WHOLE)  # a row menu's "Add People"
 ROW_STOP_SHARING = (("Stop",), WHOLE)  # a shared note's row menu: "Stop Sharing"
 SIDEBAR_TRASH = (("Trash",), (0.0, 0.85, 0.34, 1.0))
@@ -86,6 +85,22 @@ SHARE_DONE = (("Done",), WHOLE)
 MENU_ACCEPT_INVITATION = (("Accept",), WHOLE)
 SHARE_JOINED_TOLD = (("library",), WHOLE)      # "NAME shares “TITLE” with you. It is in your library now."
 SHARE_ENDED_TOLD = (("stopped", "ended", "longer"), WHOLE)
+SYNC_REFUSED = (("refused",), WHOLE)           # "Some changes could not be synced": "1 item was refused …"
+
+# The community (Window › Community, a window of its own in the notes flavour), and a row menu's "Upload",
+# which opens its upload screen.
+KEY_WINDOW_MENU = "alt+w"
+MENU_COMMUNITY = (("Community",), WHOLE)
+ROW_UPLOAD = (("Upload",), WHOLE)
+UPLOAD_DESCRIPTION = (("Describe",), WHOLE)    # the description's placeholder "Describe the note. …"
+UPLOAD_PUBLISH = (("Publish",), WHOLE)
+UPLOAD_NEEDS_PROFILE = (("profile",), WHOLE)    # "Sign in to the community with a profile first (My Profile)."
+FEED_COMMENTS = (("Comments",), WHOLE)         # a feed row's button
+COMMENT_FIELD = (("Write",), WHOLE)            # the comment field's placeholder "Write a comment"
+COMMENT_SEND = (("Send",), WHOLE)
+FEED_LIKE = (("Like",), WHOLE)
+FEED_DOWNLOAD = (("Download",), WHOLE)
+NOTIFICATIONS = (("Notifications",), WHOLE)
 
 # The PDF flavour's content editing: the toolbar's "Edit" tool (its title, in the note pane's bar, not the
 # menu bar's Edit) and the bars over an opened paragraph or picture.

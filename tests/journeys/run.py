@@ -20,6 +20,7 @@ import content_journeys  # noqa: E402,F401  (registers its journeys after the ot
 import sync_journeys  # noqa: E402,F401  (registers its journeys after the others)
 import fault_journeys  # noqa: E402,F401  (registers its journeys after the others)
 import sharing_journeys  # noqa: E402,F401  (registers its journeys after the others)
+import community_journeys  # noqa: E402,F401  (registers its journeys after the others)
 import xsession  # noqa: E402
 
 

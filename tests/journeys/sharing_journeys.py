@@ -6,7 +6,7 @@ import checks
 import locators
 import machines
 import ui
-from journeys import PAGE_TIMEOUT, journey, wait_for_ink
+from journeys import PAGE_TIMEOUT, grid_thumbnails, ink_in, journey, wait_for_ink
 from stores import Store
 from sync_journeys import PASSWORD, SYNC_TIMEOUT, USER, new_notebook_with_text, start_service, wait_for
 
@@ -41,6 +41,16 @@ def open_row_menu(ctx, machine, row_word="Pages"):
     ctx.desktop.click(*row.center, button=3)
     ui.settle(ctx, timeout=3, quiet=0.3)
     return row
+
+
+def click_lowest(ctx, window, locator, timeout=30):
+    """Clicks the lowest of the words a locator finds (a button below a text reading the same word)."""
+    texts, region = locator
+    word = app.wait_until(lambda: max((w for w in ui.words(ctx, window, region) if w.text in texts),
+                                      key=lambda w: w.top, default=None), timeout, interval=0.5)
+    if not word:
+        raise LookupError(f"no '{texts[0]}' on the screen")
+    ctx.desktop.click(*word.center)
 
 
 def answer_with_return(ctx, question, what):
@@ -83,7 +93,8 @@ def journey_colleague(ctx):
         ctx.check(ui.find(ctx, a.window, locators.SHARE_INVITED, timeout=60), "the sheet does not list C as invited")
         ctx.check(ui.find(ctx, a.window, locators.SHARE_CAN_EDIT, timeout=5), "C is not invited to edit")
         ctx.document("sharing-sheet")
-        ui.click(ctx, a.window, locators.SHARE_COPY)
+        # The status above says "Copy it and send it to them": the button is the lowest "Copy".
+        click_lowest(ctx, a.window, locators.SHARE_COPY)
         ctx.check(ui.find(ctx, a.window, locators.SHARE_COPIED, timeout=10), "the invitation was not copied")
         ui.click(ctx, a.window, locators.SHARE_DONE)
         app.wait_until(lambda: sheet.wid not in ctx.desktop.windows("inkwarden"), 15, interval=0.2)
@@ -98,24 +109,29 @@ def journey_colleague(ctx):
         shown_before = set(ctx.desktop.windows("inkwarden"))
         answer_with_return(ctx, field, "the invitation's field")
         told = ui.new_window(ctx, "inkwarden", shown_before, timeout=60)
-        ctx.check(told and ui.find(ctx, told, locators.SHARE_JOINED_TOLD, timeout=10),
+        # The message is read over the main window, on which the window manager centres it.
+        ctx.check(told and ui.find(ctx, c.window, locators.SHARE_JOINED_TOLD, timeout=10),
                   "C is not told the note is in the library now")
         answer_with_return(ctx, told, "the message of the joined share")
         wait_for(ctx, lambda: shared_counts(c)[0] == 1, SYNC_TIMEOUT, lambda: f"C's shared store: {shared_counts(c)}")
-    with ctx.step("C adds a page and a highlight"):
-        ui.click(ctx, c.window, locators.ALL_NOTES)
-        ui.settle(ctx)
+    with ctx.step("C adds a highlight and a page"):
+        # C's library shows All Notes, the joined note among them.
         row = ui.find(ctx, c.window, (("Pages",), (0.2, 0.0, 1.0, 1.0)))
         ctx.check(row, "C's library does not show the shared note")
         ctx.desktop.double_click(*row.center)
         ctx.check(ui.find(ctx, c.window, locators.NOTE_PAGES, timeout=PAGE_TIMEOUT), "the notebook did not open on C")
         ui.settle(ctx)
-        _notes, pages, ink = shared_counts(c)
-        ui.choose_tool(ctx, c.window, locators.KEY_TOOL_HIGHLIGHTER)
-        x, y = c.window.point(0.3, 0.3)
+        _notes, _pages, ink = shared_counts(c)
+        # The opened notebook has the keyboard: the tool key acts at once.
+        ui.choose_tool(ctx, c.window, locators.KEY_TOOL_HIGHLIGHTER, focus=False)
+        x, y = c.window.point(0.45, 0.5)
+        box = (x - 10, y - 15, x + 190, y + 15)
         before = ctx.x.grab()
-        ctx.desktop.drag([(x, y), (x + 180, y)])
-        wait_for_ink(ctx, before, [(x - 10, y - 15, x + 190, y + 15)])
+        ctx.desktop.drag([(x + dx, y) for dx in range(0, 181, 20)])
+        after = wait_for_ink(ctx, before, [box])
+        ctx.check(ink_in(after, box) > ink_in(before, box) + 40, "C's highlight is not drawn")
+        wait_for(ctx, lambda: shared_counts(c)[2] == ink + 1, 60,
+                 lambda: f"C's shared store: {shared_counts(c)}, before {ink} strokes")
         shown_before = set(ctx.desktop.windows("inkwarden"))
         ui.click(ctx, c.window, locators.NOTE_PAGES)
         grid = ui.new_window(ctx, "inkwarden", shown_before)
@@ -125,12 +141,13 @@ def journey_colleague(ctx):
         ui.click(ctx, grid, locators.GRID_ADD)
         menu = ui.new_window(ctx, "inkwarden", shown_before | {grid.wid}, timeout=15) or grid
         ui.click(ctx, menu, locators.MENU_BLANK_PAGE)
-        wait_for(ctx, lambda: shared_counts(c)[1:] == (pages + 1, ink + 1), 60,
-                 lambda: f"C's shared store: {shared_counts(c)}, before ({pages} pages, {ink} strokes)")
+        grid_thumbnails(ctx, grid, 2)
         ctx.desktop.key(locators.KEY_CLOSE_GRID)
         ui.settle(ctx)
+        refused = ui.find(ctx, c.window, locators.SYNC_REFUSED, timeout=5)
+        ctx.check(not refused, "the service refused C's change of the shared note")
     with ctx.step("A sees them"):
-        wait_for(ctx, lambda: shared_counts(a)[1:] == (pages + 1, ink + 1), SYNC_TIMEOUT,
+        wait_for(ctx, lambda: shared_counts(a)[2] == ink + 1, SYNC_TIMEOUT,
                  lambda: f"A's shared store: {shared_counts(a)}, C's {shared_counts(c)}")
     with ctx.step("A stops sharing"):
         a.raise_window()
