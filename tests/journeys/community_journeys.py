@@ -1,26 +1,15 @@
 """The community: a note published from one account, found, liked, commented on and downloaded from
 another, and the publisher's notifications."""
 
-import os
-
 import app
 import locators
 import machines
 import ui
 from journeys import journey
-from sharing_journeys import COLLEAGUE, COLLEAGUE_PASSWORD, click_lowest, open_row_menu
+from sharing_journeys import COLLEAGUE, COLLEAGUE_PASSWORD, click_lowest, open_row_menu, service_saw
 from sync_journeys import PASSWORD, USER, new_notebook_with_text, start_service
 
 COMMENT = "Useful soundings, thank you"
-
-
-def service_answered(ctx, path_part):
-    """Whether the record service has answered a request naming path_part with success."""
-    try:
-        with open(os.path.join(ctx.out_dir, "requests.log")) as log:
-            return any(path_part in line and " 200" in line for line in log)
-    except FileNotFoundError:
-        return False
 
 
 @journey("community", by_name_only=True)
@@ -56,7 +45,7 @@ def journey_community(ctx):
         ctx.desktop.click(*(field.center if field else (heading.left + 100, heading.top + 150)))
         ctx.desktop.type("Tide tables for the harbor #tides")
         click_lowest(ctx, a.window, locators.UPLOAD_PUBLISH)
-        published = app.wait_until(lambda: service_answered(ctx, "/public/records/modify")
+        published = app.wait_until(lambda: service_saw(ctx, "/public/records/modify", "200")
                                    or ui.find(ctx, a.window, locators.UPLOAD_NEEDS_PROFILE, timeout=0), 60, interval=1)
         ctx.check(published is True, "the upload asks for a community profile first (My Profile), which the "
                                      "community window does not offer to make" if published else

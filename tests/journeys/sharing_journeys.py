@@ -1,6 +1,8 @@
 """A colleague: the owner of a note shares it with a second account, the colleague joins with the
 invitation they were sent, changes the note, and the owner stops sharing."""
 
+import os
+
 import app
 import checks
 import locators
@@ -32,6 +34,16 @@ def shared_counts(machine):
     except FileNotFoundError:
         return 0, 0, 0
     return notes, pages, ink
+
+
+def service_saw(ctx, path_part, status=""):
+    """Whether the record service's request log has a request naming path_part (answered with `status`
+    when one is given)."""
+    try:
+        with open(os.path.join(ctx.out_dir, "requests.log")) as log:
+            return any(path_part in line and f" {status}" in line for line in log)
+    except FileNotFoundError:
+        return False
 
 
 def open_row_menu(ctx, machine, row_word="Pages"):
@@ -82,12 +94,21 @@ def journey_colleague(ctx):
         shown_before = set(ctx.desktop.windows("inkwarden"))
         ui.click(ctx, a.window, locators.ROW_ADD_PEOPLE)
         sheet = ui.wait_for_dialog(ctx, "inkwarden", shown_before)
-        ui.click(ctx, sheet, locators.SHARE_USER_NAME)
-        ctx.desktop.type(COLLEAGUE)
+        # The sheet may still be placed and laid out: its words are read over the main window, which it
+        # lies on, and the name is typed again until the field shows it.
+        for _ in range(3):
+            # The status above may say "user name" too: the field is the lowest "User".
+            click_lowest(ctx, a.window, locators.SHARE_USER_NAME)
+            ctx.desktop.key("ctrl+a")
+            ctx.desktop.type(COLLEAGUE)
+            if ui.find(ctx, a.window, ((COLLEAGUE,), locators.WHOLE), timeout=10):
+                break
+        else:
+            raise AssertionError("the sheet's user name field does not take the name")
         # The permission's list follows the name: its second entry lets the colleague edit.
         ctx.desktop.key("Tab")
         ctx.desktop.key("Down")
-        ui.click(ctx, sheet, locators.SHARE_INVITE)
+        click_lowest(ctx, a.window, locators.SHARE_INVITE)  # the status above may begin "Invite people …"
         # The sheet grows and moves as its status and list fill: its words are read over the main window,
         # which it lies on.
         ctx.check(ui.find(ctx, a.window, locators.SHARE_INVITED, timeout=60), "the sheet does not list C as invited")
@@ -132,6 +153,11 @@ def journey_colleague(ctx):
         ctx.check(ink_in(after, box) > ink_in(before, box) + 40, "C's highlight is not drawn")
         wait_for(ctx, lambda: shared_counts(c)[2] == ink + 1, 60,
                  lambda: f"C's shared store: {shared_counts(c)}, before {ink} strokes")
+        # The stroke is sent at once; a refusal of any of it shows as "Some changes could not be synced".
+        app.wait_until(lambda: service_saw(ctx, "/shared/records/modify"), 30, interval=0.5)
+        refused = ui.find(ctx, c.window, locators.SYNC_REFUSED, timeout=5)
+        ctx.check(not refused, "the service refused C's change of the shared note: "
+                               "\"the root of a share stays where its owner put it\"")
         shown_before = set(ctx.desktop.windows("inkwarden"))
         ui.click(ctx, c.window, locators.NOTE_PAGES)
         grid = ui.new_window(ctx, "inkwarden", shown_before)
@@ -144,8 +170,6 @@ def journey_colleague(ctx):
         grid_thumbnails(ctx, grid, 2)
         ctx.desktop.key(locators.KEY_CLOSE_GRID)
         ui.settle(ctx)
-        refused = ui.find(ctx, c.window, locators.SYNC_REFUSED, timeout=5)
-        ctx.check(not refused, "the service refused C's change of the shared note")
     with ctx.step("A sees them"):
         wait_for(ctx, lambda: shared_counts(a)[2] == ink + 1, SYNC_TIMEOUT,
                  lambda: f"A's shared store: {shared_counts(a)}, C's {shared_counts(c)}")
