@@ -284,7 +284,7 @@ def click_into_first_paragraph(ctx, window):
     ctx.check(box, "no page shown")
     left, top, right = box
     x = left + (right - left) // 3
-    for y in range(top + 8, top + 200, 12):
+    for attempt, y in enumerate(range(top + 8, top + 200, 12), start=1):
         ctx.desktop.click(x, y)
         before = ui.settle(ctx, timeout=3, quiet=0.3)
         ctx.desktop.type("x")
@@ -296,7 +296,10 @@ def click_into_first_paragraph(ctx, window):
                     and changed > 15)
         # A slow program may draw the letter a few seconds late: wait for it before trying lower.
         if typed(ui.wait_for_screen(ctx, typed, timeout=6)):
-            ctx.desktop.key("BackSpace")
+            # An "x" of an earlier try may have shown only after its wait, in the same empty paragraph:
+            # every one typed is taken back (the paragraph is the note's first, so a spare BackSpace
+            # finds nothing before it to join).
+            ctx.desktop.key("BackSpace", *(["BackSpace"] * (attempt - 1)))
             break
     else:
         raise LookupError("no click on the page's top started the typing")

@@ -67,7 +67,40 @@ SETTINGS_SIGNED_IN = (("Signed",), WHOLE)       # "Signed in as NAME" once the a
 
 # A document row's context menu in the notes flavour's list, and the sidebar's Trash.
 ROW_DELETE = (("Delete",), WHOLE)
-SIDEBAR_TRASH = (("Trash",), (0.0, 0.0, 0.34, 1.0))  # the button below the list, at the sidebar's right edge
+# The Trash button below the folder list, at the sidebar's right edge: read in the sidebar's foot only, where
+# tesseract keeps the word whole (over the whole sidebar it splits it at the splitter's shadow).
+ROW_ADD_PEOPLE = (("People",), WHOLE)  # a row menu's "Add People"
+ROW_STOP_SHARING = (("Stop",), WHOLE)  # a shared note's row menu: "Stop Sharing"
+SIDEBAR_TRASH = (("Trash",), (0.0, 0.85, 0.34, 1.0))
+
+# Sharing: the sheet "Add People" opens (a window of its own), File › "Accept Invitation…", and what the
+# colleague is told.
+SHARE_USER_NAME = (("User",), WHOLE)           # the invite field's placeholder "User name"
+SHARE_INVITE = (("Invite",), WHOLE)
+SHARE_INVITED = (("Invited", "Joined"), WHOLE)  # the participant's state in the list of people
+SHARE_CAN_EDIT = (("edit",), WHOLE)            # the participant's permission "Can edit"
+SHARE_COPY = (("Copy",), WHOLE)                # "Copy Invitation"
+SHARE_COPIED = (("clipboard",), WHOLE)         # "The invitation is on the clipboard."
+SHARE_DONE = (("Done",), WHOLE)
+MENU_ACCEPT_INVITATION = (("Accept",), WHOLE)
+SHARE_JOINED_TOLD = (("library",), WHOLE)      # "NAME shares “TITLE” with you. It is in your library now."
+SHARE_ENDED_TOLD = (("stopped", "ended", "longer"), WHOLE)
+SYNC_REFUSED = (("refused",), WHOLE)           # "Some changes could not be synced": "1 item was refused …"
+
+# The community (Window › Community, a window of its own in the notes flavour), and a row menu's "Upload",
+# which opens its upload screen.
+KEY_WINDOW_MENU = "alt+w"
+MENU_COMMUNITY = (("Community",), WHOLE)
+ROW_UPLOAD = (("Upload",), WHOLE)
+UPLOAD_DESCRIPTION = (("Describe",), WHOLE)    # the description's placeholder "Describe the note. …"
+UPLOAD_PUBLISH = (("Publish",), WHOLE)
+UPLOAD_NEEDS_PROFILE = (("profile",), WHOLE)    # "Sign in to the community with a profile first (My Profile)."
+FEED_COMMENTS = (("Comments",), WHOLE)         # a feed row's button
+COMMENT_FIELD = (("Write",), WHOLE)            # the comment field's placeholder "Write a comment"
+COMMENT_SEND = (("Send",), WHOLE)
+FEED_LIKE = (("Like",), WHOLE)
+FEED_DOWNLOAD = (("Download",), WHOLE)
+NOTIFICATIONS = (("Notifications",), WHOLE)
 
 # The PDF flavour's content editing: the toolbar's "Edit" tool (its title, in the note pane's bar, not the
 # menu bar's Edit) and the bars over an opened paragraph or picture.

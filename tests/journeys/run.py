@@ -18,6 +18,9 @@ import media_journeys  # noqa: E402,F401  (registers its journeys after the othe
 import form_journeys  # noqa: E402,F401  (registers its journeys after the others)
 import content_journeys  # noqa: E402,F401  (registers its journeys after the others)
 import sync_journeys  # noqa: E402,F401  (registers its journeys after the others)
+import fault_journeys  # noqa: E402,F401  (registers its journeys after the others)
+import sharing_journeys  # noqa: E402,F401  (registers its journeys after the others)
+import community_journeys  # noqa: E402,F401  (registers its journeys after the others)
 import xsession  # noqa: E402
 
 

@@ -75,9 +75,7 @@ def open_note_row(ctx, machine, folder):
     ui.settle(ctx)
 
 
-# Run only when named: the library of the notes flavour lives in the "Cloud" store, which nothing sends to
-# the record service yet (the sync sends the "Shared" store only), so B never sees A's notebook.
-@journey("machines", by_name_only=True)
+@journey("machines")
 def journey_machines(ctx):
     words = ("harbor", "lighthouse")
     with ctx.step("start a record service"):
@@ -103,6 +101,8 @@ def journey_machines(ctx):
         wait_for(ctx, arrived, SYNC_TIMEOUT,
                  lambda: f"B holds folders {machines.folder_names(b)}, {machines.ink_count(b)} strokes, "
                          f"paragraphs {machines.paragraph_texts(b, words)}")
+        stray = machines.paragraph_texts(b, ("xMorning",))["xMorning"]
+        ctx.check(not stray, "the first paragraph kept the letter typed to find it")
         b.raise_window()
         open_note_row(ctx, b, "Survey")
         ctx.check(ui.find(ctx, b.window, (("lighthouse",), locators.CANVAS)), "B does not show A's paragraphs")
@@ -126,10 +126,6 @@ def journey_machines(ctx):
             texts = machines.paragraph_texts(machine, words)
             ctx.check(all(texts[w] == 1 for w in words), f"{machine.name}'s paragraphs: {texts}")
             ctx.check(len(machines.notes_of(machine)) == 1, f"{machine.name} holds {len(machines.notes_of(machine))} notes")
-        b.raise_window()
-        shown = ui.wait_for_screen(ctx, lambda image: True, 1)
-        ctx.document("sync-converged")
-        del shown
     with ctx.step("A deletes the note"):
         a.raise_window()
         ui.click(ctx, a.window, (("Close",), locators.TOP_BAR))
@@ -137,7 +133,7 @@ def journey_machines(ctx):
         delete_note_row(ctx, a, "Survey")
         ui.click(ctx, a.window, locators.SIDEBAR_TRASH)
         ui.settle(ctx)
-        delete_note_row(ctx, a, "Trash")
+        delete_note_row(ctx, a, "Trash", row_word="Deleted")
         wait_for(ctx, lambda: not machines.notes_of(a), 30, lambda: f"A still holds {list(machines.notes_of(a))}")
         wait_for(ctx, lambda: not machines.notes_of(b), SYNC_TIMEOUT,
                  lambda: f"B still holds {list(machines.notes_of(b))}")
@@ -153,17 +149,21 @@ def journey_machines(ctx):
         a.quit()
 
 
-def delete_note_row(ctx, machine, place):
-    """Deletes the one note of the list shown (its row's second line reads "N Pages") through its context
-    menu, and answers the question (OK to move it to the Trash, OK again to delete it there)."""
+def delete_note_row(ctx, machine, place, row_word="Pages"):
+    """Deletes the one note of the list shown through its context menu, and answers the question (OK to
+    move it to the Trash, OK again to delete it there). The row is found by a word of its second line:
+    "N Pages" in a folder, "Deleted at DATE" in the Trash."""
     window = machine.window
-    row = ui.find(ctx, window, (("Pages",), (0.2, 0.0, 1.0, 1.0)))
+    row = ui.find(ctx, window, ((row_word,), (0.2, 0.0, 1.0, 1.0)))
     ctx.check(row, f"no note row in {place} on {machine.name}")
     ctx.desktop.click(*row.center, button=3)
     ui.settle(ctx, timeout=3, quiet=0.3)
     shown_before = set(ctx.desktop.windows("inkwarden"))
     ui.click(ctx, window, locators.ROW_DELETE)
     question = ui.wait_for_dialog(ctx, "inkwarden", shown_before)
-    # The question's title reads "Delete" too: answer with its first button.
-    ui.click(ctx, question, (("OK", "Delete"), locators.WHOLE))
+    # The question holds the keyboard and OK is its default button: Return answers it (tesseract misreads
+    # the word on a focused button, and the question's title and text read "Delete" as well).
+    ctx.desktop.key("Return")
+    if not app.wait_until(lambda: question.wid not in ctx.desktop.windows("inkwarden"), 15, interval=0.2):
+        raise AssertionError(f"the question to delete the note in {place} stays open")
     ui.settle(ctx)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace mainwindow {
 namespace {
@@ -49,6 +50,10 @@ TEST_F(CommunityWindowTest, TheNotesWindowOpensTheCommunityOnceAndSaysWhatItNeed
     auto *community = window->findChild<community::screens::CommunityWindow *>();
     ASSERT_NE(community, nullptr);
     EXPECT_TRUE(community->isVisible());
+    // On a screen lower than the window would like, the whole window is on it (the upload's Publish is
+    // at its foot).
+    const QRect room = community->screen()->availableGeometry();
+    EXPECT_LE(community->height(), room.height()) << "screen " << room.height() << " high";
     // No record service chosen, nobody signed in: the pane says where to go, rather than "no notes".
     auto *view = community->mainScreen()->noteView();
     ASSERT_TRUE(test::spinUntil([&] { return view->problemLabel()->isVisible(); }, 10000));

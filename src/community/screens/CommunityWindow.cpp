@@ -4,6 +4,7 @@
 #include "community/CommunityRequestOperation.h"
 #include "community/screens/SocialMainViewController.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/ui/DialogFitting.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -21,7 +22,8 @@ CommunityWindow::CommunityWindow(std::shared_ptr<cloud::ServiceTransport> transp
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_screen);
-    resize(760, 900);
+    // Tall enough for a long feed, but never taller than the screen: the upload screen's Publish is at its foot.
+    ui::fitWindowToScreen(*this, QSize(760, 900));
     m_screen->showList(SocialMainViewController::NoteDisplayState::latest);
     if (signIn) {
         m_screen->setSignIn(signIn);

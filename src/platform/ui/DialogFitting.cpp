@@ -56,14 +56,19 @@ QSize dialogSizeWithin(const QSize &wanted, const QSize &minimum, const QRect &a
 
 void fitDialogToScreen(QDialog &dialog, const QSize &wanted)
 {
-    QWidget *owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-    QScreen *screen = owner ? owner->screen() : dialog.screen();
+    fitWindowToScreen(dialog, wanted);
+}
+
+void fitWindowToScreen(QWidget &window, const QSize &wanted)
+{
+    QWidget *owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    QScreen *screen = owner ? owner->screen() : window.screen();
     if (!screen)
         return;
-    // The frame is known once a window is shown: the owner's stands for the one the dialog will get.
+    // The frame is known once a window is shown: the owner's stands for the one this window will get.
     const QMargins frame = owner && owner->windowHandle() ? owner->windowHandle()->frameMargins() : QMargins();
-    const QSize minimum = dialog.minimumSizeHint().expandedTo(dialog.minimumSize());
-    dialog.resize(dialogSizeWithin(wanted, minimum, screen->availableGeometry(), frame));
+    const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
+    window.resize(dialogSizeWithin(wanted, minimum, screen->availableGeometry(), frame));
 }
 
 }  // namespace ui

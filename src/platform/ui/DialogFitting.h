@@ -6,6 +6,7 @@
 #include <QString>
 
 class QDialog;
+class QWidget;
 class QFontMetrics;
 
 namespace ui {
@@ -35,5 +36,9 @@ QSize dialogSizeWithin(const QSize &wanted, const QSize &minimum, const QRect &a
 // Gives `dialog`, before it is shown, the size it asks for (`wanted`) or what of it fits on the screen of its
 // parent window, with a frame like that window's around it, so that no part of it lies off the screen.
 void fitDialogToScreen(QDialog &dialog, const QSize &wanted);
+
+// The same for any window of its own (a widget made with Qt::Window), such as a tool window beside the
+// main one: on a small screen its lowest buttons stay reachable.
+void fitWindowToScreen(QWidget &window, const QSize &wanted);
 
 }  // namespace ui
