@@ -83,14 +83,15 @@ QByteArray drawParagraph(const QString &text, const QFont &font, const QColor &c
 }
 
 pdf::Result<QByteArray> writeParagraph(const ParagraphCut &cut, const QString &text, const QRectF &displayedRect,
-                                       Qt::Alignment alignment)
+                                       Qt::Alignment alignment, const std::optional<ParagraphRestyle> &restyle)
 {
     pdf::Result<pdf::Document> page = pdf::Document::fromBytes(cut.cutPage, pdf::Document::Origin::OwnCopy);
     if (!page)
         return page.error();
     if (!text.trimmed().isEmpty()) {
-        const QByteArray drawing = drawParagraph(text, cut.font.font, cut.look.color, alignment, cut.displayedSize,
-                                                 displayedRect, cut.firstBaselineBelowTop);
+        const QByteArray drawing = drawParagraph(text, restyle ? restyle->font : cut.font.font,
+                                                 restyle ? restyle->color : cut.look.color, alignment,
+                                                 cut.displayedSize, displayedRect, cut.firstBaselineBelowTop);
         if (pdf::Result<void> laid = page.value().overlayPage(0, drawing); !laid)
             return laid.error();
     }

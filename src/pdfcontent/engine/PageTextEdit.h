@@ -42,10 +42,18 @@ pdf::Result<ParagraphCut> cutParagraphOfPage(const pdf::Document &document, int 
 QByteArray drawParagraph(const QString &text, const QFont &font, const QColor &color, Qt::Alignment alignment,
                          const QSizeF &pageSize, const QRectF &rect, std::optional<double> firstBaseline = {});
 
+// A look the user gave the whole paragraph in place of the cut's: one font (family, size, weight, slant,
+// underline, strike-out) and one colour for all its words.
+struct ParagraphRestyle {
+    QFont font;
+    QColor color;
+};
+
 // The cut page with text drawn where the paragraph was (nothing drawn for an empty text: the paragraph
-// is deleted), as a one-page PDF.
+// is deleted), as a one-page PDF; in the cut's font and colour, or in restyle's.
 pdf::Result<QByteArray> writeParagraph(const ParagraphCut &cut, const QString &text, const QRectF &displayedRect,
-                                       Qt::Alignment alignment = Qt::AlignLeft);
+                                       Qt::Alignment alignment = Qt::AlignLeft,
+                                       const std::optional<ParagraphRestyle> &restyle = std::nullopt);
 
 // Puts the only page of onePagePdf in place of page pageIndex of document.
 pdf::Result<void> replacePage(pdf::Document &document, int pageIndex, const QByteArray &onePagePdf);
