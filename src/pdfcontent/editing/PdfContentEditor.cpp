@@ -287,7 +287,9 @@ void PdfContentEditor::showEditMenu()
         if (self)
             self->deleteParagraph();
     });
-    menu.setTargetRect(QRectF(m_textEdit->geometry()), m_editor.canvas().viewport());
+    // Pointing at the words and the bar over them together, so that the menu leaves "Done" in sight.
+    const QRect target = m_bar ? m_textEdit->geometry().united(m_bar->geometry()) : m_textEdit->geometry();
+    menu.setTargetRect(QRectF(target), m_editor.canvas().viewport());
     menu.setMenuVisible(true);
     m_menuShown = true;
 }

@@ -2,6 +2,7 @@
 // the editor laid over it and stored with one undo step; an image moved, replaced and deleted.
 
 #include "EngineFixtures.h"
+#include "MenuAccess.h"
 #include "PageReading.h"
 #include "Screenshot.h"
 #include "WaitHelpers.h"
@@ -18,7 +19,6 @@
 #include "platform/pdf/PageRenderer.h"
 #include "textstyles/FontEditViewController.h"
 #include "toolbars/toolbar/PictureSources.h"
-#include "ui/components/menu/XevMenuController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,25 +33,6 @@
 
 #include <gtest/gtest.h>
 
-namespace components {
-// The shared popup menu's items, as a user's tap chooses them.
-struct XevMenuControllerTestAccess {
-    static QStringList titles(const XevMenuController &menu)
-    {
-        QStringList titles;
-        for (const XevMenuButton *button : menu.m_menuButtons)
-            titles << button->text();
-        return titles;
-    }
-    static void choose(XevMenuController &menu, const QString &title)
-    {
-        for (XevMenuButton *button : menu.m_menuButtons)
-            if (button->text() == title)
-                return menu.menuButtonClicked(button);
-        ADD_FAILURE() << "no menu item " << title.toStdString();
-    }
-};
-}  // namespace components
 
 using namespace pdfcontent;
 using editingtest::pageText;
