@@ -328,6 +328,11 @@ textstyles::FontEditViewController *PdfContentEditor::openStyleEditor()
     return fontEditor;
 }
 
+textstyles::FontEditViewController *PdfContentEditor::styleEditor() const
+{
+    return m_fontEditor;
+}
+
 void PdfContentEditor::restyleParagraph(const text::AttributedString &restyled)
 {
     if (!m_textEdit || !m_style || !m_session.isTextOpen())

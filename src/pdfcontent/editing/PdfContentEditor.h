@@ -78,7 +78,7 @@ public:
     void closeEditMenu();
     // "Style": the font editor over the paragraph, as a popover; its changes restyle the whole paragraph.
     textstyles::FontEditViewController *openStyleEditor();
-    textstyles::FontEditViewController *styleEditor() const { return m_fontEditor; }
+    textstyles::FontEditViewController *styleEditor() const;
     // The line height the paragraph is shown with (points).
     double lineHeight() const { return m_lineHeight; }
     // Moves the open box by whole points (the arrow keys).

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -352,6 +353,15 @@ TEST_F(PdfContentEditorTest, TheParagraphMenuTypesInAndDeletes)
     // Typing takes the menu away; the words grow the one box downwards, never the stored look.
     edit->textCursor().insertText(QStringLiteral("Typed "));
     EXPECT_TRUE(MenuAccess::titles(menu).isEmpty());
+    // The arrow keys are the words' own: Shift+Left takes the letter before the caret, Left collapses.
+    const int caret = edit->textCursor().position();
+    QKeyEvent shiftLeft(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(edit, &shiftLeft);
+    EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral(" "));
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &left);
+    EXPECT_FALSE(edit->textCursor().hasSelection());
+    EXPECT_EQ(edit->textCursor().position(), caret - 1);
     EXPECT_TRUE(contentEditor->session().state().restyle == std::nullopt);
     contentEditor->showEditMenu();
     MenuAccess::choose(menu, QStringLiteral("Delete"));
