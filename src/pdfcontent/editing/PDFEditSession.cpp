@@ -111,7 +111,8 @@ pdf::Result<FinishedEdit> PDFEditSession::finishText(const QString &text, const 
         return finished;
     }
     const QRectF displayed = layout.noteToPage(m_state.pageIndex).mapRect(m_state.bound);
-    pdf::Result<QByteArray> page = writeParagraph(*m_state.cut, text, displayed, textAlignment(), m_state.restyle);
+    pdf::Result<QByteArray> page = writeParagraph(*m_state.cut, text, displayed, textAlignment(), m_state.restyle,
+                                                  LinePitch{m_state.lineHeight});
     if (!page)
         return page.error();
     finished.changed = true;

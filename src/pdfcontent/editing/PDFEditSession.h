@@ -34,6 +34,8 @@ struct PDFEditVariables {
     // The look the user gave the paragraph (font, colour, alignment for all its words); none: the cut's.
     std::optional<ParagraphRestyle> restyle;
     std::optional<Qt::Alignment> restyledAlignment;
+    // The line height (points) the words were shown with while typed in; none: the font's own spacing.
+    std::optional<double> lineHeight;
     // Image: the page's content as scanned, the image, and the picture standing in for it (replace).
     QByteArray tempPageData;  // the page alone, as it was
     int imageIndex = -1;

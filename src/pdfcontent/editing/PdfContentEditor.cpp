@@ -228,6 +228,7 @@ void PdfContentEditor::fitParagraphLineHeight()
     m_lineHeight = fitLineHeight(bound.height(), [&](double lineHeight) {
                        return heightWithLineHeight(document, width, lineHeight * zoom) / zoom;
                    }).lineHeight;
+    m_session.state().lineHeight = m_lineHeight;
     showParagraphLook(zoom);
 }
 
@@ -340,7 +341,7 @@ void PdfContentEditor::restyleParagraph(const text::AttributedString &restyled)
     m_style->restyle(restyled);
     // The font editor keeps the line height at least the new font's own.
     if (m_style->lineHeight() > 0)
-        m_lineHeight = m_style->lineHeight();
+        m_session.state().lineHeight = m_lineHeight = m_style->lineHeight();
     PDFEditVariables &state = m_session.state();
     state.restyle = m_style->drawnLook();
     state.restyledAlignment = m_style->alignment();

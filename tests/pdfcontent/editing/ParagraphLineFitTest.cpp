@@ -3,14 +3,21 @@
 
 #include "pdfcontent/editing/ParagraphLineFit.h"
 #include "pdfcontent/editing/ParagraphStyleHost.h"
+#include "pdfcontent/engine/PageTextEdit.h"
 #include "textstyles/FontEditState.h"
 
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-page.h>
+
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace pdfcontent;
 
@@ -117,4 +124,47 @@ TEST(ParagraphStyleHost, TheFontEditorRestylesTheWholeParagraph)
     }
     host.restyle({});  // an emptied text leaves the look
     EXPECT_TRUE(host.drawnLook().font.underline());
+}
+
+namespace {
+
+// The tops of the words of page 0 that poppler reads, by word.
+QHash<QString, double> wordTops(const QByteArray &pdf)
+{
+    QHash<QString, double> tops;
+    std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(pdf.constData(), int(pdf.size())));
+    if (!document || document->pages() < 1)
+        return tops;
+    std::unique_ptr<poppler::page> page(document->create_page(0));
+    for (poppler::text_box &box : page->text_list()) {
+        const poppler::byte_array utf8 = box.text().to_utf8();
+        tops.insert(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), box.bbox().top());
+    }
+    return tops;
+}
+
+}  // namespace
+
+TEST(ParagraphLineFit, TheStoredParagraphKeepsTheLineHeightItWasEditedWith)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(12);
+    struct Case { const char *name; LinePitch pitch; double apart; double tolerance; };
+    const Case cases[] = {
+        {"edited at 30", {30.0}, 30, 0.5},
+        {"edited at 9 (tighter than the font)", {9.0}, 9, 0.5},
+        {"the font's own spacing", {}, QFontMetricsF(font).lineSpacing() * 72 / QFontMetricsF(font).fontDpi(), 3},
+    };
+    for (const Case &c : cases) {
+        // Two paragraphs, the first wrapping: every line keeps the pitch.
+        const QByteArray page = drawParagraph(QStringLiteral("alpha beta gamma delta\nomega"), font, Qt::black, Qt::AlignLeft,
+                                              QSizeF(612, 792), QRectF(72, 100, 100, 200), 20.0, c.pitch);
+        const QHash<QString, double> tops = wordTops(page);
+        ASSERT_TRUE(tops.contains(QStringLiteral("alpha")) && tops.contains(QStringLiteral("omega"))) << c.name;
+        const int lines = tops.contains(QStringLiteral("delta")) && tops.value(QStringLiteral("delta")) > tops.value(QStringLiteral("alpha")) + 1
+                              ? int(std::lround((tops.value(QStringLiteral("omega")) - tops.value(QStringLiteral("alpha"))) / c.apart))
+                              : 0;
+        EXPECT_GE(lines, 2) << c.name << ": the first paragraph wraps";
+        EXPECT_NEAR(tops.value(QStringLiteral("omega")) - tops.value(QStringLiteral("alpha")), lines * c.apart, c.tolerance * lines) << c.name;
+    }
 }
