@@ -348,6 +348,13 @@ TEST_F(PdfContentEditorTest, TheParagraphMenuTypesInAndDeletes)
     QTextEdit *edit = contentEditor->textEditor();
     ASSERT_NE(edit, nullptr);
     components::XevMenuController &menu = components::XevMenuController::shared();
+    // A click into the words while they are not typed in offers the menu again.
+    menu.resetMenu();
+    const QPoint inWords = edit->viewport()->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, inWords, edit->viewport()->mapToGlobal(inWords), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit->viewport(), &press);
+    ASSERT_TRUE(test::spinUntil([&] { return MenuAccess::titles(menu).size() == 3; }));
     MenuAccess::choose(menu, QStringLiteral("Edit Text"));
     EXPECT_TRUE(edit->hasFocus());
     // Typing takes the menu away; the words grow the one box downwards, never the stored look.
