@@ -279,6 +279,11 @@ void FontEditState::colorPicked(const QColor &color)
     applyAttributes();
 }
 
+QString FontEditState::fallbackFamily()
+{
+    return kFallbackFamily;
+}
+
 int FontEditState::selectedColorItem() const
 {
     for (int i = 0; i < m_colors.size(); ++i) {

@@ -44,6 +44,8 @@ public:
 
     // The fixed colours of the colour row, after the "more colours" cell.
     static QList<QColor> fixedColors();
+    // The family shown for a text whose family the catalogue does not list.
+    static QString fallbackFamily();
     // Within 0.01 in each of red, green, blue and alpha.
     static bool isSimilarColor(const QColor &a, const QColor &b);
 

@@ -91,6 +91,13 @@ void PDFEditSession::replaceImage(const QImage &picture)
     m_state.boundChanged = true;
 }
 
+Qt::Alignment PDFEditSession::textAlignment() const
+{
+    if (m_state.restyledAlignment)
+        return *m_state.restyledAlignment;
+    return alignmentOf(m_state.paragraph ? m_state.paragraph->alignment : ParagraphAlignment::Left);
+}
+
 pdf::Result<FinishedEdit> PDFEditSession::finishText(const QString &text, const pdf::NoteLayout &layout)
 {
     FinishedEdit finished;
@@ -104,9 +111,8 @@ pdf::Result<FinishedEdit> PDFEditSession::finishText(const QString &text, const 
         return finished;
     }
     const QRectF displayed = layout.noteToPage(m_state.pageIndex).mapRect(m_state.bound);
-    pdf::Result<QByteArray> page = writeParagraph(*m_state.cut, text, displayed,
-                                                  alignmentOf(m_state.paragraph ? m_state.paragraph->alignment
-                                                                                : ParagraphAlignment::Left));
+    pdf::Result<QByteArray> page = writeParagraph(*m_state.cut, text, displayed, textAlignment(), m_state.restyle,
+                                                  LinePitch{m_state.lineHeight});
     if (!page)
         return page.error();
     finished.changed = true;

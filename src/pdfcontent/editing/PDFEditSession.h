@@ -31,6 +31,11 @@ struct PDFEditVariables {
     QString contents;
     std::optional<PageParagraph> paragraph;
     std::optional<ParagraphCut> cut;
+    // The look the user gave the paragraph (font, colour, alignment for all its words); none: the cut's.
+    std::optional<ParagraphRestyle> restyle;
+    std::optional<Qt::Alignment> restyledAlignment;
+    // The line height (points) the words were shown with while typed in; none: the font's own spacing.
+    std::optional<double> lineHeight;
     // Image: the page's content as scanned, the image, and the picture standing in for it (replace).
     QByteArray tempPageData;  // the page alone, as it was
     int imageIndex = -1;
@@ -67,6 +72,8 @@ public:
 
     // The box moved or resized (note coordinates), turned (images).
     void setBound(const QRectF &bound, double rotationAngle);
+    // The open paragraph's alignment: the user's, else the one it had on the page.
+    Qt::Alignment textAlignment() const;
     // Image actions.
     void replaceImage(const QImage &picture);
 

@@ -1,6 +1,10 @@
 #include "pdfcontent/editing/PdfContentEditor.h"
 
+#include "pdfcontent/editing/ParagraphLineFit.h"
+#include "pdfcontent/editing/ParagraphStyleHost.h"
 #include "pdfcontent/editing/ParagraphZoom.h"
+
+#include "annotations/layers/FreeTextFitting.h"
 
 #include "editor/ModeMachine.h"
 #include "editor/NoteEditorController.h"
@@ -10,6 +14,10 @@
 #include "persistence/manager/RecordEditor.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "platform/ui/Popover.h"
+#include "textstyles/FontCatalogue.h"
+#include "textstyles/FontEditViewController.h"
+#include "ui/components/menu/XevMenuController.h"
 #include "toolbars/toolbar/PictureSources.h"
 #include "transform/EditBoxFrame.h"
 #include "transform/SelectionFrameItem.h"
@@ -25,7 +33,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
 
 namespace pdfcontent {
@@ -34,6 +46,14 @@ namespace {
 
 constexpr double kOverlayZ = 1e6;  // above the pages, the text list and the overlay's objects
 constexpr int kPaperMargin = 3;    // pixels
+
+int laidOutLineCount(const QTextDocument &document)
+{
+    int lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines += block.layout() ? std::max(1, block.layout()->lineCount()) : 1;
+    return lines;
+}
 
 }  // namespace
 
@@ -135,9 +155,16 @@ void PdfContentEditor::openTextScreen()
     // Paper under the words: the cut paragraph is not drawn twice while it is typed in.
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, state.cut ? state.cut->look.color : QColor(Qt::black));
     edit->setPalette(palette);
+    const QFont pageFont = state.cut ? state.cut->font.font : QFont(QStringLiteral("Helvetica"), 12);
+    m_style = std::make_unique<ParagraphStyleHost>(pageFont, state.cut ? state.cut->look.color : QColor(Qt::black),
+                                                   m_session.textAlignment(),
+                                                   textstyles::FontCatalogue::shared().hasFamily(pageFont.family()));
+    m_shownLook = {};
     edit->setPlainText(state.contents);
+    m_shownText = state.contents;
+    m_wordsViewport = edit->viewport();
+    m_wordsViewport->installEventFilter(this);
     // A paragraph running past the view's sides is brought whole into view before its editor is placed.
     canvas::NoteCanvasView &view = m_editor.canvas();
     if (const std::optional<canvas::NoteViewport> zoomed = zoomedToParagraph(view.noteViewport(), state.bound)) {
@@ -146,14 +173,182 @@ void PdfContentEditor::openTextScreen()
     }
     edit->show();
     m_textEdit = edit;
-    connect(edit, &QTextEdit::textChanged, this, &PdfContentEditor::placeScreens);
+    connect(edit, &QTextEdit::textChanged, this, &PdfContentEditor::paragraphTextChanged);
     m_frame = new transform::SelectionFrameItem;
     m_frame->setZValue(kOverlayZ + 2);
     m_editor.canvas().scene()->addItem(m_frame);
     buildBar({{QStringLiteral("Delete"), [this] { deleteParagraph(); }},
               {QStringLiteral("Done"), [this] { finishEditing(); }}});
+    fitParagraphLineHeight();
     placeScreens();
+    m_lineCount = laidOutLineCount(*edit->document());
     m_editor.modes().changeCase(editor::CASENAME::PDFEITTEXTING);
+    showEditMenu();
+}
+
+void PdfContentEditor::showParagraphLook(double zoom)
+{
+    if (!m_textEdit || !m_style)
+        return;
+    const ParagraphRestyle look = m_style->drawnLook();
+    // Note points are view pixels at zoom 1.
+    QFont font = look.font;
+    font.setPixelSize(std::max(1, int(std::lround(look.font.pointSizeF() * zoom))));
+    if (m_textEdit->font() != font)
+        m_textEdit->setFont(font);
+    if (m_textEdit->palette().color(QPalette::Text) != look.color) {
+        QPalette palette = m_textEdit->palette();
+        palette.setColor(QPalette::Text, look.color);
+        m_textEdit->setPalette(palette);
+    }
+    const ShownLook shown{zoom, m_lineHeight, m_style->alignment()};
+    if (shown == m_shownLook)
+        return;
+    m_shownLook = shown;
+    QTextBlockFormat format;
+    format.setAlignment(shown.alignment);
+    QTextCursor cursor(m_textEdit->document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+    if (m_lineHeight > 0)
+        setFixedLineHeight(*m_textEdit->document(), m_lineHeight * zoom);
+}
+
+void PdfContentEditor::fitParagraphLineHeight()
+{
+    if (!m_textEdit || !m_style)
+        return;
+    const double zoom = m_editor.canvas().noteViewport().zoomScale();
+    m_lineHeight = 0;
+    showParagraphLook(zoom);
+    const QRectF bound = m_session.state().bound;
+    // Laid out at the view's zoom in the font the words are shown in, measured back in points.
+    const double width = bound.width() * zoom + 4;
+    const QTextDocument &document = *m_textEdit->document();
+    m_lineHeight = fitLineHeight(bound.height(), [&](double lineHeight) {
+                       return heightWithLineHeight(document, width, lineHeight * zoom) / zoom;
+                   }).lineHeight;
+    m_session.state().lineHeight = m_lineHeight;
+    showParagraphLook(zoom);
+}
+
+void PdfContentEditor::paragraphTextChanged()
+{
+    placeScreens();
+    // Only the words: a change of their look alone is no edit.
+    if (!m_textEdit || m_textEdit->toPlainText() == m_shownText)
+        return;
+    m_shownText = m_textEdit->toPlainText();
+    closeEditMenu();  // typing takes the menu away
+    followParagraphSize();
+}
+
+void PdfContentEditor::followParagraphSize()
+{
+    if (!m_textEdit)
+        return;
+    const double zoom = m_editor.canvas().noteViewport().zoomScale();
+    const QRectF bound = m_session.state().bound;
+    const QTextDocument &document = *m_textEdit->document();
+    annotations::TextBoxMeasure measure;
+    const double lineHeight = m_lineHeight * zoom;
+    {
+        // Unwrapped: the width of its longest line.
+        const std::unique_ptr<QTextDocument> unwrapped(document.clone());
+        unwrapped->setDefaultFont(document.defaultFont());
+        unwrapped->setDocumentMargin(0);
+        unwrapped->setTextWidth(-1);
+        if (lineHeight > 0)
+            setFixedLineHeight(*unwrapped, lineHeight);
+        measure.natural = QSizeF(unwrapped->idealWidth() / zoom, unwrapped->size().height() / zoom);
+    }
+    measure.fittedAtBoxWidth = QSizeF(bound.width(), heightWithLineHeight(document, bound.width() * zoom + 4, lineHeight) / zoom);
+    measure.boxSize = bound.size();
+    if (const std::optional<QSizeF> size = annotations::fittingTextBoxSize(m_lineCount, bound, 0, measure, std::nullopt))
+        m_session.setBound(QRectF(bound.topLeft(), *size), 0);
+    m_lineCount = laidOutLineCount(document);
+    placeScreens();
+}
+
+void PdfContentEditor::showEditMenu()
+{
+    if (!m_textEdit || !m_session.isTextOpen())
+        return;
+    components::XevMenuController &menu = components::XevMenuController::shared();
+    menu.resetMenu();
+    menu.addItem(QStringLiteral("Edit Text"), [self = QPointer<PdfContentEditor>(this)] {
+        if (self && self->m_textEdit)
+            self->m_textEdit->setFocus(Qt::OtherFocusReason);
+    });
+    menu.addItem(QStringLiteral("Style"), [self = QPointer<PdfContentEditor>(this)] {
+        if (self)
+            self->openStyleEditor();
+    });
+    menu.addItem(QStringLiteral("Delete"), [self = QPointer<PdfContentEditor>(this)] {
+        if (self)
+            self->deleteParagraph();
+    });
+    // Pointing at the words and the bar over them together, so that the menu leaves "Done" in sight.
+    const QRect target = m_bar ? m_textEdit->geometry().united(m_bar->geometry()) : m_textEdit->geometry();
+    menu.setTargetRect(QRectF(target), m_editor.canvas().viewport());
+    menu.setMenuVisible(true);
+    m_menuShown = true;
+}
+
+void PdfContentEditor::closeEditMenu()
+{
+    if (m_menuShown)
+        components::XevMenuController::shared().resetMenu();
+    m_menuShown = false;
+}
+
+textstyles::FontEditViewController *PdfContentEditor::openStyleEditor()
+{
+    if (!m_textEdit || !m_style)
+        return nullptr;
+    if (m_stylePopover)
+        m_stylePopover->dismiss();
+    auto state = std::make_unique<textstyles::FontEditState>(textstyles::FontCatalogue::shared(), m_style.get(),
+                                                             m_style->styledText(m_textEdit->toPlainText(), m_lineHeight),
+                                                             true, true);
+    state->changedCallback = [this](const text::AttributedString &restyled) { restyleParagraph(restyled); };
+    state->doneCallback = [this](const text::AttributedString &) {
+        if (m_stylePopover)
+            m_stylePopover->dismiss();
+    };
+    auto *fontEditor = new textstyles::FontEditViewController(std::move(state));
+    fontEditor->setObjectName(QStringLiteral("pdfParagraphFontEditor"));
+    m_fontEditor = fontEditor;
+    auto *popover = new ui::Popover(fontEditor, m_editor.widget()->window());
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setSourceView(m_editor.canvas().viewport());
+    popover->setSourceRect(m_textEdit->geometry());
+    popover->setPreferredContentSize(QSize(400, 400));
+    m_stylePopover = popover;
+    popover->present();
+    return fontEditor;
+}
+
+textstyles::FontEditViewController *PdfContentEditor::styleEditor() const
+{
+    return m_fontEditor;
+}
+
+void PdfContentEditor::restyleParagraph(const text::AttributedString &restyled)
+{
+    if (!m_textEdit || !m_style || !m_session.isTextOpen())
+        return;
+    m_style->restyle(restyled);
+    // The font editor keeps the line height at least the new font's own.
+    if (m_style->lineHeight() > 0)
+        m_session.state().lineHeight = m_lineHeight = m_style->lineHeight();
+    PDFEditVariables &state = m_session.state();
+    state.restyle = m_style->drawnLook();
+    state.restyledAlignment = m_style->alignment();
+    // A new look is an edit even when the words and the box stay.
+    state.boundChanged = true;
+    placeScreens();
+    followParagraphSize();
 }
 
 void PdfContentEditor::openImageScreen()
@@ -198,10 +393,7 @@ void PdfContentEditor::placeScreens()
     const QRect shown = QRectF(viewport.viewPointOf(bound.topLeft()), viewport.viewPointOf(bound.bottomRight())).toAlignedRect();
     if (m_textEdit) {
         const double zoom = viewport.zoomScale();
-        QFont font = m_session.state().cut ? m_session.state().cut->font.font : QFont();
-        font.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * zoom))));
-        if (m_textEdit->font() != font)
-            m_textEdit->setFont(font);
+        showParagraphLook(zoom);
         // Wide enough for its words; as tall as they need, and never shorter than the paragraph was.
         const int height = std::max(shown.height(), int(m_textEdit->document()->size().height()) + 2);
         // A few pixels of paper round the words, so that no edge of the old glyphs shows beside them.
@@ -235,6 +427,12 @@ void PdfContentEditor::placeScreens()
 
 void PdfContentEditor::tearDownScreens()
 {
+    closeEditMenu();
+    if (m_stylePopover)
+        m_stylePopover->dismiss();
+    m_style.reset();
+    m_lineHeight = 0;
+    m_wordsViewport = nullptr;
     delete m_textEdit;
     delete m_bar;
     delete m_imageItem;
@@ -464,7 +662,11 @@ bool PdfContentEditor::eventFilter(QObject *watched, QEvent *event)
         default: break;
         }
     }
-    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+    // A click into the words while they are not typed in offers the paragraph's menu (and puts the caret there).
+    if (event->type() == QEvent::MouseButtonPress && m_textEdit && watched == m_wordsViewport
+        && !m_textEdit->hasFocus() && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        QTimer::singleShot(0, this, &PdfContentEditor::showEditMenu);
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) && watched != m_wordsViewport)
         placeScreens();
     return QObject::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PdfContentEditHook.h"
+#include "platform/text/AttributedString.h"
 #include "pdfcontent/editing/PDFEditSession.h"
 #include "transform/EditBoxDrag.h"
 
@@ -21,17 +22,27 @@ class NoteEditorController;
 namespace persistence {
 class PersistenceManager;
 }
+namespace textstyles {
+class FontEditViewController;
+}
 namespace transform {
 class SelectionFrameItem;
 }
+namespace ui {
+class Popover;
+}
 
 namespace pdfcontent {
+
+class ParagraphStyleHost;
 
 // The screens of PDF content editing in one note editor. In the PDF-edit mode (the toolbar's "Edit",
 // or "Edit PDF Text" of the page text's menu) a click on an image of a page opens it: the image in a
 // box that drags move and whose handles resize and turn it, with "Save", "Paste Image", "Delete",
 // "Replace" and "Done" above it. A click on a paragraph opens its words in an editor laid over it, in the
-// page's font and colour, with "Delete" and "Done". Done (or a click outside, or leaving the mode)
+// page's font and colour with the line height that fills the paragraph's height, with "Delete" and
+// "Done" above it and the popup menu "Edit Text", "Style", "Delete" pointing at it (again on a click into the words
+// while they are not being typed in); "Style" opens the font editor for the whole paragraph. Done (or a click outside, or leaving the mode)
 // writes the page into the note as one undo step; an unchanged edit writes nothing. What an edit cannot
 // do is said in an alert and the page is left as it was.
 class PdfContentEditor final : public QObject, public editor::PdfContentEditHook, private peninput::PointerTool {
@@ -62,6 +73,14 @@ public:
     // "Replace": asks whether the new picture comes from a file or the pictures library, then picks it.
     void askHowToReplaceImage();
     void deleteParagraph();
+    // The shared popup menu "Edit Text", "Style", "Delete" pointing at the open paragraph.
+    void showEditMenu();
+    void closeEditMenu();
+    // "Style": the font editor over the paragraph, as a popover; its changes restyle the whole paragraph.
+    textstyles::FontEditViewController *openStyleEditor();
+    textstyles::FontEditViewController *styleEditor() const;
+    // The line height the paragraph is shown with (points).
+    double lineHeight() const { return m_lineHeight; }
     // Moves the open box by whole points (the arrow keys).
     void moveInPlaceEditorBox(double dx, double dy);
 
@@ -87,6 +106,13 @@ private:
     void alert(const QString &message);
     // The box changed (a drag, a nudge): the session and the screens follow.
     void boxChanged();
+    // The paragraph's look at the view's zoom: font, colour, alignment, line height (only what changed).
+    void showParagraphLook(double zoom);
+    void fitParagraphLineHeight();
+    void paragraphTextChanged();
+    void restyleParagraph(const text::AttributedString &restyled);
+    // The paragraph's box follows its words (one line grows sideways, several lines downwards).
+    void followParagraphSize();
     void buildBar(const QList<std::pair<QString, std::function<void()>>> &actions);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -98,6 +124,20 @@ private:
     bool m_dragging = false;
     QPointer<QTextEdit> m_textEdit;
     QPointer<QWidget> m_bar;
+    QObject *m_wordsViewport = nullptr;  // compared only: the words' editor may be going
+    bool m_menuShown = false;  // the shared popup menu is the paragraph's
+    QPointer<ui::Popover> m_stylePopover;
+    QPointer<textstyles::FontEditViewController> m_fontEditor;
+    std::unique_ptr<ParagraphStyleHost> m_style;
+    double m_lineHeight = 0;  // points
+    struct ShownLook {
+        double zoom = 0;
+        double lineHeight = 0;
+        Qt::Alignment alignment;
+        friend bool operator==(const ShownLook &, const ShownLook &) = default;
+    } m_shownLook;
+    QString m_shownText;
+    int m_lineCount = 0;  // lines of the words before their last change
     QGraphicsPixmapItem *m_imageItem = nullptr;
     QGraphicsRectItem *m_veil = nullptr;
     transform::SelectionFrameItem *m_frame = nullptr;

@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 namespace pdfcontent {
 
@@ -16,6 +17,29 @@ QRectF displayedRectOf(const pdf::PageGeometry &geometry, const QRectF &pageRect
     const QRectF upright = geometry.uprightTransform().mapRect(pageRect);
     const double height = geometry.displayedMediaSize().height();
     return QRectF(upright.left(), height - upright.bottom(), upright.width(), upright.height());
+}
+
+// Word-wrapped lines whose tops are lineHeight apart, the first at box's top; each paragraph's last line
+// is not stretched when justified.
+void drawLinesApart(QPainter &painter, const QString &text, const QFont &font, Qt::Alignment alignment,
+                    const QRectF &box, double lineHeight)
+{
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    double top = 0;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font, painter.device());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            // The font's own leading is replaced: the line's extra height lies below its descent.
+            line.setPosition(QPointF(0, top));
+            top += lineHeight;
+        }
+        layout.endLayout();
+        layout.draw(&painter, box.topLeft());
+    }
 }
 
 }  // namespace
@@ -58,7 +82,7 @@ pdf::Result<ParagraphCut> cutParagraphOfPage(const pdf::Document &document, int 
 }
 
 QByteArray drawParagraph(const QString &text, const QFont &font, const QColor &color, Qt::Alignment alignment,
-                         const QSizeF &pageSize, const QRectF &rect, std::optional<double> firstBaseline)
+                         const QSizeF &pageSize, const QRectF &rect, std::optional<double> firstBaseline, LinePitch pitch)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -77,20 +101,25 @@ QByteArray drawParagraph(const QString &text, const QFont &font, const QColor &c
         if (firstBaseline)
             box.translate(0, *firstBaseline - QFontMetricsF(font, &writer).ascent());
         // Lines may run a little wider than the cut box, and more lines below it: no word is clipped away.
-        painter.drawText(box.adjusted(0, 0, 2, 0), int(alignment) | Qt::TextWordWrap | Qt::TextDontClip, text);
+        if (pitch.lineHeight && *pitch.lineHeight > 0)
+            drawLinesApart(painter, text, font, alignment, box.adjusted(0, 0, 2, 0), *pitch.lineHeight);
+        else
+            painter.drawText(box.adjusted(0, 0, 2, 0), int(alignment) | Qt::TextWordWrap | Qt::TextDontClip, text);
     }
     return bytes;
 }
 
 pdf::Result<QByteArray> writeParagraph(const ParagraphCut &cut, const QString &text, const QRectF &displayedRect,
-                                       Qt::Alignment alignment)
+                                       Qt::Alignment alignment, const std::optional<ParagraphRestyle> &restyle,
+                                       LinePitch pitch)
 {
     pdf::Result<pdf::Document> page = pdf::Document::fromBytes(cut.cutPage, pdf::Document::Origin::OwnCopy);
     if (!page)
         return page.error();
     if (!text.trimmed().isEmpty()) {
-        const QByteArray drawing = drawParagraph(text, cut.font.font, cut.look.color, alignment, cut.displayedSize,
-                                                 displayedRect, cut.firstBaselineBelowTop);
+        const QByteArray drawing = drawParagraph(text, restyle ? restyle->font : cut.font.font,
+                                                 restyle ? restyle->color : cut.look.color, alignment,
+                                                 cut.displayedSize, displayedRect, cut.firstBaselineBelowTop, pitch);
         if (pdf::Result<void> laid = page.value().overlayPage(0, drawing); !laid)
             return laid.error();
     }

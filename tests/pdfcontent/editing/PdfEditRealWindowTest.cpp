@@ -4,6 +4,7 @@
 // skips itself otherwise.
 
 #include "EngineFixtures.h"
+#include "MenuAccess.h"
 #include "PageReading.h"
 #include "Screenshot.h"
 #include "WaitHelpers.h"
@@ -15,7 +16,9 @@
 #include "pdfview/IPDFView.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "textstyles/FontEditViewController.h"
 
+#include <QListWidget>
 #include <QProcess>
 #include <QScreen>
 #include <QTextEdit>
@@ -152,4 +155,38 @@ TEST_F(PdfEditRealWindowTest, EditModeAParagraphTypedInAndAnImageDragged)
     screenshot(QStringLiteral("image"));
     clickButton(QStringLiteral("Done"));
     ASSERT_TRUE(test::spinUntil([&] { return stores == 2; }, 8000));
+}
+
+TEST_F(PdfEditRealWindowTest, TheParagraphMenusStyleMakesTheWordsLargerAndRedOnThePage)
+{
+    controller->actions().chooseTool(toolbars::AnnotationTool::EditText);
+    clickAt(globalOf(QPointF(90, 703)));
+    ASSERT_TRUE(test::spinUntil([&] { return contentEditor->session().isTextOpen(); }));
+    components::XevMenuController &menu = components::XevMenuController::shared();
+    ASSERT_TRUE(test::spinUntil([&] { return menu.isVisible(); }));
+    EXPECT_EQ(components::XevMenuControllerTestAccess::titles(menu),
+              (QStringList{QStringLiteral("Edit Text"), QStringLiteral("Style"), QStringLiteral("Delete")}));
+    screenshot(QStringLiteral("paragraph-menu"));
+    clickAt(components::XevMenuControllerTestAccess::globalCenter(menu, QStringLiteral("Style")));
+    ASSERT_TRUE(test::spinUntil([&] { return contentEditor->styleEditor() && contentEditor->styleEditor()->isVisible(); }));
+    textstyles::FontEditViewController *fontEditor = contentEditor->styleEditor();
+    for (int step = 0; step < 4; ++step)
+        clickAt(fontEditor->btnBigger()->mapToGlobal(fontEditor->btnBigger()->rect().center()));
+    EXPECT_DOUBLE_EQ(fontEditor->state().selectedFontSize(), 16);
+    // The colour row: the picker's cell, then the fixed colours; the second is a red.
+    QListWidget *colors = fontEditor->colorCollectionView();
+    ASSERT_GT(colors->count(), 2);
+    clickAt(colors->viewport()->mapToGlobal(colors->visualItemRect(colors->item(2)).center()));
+    const QColor red = textstyles::FontEditState::fixedColors().at(1);
+    EXPECT_TRUE(textstyles::FontEditState::isSimilarColor(fontEditor->state().selectedColor(), red));
+    EXPECT_EQ(contentEditor->textEditor()->palette().color(QPalette::Text), red);
+    screenshot(QStringLiteral("paragraph-style"));
+    clickAt(fontEditor->btnDone()->mapToGlobal(fontEditor->btnDone()->rect().center()));
+    clickButton(QStringLiteral("Done"));
+    ASSERT_TRUE(test::spinUntil([&] { return stores == 1; }, 8000));
+    settle();
+    const QByteArray stored = storedPage();
+    EXPECT_NEAR(editingtest::wordFontSize(stored, QStringLiteral("Hello")), 16, 0.5);
+    EXPECT_TRUE(pageText(stored).contains(QLatin1String("Hello brave world")));
+    screenshot(QStringLiteral("paragraph-styled-stored"));
 }

@@ -2,6 +2,7 @@
 // the editor laid over it and stored with one undo step; an image moved, replaced and deleted.
 
 #include "EngineFixtures.h"
+#include "MenuAccess.h"
 #include "PageReading.h"
 #include "Screenshot.h"
 #include "WaitHelpers.h"
@@ -16,12 +17,14 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/PageRenderer.h"
+#include "textstyles/FontEditViewController.h"
 #include "toolbars/toolbar/PictureSources.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -31,11 +34,26 @@
 
 #include <gtest/gtest.h>
 
+
 using namespace pdfcontent;
 using editingtest::pageText;
+using MenuAccess = components::XevMenuControllerTestAccess;
 
 namespace {
 
+
+// Pixels of image inside rect that are near color.
+int pixelsNear(const QImage &image, const QRect &rect, const QColor &color)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += std::abs(pixel.red() - color.red()) < 60 && std::abs(pixel.green() - color.green()) < 60
+                     && std::abs(pixel.blue() - color.blue()) < 60;
+        }
+    return count;
+}
 
 QImage render(const QByteArray &pdf)
 {
@@ -266,6 +284,99 @@ TEST_F(PdfContentEditorTest, EditModeClickAParagraphTypeDoneAndUndo)
     EXPECT_EQ(render(storedPage()), before) << "undo puts the page back";
     EXPECT_TRUE(pageText(storedPage()).contains(QLatin1String("Hello brave world")));
     EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(PdfContentEditorTest, AParagraphOpensFittedWithItsMenuAndItsStyleReachesTheStoredPage)
+{
+    controller->actions().chooseTool(toolbars::AnnotationTool::EditText);
+    click(viewPoint(QPointF(90, 703)));
+    ASSERT_TRUE(contentEditor->session().isTextOpen());
+    QTextEdit *edit = contentEditor->textEditor();
+    ASSERT_NE(edit, nullptr);
+    // Two lines 14 points apart: one line height makes the two as tall as the paragraph stood.
+    const QRectF opened = contentEditor->session().state().bound;
+    const double zoom = controller->canvas().noteViewport().zoomScale();
+    EXPECT_NEAR(contentEditor->lineHeight() * 2, opened.height(), 0.2);
+    EXPECT_NEAR(edit->document()->size().height() - 2 * edit->document()->documentMargin(), opened.height() * zoom, 1.0);
+    EXPECT_FALSE(contentEditor->session().state().boundChanged) << "opening alone is no edit";
+
+    components::XevMenuController &menu = components::XevMenuController::shared();
+    EXPECT_EQ(MenuAccess::titles(menu), (QStringList{QStringLiteral("Edit Text"), QStringLiteral("Style"), QStringLiteral("Delete")}));
+    EXPECT_TRUE(menu.isVisible());
+    MenuAccess::choose(menu, QStringLiteral("Style"));
+    textstyles::FontEditViewController *fontEditor = contentEditor->styleEditor();
+    ASSERT_NE(fontEditor, nullptr);
+    EXPECT_TRUE(fontEditor->isVisible());
+    EXPECT_DOUBLE_EQ(fontEditor->state().selectedFontSize(), 12);
+    const int pixelsBefore = edit->font().pixelSize();
+    for (int step = 0; step < 8; ++step)
+        fontEditor->btnBigger()->click();  // 12 -> 20 points
+    fontEditor->state().colorPicked(QColor(220, 0, 0));
+    // From justified (its first line was full) to left: one word a line is not spread out letter by letter.
+    for (int step = 0; step < 4 && fontEditor->state().selectedAlignment() != text::TextAlignment::Left; ++step)
+        fontEditor->btnAlignment()->click();
+    ASSERT_EQ(fontEditor->state().selectedAlignment(), text::TextAlignment::Left);
+    EXPECT_EQ(contentEditor->session().textAlignment(), Qt::AlignLeft);
+    EXPECT_GT(edit->font().pixelSize(), pixelsBefore);
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(220, 0, 0));
+    EXPECT_TRUE(contentEditor->session().state().boundChanged);
+    EXPECT_GT(contentEditor->session().state().bound.height(), opened.height()) << "the box follows the larger words";
+    EXPECT_GE(contentEditor->lineHeight(), 20);
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        EXPECT_FALSE(testsupport::saveScreenshot(&window, QStringLiteral("pdfedit-paragraph-style") + suffix).isEmpty());
+    });
+    fontEditor->btnDone()->click();
+    barButton(QStringLiteral("Done"))->click();
+    waitForStore(1);
+    EXPECT_TRUE(storedMessage.isEmpty()) << storedMessage.toStdString();
+    const QByteArray stored = storedPage();
+    EXPECT_EQ(pageText(stored).count(QLatin1String("Hello brave world second line")), 1) << pageText(stored).toStdString();
+    EXPECT_NEAR(editingtest::wordFontSize(stored, QStringLiteral("Hello")), 20, 0.5);
+    // Drawn red where the blue words were.
+    const QImage page = render(stored);
+    const QRect words(60, 792 - 730, 300, 80);
+    EXPECT_GT(pixelsNear(page, words, QColor(220, 0, 0)), 50);
+    EXPECT_EQ(pixelsNear(page, words, QColor(0, 0, 255)), 0);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(PdfContentEditorTest, TheParagraphMenuTypesInAndDeletes)
+{
+    controller->actions().chooseTool(toolbars::AnnotationTool::EditText);
+    click(viewPoint(QPointF(90, 703)));
+    ASSERT_TRUE(contentEditor->session().isTextOpen());
+    QTextEdit *edit = contentEditor->textEditor();
+    ASSERT_NE(edit, nullptr);
+    components::XevMenuController &menu = components::XevMenuController::shared();
+    // A click into the words while they are not typed in offers the menu again.
+    menu.resetMenu();
+    const QPoint inWords = edit->viewport()->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, inWords, edit->viewport()->mapToGlobal(inWords), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit->viewport(), &press);
+    ASSERT_TRUE(test::spinUntil([&] { return MenuAccess::titles(menu).size() == 3; }));
+    MenuAccess::choose(menu, QStringLiteral("Edit Text"));
+    EXPECT_TRUE(edit->hasFocus());
+    // Typing takes the menu away; the words grow the one box downwards, never the stored look.
+    edit->textCursor().insertText(QStringLiteral("Typed "));
+    EXPECT_TRUE(MenuAccess::titles(menu).isEmpty());
+    // The arrow keys are the words' own: Shift+Left takes the letter before the caret, Left collapses.
+    const int caret = edit->textCursor().position();
+    QKeyEvent shiftLeft(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(edit, &shiftLeft);
+    EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral(" "));
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &left);
+    EXPECT_FALSE(edit->textCursor().hasSelection());
+    EXPECT_EQ(edit->textCursor().position(), caret - 1);
+    EXPECT_TRUE(contentEditor->session().state().restyle == std::nullopt);
+    contentEditor->showEditMenu();
+    MenuAccess::choose(menu, QStringLiteral("Delete"));
+    waitForStore(1);
+    EXPECT_FALSE(contentEditor->session().isOpen());
+    const QString text = pageText(storedPage());
+    EXPECT_FALSE(text.contains(QLatin1String("Hello"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Truetype words here")));
 }
 
 TEST_F(PdfContentEditorTest, AnImageDraggedToANewPlaceAndARefusalSaysWhy)
