@@ -5,7 +5,7 @@
 // store, and an edit by the owner follows it. Screenshots (`sharingwindow-*`) of the real sheet, light
 // and dark.
 #include "Screenshot.h"
-#include "ServiceHarness.h"
+#include "LocalRecordService.h"
 #include "XSession.h"
 #include "environment/Flavour.h"
 #include "mainwindow/MainWindow.h"
@@ -110,8 +110,7 @@ protected:
     {
         if (const QString why = testsupport::xSessionUnavailableReason(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
-        ASSERT_TRUE(m_serviceData.isValid());
-        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_serviceData.path(), QString());
+        m_service = std::make_unique<cloudtest::LocalRecordService>();
         ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
         windowManager.emplace();
         const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
@@ -178,8 +177,7 @@ protected:
         test::spinFor(200);
     }
 
-    QTemporaryDir m_serviceData;
-    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    std::unique_ptr<cloudtest::LocalRecordService> m_service;
     std::optional<testsupport::WindowManager> windowManager;
     AccountWindow m_owner;
     AccountWindow m_participant;
