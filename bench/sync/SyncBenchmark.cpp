@@ -4,7 +4,7 @@
 //                    save), p50 and p95, edits spaced past the push hint window | a PUT and a GET of the
 //                    same record bytes on the same service
 //   sync_round_trip  that p95 | the 500 ms goal
-#include "ServiceHarness.h"
+#include "SyncedInstallation.h"
 #include "Timing.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -39,71 +39,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPassword = QStringLiteral("correct horse battery");
+using benchsync::waitFor;
 
-void spin() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
-
-bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds most = 30s)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > most.count())
-            return false;
-        spin();
-        QThread::usleep(200);
-    }
-    return true;
-}
-
-// One installation: its data folder, settings, keyring, account and sync session, as the window's
-// sync setup makes them.
-struct Machine {
-    QTemporaryDir data;
-    QTemporaryDir assets;
-    std::unique_ptr<foundation::UserDefaults> defaults;
-    std::shared_ptr<persistence::PersistenceManager> persistence;
-    credentials::MemorySecretStore secrets;
-    std::unique_ptr<cloudsync::CloudKitManager> manager;
-    std::unique_ptr<cloudsync::RecordServiceAccount> account;
-    std::unique_ptr<cloudsync::SyncSession> session;
-
-    bool open(const QString &name, quint16 port, const QString &user, bool signUp)
-    {
-        defaults = std::make_unique<foundation::UserDefaults>(name, data.path());
-        auto created = persistence::PersistenceManager::create(data.path(), {});
-        if (!created.ok())
-            return false;
-        persistence = created.value();
-        manager = std::make_unique<cloudsync::CloudKitManager>(*defaults);
-        account = std::make_unique<cloudsync::RecordServiceAccount>(*manager, *defaults, secrets);
-        session = std::make_unique<cloudsync::SyncSession>(*persistence, *manager, *defaults, assets.path(), nullptr);
-        session->pipeline().packager().setTickInterval(1ms);
-        bool restored = false;
-        account->restoreSession([&] { restored = true; });
-        waitFor([&] { return restored; });
-        account->setAddress(QStringLiteral("http://127.0.0.1:%1").arg(port));
-        if (signUp)
-            account->signUp(user, kPassword);
-        else
-            account->signIn(user, kPassword);
-        if (!waitFor([&] { return account->isSignedIn(); }))
-            return false;
-        manager->checkAccountStatus([this] { session->start(); });
-        return waitFor([&] {
-            return session->isPushConnected() && manager->syncDone_Private.load() && manager->operationQueue().operationCount() == 0;
-        }, 60s);
-    }
-
-    ~Machine()
-    {
-        session.reset();
-        account.reset();
-        manager.reset();
-        persistence.reset();
-        spin();
-    }
-
+// One installation of the account, with the notes and strokes the measure writes.
+struct Machine : benchsync::SyncedInstallation {
     // A note in a folder, whose annotation group takes the strokes.
     QString makeNote()
     {
@@ -146,16 +85,6 @@ struct Machine {
         });
         return there;
     }
-    void write(const std::function<void(store::ManagedObjectContext &)> &build)
-    {
-        auto context = persistence->newWritingContext();
-        bool done = false;
-        context->performAndWait([&] {
-            build(*context);
-            persistence->saveContext(context, [&](const persistence::Result<void> &) { done = true; });
-        });
-        waitFor([&] { return done; });
-    }
 };
 
 }  // namespace
@@ -164,12 +93,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = app.arguments().contains(QStringLiteral("--quick")) ? 10 : 40;
-    QTemporaryDir serviceData;
-    rsharness::ServiceProcess service(rsharness::EngineKind::Sqlite, serviceData.path(), QString());
-    if (!service.start()) {
-        std::fprintf(stderr, "bench sync: the record service did not start\n%s\n", qPrintable(service.output()));
+    benchsync::BenchService service;
+    if (!service.start("sync"))
         return 1;
-    }
     const QString user = QStringLiteral("bench") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     Machine a;
     Machine b;
