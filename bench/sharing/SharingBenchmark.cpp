@@ -2,7 +2,7 @@
 // "NAME: ours=… ref=… ratio=…" (see README.md).
 //   share_folder  a folder of 50 notes of 10 pages, from "Share" until the participant has every page
 //                 | curl uploading and downloading the same page bytes on the same service
-#include "ServiceHarness.h"
+#include "SyncedInstallation.h"
 #include "Timing.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -38,25 +38,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPassword = QStringLiteral("correct horse battery");
 constexpr int kNotes = 50;
 constexpr int kPagesPerNote = 10;
 constexpr int kPageBytes = 12000;
 
-void spin() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
-
-bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds most = 60s)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > most.count())
-            return false;
-        spin();
-        QThread::usleep(200);
-    }
-    return true;
-}
+using benchsync::waitFor;
 
 // A note's ten pages as the library keeps them: single-page encodings packed into one slice.
 QByteArray noteSlice(int note)
@@ -71,77 +57,30 @@ QByteArray noteSlice(int note)
     return slice;
 }
 
-// One account's installation: data folder, settings, keyring, account, sync and share sessions.
-struct Machine {
-    QTemporaryDir data;
-    QTemporaryDir assets;
-    std::unique_ptr<foundation::UserDefaults> defaults;
-    std::shared_ptr<persistence::PersistenceManager> persistence;
-    credentials::MemorySecretStore secrets;
-    std::unique_ptr<cloudsync::CloudKitManager> manager;
-    std::unique_ptr<cloudsync::RecordServiceAccount> account;
-    std::unique_ptr<cloudsync::SyncSession> session;
-    std::unique_ptr<cloudsync::ShareSession> shares;
-
-    bool open(const QString &name, quint16 port, const QString &user)
-    {
-        defaults = std::make_unique<foundation::UserDefaults>(name, data.path());
-        auto created = persistence::PersistenceManager::create(data.path(), {});
-        if (!created.ok())
-            return false;
-        persistence = created.value();
-        manager = std::make_unique<cloudsync::CloudKitManager>(*defaults);
-        account = std::make_unique<cloudsync::RecordServiceAccount>(*manager, *defaults, secrets);
-        session = std::make_unique<cloudsync::SyncSession>(*persistence, *manager, *defaults, assets.path(), nullptr);
-        session->pipeline().packager().setTickInterval(1ms);
-        shares = std::make_unique<cloudsync::ShareSession>(*manager, *session);
-        bool restored = false;
-        account->restoreSession([&] { restored = true; });
-        waitFor([&] { return restored; });
-        account->setAddress(QStringLiteral("http://127.0.0.1:%1").arg(port));
-        account->signUp(user, kPassword);
-        if (!waitFor([&] { return account->isSignedIn(); }))
-            return false;
-        manager->checkAccountStatus([this] { session->start(); });
-        return waitFor([&] { return session->isPushConnected() && manager->syncDone_Private.load() && idle(); });
-    }
-
-    bool idle() { return manager->operationQueue().operationCount() == 0 && session->pipeline().packager().pendingCount() == 0; }
-
-    ~Machine()
-    {
-        shares.reset();
-        session.reset();
-        account.reset();
-        manager.reset();
-        persistence.reset();
-        spin();
-    }
+// One account's installation, with its share session, and the folder of notes it shares.
+struct Machine : benchsync::SyncedInstallation {
+    Machine() { withShares = true; }
 
     // The folder of notes, each with its slice of pages; the folder's record name.
     QString makeFolder(const QList<QByteArray> &slices)
     {
         QString name;
-        auto context = persistence->newWritingContext();
-        bool done = false;
-        context->performAndWait([&] {
+        write([&](store::ManagedObjectContext &context) {
             auto &factories = persistence->factories();
-            auto folder = factories.createFolder(nullptr, QStringLiteral("Shared bench"), *context, false, QStringLiteral("folder"), 1, 2);
-            (void)context->assignObject(folder, persistence->sharedPersistentStore());
+            auto folder = factories.createFolder(nullptr, QStringLiteral("Shared bench"), context, false, QStringLiteral("folder"), 1, 2);
+            (void)context.assignObject(folder, persistence->sharedPersistentStore());
             name = *folder->recordName();
             for (int i = 0; i < slices.size(); ++i) {
-                auto note = factories.createNote(factories.availableFolderGroup(folder, *context, false, persistence->sharedPersistentStore()),
-                                                 *context, false);
+                auto note = factories.createNote(factories.availableFolderGroup(folder, context, false, persistence->sharedPersistentStore()),
+                                                 context, false);
                 note->setName(QStringLiteral("Note %1").arg(i + 1));
                 note->setSnpagescount(kPagesPerNote);
-                auto slice = factories.createPDFSlice(factories.availablePDFSliceGroup(note, *context, false, false), *context, false);
+                auto slice = factories.createPDFSlice(factories.availablePDFSliceGroup(note, context, false, false), context, false);
                 slice->setData(slices[i]);
                 slice->setPagecount(kPagesPerNote);
                 slice->setOrder(0);
             }
-            persistence->saveContext(context, [&](const persistence::Result<void> &) { done = true; });
         });
-        waitFor([&] { return done; });
         return name;
     }
 
@@ -271,17 +210,14 @@ double curlRoundTrip(quint16 port, const QString &token, const QList<QByteArray>
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir serviceData;
-    rsharness::ServiceProcess service(rsharness::EngineKind::Sqlite, serviceData.path(), QString());
-    if (!service.start()) {
-        std::fprintf(stderr, "bench sharing: the record service did not start\n%s\n", qPrintable(service.output()));
+    benchsync::BenchService service;
+    if (!service.start("sharing"))
         return 1;
-    }
     const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(10);
     Machine owner;
     Machine participant;
-    if (!owner.open(QStringLiteral("owner"), service.port(), QStringLiteral("owner") + suffix) ||
-        !participant.open(QStringLiteral("participant"), service.port(), QStringLiteral("participant") + suffix)) {
+    if (!owner.open(QStringLiteral("owner"), service.port(), QStringLiteral("owner") + suffix, true) ||
+        !participant.open(QStringLiteral("participant"), service.port(), QStringLiteral("participant") + suffix, true)) {
         std::fprintf(stderr, "bench sharing: an account did not sign in and sync\n");
         return 1;
     }

@@ -54,7 +54,7 @@ Outcome<pg_result *> PostgresConnection::execute(const char *sql, const QList<Sq
 {
     if (PQstatus(m_conn) != CONNECTION_OK)
         PQreset(m_conn);
-    auto name = m_statementNames.constFind(sql);
+    auto name = m_statementNames.constFind(QByteArray::fromRawData(sql, qstrlen(sql)));
     if (name == m_statementNames.cend()) {
         const QByteArray statementName = "s" + QByteArray::number(m_statementNames.size());
         PGresult *prepared = PQprepare(m_conn, statementName.constData(), sql, 0, nullptr);
@@ -62,7 +62,7 @@ Outcome<pg_result *> PostgresConnection::execute(const char *sql, const QList<Sq
         PQclear(prepared);
         if (!ok)
             return failure("prepare");
-        name = m_statementNames.insert(sql, statementName);
+        name = m_statementNames.insert(QByteArray(sql), statementName);
     }
     QList<QByteArray> storage;
     storage.reserve(params.size());

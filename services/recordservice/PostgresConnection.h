@@ -39,7 +39,8 @@ private:
     Outcome<pg_result *> execute(const char *sql, const QList<SqlValue> &params);
 
     pg_conn *m_conn = nullptr;
-    QHash<const char *, QByteArray> m_statementNames;
+    // Keyed by the statement's text, not its address (see SqliteConnection).
+    QHash<QByteArray, QByteArray> m_statementNames;
 };
 
 }  // namespace recordservice

@@ -17,22 +17,6 @@ namespace recordservice {
 
 namespace {
 
-// A read transaction gives every read of one request the same snapshot.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(SqlConnection &connection) : m_connection(connection), m_status(connection.beginRead()) {}
-    ~ReadTransaction()
-    {
-        if (m_status)
-            m_connection.rollback();
-    }
-    const Status &status() const { return m_status; }
-
-private:
-    SqlConnection &m_connection;
-    Status m_status;
-};
-
 QByteArray errorObject(const ServiceError &error)
 {
     QJsonObject object{{QStringLiteral("code"), int(error.code)}, {QStringLiteral("reason"), error.reason}};

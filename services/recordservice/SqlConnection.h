@@ -83,4 +83,22 @@ private:
     bool m_open = true;
 };
 
+// A read transaction gives every read of one request the same snapshot; ended when it goes.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(SqlConnection &connection) : m_connection(connection), m_status(connection.beginRead()) {}
+    ~ReadTransaction()
+    {
+        if (m_status)
+            m_connection.rollback();
+    }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+    const Status &status() const { return m_status; }
+
+private:
+    SqlConnection &m_connection;
+    Status m_status;
+};
+
 }  // namespace recordservice

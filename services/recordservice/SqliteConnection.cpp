@@ -43,7 +43,8 @@ ServiceError SqliteConnection::failure(int rc, const char *what) const
 
 sqlite3_stmt *SqliteConnection::prepared(const char *sql)
 {
-    if (sqlite3_stmt *statement = m_statements.value(sql))
+    // The lookup reads the caller's text in place; only a new statement's text is copied.
+    if (sqlite3_stmt *statement = m_statements.value(QByteArray::fromRawData(sql, qstrlen(sql))))
         return statement;
     // "$1" is a named parameter to SQLite, numbered by first appearance; "?1" is numbered as written.
     static const QRegularExpression placeholder(QStringLiteral("\\$(\\d+)"));
@@ -51,7 +52,7 @@ sqlite3_stmt *SqliteConnection::prepared(const char *sql)
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
         return nullptr;
-    m_statements.insert(sql, statement);
+    m_statements.insert(QByteArray(sql), statement);
     return statement;
 }
 

@@ -35,7 +35,9 @@ private:
     Outcome<sqlite3_stmt *> bound(const char *sql, const QList<SqlValue> &params);
 
     sqlite3 *m_db = nullptr;
-    QHash<const char *, sqlite3_stmt *> m_statements;
+    // Keyed by the statement's text, not its address: a statement built at run time may later sit
+    // where another one was.
+    QHash<QByteArray, sqlite3_stmt *> m_statements;
 };
 
 }  // namespace recordservice

@@ -1,6 +1,7 @@
 // The community client against the real service: two accounts publish, find, like, comment, follow
 // and download.
 #include "CommunitySeeder.h"
+#include "LocalRecordService.h"
 #include "community/CommunityNames.h"
 #include "community/CommunityQueries.h"
 #include "community/CommunityRequestOperation.h"
@@ -30,7 +31,7 @@ class CommunityClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_data.path(), QString());
+        m_service = std::make_unique<cloudtest::LocalRecordService>();
         ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
         m_seeder = std::make_unique<CommunitySeeder>(m_service->port());
         m_queue.setMaxConcurrentOperationCount(2);
@@ -43,11 +44,7 @@ protected:
 
     std::shared_ptr<cloud::ServiceTransport> transportFor(const SeededUser &user)
     {
-        auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
-        endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
-        endpoint->setSendingAllowed(true);
-        endpoint->setSessionToken(user.token);
-        return std::make_shared<cloud::ServiceTransport>(endpoint);
+        return m_service->transport(user.token);
     }
 
     template <class Op> std::shared_ptr<Op> run(std::shared_ptr<Op> operation)
@@ -117,7 +114,7 @@ protected:
     }
 
     QTemporaryDir m_data;
-    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    std::unique_ptr<cloudtest::LocalRecordService> m_service;
     std::unique_ptr<CommunitySeeder> m_seeder;
     foundation::OperationQueue m_queue;
 };

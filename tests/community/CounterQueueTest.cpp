@@ -1,5 +1,6 @@
 // Counted actions queued while the service cannot be reached count once when they are replayed.
 #include "CommunitySeeder.h"
+#include "LocalRecordService.h"
 #include "community/CommunityNames.h"
 #include "community/CounterQueue.h"
 #include "platform/cloud/ServiceEndpoint.h"
@@ -28,7 +29,7 @@ qint64 noteCounter(rsharness::HttpClient &http, const QString &token, const QStr
 TEST(CounterQueueTest, ActionsQueuedOfflineCountOnceWhenReplayed)
 {
     QTemporaryDir data;
-    auto service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, data.filePath(QStringLiteral("service")), QString());
+    auto service = std::make_unique<cloudtest::LocalRecordService>();
     ASSERT_TRUE(service->start()) << service->output().toStdString();
     auto seeder = std::make_unique<CommunitySeeder>(service->port());
     auto owner = seeder->makeUser(QStringLiteral("owner"));
@@ -36,10 +37,7 @@ TEST(CounterQueueTest, ActionsQueuedOfflineCountOnceWhenReplayed)
     ASSERT_TRUE(owner && fan);
     ASSERT_TRUE(seeder->publishNote(*owner, QStringLiteral("Note.Queued"), 1, 1));
 
-    auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
-    endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(service->port())));
-    endpoint->setSendingAllowed(true);
-    endpoint->setSessionToken(fan->token);
+    auto endpoint = service->endpoint(fan->token);
     auto transport = std::make_shared<cloud::ServiceTransport>(endpoint);
     foundation::UserDefaults defaults(QStringLiteral("counter-queue-test"), data.path());
     community::CounterQueue queue(defaults);
@@ -62,9 +60,8 @@ TEST(CounterQueueTest, ActionsQueuedOfflineCountOnceWhenReplayed)
     EXPECT_EQ(replay(), 3);
     EXPECT_EQ(queue.entries().size(), 3);
 
-    service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, data.filePath(QStringLiteral("service")), QString());
     ASSERT_TRUE(service->start()) << service->output().toStdString();
-    endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(service->port())));
+    endpoint->setAddress(service->address());
     // Two replays at once: the second sends nothing that the first has on its way.
     const auto first = queue.replayOperations(transport);
     EXPECT_EQ(first.size(), 3);

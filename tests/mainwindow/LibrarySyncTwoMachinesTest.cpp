@@ -1,4 +1,4 @@
-#include "ServiceHarness.h"
+#include "SyncedMachine.h"
 #include "mainwindow/SyncSetup.h"
 #include "mainwindow/screens/SyncSettingsSection.h"
 #include "persistence/entities/AnnotationEntities.h"
@@ -32,100 +32,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPassword = QStringLiteral("correct horse battery");
-
-// One machine as the application runs it: its own data folder (the three stores), its own settings and
-// keyring, and the window's SyncSetup joined to its store, signed in through the account as the Sync
-// settings do. No restart between the steps: what arrives comes by push.
-struct Machine {
-    QTemporaryDir data;
-    QTemporaryDir settings;
-    std::unique_ptr<foundation::UserDefaults> defaults;
-    std::shared_ptr<persistence::PersistenceManager> persistence;
-    std::unique_ptr<mainwindow::SyncSetup> sync;
-    // Where the test's documents live: the user's own library ("Cloud", mirrored into its own zone) or
-    // the "Shared" store (the pipeline's).
-    bool ownLibrary = false;
-
-    store::PersistentStore *documents() const
-    {
-        return ownLibrary ? persistence->cloudPersistentStore() : persistence->sharedPersistentStore();
-    }
-
-    bool make(const QString &name)
-    {
-        if (!data.isValid() || !settings.isValid())
-            return false;
-        defaults = std::make_unique<foundation::UserDefaults>(name, settings.path());
-        return open();
-    }
-
-    // The program quits (whatever its packager still counted down) and starts again on the same folders.
-    bool restart()
-    {
-        sync.reset();
-        persistence.reset();
-        test::spinOnce();
-        return open();
-    }
-
-    bool open()
-    {
-        auto created = persistence::PersistenceManager::create(data.path(), {});
-        if (!created.ok())
-            return false;
-        persistence = created.value();
-        sync = std::make_unique<mainwindow::SyncSetup>(*defaults, nullptr, std::make_unique<credentials::MemorySecretStore>());
-        sync->attachStore(*persistence);
-        sync->session()->pipeline().packager().setTickInterval(50ms);
-        sync->session()->setReconnectDelays(100ms, 400ms);
-        return true;
-    }
-
-    ~Machine()
-    {
-        sync.reset();  // the sync queue drained before the store goes
-        persistence.reset();
-        test::spinOnce();
-    }
-
-    bool idle()
-    {
-        return sync->manager().operationQueue().operationCount() == 0 && sync->session()->pipeline().packager().pendingCount() == 0;
-    }
-
-    void write(const std::function<void(store::ManagedObjectContext &)> &build)
-    {
-        auto context = persistence->newWritingContext();
-        std::atomic<bool> done{false};
-        context->performAndWait([&] {
-            build(*context);
-            persistence->saveContext(context, [&](const persistence::Result<void> &saved) {
-                EXPECT_TRUE(saved.ok());
-                done.store(true);
-            });
-        });
-        ASSERT_TRUE(test::waitUntil([&] {
-            test::spinOnce();
-            return done.load();
-        }));
-    }
-
-    // Reads the documents' store in a context of its own.
-    template <class Read> void read(Read &&reading)
-    {
-        auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
-                                                           persistence->coordinator().shared_from_this());
-        context->performAndWait([&] { reading(*context); });
-    }
-
-    template <class T> std::shared_ptr<T> find(store::ManagedObjectContext &context, const QString &recordName)
-    {
-        auto found = persistence::fetchObjects(T::entityName(), persistence::predicateFor(QStringLiteral("recordName = %@"), {recordName}),
-                                               context, documents());
-        return found.size() == 1 ? std::dynamic_pointer_cast<T>(found.first()) : nullptr;
-    }
-};
+// One machine as the application runs it, signed in through the account as the Sync settings do. No
+// restart between the steps: what arrives comes by push.
+using Machine = mainwindowtest::SyncedMachine;
 
 // What one machine's store shows of the test's folder and note, read into plain values.
 struct LibraryView {
@@ -151,7 +60,6 @@ class LibrarySyncTwoMachinesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_serviceData.isValid());
         startService();
         m_userName = QStringLiteral("u") + QUuid::createUuid().toString(QUuid::Id128).left(16);
     }
@@ -163,14 +71,8 @@ protected:
             m_service->stop();
     }
 
-    void startService(quint16 port = 0)
-    {
-        QStringList extra;
-        if (port)
-            extra << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:%1").arg(port);
-        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_serviceData.path(), QString(), extra);
-        ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
-    }
+    // Starts the service (again, on the same data folder and `port` when given).
+    void startService(quint16 port = 0) { ASSERT_TRUE(m_service->start(port)) << m_service->output().toStdString(); }
 
     // A machine signed in (the first one signs the account up), its start-up sync done and its push
     // channel open.
@@ -178,27 +80,11 @@ protected:
     {
         auto machine = std::make_unique<Machine>();
         machine->ownLibrary = m_ownLibrary;
-        EXPECT_TRUE(machine->make(name));
+        EXPECT_TRUE(machine->open(name));
         signIn(*machine, signUp);
         return machine;
     }
-    void signIn(Machine &existing, bool signUp)
-    {
-        Machine *machine = &existing;
-        cloudsync::RecordServiceAccount &account = machine->sync->account();
-        EXPECT_TRUE(account.setAddress(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
-        if (signUp)
-            account.signUp(m_userName, kPassword);
-        else
-            account.signIn(m_userName, kPassword);
-        EXPECT_TRUE(test::waitUntil([&] {
-            test::spinOnce();
-            return account.isSignedIn() && machine->sync->session()->isPushConnected() &&
-                   machine->sync->manager().syncDone_Private.load() && machine->idle();
-        }, 60s)) << "signed in " << account.isSignedIn() << " (" << account.lastError().toStdString() << "), push "
-                 << machine->sync->session()->isPushConnected() << ", synced " << machine->sync->manager().syncDone_Private.load()
-                 << ", idle " << machine->idle();
-    }
+    void signIn(Machine &machine, bool signUp) { EXPECT_TRUE(machine.signIn(*m_service, m_userName, signUp)); }
 
     LibraryView view(Machine &machine)
     {
@@ -296,8 +182,7 @@ protected:
     void journeyOfOneLibrary();
 
     bool m_ownLibrary = false;
-    QTemporaryDir m_serviceData;
-    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    std::unique_ptr<cloudtest::LocalRecordService> m_service = std::make_unique<cloudtest::LocalRecordService>();
     QString m_userName;
     std::unique_ptr<Machine> m_a;
     std::unique_ptr<Machine> m_b;

@@ -3,7 +3,7 @@
 // Two accounts, each on its own machine as the application runs it (stores, settings, keyring, sync and
 // its ShareSession), signed in to one record service the fixture starts; the owner has a folder with a
 // note and a stroke, uploaded.
-#include "ServiceHarness.h"
+#include "SyncedMachine.h"
 #include "mainwindow/SyncSetup.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -33,93 +33,11 @@ namespace sharingtest {
 
 using namespace std::chrono_literals;
 
-inline const QString kSharingPassword = QStringLiteral("correct horse battery");
+inline const QString kSharingPassword = cloudtest::kTestPassword;
 
-// One account's machine: its own stores, settings, keyring and sync, signed in to the test's service.
-struct AccountMachine {
-    QTemporaryDir data;
-    QTemporaryDir settings;
-    QString userName;
-    std::unique_ptr<foundation::UserDefaults> defaults;
-    std::shared_ptr<persistence::PersistenceManager> persistence;
-    std::unique_ptr<mainwindow::SyncSetup> sync;
-    std::unique_ptr<cloudsync::ShareSession> shares;
-
-    bool open(const QString &name)
-    {
-        userName = name;
-        defaults = std::make_unique<foundation::UserDefaults>(name, settings.path());
-        return reopen();
-    }
-
-    void close()
-    {
-        shares.reset();
-        sync.reset();
-        persistence.reset();
-        test::spinOnce();
-    }
-
-    bool reopen()
-    {
-        auto created = persistence::PersistenceManager::create(data.path(), {});
-        if (!created.ok())
-            return false;
-        persistence = created.value();
-        sync = std::make_unique<mainwindow::SyncSetup>(*defaults, nullptr, std::make_unique<credentials::MemorySecretStore>());
-        sync->attachStore(*persistence);
-        sync->session()->pipeline().packager().setTickInterval(50ms);
-        sync->session()->setReconnectDelays(100ms, 400ms);
-        shares = std::make_unique<cloudsync::ShareSession>(sync->manager(), *sync->session());
-        return true;
-    }
-
-    ~AccountMachine() { close(); }
-
-    bool idle()
-    {
-        return sync->manager().operationQueue().operationCount() == 0 && sync->session()->pipeline().packager().pendingCount() == 0;
-    }
-
-    void write(const std::function<void(store::ManagedObjectContext &)> &build)
-    {
-        auto context = persistence->newWritingContext();
-        std::atomic<bool> done{false};
-        context->performAndWait([&] {
-            build(*context);
-            persistence->saveContext(context, [&](const persistence::Result<void> &saved) {
-                EXPECT_TRUE(saved.ok());
-                done.store(true);
-            });
-        });
-        ASSERT_TRUE(test::waitUntil([&] {
-            test::spinOnce();
-            return done.load();
-        }));
-    }
-
-    template <class Read> void read(Read &&reading)
-    {
-        auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
-                                                           persistence->coordinator().shared_from_this());
-        context->performAndWait([&] { reading(*context); });
-    }
-
-    template <class T> std::shared_ptr<T> find(store::ManagedObjectContext &context, const QString &recordName)
-    {
-        auto found = persistence::fetchObjects(T::entityName(), persistence::predicateFor(QStringLiteral("recordName = %@"), {recordName}),
-                                               context, persistence->sharedPersistentStore());
-        return found.size() == 1 ? std::dynamic_pointer_cast<T>(found.first()) : nullptr;
-    }
-
-    int tombstones()
-    {
-        int count = 0;
-        read([&](store::ManagedObjectContext &context) {
-            count = int(persistence::fetchObjects(QStringLiteral("DeletedCloudKitObject"), {}, context, persistence->localPersistentStore()).size());
-        });
-        return count;
-    }
+// One account's machine: its own stores, settings, keyring, sync and share session.
+struct AccountMachine : mainwindowtest::SyncedMachine {
+    AccountMachine() { withShares = true; }
 };
 
 // What a machine shows of the shared folder: plain values to compare.
@@ -141,8 +59,7 @@ class TwoAccountsFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_serviceData.isValid());
-        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_serviceData.path(), QString());
+        m_service = std::make_unique<cloudtest::LocalRecordService>();
         ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
         const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(10);
         m_owner = machine(QStringLiteral("olivia") + suffix);
@@ -184,21 +101,7 @@ protected:
         return made;
     }
 
-    void signIn(AccountMachine &existing, bool signUp)
-    {
-        AccountMachine *made = &existing;
-        cloudsync::RecordServiceAccount &account = made->sync->account();
-        EXPECT_TRUE(account.setAddress(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
-        if (signUp)
-            account.signUp(made->userName, kSharingPassword);
-        else
-            account.signIn(made->userName, kSharingPassword);
-        EXPECT_TRUE(test::waitUntil([&] {
-            test::spinOnce();
-            return account.isSignedIn() && made->sync->session()->isPushConnected() && made->sync->manager().syncDone_Private.load() &&
-                   made->idle();
-        }, 60s)) << account.lastError().toStdString();
-    }
+    void signIn(AccountMachine &existing, bool signUp) { EXPECT_TRUE(existing.signIn(*m_service, existing.userName, signUp, kSharingPassword)); }
 
     static std::string userRecordName(AccountMachine &machine)
     {
@@ -306,8 +209,7 @@ protected:
         return made.share ? made.share->shareName : QString();
     }
 
-    QTemporaryDir m_serviceData;
-    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    std::unique_ptr<cloudtest::LocalRecordService> m_service;
     std::unique_ptr<AccountMachine> m_owner;
     std::unique_ptr<AccountMachine> m_participant;
     QString m_ownerRecordName;

@@ -1,5 +1,5 @@
 #include "Screenshot.h"
-#include "ServiceHarness.h"
+#include "LocalRecordService.h"
 #include "mainwindow/screens/SettingsScreen.h"
 #include "mainwindow/screens/SyncSectionState.h"
 #include "mainwindow/screens/SyncSettingsSection.h"
@@ -70,16 +70,15 @@ class SyncSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_data.path(), QString());
+        m_service = std::make_unique<cloudtest::LocalRecordService>();
         ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
     }
     void TearDown() override { ui::setAppearance(m_desktopLook); }
 
-    QTemporaryDir m_data;
     QTemporaryDir m_settings;
     foundation::UserDefaults m_defaults{QStringLiteral("sync-settings-test"), m_settings.path()};
     credentials::MemorySecretStore m_secrets;
-    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    std::unique_ptr<cloudtest::LocalRecordService> m_service;
     const ui::Appearance m_desktopLook = ui::currentAppearance();
 };
 

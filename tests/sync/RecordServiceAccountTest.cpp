@@ -1,4 +1,4 @@
-#include "ServiceHarness.h"
+#include "LocalRecordService.h"
 #include "platform/cloud/FetchDatabaseChangesOperation.h"
 #include "platform/cloud/FetchRecordZoneChangesOperation.h"
 #include "platform/cloud/ModifyRecordsOperation.h"
@@ -56,10 +56,9 @@ class AccountServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_log = m_data.filePath(QStringLiteral("requests.log"));
-        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_data.path(), QString(),
-                                                                QStringList{QStringLiteral("--request-log"), m_log});
+        m_service = std::make_unique<cloudtest::LocalRecordService>(cloudtest::LocalRecordService::Options{{}, true});
         ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+        m_log = m_service->requestLogPath();
         m_address = QStringLiteral("http://127.0.0.1:%1").arg(m_service->port());
     }
 
@@ -73,11 +72,10 @@ protected:
         return static_cast<int>(file.readAll().count('\n'));
     }
 
-    QTemporaryDir m_data;
     QTemporaryDir m_settings;
     foundation::UserDefaults m_defaults{QStringLiteral("account-test"), m_settings.path()};
     credentials::MemorySecretStore m_secrets;
-    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    std::unique_ptr<cloudtest::LocalRecordService> m_service;
     QString m_log;
     QString m_address;
 };

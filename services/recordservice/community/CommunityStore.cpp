@@ -13,6 +13,7 @@
 #include <QJsonArray>
 
 #include <cstring>
+#include <optional>
 
 namespace recordservice::community {
 
@@ -56,22 +57,6 @@ CREATE TABLE IF NOT EXISTS community_subscriptions (
   account_id {INT} NOT NULL, subscription_id TEXT NOT NULL, kind TEXT NOT NULL, PRIMARY KEY (account_id, subscription_id));
 )SQL";
 
-// Every read of one request sees the same snapshot.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(SqlConnection &connection) : m_connection(connection), m_status(connection.beginRead()) {}
-    ~ReadTransaction()
-    {
-        if (m_status)
-            m_connection.rollback();
-    }
-    const Status &status() const { return m_status; }
-
-private:
-    SqlConnection &m_connection;
-    Status m_status;
-};
-
 // A search term is shown to others only once this many accounts searched it.
 constexpr int kTopSearchMinimumSearchers = 3;
 
@@ -89,6 +74,20 @@ QString pageCursor(const QString &noteName, qint64 offset)
 {
     const QByteArray tie = QCryptographicHash::hash(noteName.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return QString::fromLatin1(tie) + u'.' + QString::number(offset);
+}
+
+// The offset a cursor of `pageCursor(tie, …)` stands for: 0 without a cursor, none for a cursor of
+// another list or one made up.
+std::optional<qint64> cursorOffset(const QString &tie, const QString &cursor)
+{
+    if (cursor.isEmpty())
+        return 0;
+    const QStringList parts = cursor.split(u'.');
+    bool ok = false;
+    const qint64 offset = parts.size() == 2 ? parts[1].toLongLong(&ok) : -1;
+    if (!ok || offset < 0 || pageCursor(tie, offset) != cursor)
+        return std::nullopt;
+    return offset;
 }
 
 }  // namespace
@@ -177,15 +176,10 @@ Outcome<QJsonObject> CommunityStore::read(const Session &session, const QString 
         if (reader.failed())
             return reader.error();
         const QString tie = editorsChoice ? QStringLiteral("feed.choice") : QStringLiteral("feed");
-        qint64 offset = 0;
-        if (!cursor.isEmpty()) {
-            const QStringList parts = cursor.split(u'.');
-            bool ok = false;
-            if (parts.size() == 2)
-                offset = parts[1].toLongLong(&ok);
-            if (!ok || offset < 0 || pageCursor(tie, offset) != cursor)
-                return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another feed"));
-        }
+        const std::optional<qint64> start = cursorOffset(tie, cursor);
+        if (!start)
+            return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another feed"));
+        const qint64 offset = *start;
         ReadTransaction transaction(m_db);
         if (!transaction.status())
             return transaction.status().error();
@@ -222,15 +216,10 @@ Outcome<QJsonObject> CommunityStore::read(const Session &session, const QString 
         const qint64 limit = reader.integer("resultsLimit", 1, 400).value_or(200);
         if (reader.failed())
             return reader.error();
-        qint64 offset = 0;
-        if (!cursor.isEmpty()) {
-            const QStringList parts = cursor.split(u'.');
-            bool ok = false;
-            if (parts.size() == 2)
-                offset = parts[1].toLongLong(&ok);
-            if (!ok || offset < 0 || pageCursor(noteName, offset) != cursor)
-                return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another note"));
-        }
+        const std::optional<qint64> start = cursorOffset(noteName, cursor);
+        if (!start)
+            return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another note"));
+        const qint64 offset = *start;
         ReadTransaction transaction(m_db);
         if (!transaction.status())
             return transaction.status().error();

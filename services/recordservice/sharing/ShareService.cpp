@@ -39,6 +39,16 @@ Outcome<QJsonObject> readBody(const QByteArray &body)
     return parseBody(body);
 }
 
+// The share's name of a request that names nothing else.
+Outcome<QString> onlyShareName(const QJsonObject &body)
+{
+    JsonReader reader(body, {"shareName"}, QStringLiteral("share"));
+    const QString shareName = reader.string("shareName");
+    if (reader.failed())
+        return reader.error();
+    return shareName;
+}
+
 }  // namespace
 
 Outcome<Reply> ShareService::handle(const Session &session, const QString &operation, const QByteArray &body)
@@ -111,6 +121,16 @@ Outcome<ShareService::ShareRow> ShareService::ownedShare(const Session &session,
     if (share->ownerAccountId != session.accountId)
         return makeError(ErrorCode::PermissionFailure, QStringLiteral("only the share's owner does this"));
     return share;
+}
+
+Outcome<ShareService::ShareRow> ShareService::shareToChange(TransactionGuard &guard, const Session &session, const QString &shareName,
+                                                          ShareReach reach)
+{
+    if (Status status = m_db.beginWrite(); !status) {
+        guard.release();
+        return status.error();
+    }
+    return reach == ShareReach::Owner ? ownedShare(session, shareName) : visibleShare(session, shareName);
 }
 
 Outcome<QJsonObject> ShareService::shareJson(const Session &session, const ShareRow &share)
@@ -229,11 +249,10 @@ Outcome<Reply> ShareService::list(const Session &session)
 
 Outcome<Reply> ShareService::get(const Session &session, const QJsonObject &body)
 {
-    JsonReader reader(body, {"shareName"}, QStringLiteral("share"));
-    const QString shareName = reader.string("shareName");
-    if (reader.failed())
-        return reader.error();
-    auto share = visibleShare(session, shareName);
+    auto shareName = onlyShareName(body);
+    if (!shareName)
+        return shareName.error();
+    auto share = visibleShare(session, *shareName);
     if (!share)
         return share.error();
     auto json = shareJson(session, *share);
@@ -256,10 +275,8 @@ Outcome<Reply> ShareService::invite(const Session &session, const QJsonObject &b
     if (!permissionText.isEmpty() && permissionText != QLatin1String("readOnly") && permissionText != QLatin1String("readWrite"))
         return invalidShareRequest(QStringLiteral("a permission is readOnly or readWrite"));
     const qint64 permission = permissionText == QLatin1String("readWrite") ? kReadWrite : kReadOnly;
-    if (Status status = m_db.beginWrite(); !status)
-        return status.error();
     TransactionGuard guard(m_db);
-    auto share = ownedShare(session, shareName);
+    auto share = shareToChange(guard, session, shareName, ShareReach::Owner);
     if (!share)
         return share.error();
     auto invitee = m_db.run("SELECT id FROM accounts WHERE user_name = $1", {userName});
@@ -366,10 +383,8 @@ Outcome<Reply> ShareService::setParticipant(const Session &session, const QJsonO
         return reader.error();
     if (permissionText != QLatin1String("readOnly") && permissionText != QLatin1String("readWrite") && permissionText != QLatin1String("none"))
         return invalidShareRequest(QStringLiteral("a permission is readOnly, readWrite or none"));
-    if (Status status = m_db.beginWrite(); !status)
-        return status.error();
     TransactionGuard guard(m_db);
-    auto share = ownedShare(session, shareName);
+    auto share = shareToChange(guard, session, shareName, ShareReach::Owner);
     if (!share)
         return share.error();
     auto participant = m_db.run("SELECT p.account_id FROM share_participants p JOIN accounts a ON a.id = p.account_id "
@@ -406,10 +421,8 @@ Outcome<Reply> ShareService::setLink(const Session &session, const QJsonObject &
         return reader.error();
     if (!enabled)
         return invalidShareRequest(QStringLiteral("say whether the link is enabled"));
-    if (Status status = m_db.beginWrite(); !status)
-        return status.error();
     TransactionGuard guard(m_db);
-    auto share = ownedShare(session, shareName);
+    auto share = shareToChange(guard, session, shareName, ShareReach::Owner);
     if (!share)
         return share.error();
     // A new token every time the link is turned on: a link once turned off never works again.
@@ -435,14 +448,11 @@ Outcome<Reply> ShareService::setLink(const Session &session, const QJsonObject &
 
 Outcome<Reply> ShareService::stop(const Session &session, const QJsonObject &body)
 {
-    JsonReader reader(body, {"shareName"}, QStringLiteral("share"));
-    const QString shareName = reader.string("shareName");
-    if (reader.failed())
-        return reader.error();
-    if (Status status = m_db.beginWrite(); !status)
-        return status.error();
+    auto shareName = onlyShareName(body);
+    if (!shareName)
+        return shareName.error();
     TransactionGuard guard(m_db);
-    auto share = ownedShare(session, shareName);
+    auto share = shareToChange(guard, session, *shareName, ShareReach::Owner);
     if (!share)
         return share.error();
     auto participants = m_db.run("SELECT account_id FROM share_participants WHERE share_id = $1", {share->id});
@@ -462,14 +472,11 @@ Outcome<Reply> ShareService::stop(const Session &session, const QJsonObject &bod
 
 Outcome<Reply> ShareService::leave(const Session &session, const QJsonObject &body)
 {
-    JsonReader reader(body, {"shareName"}, QStringLiteral("share"));
-    const QString shareName = reader.string("shareName");
-    if (reader.failed())
-        return reader.error();
-    if (Status status = m_db.beginWrite(); !status)
-        return status.error();
+    auto shareName = onlyShareName(body);
+    if (!shareName)
+        return shareName.error();
     TransactionGuard guard(m_db);
-    auto share = visibleShare(session, shareName);
+    auto share = shareToChange(guard, session, *shareName, ShareReach::Member);
     if (!share)
         return share.error();
     if (share->ownerAccountId == session.accountId)

@@ -55,6 +55,10 @@ private:
     // same answer as for a share that does not exist.
     Outcome<ShareRow> visibleShare(const Session &session, const QString &shareName);
     Outcome<ShareRow> ownedShare(const Session &session, const QString &shareName);
+    enum class ShareReach { Owner, Member };
+    // Opens the write transaction that `guard` rolls back unless committed, and finds the share as
+    // the session may change it: as its owner, or as its owner or a participant who accepted.
+    Outcome<ShareRow> shareToChange(TransactionGuard &guard, const Session &session, const QString &shareName, ShareReach reach);
     Outcome<QJsonObject> shareJson(const Session &session, const ShareRow &share);
     // Takes an account's access to a share; when it was the last of its shares in the zone, the zone
     // leaves its shared database.

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace cloud {
 
@@ -127,7 +128,9 @@ ServiceTransport::Reply readRawReply(QNetworkReply &reply, qint64 maximumBytes)
 }  // namespace
 
 struct ServiceTransport::Private {
-    QThread thread;
+    // On the heap: a transport let go on this thread itself (its last owner a completion) cannot wait
+    // for the thread, which then outlives the transport until its loop has ended.
+    QThread *thread = new QThread;
     QObject *context = nullptr;          // lives on `thread`
     QNetworkAccessManager *network = nullptr;  // child of `context`, made on `thread`
     std::mutex mutex;
@@ -144,10 +147,10 @@ struct ServiceTransport::Private {
 ServiceTransport::ServiceTransport(std::shared_ptr<ServiceEndpoint> endpoint)
     : m_endpoint(std::move(endpoint)), d(std::make_unique<Private>())
 {
-    d->thread.setObjectName(QStringLiteral("RecordServiceNetwork"));
+    d->thread->setObjectName(QStringLiteral("RecordServiceNetwork"));
     d->context = new QObject;
-    d->context->moveToThread(&d->thread);
-    d->thread.start();
+    d->context->moveToThread(d->thread);
+    d->thread->start();
     QMetaObject::invokeMethod(
         d->context,
         [this] {
@@ -168,9 +171,23 @@ ServiceTransport::~ServiceTransport()
         if (auto request = weak.lock())
             request->cancel();
     QObject *context = d->context;
+    QThread *thread = d->thread;
+    if (QThread::currentThread() == thread) {
+        // Let go by a completion on the network thread: the connections go once the completion has
+        // returned (a thread's deferred deletions run as its loop ends), and the thread is reaped by a
+        // helper, as no thread can wait for itself.
+        context->deleteLater();
+        thread->quit();
+        std::thread([thread] {
+            thread->wait();
+            delete thread;
+        }).detach();
+        return;
+    }
     QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
-    d->thread.quit();
-    d->thread.wait();
+    thread->quit();
+    thread->wait();
+    delete thread;
 }
 
 QObject *ServiceTransport::networkContext() const

@@ -17,7 +17,6 @@ namespace communitytest {
 
 void CommunityScreensFixture::SetUp()
 {
-    m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_data.path(), QString());
     ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
     m_seeder = std::make_unique<CommunitySeeder>(m_service->port());
     m_queue.setMaxConcurrentOperationCount(4);
@@ -37,10 +36,7 @@ void CommunityScreensFixture::seed(int users, int notesEach)
     ASSERT_EQ(m_users.size(), users);
     m_viewer = m_seeder->makeUser(QStringLiteral("viewer"));
     ASSERT_TRUE(m_viewer);
-    m_endpoint = std::make_shared<cloud::ServiceEndpoint>();
-    m_endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
-    m_endpoint->setSendingAllowed(true);
-    m_endpoint->setSessionToken(m_viewer->token);
+    m_endpoint = m_service->endpoint(m_viewer->token);
     m_transport = std::make_shared<cloud::ServiceTransport>(m_endpoint);
 }
 
@@ -83,18 +79,18 @@ QString CommunityScreensFixture::publishNoteWithPage(const SeededUser &owner, co
 {
     const QList<cloud::Record> records = noteRecordsWithPage(owner.userRecordName, title);
     const QString note = records.first().recordID().recordName;
-    auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
-    endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
-    endpoint->setSendingAllowed(true);
-    endpoint->setSessionToken(owner.token);
-    // Kept by the fixture: a transport let go on its own network thread cannot stop that thread.
-    m_otherTransports.push_back(std::make_shared<cloud::ServiceTransport>(endpoint));
-    auto publish = std::make_shared<community::PublishNoteOperation>(m_otherTransports.back(), records,
+    auto publish = std::make_shared<community::PublishNoteOperation>(transportOf(owner), records,
                                                                      QStringLiteral("A page of %1 #rings").arg(title));
     m_queue.addOperation(publish);
     publish->waitUntilFinished();
     EXPECT_FALSE(publish->error()) << (publish->error() ? publish->error()->message.toStdString() : std::string());
     return note;
+}
+
+std::shared_ptr<cloud::ServiceTransport> CommunityScreensFixture::transportOf(const SeededUser &user)
+{
+    m_otherTransports.push_back(m_service->transport(user.token));
+    return m_otherTransports.back();
 }
 
 void CommunityScreensFixture::stopService()
@@ -104,9 +100,8 @@ void CommunityScreensFixture::stopService()
 
 void CommunityScreensFixture::restartService()
 {
-    m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_data.path(), QString());
     ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
-    m_endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
+    m_endpoint->setAddress(m_service->address());
 }
 
 bool CommunityScreensFixture::waitFor(const std::function<bool()> &done, double seconds)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommunitySeeder.h"
+#include "LocalRecordService.h"
 #include "platform/cloud/Record.h"
 #include "platform/foundation/OperationQueue.h"
 
@@ -31,6 +32,9 @@ protected:
     // Publishes a one-page note whose page is a real PDF, as the upload screen does.
     QString publishNoteWithPage(const SeededUser &owner, const QString &title);
 
+    // A transport signed in as `user`, kept until the fixture ends.
+    std::shared_ptr<cloud::ServiceTransport> transportOf(const SeededUser &user);
+
     // The service goes away (SIGTERM) and comes back on a new port; the client's endpoint follows.
     void stopService();
     void restartService();
@@ -39,7 +43,7 @@ protected:
     static bool waitFor(const std::function<bool()> &done, double seconds = 20);
 
     QTemporaryDir m_data;
-    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    std::unique_ptr<cloudtest::LocalRecordService> m_service = std::make_unique<cloudtest::LocalRecordService>();
     std::unique_ptr<CommunitySeeder> m_seeder;
     QList<SeededUser> m_users;
     std::optional<SeededUser> m_viewer;

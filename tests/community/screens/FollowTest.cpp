@@ -31,16 +31,6 @@ protected:
         ASSERT_EQ(saved.status, 200) << saved.body.toStdString();
     }
 
-    std::shared_ptr<cloud::ServiceTransport> transportOf(const SeededUser &user)
-    {
-        auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
-        endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
-        endpoint->setSendingAllowed(true);
-        endpoint->setSessionToken(user.token);
-        m_otherTransports.push_back(std::make_shared<cloud::ServiceTransport>(endpoint));
-        return m_otherTransports.back();
-    }
-
     // A profile as `viewer` sees it, loaded.
     std::unique_ptr<CommunityProfile> profileAs(const SeededUser &viewer, const SeededUser &user)
     {

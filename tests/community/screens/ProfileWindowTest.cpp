@@ -65,12 +65,7 @@ TEST_F(ProfileWindowTest, ARowsOwnerIsFollowedFromTheProfileAndAPrivateOwnerAcce
     });
 
     // The owner's own pane: the request waits, and Accept answers it.
-    auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
-    endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
-    endpoint->setSendingAllowed(true);
-    endpoint->setSessionToken(owner.token);
-    m_otherTransports.push_back(std::make_shared<cloud::ServiceTransport>(endpoint));
-    SocialMainViewController ownersScreen(m_otherTransports.back(), m_queue);
+    SocialMainViewController ownersScreen(transportOf(owner), m_queue);
     ownersScreen.resize(1100, 800);
     ownersScreen.show();
     ownersScreen.setViewerUserRecordName(owner.userRecordName);

@@ -1,7 +1,7 @@
 // The PDF-to-Word client against the real record service: the steps and the sheet that follows them,
 // a Word document at the end, and nothing left on the service after a success, a failure at each
 // step, a cancel at each step or a time-out. The page checks and the upload key are pure code.
-#include "ServiceHarness.h"
+#include "LocalRecordService.h"
 #include "Screenshot.h"
 #include "support/WaitHelpers.h"
 
@@ -55,16 +55,12 @@ class ConversionClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_data.path(), QString());
+        m_service = std::make_unique<cloudtest::LocalRecordService>();
         ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
         m_http = std::make_unique<rsharness::HttpClient>(m_service->port());
-        m_token = rsharness::signUp(*m_http, QStringLiteral("w") + QUuid::createUuid().toString(QUuid::Id128).left(16));
+        m_token = m_service->signUp().token;
         ASSERT_FALSE(m_token.isEmpty());
-        auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
-        endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())));
-        endpoint->setSessionToken(m_token);
-        endpoint->setSendingAllowed(true);
-        m_transport = std::make_shared<cloud::ServiceTransport>(endpoint);
+        m_transport = m_service->transport(m_token);
         m_pdfPath = m_files.filePath(QStringLiteral("Report.pdf"));
         QFile pdf(m_pdfPath);
         ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
@@ -76,7 +72,7 @@ protected:
     {
         const auto listed = m_http->request("GET", QStringLiteral("/v1/conversions"), {}, m_token);
         int files = 0;
-        const QDir root(m_data.filePath(QStringLiteral("conversions")));
+        const QDir root(m_service->dataPath() + QStringLiteral("/conversions"));
         for (const QString &account : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             files += int(QDir(root.filePath(account)).entryList(QDir::Files).size());
         EXPECT_EQ(files, listed.json().value(QLatin1String("objects")).toArray().size());
@@ -103,8 +99,8 @@ protected:
         return outcome;
     }
 
-    QTemporaryDir m_data, m_files;
-    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    QTemporaryDir m_files;
+    std::unique_ptr<cloudtest::LocalRecordService> m_service;
     std::unique_ptr<rsharness::HttpClient> m_http;
     QString m_token;
     std::shared_ptr<cloud::ServiceTransport> m_transport;

@@ -124,7 +124,7 @@ TEST_F(AssetTransferTest, BytesThatDoNotMatchTheirHashAreRefusedOnDownloadAndNoF
     ASSERT_FALSE(save(pageRecord(QStringLiteral("Page.2"), Asset{path})).error);
     // The service's stored copy goes bad (same size, other bytes).
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(contents(path), QCryptographicHash::Sha256).toHex());
-    QFile stored(m_data.filePath(QStringLiteral("assets/%1/%2").arg(hash.left(2), hash)));
+    QFile stored(m_service->dataPath() + QStringLiteral("/assets/%1/%2").arg(hash.left(2), hash));
     ASSERT_TRUE(stored.open(QIODevice::ReadWrite));
     stored.write(QByteArray(16, 'x'));
     stored.close();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServiceHarness.h"
+#include "LocalRecordService.h"
 #include "platform/cloud/CloudOperation.h"
 #include "platform/cloud/ServiceEndpoint.h"
 #include "platform/cloud/ServiceTransport.h"
@@ -9,9 +9,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,23 +18,15 @@
 // temporary folder (SQLite) and stopped at the end.
 namespace cloudtest {
 
-inline QString uniqueUserName()
-{
-    return QStringLiteral("u") + QUuid::createUuid().toString(QUuid::Id128).left(20);
-}
-
 class ServiceClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_data.isValid());
         startService();
-        m_endpoint = std::make_shared<cloud::ServiceEndpoint>();
-        m_endpoint->setAddress(address());
-        m_endpoint->setSendingAllowed(true);
-        rsharness::HttpClient http(m_service->port());
-        m_userName = uniqueUserName();
-        m_endpoint->setSessionToken(rsharness::signUp(http, m_userName, &m_userRecordName));
+        const ServiceAccount account = m_service->signUp();
+        m_userName = account.userName;
+        m_userRecordName = account.userRecordName;
+        m_endpoint = m_service->endpoint(account.token);
         ASSERT_TRUE(m_endpoint->hasSession()) << m_service->output().toStdString();
         m_transport = std::make_shared<cloud::ServiceTransport>(m_endpoint);
         m_queue.setMaxConcurrentOperationCount(4);
@@ -50,31 +40,23 @@ protected:
 
     virtual QStringList serviceArguments() const { return {}; }
 
+    // Starts the service (again, on the same data folder and `port` when given).
     void startService(quint16 port = 0)
     {
-        QStringList extra = serviceArguments();
-        if (port != 0)
-            extra << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:%1").arg(port);
-        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_data.path(), QString(), extra);
-        ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+        if (!m_service)
+            m_service = std::make_unique<LocalRecordService>(LocalRecordService::Options{serviceArguments()});
+        ASSERT_TRUE(m_service->start(port)) << m_service->output().toStdString();
     }
 
     // Another session of the same account (another device), with a transport of its own.
     std::shared_ptr<cloud::ServiceTransport> secondDevice()
     {
-        rsharness::HttpClient http(m_service->port());
-        const auto answer = http.post(QStringLiteral("/v1/accounts/signin"),
-                                      QJsonObject{{QStringLiteral("userName"), m_userName},
-                                                  {QStringLiteral("password"), QStringLiteral("correct horse battery")}});
-        auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
-        endpoint->setAddress(address());
-        endpoint->setSendingAllowed(true);
-        endpoint->setSessionToken(answer.json().value(QLatin1String("sessionToken")).toString());
-        EXPECT_TRUE(endpoint->hasSession());
-        return std::make_shared<cloud::ServiceTransport>(endpoint);
+        auto transport = m_service->transport(m_service->signIn(m_userName));
+        EXPECT_TRUE(transport->endpoint()->hasSession());
+        return transport;
     }
 
-    QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())); }
+    QUrl address() const { return m_service->address(); }
 
     // Runs the operation on the queue and waits for it (the network thread does the work).
     template <class Op> std::shared_ptr<Op> run(std::shared_ptr<Op> operation)
@@ -96,8 +78,7 @@ protected:
         return done();
     }
 
-    QTemporaryDir m_data;
-    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    std::unique_ptr<LocalRecordService> m_service;
     std::shared_ptr<cloud::ServiceEndpoint> m_endpoint;
     std::shared_ptr<cloud::ServiceTransport> m_transport;
     foundation::OperationQueue m_queue;

@@ -34,13 +34,9 @@ protected:
     // Another account, signed in on a transport of its own.
     std::shared_ptr<ServiceTransport> otherAccount(const QString &userName)
     {
-        rsharness::HttpClient http(m_service->port());
-        auto endpoint = std::make_shared<ServiceEndpoint>();
-        endpoint->setAddress(address());
-        endpoint->setSendingAllowed(true);
-        endpoint->setSessionToken(rsharness::signUp(http, userName));
-        EXPECT_TRUE(endpoint->hasSession());
-        return std::make_shared<ServiceTransport>(endpoint);
+        auto transport = m_service->transport(m_service->signUp(userName).token);
+        EXPECT_TRUE(transport->endpoint()->hasSession());
+        return transport;
     }
 };
 

@@ -28,9 +28,9 @@ TEST_P(FaultTest, KilledDuringAnAtomicModifyEveryBatchIsWholeOrAbsent)
     QSet<QString> expected;
     QString feedToken;
     allChangedNames(alice, &feedToken);
-    // The rounds are bounded in count and in time, so the test costs a few seconds per engine.
+    // Fifty rounds per engine; the time budget only stops a test that hangs.
     constexpr int kMaxRounds = 50;
-    constexpr qint64 kBudgetMs = 6000;
+    constexpr qint64 kBudgetMs = 180000;
     QElapsedTimer budget;
     budget.start();
     qint64 modifyMs = 20;
@@ -101,7 +101,7 @@ TEST_P(FaultTest, KilledDuringAnAtomicModifyEveryBatchIsWholeOrAbsent)
     EXPECT_EQ(all.size(), expected.size());
     std::printf("[ fault ] %d rounds, %d batches stored before the kill, %d after the retry only\n", rounds, appliedBeforeKill,
                 rounds - appliedBeforeKill);
-    EXPECT_GE(rounds, 5);
+    EXPECT_EQ(rounds, kMaxRounds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FaultTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), engineName);

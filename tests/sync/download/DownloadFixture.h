@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServiceHarness.h"
+#include "LocalRecordService.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -38,11 +38,12 @@ class DownloadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_service.isValid() && m_data.isValid() && m_assets.isValid());
+        ASSERT_TRUE(m_data.isValid() && m_assets.isValid());
         startService();
-        rsharness::HttpClient http(m_process->port());
-        m_userName = QStringLiteral("u") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        m_token = rsharness::signUp(http, m_userName, &m_userRecordName);
+        const cloudtest::ServiceAccount account = m_process->signUp();
+        m_userName = account.userName;
+        m_token = account.token;
+        m_userRecordName = account.userRecordName;
         ASSERT_FALSE(m_token.isEmpty());
 
         m_defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("download-test"), m_data.path());
@@ -76,38 +77,19 @@ protected:
     }
 
     virtual QStringList serviceArguments() const { return {}; }
+    // Starts the service (again, on the same data folder and `port` when given), with its request log.
     void startService(quint16 port = 0)
     {
-        QStringList extra = serviceArguments();
-        extra << QStringLiteral("--request-log") << requestLogPath();
-        if (port)
-            extra << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:%1").arg(port);
-        m_process = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_service.path(), QString(), extra);
-        ASSERT_TRUE(m_process->start()) << m_process->output().toStdString();
+        if (!m_process)
+            m_process = std::make_unique<cloudtest::LocalRecordService>(cloudtest::LocalRecordService::Options{serviceArguments(), true});
+        ASSERT_TRUE(m_process->start(port)) << m_process->output().toStdString();
     }
-    QString requestLogPath() const { return m_service.filePath(QStringLiteral("requests.log")); }
-    QStringList requestLog() const
-    {
-        QFile file(requestLogPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_process->port())); }
+    QString requestLogPath() const { return m_process->requestLogPath(); }
+    QStringList requestLog() const { return m_process->requestLog(); }
+    QUrl address() const { return m_process->address(); }
 
     // Another signed-in device of the same account.
-    std::shared_ptr<cloud::ServiceTransport> otherDevice()
-    {
-        rsharness::HttpClient http(m_process->port());
-        const auto answer = http.post(QStringLiteral("/v1/accounts/signin"),
-                                      QJsonObject{{QStringLiteral("userName"), m_userName},
-                                                  {QStringLiteral("password"), QStringLiteral("correct horse battery")}});
-        auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
-        endpoint->setAddress(address());
-        endpoint->setSendingAllowed(true);
-        endpoint->setSessionToken(answer.json().value(QLatin1String("sessionToken")).toString());
-        return std::make_shared<cloud::ServiceTransport>(endpoint);
-    }
+    std::shared_ptr<cloud::ServiceTransport> otherDevice() { return m_process->transport(m_process->signIn(m_userName)); }
 
     // Saves and deletes on the service as the other device; the records saved with their new tags.
     QList<cloud::Record> modifyOnService(const QList<cloud::Record> &save, const QList<cloud::RecordID> &remove = {})
@@ -190,10 +172,9 @@ protected:
         return entries.ok() ? entries.value() : QList<store::ChangeLogEntry>{};
     }
 
-    QTemporaryDir m_service;
     QTemporaryDir m_data;
     QTemporaryDir m_assets;
-    std::unique_ptr<rsharness::ServiceProcess> m_process;
+    std::unique_ptr<cloudtest::LocalRecordService> m_process;
     QString m_userName;
     QString m_token;
     QString m_userRecordName;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServiceHarness.h"
+#include "LocalRecordService.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
@@ -49,15 +49,11 @@ class UploadFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_serviceData.isValid() && m_appData.isValid() && m_assets.isValid());
+        ASSERT_TRUE(m_appData.isValid() && m_assets.isValid());
         startService();
-        rsharness::HttpClient http(m_service->port());
-        m_token = rsharness::signUp(http, QStringLiteral("u") + QUuid::createUuid().toString(QUuid::Id128).left(20));
+        m_token = m_service->signUp().token;
         ASSERT_FALSE(m_token.isEmpty()) << m_service->output().toStdString();
-        m_endpoint = std::make_shared<cloud::ServiceEndpoint>();
-        m_endpoint->setAddress(address());
-        m_endpoint->setSendingAllowed(true);
-        m_endpoint->setSessionToken(m_token);
+        m_endpoint = m_service->endpoint(m_token);
         m_transport = std::make_shared<cloud::ServiceTransport>(m_endpoint);
         openManager();
     }
@@ -72,17 +68,14 @@ protected:
 
     virtual QStringList serviceArguments() const { return {}; }
 
+    // Starts the service (again, on the same data folder and `port` when given), with its request log.
     void startService(quint16 port = 0)
     {
-        QStringList extra = serviceArguments();
-        extra << QStringLiteral("--request-log") << requestLogPath();
-        if (port != 0)
-            extra << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:%1").arg(port);
-        m_service = std::make_unique<rsharness::ServiceProcess>(rsharness::EngineKind::Sqlite, m_serviceData.path(),
-                                                                QString(), extra);
-        ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+        if (!m_service)
+            m_service = std::make_unique<cloudtest::LocalRecordService>(cloudtest::LocalRecordService::Options{serviceArguments(), true});
+        ASSERT_TRUE(m_service->start(port)) << m_service->output().toStdString();
     }
-    QString requestLogPath() const { return m_serviceData.filePath(QStringLiteral("requests.log")); }
+    QString requestLogPath() const { return m_service->requestLogPath(); }
     // Lines of the request log for modify requests of the private database.
     int modifyRequests() const
     {
@@ -91,7 +84,7 @@ protected:
             return 0;
         return int(file.readAll().count("/v1/private/records/modify"));
     }
-    QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port())); }
+    QUrl address() const { return m_service->address(); }
 
     void openManager(persistence::SavedChangesCollector *collector = nullptr)
     {
@@ -235,10 +228,9 @@ protected:
         EXPECT_FALSE(zone->error());
     }
 
-    QTemporaryDir m_serviceData;
     QTemporaryDir m_appData;
     QTemporaryDir m_assets;
-    std::unique_ptr<rsharness::ServiceProcess> m_service;
+    std::unique_ptr<cloudtest::LocalRecordService> m_service;
     QString m_token;
     std::shared_ptr<cloud::ServiceEndpoint> m_endpoint;
     std::shared_ptr<cloud::ServiceTransport> m_transport;
