@@ -78,10 +78,12 @@ struct SyncedInstallation {
     std::unique_ptr<cloudsync::SyncSession> session;
     std::unique_ptr<cloudsync::ShareSession> shares;
     bool withShares = false;
+    // The packager's quiet time before it asks for an upload.
+    std::chrono::milliseconds tickInterval = 1ms;
 
-    // Signs `user` up (or in) at the service on `port`; true once the push channel is open and the
-    // start-up sync is done.
-    bool open(const QString &name, quint16 port, const QString &user, bool signUp)
+    // Signs `user` up (or in) at the service on `port`. With `startSync` the session starts too, and the
+    // call returns true once the push channel is open and the start-up sync is done.
+    bool open(const QString &name, quint16 port, const QString &user, bool signUp, bool startSync = true)
     {
         defaults = std::make_unique<foundation::UserDefaults>(name, data.path());
         auto created = persistence::PersistenceManager::create(data.path(), {});
@@ -91,7 +93,7 @@ struct SyncedInstallation {
         manager = std::make_unique<cloudsync::CloudKitManager>(*defaults);
         account = std::make_unique<cloudsync::RecordServiceAccount>(*manager, *defaults, secrets);
         session = std::make_unique<cloudsync::SyncSession>(*persistence, *manager, *defaults, assets.path(), nullptr);
-        session->pipeline().packager().setTickInterval(1ms);
+        session->pipeline().packager().setTickInterval(tickInterval);
         if (withShares)
             shares = std::make_unique<cloudsync::ShareSession>(*manager, *session);
         bool restored = false;
@@ -104,14 +106,20 @@ struct SyncedInstallation {
             account->signIn(user, kPassword);
         if (!waitFor([&] { return account->isSignedIn(); }, 30s))
             return false;
+        return !startSync || start();
+    }
+
+    // Starts the session; true once the push channel is open and the start-up sync is done.
+    bool start(std::chrono::milliseconds most = 60s)
+    {
         manager->checkAccountStatus([this] { session->start(); });
-        return waitFor([&] { return session->isPushConnected() && manager->syncDone_Private.load() && idle(); });
+        return waitFor([&] { return session->isPushConnected() && manager->syncDone_Private.load() && idle(); }, most);
     }
 
     bool idle() { return manager->operationQueue().operationCount() == 0 && session->pipeline().packager().pendingCount() == 0; }
 
     // Runs `build` in a new writing context and saves it, waiting for the save.
-    void write(const std::function<void(store::ManagedObjectContext &)> &build)
+    void write(const std::function<void(store::ManagedObjectContext &)> &build, std::chrono::milliseconds most = 60s)
     {
         auto context = persistence->newWritingContext();
         bool done = false;
@@ -119,7 +127,7 @@ struct SyncedInstallation {
             build(*context);
             persistence->saveContext(context, [&](const persistence::Result<void> &) { done = true; });
         });
-        waitFor([&] { return done; });
+        waitFor([&] { return done; }, most);
     }
 
     ~SyncedInstallation()

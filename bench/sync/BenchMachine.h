@@ -2,53 +2,22 @@
 
 // One installation of the sync benchmark: its data folder, settings, keyring, account and sync session,
 // as the window's sync setup makes them, and the few store operations the figures need.
+#include "SyncedInstallation.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
-#include "persistence/manager/PersistenceManager.h"
-#include "platform/credentials/MemorySecretStore.h"
-#include "platform/foundation/OperationQueue.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/store/FetchRequest.h"
-#include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
-#include "sync/CloudKitManager.h"
-#include "sync/RecordServiceAccount.h"
-#include "sync/session/SyncSession.h"
-#include "sync/upload/CloudKitPackager.h"
-#include "sync/upload/UploadPipeline.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
-
-#include <chrono>
-#include <functional>
-#include <memory>
 
 namespace syncbench {
 
 using namespace std::chrono_literals;
-
-inline const QString kPassword = QStringLiteral("correct horse battery");
-
-inline void spin() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
-
-inline bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds most = 30s)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > most.count())
-            return false;
-        spin();
-        QThread::usleep(200);
-    }
-    return true;
-}
+using benchsync::kPassword;
+using benchsync::spin;
+using benchsync::waitFor;
 
 // Lets the event loop run for `span` without polling (what an idle program does).
 inline void idle(std::chrono::milliseconds span)
@@ -58,65 +27,18 @@ inline void idle(std::chrono::milliseconds span)
     loop.exec();
 }
 
-struct Machine {
-    QTemporaryDir data;
-    QTemporaryDir assets;
-    std::unique_ptr<foundation::UserDefaults> defaults;
-    std::shared_ptr<persistence::PersistenceManager> persistence;
-    credentials::MemorySecretStore secrets;
-    std::unique_ptr<cloudsync::CloudKitManager> manager;
-    std::unique_ptr<cloudsync::RecordServiceAccount> account;
-    std::unique_ptr<cloudsync::SyncSession> session;
-
-    // Opens the store and signs in; with `startSync` the session starts and the call returns once the
-    // first full sync is done and the push channel is open.
-    bool open(const QString &name, quint16 port, const QString &user, bool signUp, bool startSync = true)
-    {
-        defaults = std::make_unique<foundation::UserDefaults>(name, data.path());
-        auto created = persistence::PersistenceManager::create(data.path(), {});
-        if (!created.ok())
-            return false;
-        persistence = created.value();
-        manager = std::make_unique<cloudsync::CloudKitManager>(*defaults);
-        account = std::make_unique<cloudsync::RecordServiceAccount>(*manager, *defaults, secrets);
-        session = std::make_unique<cloudsync::SyncSession>(*persistence, *manager, *defaults, assets.path(), nullptr);
-        // The packager's quiet time set to nothing: the upload is asked for as soon as the event loop runs.
-        session->pipeline().packager().setTickInterval(0ms);
-        bool restored = false;
-        account->restoreSession([&] { restored = true; });
-        waitFor([&] { return restored; });
-        account->setAddress(QStringLiteral("http://127.0.0.1:%1").arg(port));
-        if (signUp)
-            account->signUp(user, kPassword);
-        else
-            account->signIn(user, kPassword);
-        if (!waitFor([&] { return account->isSignedIn(); }))
-            return false;
-        return !startSync || start();
-    }
-
-    bool start(std::chrono::milliseconds most = 60s)
-    {
-        manager->checkAccountStatus([this] { session->start(); });
-        return waitFor([&] { return session->isPushConnected() && manager->syncDone_Private.load() && isIdle(); }, most);
-    }
+// A signed-in installation with the few store operations the figures need.
+struct Machine : benchsync::SyncedInstallation {
+    // The upload is asked for as soon as the event loop runs.
+    Machine() { tickInterval = 0ms; }
 
     bool isIdle() const { return manager->operationQueue().operationCount() == 0; }
-
-    ~Machine()
-    {
-        session.reset();
-        account.reset();
-        manager.reset();
-        persistence.reset();
-        spin();
-    }
 
     // A note in a folder of `store` (the "Cloud" store when none), whose annotation group takes the strokes.
     QString makeNote(store::PersistentStore *store = nullptr)
     {
         QString name;
-        write([&](store::ManagedObjectContext &context) { name = makeNoteIn(context, store); });
+        write([&](store::ManagedObjectContext &context) { name = makeNoteIn(context, store); }, 120s);
         return name;
     }
     QString makeNoteIn(store::ManagedObjectContext &context, store::PersistentStore *store)
@@ -170,16 +92,6 @@ struct Machine {
                 found = counted.value();
         });
         return found;
-    }
-    void write(const std::function<void(store::ManagedObjectContext &)> &build)
-    {
-        auto context = persistence->newWritingContext();
-        bool done = false;
-        context->performAndWait([&] {
-            build(*context);
-            persistence->saveContext(context, [&](const persistence::Result<void> &) { done = true; });
-        });
-        waitFor([&] { return done; }, 120s);
     }
 };
 

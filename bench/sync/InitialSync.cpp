@@ -43,7 +43,7 @@ bool measureInitialSync(Machine &a, Machine &fresh, quint16 port, const QString 
                 for (int s = 0; s < strokes; ++s)
                     a.addStrokeIn(context, note, s);
             }
-        });
+        }, 120s);
     }
     if (!uploaded(a)) {
         std::fprintf(stderr, "bench sync: A did not finish uploading the library\n");
