@@ -210,7 +210,7 @@ TEST_F(RowActionsTest, TheMenuOffersDeleteToTheOwnerAndOurFavsToAnAdministratorI
 
     // An administrator (granted by the operator) may mark another's note.
     QProcess grant;
-    grant.start(rsharness::binaryPath(), {QStringLiteral("--grant-admin"), m_viewer->userName, QStringLiteral("--data"), m_data.path()});
+    grant.start(rsharness::binaryPath(), {QStringLiteral("--grant-admin"), m_viewer->userName, QStringLiteral("--data"), m_service->dataPath()});
     ASSERT_TRUE(grant.waitForFinished(30000));
     ASSERT_EQ(grant.exitCode(), 0) << grant.readAllStandardError().toStdString();
     screen.setViewerUserRecordName(m_viewer->userRecordName, true);
