@@ -118,23 +118,15 @@ void CommunitySignIn::checkCredentialState()
 
 void CommunitySignIn::signIn(const QString &userName, const QString &password)
 {
-    if (!m_account || isBusy())
-        return;
-    const quint64 generation = ++m_generation;
-    const std::weak_ptr<int> alive = m_alive;
-    m_problem.clear();
-    setState(State::Checking);
-    m_account->signIn(userName, password, [this, alive, generation](const QString &problem) {
-        if (alive.expired() || generation != m_generation)
-            return;
-        if (!problem.isEmpty())
-            fail(problem);
-        else
-            continueWithAccount();
-    });
+    authenticate(userName, password, false);
 }
 
 void CommunitySignIn::signUp(const QString &userName, const QString &password)
+{
+    authenticate(userName, password, true);
+}
+
+void CommunitySignIn::authenticate(const QString &userName, const QString &password, bool newAccount)
 {
     if (!m_account || isBusy())
         return;
@@ -142,14 +134,18 @@ void CommunitySignIn::signUp(const QString &userName, const QString &password)
     const std::weak_ptr<int> alive = m_alive;
     m_problem.clear();
     setState(State::Checking);
-    m_account->signUp(userName, password, [this, alive, generation](const QString &problem) {
+    auto answered = [this, alive, generation](const QString &problem) {
         if (alive.expired() || generation != m_generation)
             return;
         if (!problem.isEmpty())
             fail(problem);
         else
             continueWithAccount();
-    });
+    };
+    if (newAccount)
+        m_account->signUp(userName, password, std::move(answered));
+    else
+        m_account->signIn(userName, password, std::move(answered));
 }
 
 void CommunitySignIn::continueWithAccount()

@@ -75,6 +75,8 @@ signals:
     void signedOut();
 
 private:
+    // Signs the account in (or up, as `newAccount` says), then reads or makes its profile.
+    void authenticate(const QString &userName, const QString &password, bool newAccount);
     void readOwnProfile(const QString &accountUserRecordName, bool fromCheck, const QString &remembered);
     void rememberProfile(const QString &viewer, const CommunityIdentity::Fields &fields);
     void becomeSignedIn(const QString &viewer);
