@@ -153,6 +153,25 @@ private:
     QHash<QString, std::shared_ptr<CoreObject>> m_objects;
 };
 
+// The titles of the notes and folders of `zone` that have no parent here: the roots of the shares held
+// of it (the owner's folders above them are not shared), less those named in `keptNames`.
+QStringList shareRootTitles(store::ManagedObjectContext &context, store::PersistentStore *store, const cloud::RecordZoneID &zone,
+                            const QSet<QString> &keptNames)
+{
+    QStringList titles;
+    for (const QString &entity : {QStringLiteral("Folder"), QStringLiteral("Note")}) {
+        const auto objects = persistence::fetchObjects(entity, persistence::predicateFor(QStringLiteral("ownername = %@"), {zone.ownerName}),
+                                                       context, store);
+        for (const auto &each : objects) {
+            auto object = std::dynamic_pointer_cast<CoreObject>(each);
+            if (!object || object->isDeleted() || object->parentObject() || keptNames.contains(object->recordName().value_or(QString())))
+                continue;
+            titles.append(object->value(QStringLiteral("name")).toString());
+        }
+    }
+    return titles;
+}
+
 // The local changes not yet acknowledged, by record name.
 persistence::Result<QHash<QString, PendingLocalChange>> pendingChanges(persistence::PersistenceManager &manager,
                                                                       store::PersistentStore *written)
@@ -174,6 +193,11 @@ persistence::Result<QHash<QString, PendingLocalChange>> pendingChanges(persisten
 }
 
 }  // namespace
+
+QString ServerRecordWriter::sharesEndedNotification()
+{
+    return QStringLiteral("sharesEndedNotification");
+}
 
 ServerRecordWriter::ServerRecordWriter(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {}
 
@@ -247,8 +271,15 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
             // A shared zone the user lost: that owner's objects go, from the "Shared" store only.
             for (const cloud::RecordZoneID &zone : changes.deletedZones) {
                 metadata.values.insert(keys.zoneToken(database, zone), std::nullopt);
-                if (database == cloud::DatabaseScope::Shared && !zone.isOwnedByCurrentUser())
+                if (database == cloud::DatabaseScope::Shared && !zone.isOwnedByCurrentUser()) {
+                    QSet<QString> broughtBack;
+                    for (const FetchedZone &fetched : changes.zones)
+                        for (const ServerChange &change : fetched.changes)
+                            if (!change.isDeletion())
+                                broughtBack.insert(change.recordID.recordName);
+                    outcome.endedShares += shareRootTitles(*context, written, zone, broughtBack);
                     removeWhere([&](const CoreObject &object) { return belongsTo(object, zone); });
+                }
             }
 
             ObjectsByRecordName objects(*context, written);
@@ -358,6 +389,9 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                                      .arg(outcome.applied)
                                      .arg(outcome.deleted);
             removeDownloadedAssets();
+            if (!outcome.endedShares.isEmpty())
+                foundation::NotificationCenter::defaultCenter().post(
+                    sharesEndedNotification(), &manager, {{QStringLiteral("titles"), outcome.endedShares}});
             return outcome;
         }
         if (failure->code != store::StoreError::Code::MergeConflict || attempt >= kAttempts) {
