@@ -18,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ChangeLog.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/Model.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/SaveMetadata.h"
 #include "sync/SyncEntityType.h"
@@ -153,7 +154,17 @@ private:
     QHash<QString, std::shared_ptr<CoreObject>> m_objects;
 };
 
-// The titles of the notes and folders of `zone` that have no parent here: the roots of the shares held
+// Whether a folder lies above the object (a note's group may be held without one).
+bool liesInAFolder(const CoreObject &object)
+{
+    int depth = 0;
+    for (auto above = object.parentObject(); above && depth < 64; above = above->parentObject(), ++depth)
+        if (above->entity() && above->entity()->name() == QLatin1String("Folder"))
+            return true;
+    return false;
+}
+
+// The titles of the notes and folders of `zone` that lie in no folder here: the roots of the shares held
 // of it (the owner's folders above them are not shared), less those named in `keptNames`.
 QStringList shareRootTitles(store::ManagedObjectContext &context, store::PersistentStore *store, const cloud::RecordZoneID &zone,
                             const QSet<QString> &keptNames)
@@ -164,7 +175,7 @@ QStringList shareRootTitles(store::ManagedObjectContext &context, store::Persist
                                                        context, store);
         for (const auto &each : objects) {
             auto object = std::dynamic_pointer_cast<CoreObject>(each);
-            if (!object || object->isDeleted() || object->parentObject() || keptNames.contains(object->recordName().value_or(QString())))
+            if (!object || object->isDeleted() || liesInAFolder(*object) || keptNames.contains(object->recordName().value_or(QString())))
                 continue;
             titles.append(object->value(QStringLiteral("name")).toString());
         }
