@@ -177,6 +177,7 @@ def journey_colleague(ctx):
         a.raise_window()
         open_row_menu(ctx, a)
         shown_before = set(ctx.desktop.windows("inkwarden"))
+        shown_before_end = shown_before
         ui.click(ctx, a.window, locators.ROW_STOP_SHARING)
         question = ui.new_window(ctx, "inkwarden", shown_before, timeout=15)
         if question:
@@ -186,7 +187,10 @@ def journey_colleague(ctx):
         c.raise_window()
         wait_for(ctx, lambda: shared_counts(c)[0] == 0, SYNC_TIMEOUT,
                  lambda: f"C still holds the shared note: {shared_counts(c)}")
-        ctx.check(ui.find(ctx, c.window, locators.SHARE_ENDED_TOLD, timeout=30), "C is not told the share ended")
+        ended = ui.new_window(ctx, "inkwarden", shown_before_end, timeout=30)
+        # The message is read over the main window, on which the window manager centres it.
+        ctx.check(ended and ui.find(ctx, c.window, locators.SHARE_ENDED_TOLD, timeout=10), "C is not told the share ended")
+        answer_with_return(ctx, ended, "the message of the ended share")
     with ctx.step("quit both"):
         c.quit()
         a.quit()

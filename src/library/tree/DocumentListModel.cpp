@@ -168,7 +168,10 @@ void DocumentListModel::openFolder(const QString &folderRecordName)
     request.predicate = folderRecordName.isEmpty()
                             ? persistence::predicateFor(QStringLiteral("parent.parent == nil OR parent.parent.recordName != %@"),
                                                         {QString::fromLatin1(persistence::kTrashRecordName)})
-                            : persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"), {folderRecordName});
+                            // A shared note lives in the shared store, apart from its folder: it is
+                            // filed under the folder by its parent tag alone.
+                            : persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@ OR parenttag = %@"),
+                                                        {folderRecordName, folderRecordName});
     request.sortDescriptors = {store::SortDescriptor{QStringLiteral("order"), false}};
     if (m_controller)
         m_controller->setDelegate(nullptr);

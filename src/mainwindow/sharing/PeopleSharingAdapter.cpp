@@ -20,6 +20,22 @@ PeopleSharingAdapter::PeopleSharingAdapter(cloudsync::ShareSession &session, per
                                            Alert alert)
     : m_session(session), m_manager(manager), m_window(window), m_alert(std::move(alert))
 {
+    std::weak_ptr<int> alive = m_alive;
+    m_session.setSharesEndedHandler([this, alive](const QStringList &titles) {
+        if (alive.lock() && m_alert)
+            m_alert(QObject::tr("Sharing ended"), sharesEndedMessage(titles));
+    });
+}
+
+QString PeopleSharingAdapter::sharesEndedMessage(const QStringList &titles)
+{
+    QStringList quoted;
+    for (const QString &title : titles)
+        quoted.append(QStringLiteral("“%1”").arg(title.isEmpty() ? QObject::tr("Untitled") : title));
+    return titles.size() == 1
+               ? QObject::tr("%1 is no longer shared with you, and its copy was removed from this library.").arg(quoted.first())
+               : QObject::tr("%1 are no longer shared with you, and their copies were removed from this library.")
+                     .arg(quoted.join(QStringLiteral(", ")));
 }
 
 PeopleSharingAdapter::~PeopleSharingAdapter()

@@ -43,6 +43,9 @@ public:
     void acceptInvitation();
     void acceptInvitation(const QString &invitation);
 
+    // What the user is told when shares they joined ended (their owner stopped sharing).
+    static QString sharesEndedMessage(const QStringList &titles);
+
     // The sheet shown last, while it is open (for tests).
     SharingSheet *openSheet() const { return m_sheet; }
 

@@ -18,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ChangeLog.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/Model.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/SaveMetadata.h"
 #include "sync/SyncEntityType.h"
@@ -153,6 +154,35 @@ private:
     QHash<QString, std::shared_ptr<CoreObject>> m_objects;
 };
 
+// Whether a folder lies above the object (a note's group may be held without one).
+bool liesInAFolder(const CoreObject &object)
+{
+    int depth = 0;
+    for (auto above = object.parentObject(); above && depth < 64; above = above->parentObject(), ++depth)
+        if (above->entity() && above->entity()->name() == QLatin1String("Folder"))
+            return true;
+    return false;
+}
+
+// The titles of the notes and folders of `zone` that lie in no folder here: the roots of the shares held
+// of it (the owner's folders above them are not shared), less those named in `keptNames`.
+QStringList shareRootTitles(store::ManagedObjectContext &context, store::PersistentStore *store, const cloud::RecordZoneID &zone,
+                            const QSet<QString> &keptNames)
+{
+    QStringList titles;
+    for (const QString &entity : {QStringLiteral("Folder"), QStringLiteral("Note")}) {
+        const auto objects = persistence::fetchObjects(entity, persistence::predicateFor(QStringLiteral("ownername = %@"), {zone.ownerName}),
+                                                       context, store);
+        for (const auto &each : objects) {
+            auto object = std::dynamic_pointer_cast<CoreObject>(each);
+            if (!object || object->isDeleted() || liesInAFolder(*object) || keptNames.contains(object->recordName().value_or(QString())))
+                continue;
+            titles.append(object->value(QStringLiteral("name")).toString());
+        }
+    }
+    return titles;
+}
+
 // The local changes not yet acknowledged, by record name.
 persistence::Result<QHash<QString, PendingLocalChange>> pendingChanges(persistence::PersistenceManager &manager,
                                                                       store::PersistentStore *written)
@@ -174,6 +204,11 @@ persistence::Result<QHash<QString, PendingLocalChange>> pendingChanges(persisten
 }
 
 }  // namespace
+
+QString ServerRecordWriter::sharesEndedNotification()
+{
+    return QStringLiteral("sharesEndedNotification");
+}
 
 ServerRecordWriter::ServerRecordWriter(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {}
 
@@ -247,8 +282,15 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
             // A shared zone the user lost: that owner's objects go, from the "Shared" store only.
             for (const cloud::RecordZoneID &zone : changes.deletedZones) {
                 metadata.values.insert(keys.zoneToken(database, zone), std::nullopt);
-                if (database == cloud::DatabaseScope::Shared && !zone.isOwnedByCurrentUser())
+                if (database == cloud::DatabaseScope::Shared && !zone.isOwnedByCurrentUser()) {
+                    QSet<QString> broughtBack;
+                    for (const FetchedZone &fetched : changes.zones)
+                        for (const ServerChange &change : fetched.changes)
+                            if (!change.isDeletion())
+                                broughtBack.insert(change.recordID.recordName);
+                    outcome.endedShares += shareRootTitles(*context, written, zone, broughtBack);
                     removeWhere([&](const CoreObject &object) { return belongsTo(object, zone); });
+                }
             }
 
             ObjectsByRecordName objects(*context, written);
@@ -358,6 +400,9 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                                      .arg(outcome.applied)
                                      .arg(outcome.deleted);
             removeDownloadedAssets();
+            if (!outcome.endedShares.isEmpty())
+                foundation::NotificationCenter::defaultCenter().post(
+                    sharesEndedNotification(), &manager, {{QStringLiteral("titles"), outcome.endedShares}});
             return outcome;
         }
         if (failure->code != store::StoreError::Code::MergeConflict || attempt >= kAttempts) {

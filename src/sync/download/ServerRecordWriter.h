@@ -6,6 +6,7 @@
 #include "sync/download/FetchedChanges.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -51,7 +52,14 @@ public:
         ChangeReconciler::Plan plan;  // of the last attempt; the zones' plans merged
         int applied = 0;
         int deleted = 0;
+        // The titles of the shared notes and folders that went with a shared zone the user lost (the
+        // tops of what was removed: the share roots), except those the same fetch brought back.
+        QStringList endedShares;
     };
+
+    // Posted once a save removed what a lost shared zone held, by the persistence manager written into,
+    // with "titles" (the outcome's endedShares). Posted on the writing thread.
+    static QString sharesEndedNotification();
 
     explicit ServerRecordWriter(Dependencies dependencies);
 

@@ -2,8 +2,10 @@
 
 #include "platform/cloud/CloudError.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
 #include "sync/CloudKitManager.h"
+#include "sync/download/ServerRecordWriter.h"
 #include "sync/session/SyncSession.h"
 
 namespace cloudsync {
@@ -141,8 +143,30 @@ void ShareSession::stopSharing(const QString &shareName, Done done)
 
 void ShareSession::leave(const QString &shareName, Done done)
 {
+    // The sync after the leave removes the share's copy; the removal is told before `done` is called.
+    ++m_leaving;
     run(cloud::ShareOperation::leave(m_manager.transport(), shareName),
-        [done](const std::optional<cloud::Share> &, const QString &, const QString &error) { done(error); }, true);
+        [this, done](const std::optional<cloud::Share> &, const QString &, const QString &error) {
+            --m_leaving;
+            done(error);
+        }, true);
+}
+
+void ShareSession::setSharesEndedHandler(std::function<void(const QStringList &titles)> told)
+{
+    m_sharesEnded = std::move(told);
+    if (m_sharesEndedObservation.isActive())
+        return;
+    std::weak_ptr<int> alive = m_alive;
+    m_sharesEndedObservation = foundation::NotificationCenter::defaultCenter().addObserver(
+        ServerRecordWriter::sharesEndedNotification(), &m_session.persistence(), &foundation::DispatchQueue::main(),
+        [this, alive](const foundation::Notification &note) {
+            if (!alive.lock() || m_leaving > 0 || !m_sharesEnded)
+                return;
+            const QStringList titles = note.userInfo.value(QStringLiteral("titles")).toStringList();
+            if (!titles.isEmpty())
+                m_sharesEnded(titles);
+        });
 }
 
 void ShareSession::listShares(std::function<void(const QList<cloud::Share> &, const QList<cloud::Share> &, const QString &)> done)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/cloud/ShareOperation.h"
+#include "platform/foundation/Subscription.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -52,6 +54,10 @@ public:
     void leave(const QString &shareName, Done done);
     void listShares(std::function<void(const QList<cloud::Share> &owned, const QList<cloud::Share> &joined, const QString &error)> done);
 
+    // Called on the main thread with the titles of the shared notes and folders that left this library
+    // because their owner stopped sharing them with this account; not after a leave asked for here.
+    void setSharesEndedHandler(std::function<void(const QStringList &titles)> told);
+
     // The text shown for a failure of the service.
     static QString messageFor(const cloud::CloudError &error);
 
@@ -64,6 +70,9 @@ private:
     CloudKitManager &m_manager;
     SyncSession &m_session;
     std::unique_ptr<foundation::OperationQueue> m_queue;
+    std::function<void(const QStringList &)> m_sharesEnded;
+    foundation::Subscription m_sharesEndedObservation;
+    int m_leaving = 0;  // leaves under way, whose removals are not news to the user
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 

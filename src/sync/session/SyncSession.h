@@ -63,6 +63,7 @@ public:
     // How long the channel waits before it is opened again after a cut (the first wait, the longest).
     void setReconnectDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest);
 
+    persistence::PersistenceManager &persistence() { return m_persistence; }
     UploadPipeline &pipeline() { return *m_pipeline; }
     SyncChains &chains() { return *m_chains; }
     bool isPushConnected() const;

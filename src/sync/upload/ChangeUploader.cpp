@@ -25,6 +25,7 @@
 #include "sync/download/SyncMetadataKeys.h"
 #include "sync/upload/PendingChanges.h"
 #include "sync/upload/RefusedEditRestorer.h"
+#include "sync/upload/SharedRootPlacement.h"
 #include "sync/upload/UploadBatches.h"
 #include "sync/upload/UploadOrder.h"
 #include "sync/upload/UploadProblemPresenter.h"
@@ -574,7 +575,10 @@ bool ChangeUploader::Run::fetchServerRecords(QList<std::pair<Item, std::shared_p
                 }
                 cloud::Record base = server.value();
                 base.markFetched();
-                item.record = placed(mapper.recordFromObject(*object, std::move(base), false));
+                const bool rootOfJoinedShare = database.database == DatabaseScope::Shared && !object->parentObject();
+                item.record = placed(mapper.recordFromObject(*object, base, false));
+                if (rootOfJoinedShare)
+                    keepServerParent(*item.record, base);
                 database.saves.append(std::move(item));
             }
         });

@@ -32,14 +32,20 @@ TEST_F(DocumentListModelTest, ListsAFolderOrEverythingOutsideTheTrashNewestFirst
     namedNote(QStringLiteral("deep"), sub);
     namedNote(QStringLiteral("w2"), work);
     namedNote(QStringLiteral("binned"), trash);
+    // Shared: in the shared store, filed under its folder of the user's store by its parent tag only.
+    auto shared = note(this->shared());
+    shared->setName(QStringLiteral("shared"));
+    shared->setOrder(500);
+    shared->setParenttag(work->recordName());
     ASSERT_TRUE(save());
 
     DocumentListModel model(context);
     EXPECT_EQ(model.rowCount(), 0);
     model.openFolder(QString());
-    EXPECT_EQ(rows(model), (QStringList{QStringLiteral("w2"), QStringLiteral("deep"), QStringLiteral("w1"), QStringLiteral("loose")}));
+    EXPECT_EQ(rows(model), (QStringList{QStringLiteral("w2"), QStringLiteral("deep"), QStringLiteral("w1"), QStringLiteral("loose"),
+                                        QStringLiteral("shared")}));
     model.openFolder(work->recordName().value());
-    EXPECT_EQ(rows(model), (QStringList{QStringLiteral("w2"), QStringLiteral("w1")}));
+    EXPECT_EQ(rows(model), (QStringList{QStringLiteral("w2"), QStringLiteral("w1"), QStringLiteral("shared")}));
     EXPECT_FALSE(model.isTrash());
     model.openFolder(QString::fromLatin1(persistence::kTrashRecordName));
     EXPECT_EQ(rows(model), QStringList{QStringLiteral("binned")});
