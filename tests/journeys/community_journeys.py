@@ -7,7 +7,7 @@ import machines
 import ui
 import xsession
 from journeys import PAGE_TIMEOUT, journey
-from sharing_journeys import COLLEAGUE, COLLEAGUE_PASSWORD, click_lowest, open_row_menu, service_saw
+from sharing_journeys import COLLEAGUE, COLLEAGUE_PASSWORD, click_lowest, open_row_menu, service_saw, shared_counts
 from sync_journeys import PASSWORD, USER, new_notebook_with_text, start_service
 
 COMMENT = "Useful soundings, thank you"
@@ -102,14 +102,21 @@ def journey_community(ctx):
         comments = ui.find(ctx, c_pane, locators.FEED_COMMENTS, timeout=10)
         before = like_button_text(ctx, c_pane, comments)
         ctx.desktop.click(comments.left - 40, comments.center[1])
-        counted = app.wait_until(lambda: "1" in like_button_text(ctx, c_pane, comments), 30, interval=0.5)
-        ctx.check(counted, f"the like is not counted (the button read '{before}', "
-                           f"now '{like_button_text(ctx, c_pane, comments)}')")
+        # The service counts the like; the button then reads "♥ 1" on a pressed face, which tesseract reads
+        # as anything but a heart and a one ("vi"): that its words changed is what is checked on the screen.
+        ctx.check(app.wait_until(lambda: service_saw(ctx, "/community/like", "200"), 30, interval=0.5),
+                  "the service counted no like")
+        shown = app.wait_until(lambda: (lambda now: now if now != before else None)(like_button_text(ctx, c_pane, comments)),
+                               30, interval=0.5)
+        ctx.check(shown, f"the like is not shown (the button read '{before}', now '{shown}')")
     with ctx.step("C gets it into the library and opens it"):
         ui.click(ctx, c_pane, locators.FEED_GET, timeout=10)
-        ctx.check(app.wait_until(lambda: len(machines.notes_of(c)) == 1, 60, interval=1),
-                  f"C's library holds {len(machines.notes_of(c))} notes")
+        # A note got from the community is kept with the notes others share (the shared store).
+        ctx.check(app.wait_until(lambda: shared_counts(c)[0] == 1, 60, interval=1),
+                  f"C's library holds {shared_counts(c)[0]} notes got from others")
         ui.click(ctx, c_pane, locators.FEED_OPEN, timeout=30)
+        # The note opens in the main window, which stays behind the community's.
+        c.raise_window()
         ctx.check(ui.find(ctx, c.window, locators.NOTE_PAGES, timeout=PAGE_TIMEOUT), "the note got did not open on C")
         ctx.check(ui.find(ctx, c.window, (("Spring",), locators.CANVAS), timeout=30), "the note opened shows not its text")
     with ctx.step("C comments on it"):
