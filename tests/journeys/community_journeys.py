@@ -123,7 +123,11 @@ def journey_community(ctx):
         c_pane = raise_pane(ctx, c_pane)
         ui.click(ctx, c_pane, locators.FEED_COMMENTS)
         ui.settle(ctx)
-        ui.click(ctx, c_pane, locators.COMMENT_FIELD)
+        # The field's placeholder is faint: the field is found left of Send when it is not read.
+        field = ui.find(ctx, c_pane, locators.COMMENT_FIELD, timeout=3)
+        send = ui.find(ctx, c_pane, locators.COMMENT_SEND, timeout=20)
+        ctx.check(field or send, "the comments panel shows no field")
+        ctx.desktop.click(*(field.center if field else (send.left - 120, send.center[1])))
         ctx.desktop.type(COMMENT)
         ui.click(ctx, c_pane, locators.COMMENT_SEND)
         ctx.check(ui.find(ctx, c_pane, (("thank",), locators.PANEL), timeout=30), "C's comment is not shown")
