@@ -65,6 +65,8 @@ std::optional<PublicNoteCopy> publicCopyOfNote(persistence::PersistenceManager &
         copy->setSndownloadcount(0);
         copy->setSnstatus(0);
         copy->setSniseditorchoice(false);
+        // Rows and notifications show the published name; a note titled by its first line has no name of its own.
+        copy->setSnnotename(note->displayName());
         persistence::RecordMapper mapper({deviceID, assetFolder, manager.sharedPersistentStore(), &manager.factories()});
         PublicNoteCopy made;
         made.title = note->displayName();

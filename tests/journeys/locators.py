@@ -87,20 +87,28 @@ SHARE_JOINED_TOLD = (("library",), WHOLE)      # "NAME shares “TITLE” with y
 SHARE_ENDED_TOLD = (("stopped", "ended", "longer"), WHOLE)
 SYNC_REFUSED = (("refused",), WHOLE)           # "Some changes could not be synced": "1 item was refused …"
 
-# The community (Window › Community, a window of its own in the notes flavour), and a row menu's "Upload",
-# which opens its upload screen.
+# The community (Window › Community, a window of its own in the notes flavour; its words are read in that
+# window), and a row menu's "Upload", which opens its upload screen there.
 KEY_WINDOW_MENU = "alt+w"
 MENU_COMMUNITY = (("Community",), WHOLE)
 ROW_UPLOAD = (("Upload",), WHOLE)
-UPLOAD_DESCRIPTION = (("Describe",), WHOLE)    # the description's placeholder "Describe the note. …"
-UPLOAD_PUBLISH = (("Publish",), WHOLE)
-UPLOAD_NEEDS_PROFILE = (("profile",), WHOLE)    # "Sign in to the community with a profile first (My Profile)."
-FEED_COMMENTS = (("Comments",), WHOLE)         # a feed row's button
-COMMENT_FIELD = (("Write",), WHOLE)            # the comment field's placeholder "Write a comment"
-COMMENT_SEND = (("Send",), WHOLE)
-FEED_LIKE = (("Like",), WHOLE)
-FEED_DOWNLOAD = (("Download",), WHOLE)
-NOTIFICATIONS = (("Notifications",), WHOLE)
+PANE_HEADER = (0.0, 0.0, 1.0, 0.09)            # "Community", Latest, Our Favs, Search, then the account's
+PANE_SIGN_IN = (("Sign",), PANE_HEADER)        # the header's "Sign In" while signed out
+PANE_OWN_PROFILE = (("Profile",), PANE_HEADER)  # the header's "My Profile" once signed in
+NOTIFICATIONS = (("Notifications",), PANE_HEADER)
+PANEL = (0.5, 0.0, 1.0, 1.0)                    # the side panel at the pane's right (sign-in, upload, comments)
+SIGN_IN_CONTINUE = (("Continue",), PANEL)       # "You are signed in to your account as NAME." … Continue
+SIGN_IN_JOIN = (("Join",), PANEL)               # the first sign-in's profile: user name (filled in), names, Join
+UPLOAD_DESCRIPTION = (("Describe",), PANEL)    # the description's placeholder "Describe the note. …"
+UPLOAD_PUBLISH = (("Publish",), PANEL)          # the panel's heading "Publish to Community", its button below
+FEED = (0.0, 0.09, 1.0, 1.0)
+FEED_COMMENTS = (("Comments",), FEED)          # a feed row's button, right of its like ("♡ 0") on the row's foot
+FEED_GET = (("Get",), FEED)                    # the row's "Get", which reads "Open" once the note is in the library
+FEED_OPEN = (("Open",), FEED)
+COMMENT_FIELD = (("Write",), PANEL)            # the comment field's placeholder "Write a comment"
+COMMENT_SEND = (("Send",), PANEL)
+NOTIFIED_LIKE = (("liked",), PANEL)            # "NAME liked your note TITLE"
+NOTIFIED_COMMENT = (("commented",), PANEL)
 
 # The PDF flavour's content editing: the toolbar's "Edit" tool (its title, in the note pane's bar, not the
 # menu bar's Edit) and the bars over an opened paragraph or picture.

@@ -3,6 +3,7 @@
 #include "CommunityScreensFixture.h"
 #include "community/PublicNoteRecords.h"
 #include "community/screens/NotePublisher.h"
+#include "community/screens/NoteShowing.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -36,6 +37,8 @@ TEST_F(CommunityScreensFixture, ALibraryNoteIsPublishedAsACopyAndTheLibraryStays
     EXPECT_EQ(copy->originalRecordName, original);
     ASSERT_GE(copy->records.size(), 2);
     EXPECT_EQ(copy->records.first().recordType(), QStringLiteral("Note"));
+    EXPECT_EQ(community::screens::recordText(copy->records.first(), QStringLiteral("snnotename")), note->displayName())
+        << "published under the name the library shows";
     for (const cloud::Record &record : copy->records)
         EXPECT_NE(record.recordID().recordName, original) << "every copied record has a name of its own";
     EXPECT_EQ(persistence::fetchObjects(QStringLiteral("Note"), {}, *main).size(), notesBefore) << "the copy is never saved";
