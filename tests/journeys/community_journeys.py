@@ -3,12 +3,11 @@ commented on from another, and the publisher's notifications of the like and the
 
 import app
 import locators
-import machines
 import ui
 import xsession
 from journeys import PAGE_TIMEOUT, journey
-from sharing_journeys import COLLEAGUE, COLLEAGUE_PASSWORD, click_lowest, open_row_menu, service_saw, shared_counts
-from sync_journeys import PASSWORD, USER, new_notebook_with_text, start_service
+from sharing_journeys import click_lowest, open_row_menu, owner_and_colleague, service_saw, shared_counts
+from sync_journeys import new_notebook_with_text, start_service
 
 COMMENT = "Useful soundings, thank you"
 DESCRIPTION = "Tide tables for the harbor #tides"
@@ -60,12 +59,7 @@ def journey_community(ctx):
     with ctx.step("start a record service"):
         service = start_service(ctx)
     with ctx.step("A signs up, C signs up on a computer of their own"):
-        a = machines.Machine(ctx, "A", ctx.folder, service)
-        a.start()
-        machines.sign_in(ctx, a, a.door.address, USER, PASSWORD, sign_up=True)
-        c = machines.Machine(ctx, "C", ctx.machine("machine-c"), service)
-        c.start()
-        machines.sign_in(ctx, c, c.door.address, COLLEAGUE, COLLEAGUE_PASSWORD, sign_up=True)
+        a, c = owner_and_colleague(ctx, service)
     with ctx.step("on A: a notebook"):
         a.raise_window()
         new_notebook_with_text(ctx, a, "Tides", ["Spring tides at the harbor mouth.",

@@ -72,17 +72,23 @@ def answer_with_return(ctx, question, what):
         raise AssertionError(f"{what} stays open")
 
 
+def owner_and_colleague(ctx, service):
+    """A on this machine and C on a computer of their own, each signed up to the service."""
+    a = machines.Machine(ctx, "A", ctx.folder, service)
+    a.start()
+    machines.sign_in(ctx, a, a.door.address, USER, PASSWORD, sign_up=True)
+    c = machines.Machine(ctx, "C", ctx.machine("machine-c"), service)
+    c.start()
+    machines.sign_in(ctx, c, c.door.address, COLLEAGUE, COLLEAGUE_PASSWORD, sign_up=True)
+    return a, c
+
+
 @journey("colleague", by_name_only=True)
 def journey_colleague(ctx):
     with ctx.step("start a record service"):
         service = start_service(ctx)
     with ctx.step("A signs up, colleague C signs up on a computer of their own"):
-        a = machines.Machine(ctx, "A", ctx.folder, service)
-        a.start()
-        machines.sign_in(ctx, a, a.door.address, USER, PASSWORD, sign_up=True)
-        c = machines.Machine(ctx, "C", ctx.machine("machine-c"), service)
-        c.start()
-        machines.sign_in(ctx, c, c.door.address, COLLEAGUE, COLLEAGUE_PASSWORD, sign_up=True)
+        a, c = owner_and_colleague(ctx, service)
     with ctx.step("on A: a notebook with paragraphs"):
         a.raise_window()
         new_notebook_with_text(ctx, a, FOLDER, ["Depths along the north channel.",
