@@ -173,7 +173,10 @@ class Keyring:
 
     def __init__(self, folder):
         self.folder = folder
-        self.bus_path = os.path.join(folder.path("runtime"), "bus")
+        # The bus's and the keyring's sockets live in a short folder of their own: under a machine's data
+        # folder (CI may run the journeys in a deep one) their paths pass the system's limit for a socket.
+        self.runtime = tempfile.mkdtemp(prefix="journey-bus-")
+        self.bus_path = os.path.join(self.runtime, "bus")
         self._bus = None
         self._keyring = None
 
@@ -184,6 +187,8 @@ class Keyring:
     def start(self):
         env = folder_env = self.folder.environment(":0")
         folder_env.pop("DISPLAY", None)
+        os.makedirs(self.runtime, mode=0o700, exist_ok=True)
+        env["XDG_RUNTIME_DIR"] = self.runtime
         log = open(os.path.join(self.folder.root, "keyring.log"), "a")
         self._bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                                       "--address=" + self.bus_address], env=env, stdout=log, stderr=subprocess.STDOUT)
@@ -218,6 +223,7 @@ class Keyring:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class PostgresCluster:
