@@ -91,6 +91,13 @@ def journey_recording(ctx):
         before = ctx.x.grab()
         ctx.desktop.click(record.left + locators.PLAY_RIGHT_OF_RECORD, y)
         ui.settle_after(ctx, before)
+
+        # The replay plays to its end (both times alike) before its handle is dragged back: a drag while
+        # it still plays is overtaken by the playing.
+        def at_end():
+            times = [w.text for w in ui.words(ctx, window, locators.RECORD_BAR) if re.fullmatch(r"\d\d:\d\d", w.text)]
+            return len(times) >= 2 and times[-1] == times[-2]
+        app.wait_until(at_end, 30, interval=0.5)
         # The time now reads "00:09 / 00:09" and the timeline is shorter: find its ends again, the
         # track's first and last coloured pixels on the bar's row.
         bar = ctx.x.grab()
