@@ -81,4 +81,14 @@ void EditorTextListDelegate::moveInlineObject(const store::ObjectID &object, con
     }
 }
 
+QList<textnotes::ReplayTempObject> EditorTextListDelegate::replayTempAnnotations()
+{
+    return m_parts.replayTempObjects ? m_parts.replayTempObjects() : QList<textnotes::ReplayTempObject>();
+}
+
+QHash<QString, QRectF> EditorTextListDelegate::tempCellFrames()
+{
+    return m_parts.tempCellFrames ? m_parts.tempCellFrames() : QHash<QString, QRectF>();
+}
+
 }  // namespace editor

@@ -40,6 +40,9 @@ public:
         std::function<double()> zoom;
         // Called after the text's laid-out height changed (the page frames follow it).
         std::function<void()> layoutChanged;
+        // The replay's objects and the cells they had when it began (none without a replay).
+        std::function<QList<textnotes::ReplayTempObject>()> replayTempObjects;
+        std::function<QHash<QString, QRectF>()> tempCellFrames;
     };
     explicit EditorTextListDelegate(Parts parts);
 
@@ -57,6 +60,8 @@ public:
     void hideParagraphCover(persistence::TParagraph &paragraph, const store::ObjectID &cover) override;
     void moveCover(const store::ObjectID &cover, const QRectF &rect) override;
     void moveInlineObject(const store::ObjectID &object, const QRectF &rect) override;
+    QList<textnotes::ReplayTempObject> replayTempAnnotations() override;
+    QHash<QString, QRectF> tempCellFrames() override;
 
 private:
     Parts m_parts;

@@ -308,6 +308,17 @@ void NoteEditorController::buildModes()
     textParts.note = [this] { return m_note; };
     textParts.zoom = [this] { return canvas().noteViewport().zoomScale(); };
     textParts.layoutChanged = [this] { m_placement->syncPageFrames(); };
+    textParts.replayTempObjects = [this] {
+        QList<textnotes::ReplayTempObject> objects;
+        if (m_replay && m_replay->isReplaying()) {
+            for (const auto &shown : m_replay->replayTempAnnotations())
+                objects.append({shown.object, shown.time});
+        }
+        return objects;
+    };
+    textParts.tempCellFrames = [this] {
+        return m_replay && m_replay->isReplaying() ? m_replay->tempCellFrames() : QHash<QString, QRectF>();
+    };
     m_textListAnswers = std::make_unique<EditorTextListDelegate>(std::move(textParts));
     m_textList->setDelegate(m_textListAnswers.get());
     m_touch = std::make_unique<TouchNavigationInput>(canvas(), *m_surfaces, [this] { return m_modes->mode(); });
@@ -440,8 +451,10 @@ bool NoteEditorController::openNote(const store::ObjectID &id, int page)
     m_floatingView->setShownRect(canvas().noteViewport().visibleNoteRect());
     if (!m_floatingView->openNote(id))
         qWarning().noquote() << "The note's annotations could not be shown:" << note->recordName().value_or(QString());
-    if (note->isNotebook().value_or(false))
+    if (note->isNotebook().value_or(false)) {
+        m_textList->setReadOnly(false);
         m_textList->loadNote(note);
+    }
     m_placement->syncPageFrames();
     // The mode applies again to the note's layers; the undo buttons follow a moment later.
     m_modes->changeCase(m_modes->mode());
@@ -831,6 +844,63 @@ double NoteEditorController::zoomScale() const
 void NoteEditorController::setLiveLayersShown(bool shown)
 {
     m_floatingView->setShown(shown);
+}
+
+void NoteEditorController::switchNoteContext(const std::shared_ptr<store::ManagedObjectContext> &context)
+{
+    if (!m_note || !isNotebook())
+        return;
+    const auto live = m_manager.mainThreadManagedObjectContext();
+    std::shared_ptr<persistence::Note> shown = m_note;
+    if (context && context != live) {
+        auto found = context->existingObjectWithID(m_note->objectID());
+        if (auto copy = found.ok() ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr)
+            shown = std::move(copy);
+    }
+    const bool readOnly = shown != m_note;
+    if (m_textList->section() == shown && m_textList->isReadOnly() == readOnly)
+        return;
+    // What was typed into the live text is written before the list lets go of it.
+    if (!m_textList->isReadOnly())
+        m_textList->flushPendingSave();
+    m_textLayer->clear();
+    m_textList->closeNote();
+    m_textList->setReadOnly(readOnly);
+    m_textList->loadNote(shown);
+    m_placement->syncPageFrames();
+}
+
+void NoteEditorController::noteCopyChanged()
+{
+    if (m_textList->isReadOnly() && m_textList->section())
+        m_textList->updateUI(false);
+}
+
+void NoteEditorController::showReplayParagraphs(bool shown)
+{
+    if (!isNotebook())
+        return;
+    if (shown)
+        m_textList->showTempParagraphs();
+    else
+        m_textList->removeTempParagraphs();
+}
+
+QHash<QString, QRectF> NoteEditorController::paragraphCells() const
+{
+    return isNotebook() ? m_textList->frames().cellFrames : QHash<QString, QRectF>();
+}
+
+std::optional<QRectF> NoteEditorController::paragraphFrame(const QString &recordName) const
+{
+    const auto &cells = m_textList->frames().cellFrames;
+    const auto found = cells.constFind(recordName);
+    return found == cells.cend() ? std::nullopt : std::optional<QRectF>(*found);
+}
+
+std::optional<double> NoteEditorController::replayParagraphAt(const QPointF &notePoint) const
+{
+    return isNotebook() ? m_textList->tempParagraphAtPoint(notePoint) : std::nullopt;
 }
 
 double NoteEditorController::textListWidth() const

@@ -15,7 +15,9 @@
 #include "platform/store/ObjectID.h"
 
 #include <QObject>
+#include <QHash>
 #include <QPointF>
+#include <QRectF>
 
 #include <functional>
 #include <memory>
@@ -37,6 +39,9 @@ class FloatingView;
 namespace pdfview {
 class IPDFView;
 class PageTextLayer;
+}
+namespace store {
+class ManagedObjectContext;
 }
 namespace textnotes {
 class ITextListViewController;
@@ -212,6 +217,20 @@ public:
     void setReplaySource(ReplaySource *replay) { m_replay = replay; }
     // Whether the overlay's layers show: a replay draws the note in their place.
     void setLiveLayersShown(bool shown);
+    // Points the notebook's text at the open note's copy in `context`: a replay's scratch copy, shown
+    // read-only, or the main context's note again. Nothing for a note that is not a notebook, or when the
+    // note has no copy there (the text is then shown from the live note).
+    void switchNoteContext(const std::shared_ptr<store::ManagedObjectContext> &context);
+    // The copy the text shows changed (a replay moved): the text is laid out again from it.
+    void noteCopyChanged();
+    // The replay's records still to come drawn faintly among the paragraphs, or taken away.
+    void showReplayParagraphs(bool shown);
+    // The notebook's paragraph cells by paragraph record name (note space); none for other notes.
+    QHash<QString, QRectF> paragraphCells() const;
+    // Where the paragraph with the record name lies (note space), when the notebook shows it.
+    std::optional<QRectF> paragraphFrame(const QString &recordName) const;
+    // The first faint paragraph under a point (note space): the moment it comes in.
+    std::optional<double> replayParagraphAt(const QPointF &notePoint) const;
 
     // Called after every undo or redo once it is saved (tests, the menu's state).
     void setHistoryStepFinished(std::function<void()> finished) { m_historyStepFinished = std::move(finished); }

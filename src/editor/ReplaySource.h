@@ -2,7 +2,9 @@
 
 #include "overlay/FloatingViewDelegate.h"
 
+#include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QStringList>
 
 namespace editor {
@@ -16,6 +18,9 @@ public:
     virtual bool isReplaying() const = 0;
     virtual QStringList replayInsertedIDs() const = 0;
     virtual QList<overlay::ReplayTempAnnotation> replayTempAnnotations() const = 0;
+    // The notebook's paragraph cells as they were when the replay began, by paragraph record name: where
+    // the paragraphs still to come are drawn faintly.
+    virtual QHash<QString, QRectF> tempCellFrames() const { return {}; }
 };
 
 }  // namespace editor

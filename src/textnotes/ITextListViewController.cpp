@@ -83,7 +83,7 @@ void ITextListViewController::loadNote(const std::shared_ptr<persistence::Note> 
         return;
     }
     if (isNotebook()) {
-        if (note->blocks().isEmpty() && !isThumbnail)
+        if (note->blocks().isEmpty() && !isThumbnail && !m_readOnly)
             ensureFirstParagraph();
         if (const auto width = note->cvWidth(); width && *width >= 0.1f) {
             m_param.viewMode = VIEWMODE::FixedWidth;
@@ -548,7 +548,7 @@ void ITextListViewController::flushPendingSave(std::function<void()> then)
 void ITextListViewController::saveContext(bool addHistory, bool stopDelegate, std::function<void()> completion)
 {
     store::ManagedObjectContext *context = m_coreData.context();
-    if (!context) {
+    if (!context || m_readOnly) {
         if (completion)
             completion();
         return;

@@ -47,6 +47,10 @@ public:
     // carries the reason.
     void loadNote(const std::shared_ptr<persistence::Note> &note, bool isThumbnail = false);
     void closeNote();
+    // A read-only list shows a copy of a note that must never be written (a replay's scratch copy): it
+    // saves nothing and makes no first paragraph for a notebook without text. Set before loadNote.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
     const std::shared_ptr<persistence::Note> &section() const { return m_section; }
     bool isNotebook() const;
 
@@ -213,6 +217,7 @@ private:
     double m_measureBelow = std::numeric_limits<double>::infinity();
     int m_measureGeneration = 0;
     int m_measureCursor = 0;
+    bool m_readOnly = false;
     bool m_isThumbnail = false;
 };
 

@@ -7,6 +7,7 @@
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/EntityData.h"
 #include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/history/HistoryApplier.h"
 #include "persistence/history/HistoryRowFormat.h"
@@ -102,6 +103,7 @@ void ReplayEngine::release()
     m_position = 0;
     m_duration = 0;
     m_lastChanged.reset();
+    m_lastParagraph.clear();
     m_begun.clear();
     ++m_revision;
 }
@@ -202,6 +204,7 @@ bool ReplayEngine::prepare(const persistence::Recording &recording, const QStrin
     restoreStart(recording, changed);
     m_position = 0;
     m_lastChanged.reset();
+    m_lastParagraph.clear();
     ++m_revision;
     return true;
 }
@@ -301,23 +304,47 @@ int ReplayEngine::replayTo(double t)
 void ReplayEngine::apply(const persistence::History &row, bool backwards)
 {
     bool undoMarker = false;
+    const persistence::History *applied = &row;
     if (isMarker(row, &undoMarker)) {
         const auto target = m_byName.value(row.keys().value_or(QString()));
         if (!target || isMarker(*target))
             return;
         // Forwards an "undo" undoes its row and a "redo" redoes it; backwards the reverse.
         m_applier->applyHistory(*target, undoMarker != backwards, *m_context);
-        return;
+        applied = target.get();
+    } else {
+        m_applier->applyHistory(row, backwards, *m_context);
     }
-    m_applier->applyHistory(row, backwards, *m_context);
+    forgetParagraphCaches(*applied);
+}
+
+void ReplayEngine::forgetParagraphCaches(const persistence::History &row)
+{
+    // A paragraph keeps its read text and measured size in memory; the row changed its stored values
+    // behind them, so the copy's paragraphs read and measure their text again.
+    for (const auto &[name, action] : persistence::HistoryApplier::changedRecords(row)) {
+        if (persistence::entityOfRecordName(name) != QLatin1String("TParagraph"))
+            continue;
+        auto paragraph = persistence::fetchObjectByRecordName<persistence::TParagraph>(name, *m_context);
+        if (!paragraph)
+            continue;
+        paragraph->textTemp.reset();
+        paragraph->tempWidth = 0;
+        paragraph->tempHeight = 0;
+    }
 }
 
 void ReplayEngine::noteChangedBounds(const persistence::History &row)
 {
+    // An annotation the row changed is where the view goes; failing that, the first paragraph it changed.
+    QString paragraph;
     for (const auto &[name, action] : persistence::HistoryApplier::changedRecords(row)) {
         const QString entity = persistence::entityOfRecordName(name);
+        if (entity == QLatin1String("TParagraph") && paragraph.isEmpty())
+            paragraph = name;
         if (entity != QLatin1String("Annotation") && entity != QLatin1String("AnnotationGroup"))
             continue;
+        m_lastParagraph.clear();
         auto object = persistence::fetchObjectByRecordName(entity, name, *m_context);
         if (auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(object))
             m_lastChanged = annotations::boundRect(*annotation);
@@ -326,6 +353,10 @@ void ReplayEngine::noteChangedBounds(const persistence::History &row)
         else
             m_lastChanged = persistence::HistoryApplier::changedAnnotationBounds(row, name, true);
         return;
+    }
+    if (!paragraph.isEmpty()) {
+        m_lastChanged.reset();
+        m_lastParagraph = paragraph;
     }
 }
 

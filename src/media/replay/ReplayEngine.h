@@ -85,6 +85,8 @@ public:
     quint64 revision() const { return m_revision; }
     // Where the newest row applied by the last move changed something (note space), when known.
     std::optional<QRectF> lastChangedBounds() const { return m_lastChanged; }
+    // The paragraph that row changed when it changed no annotation (its cell is the host's to find).
+    const QString &lastChangedParagraph() const { return m_lastParagraph; }
     // The due moments of the span's rows, ascending (seconds from the start).
     QList<double> dueTimes() const;
 
@@ -96,6 +98,7 @@ private:
     void apply(const persistence::History &row, bool backwards);
     void restoreStart(const persistence::Recording &recording, const QList<QPair<QString, QString>> &changed);
     void noteChangedBounds(const persistence::History &row);
+    void forgetParagraphCaches(const persistence::History &row);
 
     persistence::PersistenceManager &m_manager;
     std::unique_ptr<persistence::HistoryApplier> m_applier;
@@ -112,6 +115,7 @@ private:
     QList<Touched> m_touched;
     quint64 m_revision = 0;
     std::optional<QRectF> m_lastChanged;
+    QString m_lastParagraph;
 };
 
 }  // namespace media

@@ -124,6 +124,8 @@ void ReplaySession::show()
     if (m_shown)
         return;
     m_editor.finishEditing();
+    // The paragraphs still to come are drawn faintly where the live note has them now.
+    m_tempCellFrames = m_editor.paragraphCells();
     m_shown = true;
     m_editor.changeCase(int(editor::CASENAME::REPLAYING));
     m_editor.setLiveLayersShown(false);
@@ -139,12 +141,38 @@ bool ReplaySession::prepare(int index)
     m_prepared = -1;
     m_scrolledTo.reset();
     if (!m_engine->prepare(*m_recordings[index], m_noteName)) {
+        showPreparedCopy();
         m_layers->refresh();
         return false;
     }
     m_prepared = index;
     m_selected = index;
+    showPreparedCopy();
     return true;
+}
+
+void ReplaySession::showPreparedCopy()
+{
+    // A fresh scratch copy: the text lets go of the old one (and its faint paragraphs) first.
+    m_editor.showReplayParagraphs(false);
+    if (m_shown && m_engine->isPrepared()) {
+        m_editor.switchNoteContext(m_engine->context());
+        m_editor.showReplayParagraphs(true);
+    } else {
+        m_editor.switchNoteContext(m_manager.mainThreadManagedObjectContext());
+    }
+    m_shownRevision = m_engine->revision();
+}
+
+void ReplaySession::scrollToLastChange()
+{
+    std::optional<QRectF> changed = m_engine->lastChangedBounds();
+    if (!changed && !m_engine->lastChangedParagraph().isEmpty())
+        changed = m_editor.paragraphFrame(m_engine->lastChangedParagraph());
+    if (changed && changed != m_scrolledTo) {
+        m_scrolledTo = changed;
+        m_editor.scrollRectIntoView(*changed);
+    }
 }
 
 void ReplaySession::moveTo(double position)
@@ -164,13 +192,12 @@ void ReplaySession::moveTo(double position)
     }
     if (prepare(place->index)) {
         m_engine->replayTo(place->offset);
-        if (m_autoScroll) {
-            const auto changed = m_engine->lastChangedBounds();
-            if (changed && changed != m_scrolledTo) {
-                m_scrolledTo = changed;
-                m_editor.scrollRectIntoView(*changed);
-            }
+        if (m_engine->revision() != m_shownRevision) {
+            m_shownRevision = m_engine->revision();
+            m_editor.noteCopyChanged();
         }
+        if (m_autoScroll)
+            scrollToLastChange();
     }
     m_layers->refresh();
     emit progressChanged(m_position);
@@ -231,6 +258,9 @@ void ReplaySession::stopReplay()
     const bool wasPlaying = m_clock.isPlaying();
     m_clock.pause();
     m_frames->stop();
+    // The views go back to the live note before the scratch copy they show is dropped.
+    m_editor.showReplayParagraphs(false);
+    m_editor.switchNoteContext(m_manager.mainThreadManagedObjectContext());
     m_engine->release();
     m_prepared = -1;
     m_layers->refresh();
@@ -289,11 +319,18 @@ bool ReplaySession::jumpToRecordAt(const QPointF &notePoint)
 {
     if (!m_shown || m_prepared < 0)
         return false;
-    const double at = m_layers->timeAt(notePoint);
-    if (at < 0)
-        return false;
-    seekReplay(m_timeline.start(m_prepared) + at);
-    return true;
+    // A faint record of the pages first, then a faint paragraph under the same point (both may answer).
+    const int prepared = m_prepared;
+    bool jumped = false;
+    if (const double at = m_layers->timeAt(notePoint); at >= 0) {
+        seekReplay(m_timeline.start(prepared) + at);
+        jumped = true;
+    }
+    if (const auto at = m_editor.replayParagraphAt(notePoint)) {
+        seekReplay(m_timeline.start(prepared) + *at);
+        jumped = true;
+    }
+    return jumped;
 }
 
 bool ReplaySession::eventFilter(QObject *watched, QEvent *event)

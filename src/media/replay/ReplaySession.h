@@ -90,6 +90,7 @@ public:
     bool isReplaying() const override { return m_shown; }
     QStringList replayInsertedIDs() const override;
     QList<overlay::ReplayTempAnnotation> replayTempAnnotations() const override;
+    QHash<QString, QRectF> tempCellFrames() const override { return m_tempCellFrames; }
 
 protected:
     // The canvas while the replay shows: a click on a faint record jumps to its moment, Escape goes back
@@ -106,6 +107,9 @@ signals:
 
 private:
     void show();
+    // The editor's views follow the scratch copy (or the live note again once nothing is prepared).
+    void showPreparedCopy();
+    void scrollToLastChange();
     void moveTo(double position);
     bool prepare(int index);
 
@@ -126,6 +130,8 @@ private:
     bool m_speed15x = false;
     bool m_autoScroll = true;
     std::optional<QRectF> m_scrolledTo;
+    QHash<QString, QRectF> m_tempCellFrames;
+    quint64 m_shownRevision = 0;
 };
 
 }  // namespace media
