@@ -190,7 +190,7 @@ bool CanvasMouseInput::press(QEvent *event)
     // A press in a flash card's right edge strip starts the page curl that peels it off (unless it
     // takes a handle of the selection); the drag folds the card.
     if (!transform.grabAt(point, view.noteViewport().zoomScale()).taken() &&
-        overlay.beginFlashCardCurl(point, view.noteViewport().zoomScale())) {
+        overlay.flashCards().beginCurl(point, view.noteViewport().zoomScale())) {
         textLayer.endEditing();
         return true;
     }
@@ -233,7 +233,7 @@ bool CanvasMouseInput::press(QEvent *event)
     }
     if (pageText.press(point, 1, mouse->modifiers()))
         return true;
-    if (overlay.toggleFlashCard(point)) {
+    if (overlay.flashCards().toggleAt(point)) {
         pageText.clearSelection();
         return true;
     }
@@ -278,9 +278,9 @@ bool CanvasMouseInput::release(QMouseEvent &mouse)
     forgetTap();
     if (mouse.button() == Qt::LeftButton && std::exchange(m_longPressed, false))
         return true;
-    if (mouse.button() == Qt::LeftButton && m_parts.overlay->isCurlingFlashCard()) {
-        m_parts.overlay->moveFlashCardCurl(point);
-        m_parts.overlay->endFlashCardCurl();
+    if (mouse.button() == Qt::LeftButton && m_parts.overlay->flashCards().isCurling()) {
+        m_parts.overlay->flashCards().moveCurl(point);
+        m_parts.overlay->flashCards().endCurl();
         return true;
     }
     if (mouse.button() == Qt::LeftButton && m_pdfEditPress) {
@@ -334,8 +334,8 @@ bool CanvasMouseInput::mouseEvent(QEvent *event)
             m_pdfEditPress->move({noteSample(*mouse, point, ui::PointerPhase::Moved)});
             return true;
         }
-        if (m_parts.overlay->isCurlingFlashCard()) {
-            m_parts.overlay->moveFlashCardCurl(point);
+        if (m_parts.overlay->flashCards().isCurling()) {
+            m_parts.overlay->flashCards().moveCurl(point);
             return true;
         }
         if (lasso.isDrawing()) {

@@ -102,7 +102,7 @@ void CanvasSurfaces::flushPendingStroke(std::function<void()> done)
 bool CanvasSurfaces::hasPendingText() const
 {
     return m_parts.freeText->isEditing() || m_parts.formFields->isTyping() || m_parts.textLayer->isEditing() ||
-           m_parts.overlay->typedFlashCardText() || m_parts.textList->timerForSaving() > 0;
+           m_parts.overlay->flashCards().typedText() || m_parts.textList->timerForSaving() > 0;
 }
 
 void CanvasSurfaces::saveText(std::function<void()> done)
@@ -111,7 +111,7 @@ void CanvasSurfaces::saveText(std::function<void()> done)
     // paragraph's typing is saved now.
     m_parts.freeText->endEditing();
     m_parts.formFields->endTyping();
-    m_parts.overlay->endFlashCardTyping();
+    m_parts.overlay->flashCards().endTyping();
     m_parts.textLayer->endEditing();
     m_parts.textList->flushPendingSave(std::move(done));
 }

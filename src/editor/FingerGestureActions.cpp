@@ -89,7 +89,7 @@ void FingerGestureActions::tapWhileStylusDraws(const QPointF &viewPoint)
 {
     if (!m_parts.note().open)
         return;
-    if (!m_parts.overlay->toggleFlashCard(m_parts.canvas->noteViewport().notePointAt(viewPoint)))
+    if (!m_parts.overlay->flashCards().toggleAt(m_parts.canvas->noteViewport().notePointAt(viewPoint)))
         m_parts.tapAt(viewPoint);
 }
 

@@ -11,12 +11,12 @@ namespace editor {
 
 void FlashCardTyping::endTyping()
 {
-    m_overlay.endFlashCardTyping();
+    m_overlay.flashCards().endTyping();
 }
 
 FlashCardTyping::Handling FlashCardTyping::filterEvent(QObject *watched, QEvent *event)
 {
-    const annotations::FreeTextBoxItem *text = m_overlay.typedFlashCardText();
+    const annotations::FreeTextBoxItem *text = m_overlay.flashCards().typedText();
     if (!text)
         return Handling::NotMine;
     switch (event->type()) {

@@ -12,7 +12,7 @@ class FloatingView;
 
 namespace editor {
 
-// Typing in the side of a flash card that a click entered (the overlay's typedFlashCardText): the keys
+// Typing in the side of a flash card that a click entered (overlay::FlashCardGestures::typedText): the keys
 // are the side's, not the editor's commands, and Escape ends the typing; a press in the side's text
 // places the caret there; any other press ends the typing and then does what it does. An end stores the
 // side's text. Main thread; the view and the overlay outlive it.

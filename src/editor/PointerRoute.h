@@ -21,7 +21,7 @@ namespace editor {
 //     eraser, connector brushes) and in CREATEHIGHLIGHT (the highlighter); in every other mode the
 //     stylus and the mouse are the editor's pointer.
 //  3. The editor's pointer, by the tool: a press in a flash card's right edge strip starts the page curl
-//     that peels it off (FloatingView::beginFlashCardCurl; a handle of the selection there wins); the
+//     that peels it off (FlashCardGestures::beginCurl; a handle of the selection there wins); the
 //     selector draws its lasso (LassoTool; a press on a form field or on the selection takes it first); otherwise a press selects (form fields, paragraphs,
 //     page text, objects), and with the text tool a double click while waiting places a text box
 //     (TextTool). In the PDF-edit modes (PDFEITTEXTSHOULD, PDFEITTEXTING) the PDF content editor takes

@@ -7,7 +7,7 @@
 #include "overlay/VideoLinkView.h"
 
 #include "overlay/FillReadAhead.h"
-#include "overlay/FlashCardFlip.h"
+#include "overlay/FlashCardGestures.h"
 #include "overlay/NoteRecords.h"
 #include "overlay/SelectionGeometry.h"
 
@@ -108,6 +108,15 @@ FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManage
         [this](const annotations::Moveable &record) { m_replayDrawing.registered(record, m_delegate); });
     m_tempLayers = std::make_unique<ReplayTempLayers>(*m_hosts, environment);
     m_live = std::make_unique<LiveUpdates>(*m_layers, m_index, m_author, static_cast<LiveUpdateHost &>(*this));
+    m_cards = std::make_unique<FlashCardGestures>(m_index, *m_layers, m_editor, [this] {
+        QStringList names;
+        if (m_flashCards) {
+            for (const auto &object : m_flashCards->fetchedObjects())
+                if (auto group = std::dynamic_pointer_cast<persistence::AnnotationGroup>(object))
+                    names.append(group->recordName().value_or(QString()));
+        }
+        return names;
+    });
     m_links = std::make_unique<annotations::ObjectHyperlinks>(*this, m_editor);
     const auto openNote = [this]() -> std::optional<store::ObjectID> {
         return m_section ? std::optional<store::ObjectID>(m_section->objectID()) : std::nullopt;
@@ -277,7 +286,7 @@ bool FloatingView::isShown() const
 void FloatingView::closeNote()
 {
     // A card's side still typed in keeps its text.
-    endFlashCardTyping();
+    m_cards->endTyping();
     if (m_flashCards)
         m_flashCards->setDelegate(nullptr);
     m_records.reset();
@@ -296,7 +305,7 @@ void FloatingView::closeNote()
     m_index.clear();
     m_groups.clear();
     m_lassoPath->clear();
-    m_typedCard.clear();
+    m_cards->reset();
 }
 
 bool FloatingView::performRead(const IndexRead &read, bool integrate, bool forLayers,
@@ -642,81 +651,6 @@ QList<annotations::Moveable> FloatingView::shownRecords() const
     return records;
 }
 
-std::optional<QString> FloatingView::toggleFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion)
-{
-    if (!m_flashCards)
-        return std::nullopt;
-    QList<const IndexedRecord *> cards;
-    for (const auto &object : m_flashCards->fetchedObjects())
-        if (auto group = std::dynamic_pointer_cast<persistence::AnnotationGroup>(object))
-            if (const IndexedRecord *card = m_index.find(group->recordName().value_or(QString())))
-                cards.append(card);
-    const IndexedRecord *card = flashCardButtonAt(cards, point, [this](const IndexedRecord &record) {
-        annotations::IAnnotLayer *layer = m_layers->layer(record.recordName);
-        annotations::FlashCardView *view = layer ? layer->viewForFlashCard() : nullptr;
-        return view ? view->flipButtonFrame(record.isFrontShowing) : std::nullopt;
-    });
-    if (!card)
-        return std::nullopt;
-    const QString name = card->recordName;
-    flipFlashCard(*card, std::move(completion));
-    return name;
-}
-
-bool FloatingView::beginFlashCardCurl(const QPointF &point, double zoom)
-{
-    m_curlingCard.clear();
-    if (!m_flashCards)
-        return false;
-    for (const auto &object : m_flashCards->fetchedObjects()) {
-        auto group = std::dynamic_pointer_cast<persistence::AnnotationGroup>(object);
-        const QString name = group ? group->recordName().value_or(QString()) : QString();
-        const IndexedRecord *card = name.isEmpty() ? nullptr : m_index.find(name);
-        annotations::IAnnotLayer *layer = card && card->bounds.contains(point) ? m_layers->layer(name) : nullptr;
-        annotations::FlashCardView *view = layer ? layer->viewForFlashCard() : nullptr;
-        if (view && view->item() && view->beginCurl(view->item()->mapFromScene(point), zoom)) {
-            m_curlingCard = name;
-            return true;
-        }
-    }
-    return false;
-}
-
-void FloatingView::moveFlashCardCurl(const QPointF &point)
-{
-    annotations::IAnnotLayer *layer = m_curlingCard.isEmpty() ? nullptr : m_layers->layer(m_curlingCard);
-    if (annotations::FlashCardView *view = layer ? layer->viewForFlashCard() : nullptr; view && view->item())
-        view->moveCurl(view->item()->mapFromScene(point));
-}
-
-void FloatingView::endFlashCardCurl()
-{
-    annotations::IAnnotLayer *layer = m_curlingCard.isEmpty() ? nullptr : m_layers->layer(std::exchange(m_curlingCard, {}));
-    if (annotations::FlashCardView *view = layer ? layer->viewForFlashCard() : nullptr)
-        view->endCurl();
-}
-
-bool FloatingView::flipSelectedFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion)
-{
-    const IndexedRecord *card = selectedFlashCardAt(m_selection, m_index, point);
-    if (!card || !m_section)
-        return false;
-    flipFlashCard(*card, std::move(completion));
-    return true;
-}
-
-void FloatingView::flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion)
-{
-    const bool front = !card.isFrontShowing;
-    if (annotations::IAnnotLayer *layer = m_layers->layer(card.recordName))
-        if (annotations::FlashCardView *view = layer->viewForFlashCard())
-            view->flipToSide(front);
-    m_editor.edit<persistence::AnnotationGroup>(
-        {card.objectID},
-        [front](persistence::AnnotationGroup &group, store::ManagedObjectContext &) { group.setIsFrontShowing(front); },
-        std::move(completion));
-}
-
 void FloatingView::setSelection(const QStringList &recordNames)
 {
     const bool hadLasso = !m_lassoPath->isEmpty();
@@ -844,12 +778,7 @@ FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::Keybo
         // A tap on an open group where none of its members lies enters it: a card's showing side is typed
         // in, once the selection (whose end may change the editor's mode) is gone.
         deselectAll();
-        endFlashCardTyping();
-        if (annotations::IAnnotLayer *layer = m_layers->layer(*active))
-            if (auto *card = dynamic_cast<annotations::IFlashCardView *>(layer->viewForFlashCard())) {
-                card->setTextEditing(true);
-                m_typedCard = *active;
-            }
+        m_cards->beginTyping(*active);
         outcome.enteredCard = *active;
         return outcome;
     }
@@ -871,22 +800,6 @@ FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::Keybo
     if (!m_selection.isEmpty() && plain && (record->kind == annotations::AnnotationKind::Line || wasSelecting))
         outcome.menuAt = menuRect;
     return outcome;
-}
-
-annotations::FreeTextBoxItem *FloatingView::typedFlashCardText() const
-{
-    if (m_typedCard.isEmpty())
-        return nullptr;
-    annotations::IAnnotLayer *layer = m_layers->layer(m_typedCard);
-    auto *card = layer ? dynamic_cast<annotations::IFlashCardView *>(layer->viewForFlashCard()) : nullptr;
-    return card ? card->editingTextView() : nullptr;
-}
-
-void FloatingView::endFlashCardTyping()
-{
-    if (annotations::FreeTextBoxItem *text = typedFlashCardText())
-        text->endEditing();
-    m_typedCard.clear();
 }
 
 void FloatingView::showActiveAnnotationMenu(const QRectF &rect)
@@ -964,8 +877,7 @@ FloatingView::makeFlashCardView(const std::shared_ptr<persistence::AnnotationGro
     card->endEditingCallback = [self = QPointer(this)] {
         if (!self)
             return;
-        if (!self->typedFlashCardText())
-            self->m_typedCard.clear();
+        self->m_cards->typingEnded();
         emit self->cardTextEditingEnded();
     };
     return card;

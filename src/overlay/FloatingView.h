@@ -5,6 +5,7 @@
 #include "overlay/ObjectAdditions.h"
 #include "overlay/OverlayDrops.h"
 #include "overlay/ChangeOrigin.h"
+#include "overlay/FlashCardGestures.h"
 #include "overlay/FloatingViewDelegate.h"
 #include "overlay/FormFieldHandler.h"
 #include "overlay/HostLayers.h"
@@ -51,7 +52,6 @@ class FetchedResultsController;
 }
 
 namespace annotations {
-class FreeTextBoxItem;
 class ObjectHyperlinks;
 }
 
@@ -140,12 +140,6 @@ public:
     // Makes the last tap's record the only selection and asks for its menu at `rect`; nothing when that
     // record is gone.
     void showActiveAnnotationMenu(const QRectF &rect);
-    // The text box of the flash-card side a tap entered, while it is typed in; null otherwise (the
-    // typing ended, the card went).
-    annotations::FreeTextBoxItem *typedFlashCardText() const;
-    // Ends the typing in the entered card, storing the side's text (cardTextEditingEnded follows);
-    // nothing when no card is typed in.
-    void endFlashCardTyping();
     // Selects what the lasso reaches. The lasso becomes the lasso path, which stays (drawn around the
     // selection, moving with it) while it caught something; a lasso that caught nothing, or one too
     // short to be a lasso, is dropped, and the latter gives where the paste menu opens.
@@ -168,20 +162,8 @@ public:
     // The commands on the selection (delete, copy, paste, duplicate, line styles, arrow-key moves).
     SelectionCommands &selectionCommands() { return *m_commands; }
 
-    // Flash cards. A tap on the flip button of a card's visible side (10 points of slack) turns the card
-    // over: its side is stored at once as one undo step and its view turned. Answers the card's record
-    // name; none when no button is there (cards whose view is not built yet have none).
-    std::optional<QString> toggleFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion = {});
-    // The page curl that peels a flash card off: it begins at a press (note coordinates) in the right
-    // edge strip of a card that shows a side, at `zoom`; the moves fold that card and the end peels it
-    // off when the drag went past half its width.
-    bool beginFlashCardCurl(const QPointF &point, double zoom);
-    void moveFlashCardCurl(const QPointF &point);
-    void endFlashCardCurl();
-    bool isCurlingFlashCard() const { return !m_curlingCard.isEmpty(); }
-    // A tap inside a selected card turns it over (stored even while it has no view); true when one was.
-    bool flipSelectedFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion = {});
-
+    // Flash cards: the flip button, turning a selected card over, the page curl, typing in a side.
+    FlashCardGestures &flashCards() { return *m_cards; }
     // New objects (shapes, images, text boxes, stamp presets, caller-filled annotations), each selected
     // once saved; and drops of images and text.
     ObjectAdditions &additions() { return *m_additions; }
@@ -301,7 +283,6 @@ private:
     double fillFocus() const;
     // Starts the fill's next reads on workers (FillReadAhead).
     void planFillAhead();
-    void flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion);
     void selectWhenSaved(const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
                          const persistence::Result<void> &outcome, LassoAfterSave lasso = LassoAfterSave::Drop);
 
@@ -341,7 +322,6 @@ private:
     bool m_fillFailed = false;
     bool m_fillSized = false;  // the tables were grown for the whole note
     std::unique_ptr<store::FetchedResultsController> m_flashCards;
-    QString m_curlingCard;  // the card a page curl drags
     // Which controller is the flash-card one, for the bridge (null while none).
     const store::FetchedResultsController *m_flashCardsKey = nullptr;
     std::shared_ptr<persistence::Note> m_section;
@@ -351,7 +331,6 @@ private:
     std::shared_ptr<store::ManagedObjectContext> m_background;
     QStringList m_selection;
     QString m_activeRecord;
-    QString m_typedCard;  // the card a tap entered for typing
     std::unique_ptr<annotations::ObjectHyperlinks> m_links;
     QList<QPointF> m_ownLassoPath;
     QList<QPointF> *m_lassoPath = &m_ownLassoPath;
@@ -364,6 +343,7 @@ private:
     std::unique_ptr<ObjectAdditions> m_additions;
     std::unique_ptr<OverlayDrops> m_drops;
     std::unique_ptr<SelectionCommands> m_commands;
+    std::unique_ptr<FlashCardGestures> m_cards;
     std::function<void(const QString &recordName)> m_videoCommentsOpener;
 };
 

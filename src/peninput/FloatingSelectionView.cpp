@@ -157,7 +157,7 @@ void FloatingSelectionView::beginStroke(const ui::PointerSample &sample, int tou
     if (brush->name == BrushName::Connector && sample.type != ui::PointerType::Eraser) {
         m_editState = CONNECTOR_CREATING;
         m_active = &m_connectorTool;
-    } else if (m_view->toggleFlashCard(sample.position)) {
+    } else if (m_view->flashCards().toggleAt(sample.position)) {
         // A pen touching a flash card's flip button turns the card over and draws nothing.
         m_editState = 0;
         return;

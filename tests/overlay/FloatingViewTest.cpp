@@ -604,14 +604,14 @@ TEST_F(FloatingViewTest, ATapInsideASelectedFlashCardTurnsItOverAsOneUndoStep)
     ASSERT_TRUE(view->openNote(note->objectID()));
     const QString name = *card->recordName();
     ASSERT_TRUE(view->index().contains(name));
-    EXPECT_FALSE(view->toggleFlashCard(QPointF(150, 150))) << "a card without a view has no flip button";
-    EXPECT_FALSE(view->flipSelectedFlashCard(QPointF(150, 150))) << "not selected";
+    EXPECT_FALSE(view->flashCards().toggleAt(QPointF(150, 150))) << "a card without a view has no flip button";
+    EXPECT_FALSE(view->flashCards().flipSelectedAt(view->selection(), QPointF(150, 150))) << "not selected";
 
     view->setSelection({name});
-    EXPECT_FALSE(view->flipSelectedFlashCard(QPointF(350, 150))) << "outside the card";
+    EXPECT_FALSE(view->flashCards().flipSelectedAt(view->selection(), QPointF(350, 150))) << "outside the card";
     const int rows = historyRows();
     bool saved = false;
-    ASSERT_TRUE(view->flipSelectedFlashCard(QPointF(150, 150), [&](const auto &) { saved = true; }));
+    ASSERT_TRUE(view->flashCards().flipSelectedAt(view->selection(), QPointF(150, 150), [&](const auto &) { saved = true; }));
     ASSERT_TRUE(test::spinUntil([&] { return saved; }));
     settle();
     main()->refreshObject(card, false);

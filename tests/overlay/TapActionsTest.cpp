@@ -193,15 +193,15 @@ TEST_F(TapActionsTest, ATapOnTheEmptyPartOfASelectedCardTypesInItsShowingSide)
     EXPECT_TRUE(view->selection().isEmpty());
     EXPECT_TRUE(cardView->backView()->textView()->isEditing()) << "the showing side";
     EXPECT_FALSE(cardView->frontView()->textView()->isEditing());
-    EXPECT_EQ(view->typedFlashCardText(), cardView->backView()->textView());
+    EXPECT_EQ(view->flashCards().typedText(), cardView->backView()->textView());
 
     int ended = 0;
     QObject::connect(view.get(), &FloatingView::cardTextEditingEnded, [&] { ++ended; });
-    view->endFlashCardTyping();
+    view->flashCards().endTyping();
     EXPECT_FALSE(cardView->backView()->textView()->isEditing());
-    EXPECT_EQ(view->typedFlashCardText(), nullptr);
+    EXPECT_EQ(view->flashCards().typedText(), nullptr);
     EXPECT_EQ(ended, 1);
-    view->endFlashCardTyping();
+    view->flashCards().endTyping();
     EXPECT_EQ(ended, 1) << "no typing, nothing to end";
 }
 
