@@ -36,6 +36,7 @@
 #include "overlay/PasteboardFormat.h"
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFView.h"
+#include "pdfview/NotePages.h"
 #include "pdfview/PageTextLayer.h"
 #include "peninput/FloatingSelectionView.h"
 #include "peninput/NotePenInput.h"
@@ -445,6 +446,8 @@ bool NoteEditorController::openNote(const store::ObjectID &id, int page)
         return false;
     closeNote();
     m_note = note;
+    m_noteCopy.reset();
+    m_shownPageBytes.reset();
     m_deferred.noteChanged();
     m_placement->noteOpening(page);
     m_pdfView->loadNote(note);
@@ -487,6 +490,8 @@ void NoteEditorController::closeNote()
     m_selectionFrame->setLayout({});
     m_pdfView->tearDown();
     m_note.reset();
+    m_noteCopy.reset();
+    m_shownPageBytes.reset();
     m_placement->noteClosed();
     m_deferred.noteChanged();
     m_undoRedo->reset();
@@ -498,8 +503,9 @@ void NoteEditorController::reloadPages()
         return;
     m_placement->pagesReloading(m_pdfView->hasDocument() && m_pdfView->layout().pageCount() > 0);
     m_pdfView->tearDown();
-    m_pdfView->loadNote(m_note);
+    m_pdfView->loadNote(m_noteCopy ? m_noteCopy : m_note);
     m_placement->syncPageFrames();
+    m_shownPageBytes.reset();
 }
 
 bool NoteEditorController::isNotebook() const
@@ -848,7 +854,7 @@ void NoteEditorController::setLiveLayersShown(bool shown)
 
 void NoteEditorController::switchNoteContext(const std::shared_ptr<store::ManagedObjectContext> &context)
 {
-    if (!m_note || !isNotebook())
+    if (!m_note)
         return;
     const auto live = m_manager.mainThreadManagedObjectContext();
     std::shared_ptr<persistence::Note> shown = m_note;
@@ -857,7 +863,14 @@ void NoteEditorController::switchNoteContext(const std::shared_ptr<store::Manage
         if (auto copy = found.ok() ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr)
             shown = std::move(copy);
     }
-    const bool readOnly = shown != m_note;
+    // Back to a live note the views already show: nothing to do (every note opened passes here).
+    if (shown == m_note && !m_noteCopy && m_pdfView->section() == m_note && !m_textList->isReadOnly())
+        return;
+    m_noteCopy = shown != m_note ? shown : nullptr;
+    showPagesOf(shown);
+    if (!isNotebook())
+        return;
+    const bool readOnly = m_noteCopy != nullptr;
     if (m_textList->section() == shown && m_textList->isReadOnly() == readOnly)
         return;
     // What was typed into the live text is written before the list lets go of it.
@@ -872,8 +885,35 @@ void NoteEditorController::switchNoteContext(const std::shared_ptr<store::Manage
 
 void NoteEditorController::noteCopyChanged()
 {
+    if (!m_noteCopy)
+        return;
+    showPagesOf(m_noteCopy);
     if (m_textList->isReadOnly() && m_textList->section())
         m_textList->updateUI(false);
+}
+
+void NoteEditorController::showPagesOf(const std::shared_ptr<persistence::Note> &note)
+{
+    // The page view reads its pages from the note it is given; it is loaded again only when the pages
+    // differ from those it shows (a copy whose pages a recording did not touch keeps the live view).
+    QList<QByteArray> pages;
+    for (const auto &slice : pdfview::NotePages::sliceBytes(*note))
+        pages.append(slice.bytes);
+    if (!m_shownPageBytes) {
+        m_shownPageBytes.emplace();
+        if (const auto &current = m_pdfView->section())
+            for (const auto &slice : pdfview::NotePages::sliceBytes(*current))
+                m_shownPageBytes->append(slice.bytes);
+    }
+    // A copy with the pages shown keeps the view as it is; the live note is always given back its own.
+    const bool bound = m_pdfView->section() == note;
+    if (pages == *m_shownPageBytes && (bound || note != m_note))
+        return;
+    m_placement->pagesReloading(m_pdfView->hasDocument() && m_pdfView->layout().pageCount() > 0);
+    m_pdfView->tearDown();
+    m_pdfView->loadNote(note);
+    m_placement->syncPageFrames();
+    m_shownPageBytes = std::move(pages);
 }
 
 void NoteEditorController::showReplayParagraphs(bool shown)

@@ -217,11 +217,12 @@ public:
     void setReplaySource(ReplaySource *replay) { m_replay = replay; }
     // Whether the overlay's layers show: a replay draws the note in their place.
     void setLiveLayersShown(bool shown);
-    // Points the notebook's text at the open note's copy in `context`: a replay's scratch copy, shown
-    // read-only, or the main context's note again. Nothing for a note that is not a notebook, or when the
-    // note has no copy there (the text is then shown from the live note).
+    // Points the views at the open note's copy in `context` (a replay's scratch copy, shown read-only) or
+    // at the main context's note again: the pages when the copy's differ from those shown, and a
+    // notebook's text. The live note stays shown when the note has no copy there.
     void switchNoteContext(const std::shared_ptr<store::ManagedObjectContext> &context);
-    // The copy the text shows changed (a replay moved): the text is laid out again from it.
+    // The copy shown changed (a replay moved): its pages are shown again when they changed, and the text
+    // is laid out again from it.
     void noteCopyChanged();
     // The replay's records still to come drawn faintly among the paragraphs, or taken away.
     void showReplayParagraphs(bool shown);
@@ -284,6 +285,7 @@ private:
 
     void buildModes();
     bool isNotebook() const;
+    void showPagesOf(const std::shared_ptr<persistence::Note> &note);
     void selectionDidChange();
     // Ends an object selection that a scroll or zoom took out of view (not while it is being moved).
     void deselectIfScrolledOut();
@@ -291,6 +293,10 @@ private:
 
     persistence::PersistenceManager &m_manager;
     persistence::HistoryManager *m_history;
+    // The copy of the open note the views show instead of it (a replay's), and the bytes of the pages the
+    // page view shows (read when first compared).
+    std::shared_ptr<persistence::Note> m_noteCopy;
+    std::optional<QList<QByteArray>> m_shownPageBytes;
     std::unique_ptr<pdfview::IPDFView> m_pdfView;
     std::unique_ptr<overlay::FloatingView> m_floatingView;
     std::unique_ptr<pdfview::PageTextLayer> m_pageText;

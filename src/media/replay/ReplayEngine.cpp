@@ -198,9 +198,13 @@ bool ReplayEngine::prepare(const persistence::Recording &recording, const QStrin
              < persistence::historyEntityPosition(persistence::entityOfRecordName(b.recordName));
     });
 
-    // The note as it was when the recording ended, then as it was when it began.
+    // The note as it was when the recording ended, then as it was when it began: the span's rows undone
+    // too (newest first) bring back what the snapshot does not hold, such as the pages a page edit
+    // changed; the snapshot then restores the records the recording changed as they were at its start.
     for (auto it = since.crbegin(); it != since.crend(); ++it)
         apply(**it, true);
+    for (auto it = m_span.crbegin(); it != m_span.crend(); ++it)
+        apply(*it->row, true);
     restoreStart(recording, changed);
     m_position = 0;
     m_lastChanged.reset();

@@ -30,8 +30,9 @@ namespace media {
 // never saved, so nothing a replay does reaches the stores.
 //
 // Preparing brings the scratch copy to the recording's start: the rows written after the recording
-// ended are undone (newest first), so that a note changed since shows what the recording covered; each
-// record the recording changed is restored from the recording's snapshot (its state before its first
+// ended are undone (newest first), so that a note changed since shows what the recording covered, and
+// so are the span's own rows, which brings back what the snapshot does not hold (a page edit's pages);
+// each record the recording changed is restored from the recording's snapshot (its state before its first
 // change, its parent re-created first when that was deleted too) and each record it created is removed.
 // Moving then applies the history rows of the span forwards or backwards until exactly those due before
 // the position are applied. A row is due at the moment of its save or, for a row that inserts strokes,

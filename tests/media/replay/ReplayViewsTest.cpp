@@ -1,12 +1,15 @@
-// A notebook's paragraphs in a replay: the text shows the scratch copy at each moment (typed words come
-// and go with the position), nothing typed or saved meanwhile reaches the stores, the paragraphs still
-// to come show faintly where the live note has them, and stopping shows the live text again.
+// The editor's views in a replay show the scratch copy: a notebook's paragraphs at each moment (typed
+// words come and go with the position; nothing typed or saved meanwhile reaches the stores; the
+// paragraphs still to come show faintly where the live note has them) and a PDF's pages as they were
+// (a page deleted during the recording is back at its start); stopping shows the live note again.
 
 #include "Screenshot.h"
 #include "editor/NoteEditorController.h"
 #include "media/recording/RecordingList.h"
 #include "media/replay/ReplayEngine.h"
 #include "media/replay/ReplaySession.h"
+#include "pages/TPageManager.h"
+#include "pdfview/IPDFView.h"
 #include "persistence/entities/Note.h"
 #include "persistence/entities/TextNoteEntities.h"
 #include "persistence/history/HistoryManager.h"
@@ -33,6 +36,8 @@ namespace {
 
 class NotebookReplayTest : public ::testing::Test {
 public:
+    // A notebook of one blank page, unless the test says a PDF note of `pdfPages` pages.
+    int pdfPages = 0;
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -44,10 +49,11 @@ public:
         persistence::NotePDFStorage storage(manager->factories());
         fixtures::FixturePage blank;
         blank.markUpperLeft = false;
-        auto document = pdf::Document::fromBytes(fixtures::makePdf({blank}));
+        auto document = pdf::Document::fromBytes(
+            fixtures::makePdf(std::vector<fixtures::FixturePage>(std::max(pdfPages, 1), blank)));
         ASSERT_TRUE(document.ok());
         ASSERT_TRUE(storage.savePDFDocument(*note, document.value(), 0, true).ok());
-        note->setIsNotebook(true);
+        note->setIsNotebook(pdfPages == 0);
         save(false);
 
         window.resize(800, 600);
@@ -57,7 +63,10 @@ public:
         window.show();
         QApplication::processEvents();
         ASSERT_TRUE(editor->openNote(note->objectID(), 0));
-        ASSERT_TRUE(test::spinUntil([&] { return list().paragraphAt(0) != nullptr; }));
+        if (pdfPages == 0)
+            ASSERT_TRUE(test::spinUntil([&] { return list().paragraphAt(0) != nullptr; }));
+        else
+            ASSERT_TRUE(test::spinUntil([&] { return shownPages() == pdfPages; }));
         session = std::make_unique<ReplaySession>(*editor, *manager, *history);
     }
     void TearDown() override
@@ -70,6 +79,7 @@ public:
     }
 
     textnotes::ITextListViewController &list() const { return editor->textList(); }
+    int shownPages() const { return editor->pdfView().hasDocument() ? editor->pdfView().layout().pageCount() : 0; }
     void save(bool addHistory)
     {
         bool done = false;
@@ -208,6 +218,47 @@ TEST_F(NotebookReplayTest, TheParagraphToComeShowsFaintlyAndAClickOnItJumpsToIts
 
     session->stopReplay();
     EXPECT_TRUE(list().tempParagraphs().isEmpty());
+}
+
+class PdfReplayTest : public NotebookReplayTest {
+public:
+    void SetUp() override
+    {
+        pdfPages = 2;
+        NotebookReplayTest::SetUp();
+    }
+};
+
+TEST_F(PdfReplayTest, APageDeletedDuringTheRecordingIsBackAtItsStart)
+{
+    wait(120);
+    session->recordTapped();
+    ASSERT_TRUE(test::spinUntil([&] { return session->isRecording(); }));
+    wait(250);
+    auto main = manager->mainThreadManagedObjectContext();
+    ASSERT_TRUE(pages::TPageManager(manager->factories(), main).deletePages(*note, {1}, *main).ok());
+    save(true);
+    editor->reloadPages();
+    ASSERT_TRUE(test::spinUntil([&] { return shownPages() == 1; }));
+    wait(250);
+    bool stored = false;
+    QObject::connect(session.get(), &ReplaySession::recordingStored, [&] { stored = true; });
+    session->stopRecording();
+    ASSERT_TRUE(test::spinUntil([&] { return stored; }));
+    ASSERT_GT(session->loadRecordings(), 0.0);
+
+    session->seekReplay(0);
+    EXPECT_TRUE(test::spinUntil([&] { return shownPages() == 2; }, 3000)) << "the copy at the start has both pages";
+    EXPECT_NE(editor->pdfView().section(), note);
+    session->seekReplay(session->timeline().total());
+    EXPECT_TRUE(test::spinUntil([&] { return shownPages() == 1; }));
+    session->seekReplay(0);
+    EXPECT_TRUE(test::spinUntil([&] { return shownPages() == 2; }));
+
+    session->stopReplay();
+    EXPECT_TRUE(test::spinUntil([&] { return shownPages() == 1; }));
+    EXPECT_EQ(editor->pdfView().section(), note);
+    EXPECT_EQ(manager->pendingSaves(), 0);
 }
 
 }  // namespace
