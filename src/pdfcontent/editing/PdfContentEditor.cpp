@@ -31,6 +31,7 @@
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -167,6 +168,14 @@ void PdfContentEditor::openTextScreen()
     m_shownLook = {};
     edit->setPlainText(state.contents);
     m_shownText = state.contents;
+    // The words' own edit menu (cut, copy, paste, select) with "Style" as its one item of ours.
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edit, &QTextEdit::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (QMenu *menu = editMenu()) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(m_textEdit->viewport()->mapToGlobal(at));
+        }
+    });
     m_wordsViewport = edit->viewport();
     m_wordsViewport->installEventFilter(this);
     edit->installEventFilter(this);
@@ -411,6 +420,20 @@ void PdfContentEditor::doneClicked()
     if (m_textEdit)
         m_textEdit->clearFocus();
     finishEditing();
+}
+
+QMenu *PdfContentEditor::editMenu()
+{
+    if (!m_textEdit)
+        return nullptr;
+    QMenu *menu = m_textEdit->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("pdfParagraphEditMenu"));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Style"), this, [self = QPointer<PdfContentEditor>(this)] {
+        if (self)
+            self->openStyleEditor();
+    });
+    return menu;
 }
 
 textstyles::FontEditViewController *PdfContentEditor::styleEditor() const

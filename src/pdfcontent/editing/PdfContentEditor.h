@@ -14,6 +14,7 @@
 #include <memory>
 
 class QGraphicsPixmapItem;
+class QMenu;
 class QGraphicsRectItem;
 class QWidget;
 
@@ -80,6 +81,8 @@ public:
     // "Style": the font editor over the paragraph, as a popover; its changes restyle the whole paragraph.
     textstyles::FontEditViewController *openStyleEditor();
     textstyles::FontEditViewController *styleEditor() const;
+    // The words' edit menu (a right click): the text editor's own actions, then "Style". The caller owns it.
+    QMenu *editMenu();
     // While the words are typed in: the accessory bar under them ("Edit Font " / "Keyboard", "Done") and,
     // after "Edit Font ", the font editor shown below it in the keyboard's place (the input view).
     ParagraphAccessoryBar *accessoryBar() const { return m_accessory; }

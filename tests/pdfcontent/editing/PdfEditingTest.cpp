@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -426,6 +427,24 @@ TEST_F(PdfContentEditorTest, TheAccessoryBarSwitchesToTheFontEditorAndItsDoneSto
     EXPECT_EQ(contentEditor->inputView(), nullptr);
     EXPECT_EQ(bar->fontItem()->text(), QStringLiteral("Edit Font "));
     EXPECT_TRUE(bar->isVisible()) << "typing goes on";
+    // The words' edit menu keeps the text editor's own actions and adds "Style", which opens the font
+    // editor as a popover.
+    {
+        std::unique_ptr<QMenu> menu(contentEditor->editMenu());
+        ASSERT_TRUE(menu);
+        QStringList titles;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                titles << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+        EXPECT_TRUE(titles.contains(QStringLiteral("Copy"))) << titles.join(',').toStdString();
+        EXPECT_TRUE(titles.contains(QStringLiteral("Paste"))) << titles.join(',').toStdString();
+        ASSERT_EQ(titles.last(), QStringLiteral("Style"));
+        menu->actions().last()->trigger();
+        ASSERT_NE(contentEditor->styleEditor(), nullptr);
+        EXPECT_TRUE(contentEditor->styleEditor()->state().isPopover());
+        EXPECT_TRUE(contentEditor->styleEditor()->isVisible());
+        contentEditor->styleEditor()->btnDone()->click();
+    }
 
     edit->selectAll();
     edit->textCursor().insertText(QStringLiteral("Bar words"));
