@@ -8,6 +8,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ColorAssets.h"
 #include "toolbars/ColorPalette.h"
+#include "toolbars/pickers/ColorButtons.h"
 #include "ui/components/controls/IStackViewSelect.h"
 
 #include <QDialog>
@@ -37,9 +38,6 @@ INewPenView1Controller::INewPenView1Controller(DrawToolPanelServices services, Q
     : QWidget(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("newpenview1controller"));
-    const QList<QColor> defaults = toolbars::ColorPalette::defaultColors();
-    for (size_t i = 0; i < colorButtonColors.size() && i < static_cast<size_t>(defaults.size()); ++i)
-        colorButtonColors[i] = defaults[static_cast<qsizetype>(i)];
     build();
     // The panel follows the on-screen keyboard's coming and going (it keeps its layout either way).
     if (QInputMethod *keyboard = QGuiApplication::inputMethod())
@@ -71,6 +69,58 @@ void INewPenView1Controller::beginEditing(std::shared_ptr<ink::BrushBase> brush,
         mBtnCreate->setText(*title);
     mTxtCustomName->setText(m_editor.brush()->customname);
     refreshControls();
+}
+
+QWidget *INewPenView1Controller::colorButtonRows()
+{
+    auto *holder = new QWidget;
+    auto *grid = new QGridLayout(holder);
+    grid->setContentsMargins(0, 0, 0, 0);
+    colorStackViewSelect = new components::IStackViewSelect;
+    colorStackViewSelect->setAttribute(Qt::WA_TransparentForMouseEvents);
+    colorStackViewSelect->numberOfColumns = 3;
+    colorStackView = new QWidget;
+    colorStackView->setObjectName(QStringLiteral("colorStackView"));
+    auto *rows = new QVBoxLayout(colorStackView);
+    rows->setContentsMargins(4, 4, 4, 4);
+    const QList<QColor> defaults = toolbars::ColorPalette::defaultColors();
+    for (int r = 0; r < 3; ++r) {
+        auto *rowView = new QWidget;
+        auto *row = new QHBoxLayout(rowView);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (int c = 0; c < 3; ++c) {
+            const int j = r * 3 + c;
+            auto *button = new toolbars::IColorButton;
+            button->setObjectName(QStringLiteral("colorButton%1").arg(j));
+            if (j < defaults.size())
+                button->color = defaults[j];
+            connect(button, &QAbstractButton::clicked, this, [this, button] { changeColorFromButton(*button); });
+            colorButtons[size_t(j)] = button;
+            row->addWidget(button);
+        }
+        rows->addWidget(rowView);
+    }
+    // The ninth button presents its own colour grid from the panel.
+    colorButtons[8]->hasRainbowButton = true;
+    colorButtons[8]->parentVC = this;
+    colorStackViewSelect->stackView = colorStackView;
+    grid->addWidget(colorStackViewSelect, 0, 0);
+    grid->addWidget(colorStackView, 0, 0);
+    colorStackView->raise();
+    return holder;
+}
+
+std::array<QColor, 9> INewPenView1Controller::colorButtonColors() const
+{
+    std::array<QColor, 9> colors;
+    for (size_t j = 0; j < colors.size(); ++j)
+        colors[j] = colorButtons[j]->color;
+    return colors;
+}
+
+void INewPenView1Controller::changeColorFromButton(const toolbars::IColorButton &button)
+{
+    afterEdit(m_editor.changeColor(button.color));
 }
 
 QWidget *INewPenView1Controller::buttonRow(const QStringList &titles, const QString &name, QWidget **stack,
@@ -180,6 +230,11 @@ void INewPenView1Controller::build()
 
     lists = new DrawToolListsView(m_services.context, *m_services.factories);
     layout->addWidget(lists);
+    // The lists are the colour controls on screen; the colour buttons stay in the layout, hidden.
+    QWidget *colorRows = colorButtonRows();
+    colorRows->setObjectName(QStringLiteral("colorButtonRows"));
+    layout->addWidget(colorRows);
+    colorRows->hide();
 
     auto *opacityRow = new QHBoxLayout;
     opacityRow->addWidget(new QLabel(QStringLiteral("Opacity")));
@@ -222,7 +277,7 @@ void INewPenView1Controller::showEvent(QShowEvent *event)
 
 void INewPenView1Controller::refreshControls()
 {
-    const DrawToolControls c = m_editor.controls(m_services.notesFlavour, m_services.largeScreen, colorButtonColors);
+    const DrawToolControls c = m_editor.controls(m_services.notesFlavour, m_services.largeScreen, colorButtonColors());
     const QColor active = ui::namedColor(QStringLiteral("color_stroke_selected"));
     const QColor other = ui::namedColor(QStringLiteral("mydarkgray"));
     if (m_services.largeScreen) {
@@ -254,10 +309,14 @@ void INewPenView1Controller::refreshControls()
         const QSignalBlocker blocker(opacitySlider);
         opacitySlider->setValue(static_cast<int>(std::lround(c.opacity * 1000)));
     }
-    if (c.ninthColorButton)
-        colorButtonColors[8] = *c.ninthColorButton;
-    if (c.colorButtonIdx)
-        colorStackViewSelectIdx = *c.colorButtonIdx;
+    if (c.ninthColorButton) {
+        colorButtons[8]->color = *c.ninthColorButton;
+        colorButtons[8]->update();
+    }
+    if (c.colorButtonIdx) {
+        colorStackViewSelect->selectedIdx = *c.colorButtonIdx;
+        colorStackViewSelect->update();
+    }
     if (c.colorToMarkOrAdd)
         lists->selectOrAddColor(*c.colorToMarkOrAdd);
     if (c.widthTypeIdx) {

@@ -29,6 +29,9 @@ class EntityFactories;
 namespace store {
 class ManagedObjectContext;
 }
+namespace toolbars {
+class IColorButton;
+}
 
 namespace inkpanels {
 
@@ -110,9 +113,16 @@ public:
     PracticeArea *practiceView() const { return m_practice.get(); }
     QWidget *viewForPressureCurve() const { return m_content; }
     INewPenView4Controller *view4() const { return m_view4; }
-    // The hidden colour and size buttons (notes flavour): their colours and rings.
-    std::array<QColor, 9> colorButtonColors;
-    int colorStackViewSelectIdx = 0;
+    // Three rows of three colour buttons and their ring. They stay in the layout hidden, as the lists are
+    // the colour controls a user sees in both flavours; the notes flavour keeps their ring and the ninth
+    // button's colour in line with the brush, and the ninth opens the colour grid from its rainbow end.
+    QWidget *colorStackView = nullptr;
+    components::IStackViewSelect *colorStackViewSelect = nullptr;
+    std::array<toolbars::IColorButton *, 9> colorButtons{};  // row by row
+    std::array<QColor, 9> colorButtonColors() const;
+    // A colour button's action: the brush (or its highlighter part) takes the button's colour.
+    void changeColorFromButton(const toolbars::IColorButton &button);
+    // The hidden size buttons' ring (notes flavour).
     int sizeStackViewSelectIdx = 0;
 
     // Brings every control in line with the brush.
@@ -133,6 +143,7 @@ protected:
 
 private:
     void build();
+    QWidget *colorButtonRows();
     QWidget *buttonRow(const QStringList &titles, const QString &name, QWidget **stack,
                        components::IStackViewSelect **ring, const std::function<void(int)> &clicked);
     void setPracticeBrush();

@@ -7,8 +7,13 @@
 #include "persistence/entities/PresetEntities.h"
 #include "persistence/manager/EntityFactories.h"
 #include "toolbars/BrushPresetStore.h"
+#include "toolbars/ColorGrid.h"
+#include "toolbars/pickers/ColorButtons.h"
+#include "toolbars/pickers/ColorPickerViewController.h"
+#include "ui/components/controls/IStackViewSelect.h"
 
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QToolButton>
 
@@ -71,6 +76,49 @@ TEST_F(DrawToolsHostTest, TheDetailPopoverWritesColourAndSizeToThePreset)
             EXPECT_EQ(record->defaultBrushSize(), 20.0f);
         }
     }
+}
+
+// The notes flavour's draw tool panel keeps its nine colour buttons in line with the brush it edits,
+// hidden behind the colour list a user sees.
+TEST_F(DrawToolsHostTest, TheNineColourButtonsFollowTheEditedBrush)
+{
+    auto brush = host->presetStore().loadPresets().value(0);
+    ASSERT_TRUE(brush);
+    brush->color = QColor(38, 207, 67);  // within 0.05 of the fourth default colour
+    host->openEditDrawTool(brush, 0);
+    INewPenView1Controller *panel = host->openPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->colorStackView, nullptr);
+    EXPECT_FALSE(panel->colorStackView->isVisibleTo(panel)) << "the colour list is the control on screen";
+    EXPECT_EQ(components::IStackViewSelect::arrangedSubviews(panel->colorStackView).size(), 3) << "three rows";
+    EXPECT_EQ(panel->colorStackViewSelect->selectedIdx, 3);
+    const QColor ninthBefore = panel->colorButtons[8]->color;
+
+    // A colour none of the buttons shows becomes the ninth button's, and the ring goes to it.
+    panel->colorButtons[2]->click();
+    EXPECT_EQ(brush->color, QColor(142, 142, 147)) << "a button gives the brush its colour";
+    EXPECT_EQ(panel->colorStackViewSelect->selectedIdx, 2);
+    EXPECT_EQ(panel->colorButtons[8]->color, ninthBefore) << "a matching colour leaves the ninth alone";
+    brush->color = QColor(10, 20, 30);
+    panel->refreshControls();
+    EXPECT_EQ(panel->colorStackViewSelect->selectedIdx, 8);
+    EXPECT_EQ(panel->colorButtons[8]->color, QColor(10, 20, 30));
+
+    // Only the ninth presents the colour grid, from its rainbow end; a pick takes over its colour.
+    EXPECT_FALSE(panel->colorButtons[0]->hasRainbowButton);
+    toolbars::IColorButton &ninth = *panel->colorButtons[8];
+    ASSERT_TRUE(ninth.hasRainbowButton);
+    EXPECT_EQ(ninth.parentVC, panel);
+    ninth.resize(120, 32);
+    const QPointF rainbow(110, 16);
+    QMouseEvent press(QEvent::MouseButtonPress, rainbow, ninth.mapToGlobal(rainbow), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, rainbow, ninth.mapToGlobal(rainbow), Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(&ninth, &press);
+    QCoreApplication::sendEvent(&ninth, &release);
+    ASSERT_NE(ninth.popoverVC, nullptr);
+    ninth.popoverVC->pickColor(37);
+    const QColor cell = toolbars::colorFromHexString(toolbars::ColorPickerViewController::colorList().value(37));
+    EXPECT_EQ(ninth.color.rgb(), cell.rgb());
 }
 
 TEST_F(DrawToolsHostTest, TheMenuOffersEveryPanelAndTheEraserOptionsOutliveTheirPopover)

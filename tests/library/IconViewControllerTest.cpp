@@ -100,7 +100,12 @@ TEST_F(IconViewControllerTest, TheGridShowsTheLibraryInBothThemes)
     grid.resize(280, 640);
     testsupport::settleLayout(&grid);
     EXPECT_EQ(grid.gridView().geometry().metrics().columns, 2) << "a narrow pane shows two columns";
-    EXPECT_FALSE(testsupport::saveScreenshot(&grid, "library_grid_narrow").isEmpty());
+    const QString narrow = testsupport::saveScreenshot(&grid, "library_grid_narrow");
+    ASSERT_FALSE(narrow.isEmpty());
+    // The documents' pages carry a red square: their thumbnails are drawn in two columns.
+    const auto red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    EXPECT_GT(testsupport::shareOfPixels(narrow, &grid, &grid.gridView(), red), 0.02)
+        << "the narrow grid still draws the documents' pages";
 }
 
 // A grid covered by an opaque pane (the open note) from the start draws nothing and so loads nothing:
@@ -281,7 +286,12 @@ TEST_F(IconViewControllerTest, TheTrashShowsDeleteAllAndHidesTheAddButtons)
     EXPECT_FALSE(visibleButton("New Folder"));
     EXPECT_FALSE(visibleButton("Search"));
     ASSERT_TRUE(spinUntil([&] { return thumbnailsArrived(grid); }));
-    EXPECT_FALSE(testsupport::saveScreenshot(&grid, "library_grid_trash").isEmpty());
+    const QString trash = testsupport::saveScreenshot(&grid, "library_grid_trash");
+    ASSERT_FALSE(trash.isEmpty());
+    EXPECT_GT(testsupport::shareOfPixels(trash, &grid, &grid.gridView(),
+                                         [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }),
+              0.005)
+        << "the thrown-away document's page (its red square) is drawn in the Trash";
 
     grid.goToRoot();
     EXPECT_TRUE(visibleButton("New Folder"));

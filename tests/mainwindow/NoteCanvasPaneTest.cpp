@@ -1602,8 +1602,28 @@ TEST_F(NoteToolbarAdapterTest, TheToolbarsEditModeChangesAParagraphAndMovesAnIma
         return text ? text.value().text.simplified() : QString();
     };
 
+    const auto rowItems = [&] {
+        QList<toolbars::ToolbarItem> items;
+        for (const auto &entry : toolbar.secondRow().items)
+            items << entry.item;
+        return items;
+    };
+    const QList<toolbars::ToolbarItem> editRow = rowItems();
+    const QList<toolbars::ToolbarItem> doneRow{toolbars::ToolbarItem::Flex1, toolbars::ToolbarItem::EditPDFDone,
+                                               toolbars::ToolbarItem::Flex2};
+    ASSERT_NE(editRow, doneRow);
     clickPage(QPointF(90, 703));
     ASSERT_TRUE(content->session().isTextOpen());
+    EXPECT_EQ(rowItems(), doneRow) << "an open edit leaves only Done in the toolbar's row";
+    // Typing in the words brings the accessory bar; its "Edit Font " puts the font editor in the
+    // keyboard's place.
+    content->textEditor()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::spinUntil([&] { return content->accessoryBar() && content->accessoryBar()->isVisible(); }));
+    content->accessoryBar()->fontItem()->click();
+    ASSERT_NE(content->inputView(), nullptr);
+    EXPECT_TRUE(content->inputView()->isVisible());
+    content->accessoryBar()->fontItem()->click();
+    EXPECT_EQ(content->inputView(), nullptr);
     content->textEditor()->setPlainText(QStringLiteral("Edited from the toolbar"));
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         EXPECT_FALSE(testsupport::saveWindowScreenshot(window.get(), QStringLiteral("pdfedit-mainwindow-paragraph") + suffix).isEmpty());
@@ -1611,6 +1631,7 @@ TEST_F(NoteToolbarAdapterTest, TheToolbarsEditModeChangesAParagraphAndMovesAnIma
     toolbar.itemClicked(toolbars::ToolbarItem::EditPDFDone);
     ASSERT_TRUE(test::spinUntil([&] { return storedText().contains(QLatin1String("Edited from the toolbar")); }));
     EXPECT_EQ(editor.currentMode(), editor::CASENAME::PDFEITTEXTSHOULD);
+    EXPECT_EQ(rowItems(), editRow) << "the Edit tool's own row is back";
 
     test::spinFor(1500);  // the view reloads the stored page and draws it again
     clickPage(QPointF(400, 350));
@@ -1620,8 +1641,10 @@ TEST_F(NoteToolbarAdapterTest, TheToolbarsEditModeChangesAParagraphAndMovesAnIma
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         EXPECT_FALSE(testsupport::saveWindowScreenshot(window.get(), QStringLiteral("pdfedit-mainwindow-image") + suffix).isEmpty());
     });
+    EXPECT_EQ(rowItems(), doneRow);
     toolbar.itemClicked(toolbars::ToolbarItem::EditPDFDone);
     EXPECT_FALSE(content->session().isOpen());
+    EXPECT_EQ(rowItems(), editRow);
     ASSERT_TRUE(test::spinUntil([&] { return manager->pendingSaves() == 0; })) << "the moved image is stored";
     EXPECT_TRUE(storedText().contains(QLatin1String("Edited from the toolbar")));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(' ').toStdString();

@@ -13,6 +13,8 @@
 #include <QCursor>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace mainwindow {
 
 using toolbars::AnnotationTool;
@@ -48,6 +50,18 @@ NoteToolbarAdapter::NoteToolbarAdapter(editor::NoteEditorController &controller,
                 m_toolbar->model().syncShapeItems(style.shapeIndex, style.shapeBorder, style.shapeFill,
                                                   double(style.shapeBorderSize));
             });
+    // While a PDF text or image is open the edit-PDF row holds only Done; when the edit ends it shows the
+    // Edit tool's own row again (a tool chosen meanwhile has a row of its own already).
+    connect(&actions, &editor::EditorActions::modeChanged, this, [this](editor::CASENAME mode) {
+        const bool editing = mode == editor::CASENAME::PDFEITTEXTING;
+        const bool wasEditing = std::exchange(m_pdfContentEditing, editing);
+        if (!m_toolbar || editing == wasEditing)
+            return;
+        if (editing)
+            m_toolbar->model().showEditPDFDoneBar();
+        else if (m_toolbar->model().currentAnnotationTool() == AnnotationTool::EditText)
+            m_toolbar->model().showEditPDFBar();
+    });
     connect(&actions, &editor::EditorActions::documentTitleChanged, this, [this](const QString &title) {
         if (m_toolbar)
             m_toolbar->model().setDocumentTitle(title);

@@ -136,6 +136,7 @@ private:
     media::ReplayListMenu *m_replayList = nullptr;  // a child of the toolbar
     std::function<void()> m_openWatermarkSettings;
     std::function<void()> m_customStampClicked;
+    bool m_pdfContentEditing = false;  // the editor is in the PDF-edit open mode
 };
 
 }  // namespace mainwindow

@@ -1,5 +1,6 @@
 #include "pdfcontent/editing/PdfContentEditor.h"
 
+#include "pdfcontent/editing/ParagraphAccessoryBar.h"
 #include "pdfcontent/editing/ParagraphLineFit.h"
 #include "pdfcontent/editing/ParagraphStyleHost.h"
 #include "pdfcontent/editing/ParagraphZoom.h"
@@ -30,6 +31,7 @@
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -39,6 +41,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace pdfcontent {
 
@@ -46,6 +49,8 @@ namespace {
 
 constexpr double kOverlayZ = 1e6;  // above the pages, the text list and the overlay's objects
 constexpr int kPaperMargin = 3;    // pixels
+constexpr int kAccessoryGap = 12;  // pixels between the words and their bar, clear of the frame's handles
+constexpr QSize kInputViewSize{400, 400};  // the font editor in the keyboard's place, as in its popover
 
 int laidOutLineCount(const QTextDocument &document)
 {
@@ -163,8 +168,17 @@ void PdfContentEditor::openTextScreen()
     m_shownLook = {};
     edit->setPlainText(state.contents);
     m_shownText = state.contents;
+    // The words' own edit menu (cut, copy, paste, select) with "Style" as its one item of ours.
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edit, &QTextEdit::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (QMenu *menu = editMenu()) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(m_textEdit->viewport()->mapToGlobal(at));
+        }
+    });
     m_wordsViewport = edit->viewport();
     m_wordsViewport->installEventFilter(this);
+    edit->installEventFilter(this);
     // A paragraph running past the view's sides is brought whole into view before its editor is placed.
     canvas::NoteCanvasView &view = m_editor.canvas();
     if (const std::optional<canvas::NoteViewport> zoomed = zoomedToParagraph(view.noteViewport(), state.bound)) {
@@ -179,6 +193,7 @@ void PdfContentEditor::openTextScreen()
     m_editor.canvas().scene()->addItem(m_frame);
     buildBar({{QStringLiteral("Delete"), [this] { deleteParagraph(); }},
               {QStringLiteral("Done"), [this] { finishEditing(); }}});
+    setupAccessoryBar();
     fitParagraphLineHeight();
     placeScreens();
     m_lineCount = laidOutLineCount(*edit->document());
@@ -302,23 +317,34 @@ void PdfContentEditor::closeEditMenu()
     m_menuShown = false;
 }
 
+textstyles::FontEditViewController *PdfContentEditor::makeFontEditInputView(bool isPopover, std::function<void()> done)
+{
+    if (!m_textEdit || !m_style)
+        return nullptr;
+    auto state = std::make_unique<textstyles::FontEditState>(textstyles::FontCatalogue::shared(), m_style.get(),
+                                                             m_style->styledText(m_textEdit->toPlainText(), m_lineHeight),
+                                                             true, isPopover);
+    state->changedCallback = [this](const text::AttributedString &restyled) { restyleParagraph(restyled); };
+    state->doneCallback = [done = std::move(done)](const text::AttributedString &) {
+        if (done)
+            done();
+    };
+    auto *fontEditor = new textstyles::FontEditViewController(std::move(state));
+    fontEditor->setObjectName(QStringLiteral("pdfParagraphFontEditor"));
+    m_fontEditor = fontEditor;
+    return fontEditor;
+}
+
 textstyles::FontEditViewController *PdfContentEditor::openStyleEditor()
 {
     if (!m_textEdit || !m_style)
         return nullptr;
     if (m_stylePopover)
         m_stylePopover->dismiss();
-    auto state = std::make_unique<textstyles::FontEditState>(textstyles::FontCatalogue::shared(), m_style.get(),
-                                                             m_style->styledText(m_textEdit->toPlainText(), m_lineHeight),
-                                                             true, true);
-    state->changedCallback = [this](const text::AttributedString &restyled) { restyleParagraph(restyled); };
-    state->doneCallback = [this](const text::AttributedString &) {
+    textstyles::FontEditViewController *fontEditor = makeFontEditInputView(true, [this] {
         if (m_stylePopover)
             m_stylePopover->dismiss();
-    };
-    auto *fontEditor = new textstyles::FontEditViewController(std::move(state));
-    fontEditor->setObjectName(QStringLiteral("pdfParagraphFontEditor"));
-    m_fontEditor = fontEditor;
+    });
     auto *popover = new ui::Popover(fontEditor, m_editor.widget()->window());
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->setSourceView(m_editor.canvas().viewport());
@@ -327,6 +353,87 @@ textstyles::FontEditViewController *PdfContentEditor::openStyleEditor()
     m_stylePopover = popover;
     popover->present();
     return fontEditor;
+}
+
+void PdfContentEditor::setupAccessoryBar()
+{
+    auto *bar = new ParagraphAccessoryBar(m_editor.canvas().viewport());
+    bar->fontClicked = [this] { fontClicked(); };
+    bar->doneClicked = [this] { doneClicked(); };
+    bar->hide();  // it comes with the typing
+    m_accessory = bar;
+}
+
+void PdfContentEditor::beginTyping()
+{
+    if (m_typing || !m_accessory)
+        return;
+    m_typing = true;
+    // The accessory bar stands in for the bar over the box while the words are typed in.
+    if (m_bar)
+        m_bar->hide();
+    m_accessory->show();
+    placeScreens();
+}
+
+void PdfContentEditor::fontClicked()
+{
+    if (!m_accessory || !m_textEdit)
+        return;
+    if (m_inputView) {
+        keyboardClicked();
+        return;
+    }
+    textstyles::FontEditViewController *fontEditor = makeFontEditInputView(false, {});
+    if (!fontEditor)
+        return;
+    auto *input = new QWidget(m_editor.canvas().viewport());
+    input->setObjectName(QStringLiteral("pdfParagraphInputView"));
+    input->setAutoFillBackground(true);
+    input->setBackgroundRole(QPalette::Window);
+    auto *pin = new QVBoxLayout(input);
+    pin->setContentsMargins(0, 0, 0, 0);
+    fontEditor->setParent(input);
+    pin->addWidget(fontEditor);
+    m_inputView = input;
+    m_accessory->setFontEditorShown(true);
+    placeScreens();
+    input->show();
+    input->raise();
+    // Typing goes on in the words: the caret stays there.
+    m_textEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void PdfContentEditor::keyboardClicked()
+{
+    delete m_inputView;
+    if (m_accessory)
+        m_accessory->setFontEditorShown(false);
+    if (m_textEdit)
+        m_textEdit->setFocus(Qt::OtherFocusReason);
+    placeScreens();
+}
+
+void PdfContentEditor::doneClicked()
+{
+    // Typing ends; its end is the end of the edit.
+    if (m_textEdit)
+        m_textEdit->clearFocus();
+    finishEditing();
+}
+
+QMenu *PdfContentEditor::editMenu()
+{
+    if (!m_textEdit)
+        return nullptr;
+    QMenu *menu = m_textEdit->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("pdfParagraphEditMenu"));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Style"), this, [self = QPointer<PdfContentEditor>(this)] {
+        if (self)
+            self->openStyleEditor();
+    });
+    return menu;
 }
 
 textstyles::FontEditViewController *PdfContentEditor::styleEditor() const
@@ -423,6 +530,29 @@ void PdfContentEditor::placeScreens()
         m_bar->move(at);
         m_bar->raise();
     }
+    if (m_textEdit && m_accessory && m_typing)
+        placeAccessory(m_editor.canvas().viewport()->size());
+}
+
+void PdfContentEditor::placeAccessory(const QSize &room)
+{
+    // Attached under the words, as wide as they are and never narrower than the font editor; the input
+    // view under the bar. Where there is no room below, the two stand above the words instead (the input
+    // view on top, the bar against the words).
+    const QRect words = m_textEdit->geometry();
+    const int inputHeight = m_inputView ? kInputViewSize.height() : 0;
+    const int width = std::min(std::max(words.width(), kInputViewSize.width()), std::max(room.width(), 1));
+    const int x = std::clamp(words.left(), 0, std::max(0, room.width() - width));
+    const int below = words.bottom() + 1 + kAccessoryGap;
+    const bool fitsBelow = below + ParagraphAccessoryBar::kHeight + inputHeight <= room.height();
+    const int barTop = fitsBelow ? below : words.top() - kAccessoryGap - ParagraphAccessoryBar::kHeight;
+    m_accessory->setGeometry(x, barTop, width, ParagraphAccessoryBar::kHeight);
+    m_accessory->raise();
+    if (m_inputView) {
+        const int inputTop = fitsBelow ? barTop + ParagraphAccessoryBar::kHeight : barTop - inputHeight;
+        m_inputView->setGeometry(x, inputTop, width, inputHeight);
+        m_inputView->raise();
+    }
 }
 
 void PdfContentEditor::tearDownScreens()
@@ -430,6 +560,9 @@ void PdfContentEditor::tearDownScreens()
     closeEditMenu();
     if (m_stylePopover)
         m_stylePopover->dismiss();
+    delete m_inputView;
+    delete m_accessory;
+    m_typing = false;
     m_style.reset();
     m_lineHeight = 0;
     m_wordsViewport = nullptr;
@@ -662,11 +795,14 @@ bool PdfContentEditor::eventFilter(QObject *watched, QEvent *event)
         default: break;
         }
     }
+    // The words take the caret: they are typed in from now on, with the accessory bar.
+    if (event->type() == QEvent::FocusIn && m_textEdit && watched == m_textEdit)
+        QTimer::singleShot(0, this, &PdfContentEditor::beginTyping);
     // A click into the words while they are not typed in offers the paragraph's menu (and puts the caret there).
     if (event->type() == QEvent::MouseButtonPress && m_textEdit && watched == m_wordsViewport
         && !m_textEdit->hasFocus() && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         QTimer::singleShot(0, this, &PdfContentEditor::showEditMenu);
-    if ((event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) && watched != m_wordsViewport)
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) && watched != m_wordsViewport && watched != m_textEdit)
         placeScreens();
     return QObject::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "editor/PdfContentEditHook.h"
 #include "platform/text/AttributedString.h"
 #include "pdfcontent/editing/PDFEditSession.h"
+#include "pdfcontent/editing/ParagraphAccessoryBar.h"
 #include "transform/EditBoxDrag.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <memory>
 
 class QGraphicsPixmapItem;
+class QMenu;
 class QGraphicsRectItem;
 class QWidget;
 
@@ -79,6 +81,19 @@ public:
     // "Style": the font editor over the paragraph, as a popover; its changes restyle the whole paragraph.
     textstyles::FontEditViewController *openStyleEditor();
     textstyles::FontEditViewController *styleEditor() const;
+    // The words' edit menu (a right click): the text editor's own actions, then "Style". The caller owns it.
+    QMenu *editMenu();
+    // While the words are typed in: the accessory bar under them ("Edit Font " / "Keyboard", "Done") and,
+    // after "Edit Font ", the font editor shown below it in the keyboard's place (the input view).
+    ParagraphAccessoryBar *accessoryBar() const { return m_accessory; }
+    QWidget *inputView() const { return m_inputView; }
+    bool isTyping() const { return m_typing; }
+    // The bar's left button: the font editor in the keyboard's place, or back to typing.
+    void fontClicked();
+    // Back to typing: the input view goes, the button reads "Edit Font " again.
+    void keyboardClicked();
+    // The bar's "Done": typing ends, and with it the edit (the page is stored).
+    void doneClicked();
     // The line height the paragraph is shown with (points).
     double lineHeight() const { return m_lineHeight; }
     // Moves the open box by whole points (the arrow keys).
@@ -99,8 +114,13 @@ private:
     void chooseReplacement(const QString &title, const QString &folder);
     void replaceImageFromFile(const QString &path);
     void openTextScreen();
+    void setupAccessoryBar();
+    void beginTyping();
+    // A font editor for the open paragraph, made the current one; its changes restyle the paragraph.
+    textstyles::FontEditViewController *makeFontEditInputView(bool isPopover, std::function<void()> done);
     void openImageScreen();
     void placeScreens();
+    void placeAccessory(const QSize &room);
     void tearDownScreens();
     void store(const pdf::Result<FinishedEdit> &finished);
     void alert(const QString &message);
@@ -128,6 +148,9 @@ private:
     bool m_menuShown = false;  // the shared popup menu is the paragraph's
     QPointer<ui::Popover> m_stylePopover;
     QPointer<textstyles::FontEditViewController> m_fontEditor;
+    QPointer<ParagraphAccessoryBar> m_accessory;
+    QPointer<QWidget> m_inputView;  // holds the font editor in the keyboard's place
+    bool m_typing = false;          // the words have been typed in since the paragraph opened
     std::unique_ptr<ParagraphStyleHost> m_style;
     double m_lineHeight = 0;  // points
     struct ShownLook {

@@ -26,7 +26,15 @@ void CircleColorButton::paintEvent(QPaintEvent *)
         drawing = QColor::fromRgbF(0.7f, 0.7f, 0.7f, 1.0f);
     }
     const QRectF shape(4, 4, w - 8, h - 8);
-    if (isStroke || showsNoColor()) {
+    const bool ring = isStroke || showsNoColor();
+    // The shadow (offset 0, 2; soft): the shape once more below, faint, so a pale colour still stands out.
+    for (int spread = 2; spread >= 1; --spread) {
+        const QColor shade(0, 0, 0, 28 * (3 - spread));
+        painter.setPen(ring ? QPen(shade, 2 + spread) : QPen(shade, spread));
+        painter.setBrush(ring ? QBrush(Qt::NoBrush) : QBrush(shade));
+        painter.drawEllipse(shape.translated(0, 2));
+    }
+    if (ring) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(drawing, 2));
         painter.drawEllipse(shape);

@@ -27,6 +27,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "ink/BrushBase.h"
 #include "peninput/NotePenInput.h"
+#include "toolbars/pickers/ColorButtons.h"
 #include "toolbars/pickers/SwatchStrip.h"
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/strips/ToolbarBrushDataSource.h"
@@ -596,6 +597,25 @@ TEST_F(RealWindowTest, ANarrowNotePaneShowsTheCompactToolbarWhosePagesTheMouseRe
             // wide toolbar.
             auto *border = compact.pageOnShow()->findChild<QAbstractButton *>(QStringLiteral("compact_toolbarShapeBorderColor"));
             ASSERT_TRUE(border);
+            // The two colours are round colour buttons: the border a ring of its colour, the fill (clear
+            // at first) the crossed-out grey ring.
+            auto *ring = qobject_cast<toolbars::CircleColorButton *>(border);
+            auto *fill = compact.pageOnShow()->findChild<toolbars::CircleColorButton *>(
+                QStringLiteral("compact_toolbarShapeBackColor"));
+            ASSERT_TRUE(ring && fill);
+            EXPECT_TRUE(ring->isStroke);
+            EXPECT_EQ(ring->color, wide.model().shape().selectedShapeBorderColor);
+            EXPECT_EQ(fill->showsNoColor(), wide.model().shape().selectedShapeBackColor.alpha() == 0);
+            {
+                // On screen: the ring's colour where the ring runs, at its left edge, halfway down.
+                const QPoint edge = ring->mapToGlobal(QPoint(4, ring->height() / 2));
+                const QColor shown = window->screen()->grabWindow(0, edge.x(), edge.y(), 1, 1).toImage().pixelColor(0, 0);
+                const QColor wanted = ring->color;
+                EXPECT_LT(std::abs(shown.red() - wanted.red()) + std::abs(shown.green() - wanted.green()) +
+                              std::abs(shown.blue() - wanted.blue()),
+                          120)
+                    << "the ring is drawn in the border colour";
+            }
             const auto gridShown = [&]() -> QWidget * {
                 for (QWidget *top : QApplication::topLevelWidgets())
                     if (top->isVisible() && top->findChild<QWidget *>(QStringLiteral("shapeBorderColorPicker")))

@@ -136,11 +136,25 @@ TEST_F(PdfEditRealWindowTest, EditModeAParagraphTypedInAndAnImageDragged)
     xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Typed in a real window")}, 500);
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("Typed in a real window"));
+    // Typing brings the accessory bar under the words; "Edit Font " shows the font editor in the
+    // keyboard's place, "Keyboard" takes it away, and the typing goes on where it was.
+    ParagraphAccessoryBar *bar = contentEditor->accessoryBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    EXPECT_FALSE(contentEditor->actionBar()->isVisible());
+    clickAt(bar->fontItem()->mapToGlobal(bar->fontItem()->rect().center()));
+    ASSERT_TRUE(test::spinUntil([&] { return contentEditor->inputView() && contentEditor->inputView()->isVisible(); }));
+    EXPECT_EQ(bar->fontItem()->text(), QStringLiteral("Keyboard"));
+    screenshot(QStringLiteral("paragraph-font-in-keyboards-place"));
+    clickAt(bar->fontItem()->mapToGlobal(bar->fontItem()->rect().center()));
+    ASSERT_TRUE(test::spinUntil([&] { return contentEditor->inputView() == nullptr; }));
+    EXPECT_EQ(bar->fontItem()->text(), QStringLiteral("Edit Font "));
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("!")}, 400);
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("Typed in a real window!"));
     screenshot(QStringLiteral("paragraph"));
-    clickButton(QStringLiteral("Done"));
+    clickAt(bar->doneItem()->mapToGlobal(bar->doneItem()->rect().center()));
     ASSERT_TRUE(test::spinUntil([&] { return stores == 1; }, 8000));
     settle();
-    ASSERT_TRUE(test::spinUntil([&] { return pageText(storedPage()).contains(QLatin1String("Typed in a real window")); }));
+    ASSERT_TRUE(test::spinUntil([&] { return pageText(storedPage()).contains(QLatin1String("Typed in a real window!")); }));
     EXPECT_FALSE(pageText(storedPage()).contains(QLatin1String("brave")));
 
     const QPoint image = globalOf(QPointF(400, 350));

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -377,6 +378,84 @@ TEST_F(PdfContentEditorTest, TheParagraphMenuTypesInAndDeletes)
     const QString text = pageText(storedPage());
     EXPECT_FALSE(text.contains(QLatin1String("Hello"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("Truetype words here")));
+}
+
+// Typing in the words brings the accessory bar under them: "Edit Font " shows the font editor in the
+// keyboard's place (and reads "Keyboard" until pressed again), "Done" ends the edit and stores the page.
+TEST_F(PdfContentEditorTest, TheAccessoryBarSwitchesToTheFontEditorAndItsDoneStoresThePage)
+{
+    controller->actions().chooseTool(toolbars::AnnotationTool::EditText);
+    click(viewPoint(QPointF(90, 703)));
+    ASSERT_TRUE(contentEditor->session().isTextOpen());
+    QTextEdit *edit = contentEditor->textEditor();
+    ASSERT_NE(edit, nullptr);
+    ParagraphAccessoryBar *bar = contentEditor->accessoryBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible()) << "not before the words are typed in";
+    EXPECT_TRUE(contentEditor->actionBar()->isVisible());
+    MenuAccess::choose(components::XevMenuController::shared(), QStringLiteral("Edit Text"));
+    ASSERT_TRUE(test::spinUntil([&] { return bar->isVisible(); }));
+    EXPECT_TRUE(contentEditor->isTyping());
+    EXPECT_FALSE(contentEditor->actionBar()->isVisible()) << "the accessory bar stands in for the bar over the box";
+    EXPECT_EQ(bar->fontItem()->text(), QStringLiteral("Edit Font "));
+    EXPECT_EQ(bar->doneItem()->text(), QStringLiteral("Done"));
+    // Attached under the words, no narrower than they are.
+    EXPECT_GE(bar->geometry().top(), edit->geometry().bottom());
+    EXPECT_LE(bar->geometry().top() - edit->geometry().bottom(), 20);
+    EXPECT_GE(bar->width(), edit->width());
+
+    bar->fontItem()->click();
+    QWidget *input = contentEditor->inputView();
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->isVisible());
+    EXPECT_EQ(bar->fontItem()->text(), QStringLiteral("Keyboard"));
+    EXPECT_EQ(input->geometry().top(), bar->geometry().bottom() + 1) << "in the keyboard's place, under the bar";
+    textstyles::FontEditViewController *fontEditor = contentEditor->styleEditor();
+    ASSERT_NE(fontEditor, nullptr);
+    EXPECT_EQ(fontEditor->parentWidget(), input);
+    EXPECT_FALSE(fontEditor->state().isPopover());
+    EXPECT_FALSE(fontEditor->btnDone()->isVisible()) << "the bar's own buttons lead out of it";
+    for (int step = 0; step < 4; ++step)
+        fontEditor->btnBigger()->click();  // 12 -> 16 points
+    EXPECT_TRUE(contentEditor->session().state().boundChanged);
+    EXPECT_TRUE(edit->hasFocus()) << "the caret stays in the words";
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        window.setPalette(QApplication::palette());
+        EXPECT_FALSE(testsupport::saveScreenshot(&window, QStringLiteral("pdfedit-accessory-font-") + suffix).isEmpty());
+    });
+    bar->fontItem()->click();
+    EXPECT_EQ(contentEditor->inputView(), nullptr);
+    EXPECT_EQ(bar->fontItem()->text(), QStringLiteral("Edit Font "));
+    EXPECT_TRUE(bar->isVisible()) << "typing goes on";
+    // The words' edit menu keeps the text editor's own actions and adds "Style", which opens the font
+    // editor as a popover.
+    {
+        std::unique_ptr<QMenu> menu(contentEditor->editMenu());
+        ASSERT_TRUE(menu);
+        QStringList titles;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                titles << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+        EXPECT_TRUE(titles.contains(QStringLiteral("Copy"))) << titles.join(',').toStdString();
+        EXPECT_TRUE(titles.contains(QStringLiteral("Paste"))) << titles.join(',').toStdString();
+        ASSERT_EQ(titles.last(), QStringLiteral("Style"));
+        menu->actions().last()->trigger();
+        ASSERT_NE(contentEditor->styleEditor(), nullptr);
+        EXPECT_TRUE(contentEditor->styleEditor()->state().isPopover());
+        EXPECT_TRUE(contentEditor->styleEditor()->isVisible());
+        contentEditor->styleEditor()->btnDone()->click();
+    }
+
+    edit->selectAll();
+    edit->textCursor().insertText(QStringLiteral("Bar words"));
+    bar->doneItem()->click();
+    waitForStore(1);
+    EXPECT_TRUE(storedMessage.isEmpty()) << storedMessage.toStdString();
+    EXPECT_FALSE(contentEditor->session().isOpen());
+    EXPECT_EQ(contentEditor->accessoryBar(), nullptr);
+    const QByteArray stored = storedPage();
+    EXPECT_TRUE(pageText(stored).contains(QLatin1String("Bar words"))) << pageText(stored).toStdString();
+    EXPECT_NEAR(editingtest::wordFontSize(stored, QStringLiteral("Bar")), 16, 0.5);
 }
 
 TEST_F(PdfContentEditorTest, AnImageDraggedToANewPlaceAndARefusalSaysWhy)

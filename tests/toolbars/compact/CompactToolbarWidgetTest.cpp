@@ -12,6 +12,7 @@
 #include "toolbars/toolbar/TabletToolbarModel.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 #include "platform/ui/Popover.h"
+#include "toolbars/pickers/ColorButtons.h"
 #include "toolbars/pickers/ColorPickerViewController.h"
 
 #include <QApplication>
@@ -245,8 +246,18 @@ TEST(CompactToolbarWidgetTest, AShapeColourPickerOpensAtTheButtonOfTheToolbarOnS
     rig.compact->carousel().scrollToItem(10, 0.0);  // Shape
     ASSERT_TRUE(rig.settled());
     QWidget *shapes = rig.compact->pageWidget(CyclePage::Shapes);
-    auto *border = shapes->findChild<QToolButton *>(QStringLiteral("compact_toolbarShapeBorderColor"));
-    ASSERT_TRUE(border);
+    // The shape colours are round colour buttons: the border a ring, the fill a disc; a clear fill is
+    // the crossed-out grey ring.
+    auto *border = shapes->findChild<CircleColorButton *>(QStringLiteral("compact_toolbarShapeBorderColor"));
+    auto *fill = shapes->findChild<CircleColorButton *>(QStringLiteral("compact_toolbarShapeBackColor"));
+    ASSERT_TRUE(border && fill);
+    EXPECT_TRUE(border->isStroke);
+    EXPECT_FALSE(fill->isStroke);
+    EXPECT_EQ(border->color, rig.wide->model().shape().selectedShapeBorderColor);
+    EXPECT_FALSE(border->showsNoColor());
+    EXPECT_EQ(rig.wide->model().shape().selectedShapeBackColor.alpha(), 0);
+    EXPECT_EQ(fill->tag, 100);
+    EXPECT_TRUE(fill->showsNoColor());
     border->click();
     ui::Popover *grid = openColorGrid(rig.pane);
     ASSERT_TRUE(grid) << "the border colour opens the colour grid";
@@ -261,6 +272,30 @@ TEST(CompactToolbarWidgetTest, AShapeColourPickerOpensAtTheButtonOfTheToolbarOnS
     EXPECT_EQ(rig.wide->model().shape().selectedShapeBorderColor, picked);
     EXPECT_TRUE(rig.editor.log.contains(QStringLiteral("border ") + picked.name()));
     EXPECT_FALSE(openColorGrid(rig.pane)) << "a pick closes the grid";
+    EXPECT_EQ(border->color, picked) << "the ring shows the picked colour";
+    EXPECT_EQ(border->tag, 0);
+    // A fill picked from the grid turns the crossed-out ring into a disc of that colour; the first cell
+    // (clear) crosses it out again.
+    fill->click();
+    grid = openColorGrid(rig.pane);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->sourceView(), fill);
+    qobject_cast<ColorPickerViewController *>(grid->contentWidget())->pickColor(20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fill->color, rig.wide->model().shape().selectedShapeBackColor);
+    EXPECT_FALSE(fill->showsNoColor());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        EXPECT_FALSE(testsupport::saveScreenshot(shapes, "compact_shape_colours_" + theme).isEmpty());
+        const QImage shot = fill->grab().toImage();
+        const QColor middle = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+        EXPECT_EQ(middle.rgb(), fill->color.rgb()) << "the fill is drawn as a disc";
+    });
+    fill->click();
+    grid = openColorGrid(rig.pane);
+    ASSERT_TRUE(grid);
+    qobject_cast<ColorPickerViewController *>(grid->contentWidget())->pickColor(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fill->showsNoColor());
 
     // Wide again: the same item opens at the wide toolbar's own button.
     rig.pane.resize(800, 600);
@@ -356,7 +391,7 @@ TEST(CompactToolbarWidgetTest, PagesHostThePresetStripsTheyAreHanded)
     ASSERT_TRUE(brushPage);
     EXPECT_EQ(brushes->parentWidget(), brushPage);
     EXPECT_TRUE(brushes->isVisible());
-    QToolButton *eraser = brushPage->button(ToolbarItem::Eraser);
+    auto *eraser = qobject_cast<QToolButton *>(brushPage->button(ToolbarItem::Eraser));
     ASSERT_TRUE(eraser);
     EXPECT_LT(brushes->geometry().right(), eraser->geometry().left());
     EXPECT_GT(brushes->width(), brushPage->width() / 2) << "the strip takes the room the buttons leave";

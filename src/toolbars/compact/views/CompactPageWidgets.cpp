@@ -3,6 +3,7 @@
 #include "platform/ui/ColorAssets.h"
 #include "platform/ui/SymbolIcons.h"
 #include "toolbars/compact/CompactToolbarModel.h"
+#include "toolbars/pickers/ColorButtons.h"
 #include "toolbars/toolbar/ShapeItems.h"
 #include "toolbars/toolbar/TabletToolbarModel.h"
 #include "toolbars/toolbar/views/ItemLooks.h"
@@ -54,28 +55,26 @@ void retint(QWidget *page)
     }
 }
 
-// The swatch of a shape colour: a ring for the border, a disc for the fill.
-QIcon swatchIcon(const QColor &color, bool fill)
+// The round swatch of a shape colour: a ring for the border, a disc for the fill; a clear colour shows
+// the crossed-out grey ring (tag 200 for the border, 100 for the fill).
+CircleColorButton *shapeColorButton(ToolbarItem item, QWidget *parent)
 {
-    QPixmap pixmap(kPageIconSize * 2, kPageIconSize * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle(3, 3, kPageIconSize - 6, kPageIconSize - 6);
-    if (fill) {
-        painter.setPen(QPen(pageTint(), 1));
-        painter.setBrush(color);
-    } else {
-        painter.setPen(QPen(color, 4));
-        painter.setBrush(Qt::NoBrush);
-    }
-    painter.drawEllipse(circle);
-    if (color.alpha() == 0) {
-        painter.setPen(QPen(Qt::red, 1.5));
-        painter.drawLine(circle.bottomLeft(), circle.topRight());
-    }
-    return QIcon(pixmap);
+    auto *button = new CircleColorButton(parent);
+    button->setCheckable(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->isStroke = item == ToolbarItem::ShapeBorderColor;
+    button->setFixedSize(36, 36);
+    return button;
+}
+
+void showShapeColor(QAbstractButton *button, const QColor &color, int clearTag)
+{
+    auto *circle = qobject_cast<CircleColorButton *>(button);
+    if (!circle)
+        return;
+    circle->color = color;
+    circle->tag = color.alpha() == 0 ? clearTag : 0;
+    circle->update();
 }
 
 }  // namespace
@@ -102,8 +101,15 @@ CompactButtonPage::CompactButtonPage(CyclePage page, CompactToolbarModel &model,
     // A narrow row has room for captions under four buttons at most; more show their icons only.
     const bool iconsOnly = entries.size() > 4;
     for (const PageButton &entry : entries) {
-        QToolButton *button = nullptr;
-        if (entry.action == PageAction::Item) {
+        QAbstractButton *button = nullptr;
+        if (entry.action == PageAction::Item
+            && (entry.item == ToolbarItem::ShapeBorderColor || entry.item == ToolbarItem::ShapeBackColor)) {
+            const ItemLook look = itemLook(entry.item);
+            button = shapeColorButton(entry.item, this);
+            button->setObjectName(QStringLiteral("compact_") + look.objectName);
+            button->setToolTip(look.tip);
+            m_items.insert(entry.item, button);
+        } else if (entry.action == PageAction::Item) {
             const ItemLook look = itemLook(entry.item);
             button = pageButton(look.symbol, look.title.isEmpty() ? look.tip : look.title, tint, this);
             button->setObjectName(QStringLiteral("compact_") + look.objectName);
@@ -112,14 +118,15 @@ CompactButtonPage::CompactButtonPage(CyclePage page, CompactToolbarModel &model,
             if (entry.item == ToolbarItem::EditPDFLabel)
                 button->setEnabled(false);  // a hint, not an action
         } else {
-            button = pageButton(entry.icon, entry.title, tint, this);
-            button->setObjectName(QStringLiteral("compactAction%1").arg(int(entry.action)));
-            m_actions.insert(entry.action, button);
+            QToolButton *action = pageButton(entry.icon, entry.title, tint, this);
+            action->setObjectName(QStringLiteral("compactAction%1").arg(int(entry.action)));
+            m_actions.insert(entry.action, action);
+            button = action;
         }
-        if (iconsOnly && !button->icon().isNull())
-            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        if (auto *tool = qobject_cast<QToolButton *>(button); tool && iconsOnly && !tool->icon().isNull())
+            tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setMinimumWidth(0);
-        connect(button, &QToolButton::clicked, this, [this, entry] { m_model.pagePressed(entry); });
+        connect(button, &QAbstractButton::clicked, this, [this, entry] { m_model.pagePressed(entry); });
         row->addWidget(button);
     }
     row->addStretch(1);
@@ -141,7 +148,7 @@ void CompactButtonPage::setStrip(QWidget *strip)
         return;
     // After the leading stretch and, on the brush page, its add button.
     int at = 1;
-    if (QToolButton *add = m_items.value(ToolbarItem::AddPen))
+    if (QAbstractButton *add = m_items.value(ToolbarItem::AddPen))
         at = m_row->indexOf(add) + 1;
     strip->setParent(this);
     m_row->insertWidget(at, strip, 20);
@@ -182,38 +189,37 @@ void CompactButtonPage::refresh()
         button->setPalette(colors);
     }
     const ShapeProperties &shape = m_model.items().shape();
-    if (QToolButton *border = m_items.value(ToolbarItem::ShapeBorderColor)) {
-        border->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        border->setIcon(swatchIcon(shape.selectedShapeBorderColor, false));
-    }
-    if (QToolButton *fill = m_items.value(ToolbarItem::ShapeBackColor)) {
-        fill->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        fill->setIcon(swatchIcon(shape.selectedShapeBackColor, true));
-    }
-    if (QToolButton *width = m_items.value(ToolbarItem::ShapeBorderSize)) {
+    showShapeColor(m_items.value(ToolbarItem::ShapeBorderColor), shape.selectedShapeBorderColor, 200);
+    showShapeColor(m_items.value(ToolbarItem::ShapeBackColor), shape.selectedShapeBackColor, 100);
+    if (QToolButton *width = toolButton(ToolbarItem::ShapeBorderSize)) {
         width->setToolButtonStyle(Qt::ToolButtonTextOnly);
         width->setText(borderSizeText(shape.selectedShapeBorderSize));
     }
     for (int kind = 0; kind < 5; ++kind) {
-        if (QToolButton *button = m_items.value(ToolbarItem(int(ToolbarItem::Shape0) + kind))) {
+        if (QAbstractButton *button = m_items.value(ToolbarItem(int(ToolbarItem::Shape0) + kind))) {
             button->setCheckable(true);
             button->setChecked(shape.selectedShapeIdx == kind);
         }
     }
-    if (QToolButton *paste = m_items.value(ToolbarItem::Paste))
+    if (QAbstractButton *paste = m_items.value(ToolbarItem::Paste))
         paste->setVisible(m_model.pasteShown());
-    if (QToolButton *selector = m_items.value(ToolbarItem::FormSelector)) {
+    if (QToolButton *selector = toolButton(ToolbarItem::FormSelector)) {
         const QColor tint = m_model.formSelectorOn() ? ui::namedColor(QStringLiteral("color_stroke_selected")) : pageTint();
         selector->setIcon(ui::SymbolIcons::icon(itemLook(ToolbarItem::FormSelector).symbol, kPageIconSize, tint));
         selector->setCheckable(true);
         selector->setChecked(m_model.formSelectorOn());
     }
-    if (QToolButton *done = m_items.value(ToolbarItem::EditPDFDone)) {
+    if (QAbstractButton *done = m_items.value(ToolbarItem::EditPDFDone)) {
         const bool editing = m_model.editPdfDoneShown();
         done->setVisible(editing);
-        if (QToolButton *label = m_items.value(ToolbarItem::EditPDFLabel))
+        if (QAbstractButton *label = m_items.value(ToolbarItem::EditPDFLabel))
             label->setVisible(!editing);
     }
+}
+
+QToolButton *CompactButtonPage::toolButton(ToolbarItem item) const
+{
+    return qobject_cast<QToolButton *>(m_items.value(item));
 }
 
 CompactSearchPage::CompactSearchPage(CompactToolbarModel &model, QWidget *parent) : QWidget(parent), m_model(model)

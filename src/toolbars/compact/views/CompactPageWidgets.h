@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -23,8 +24,9 @@ public:
     CompactButtonPage(CyclePage page, CompactToolbarModel &model, QWidget *parent = nullptr);
     CyclePage page() const { return m_page; }
     void refresh();
-    // The button of an item of the item model, or null.
-    QToolButton *button(ToolbarItem item) const { return m_items.value(item); }
+    // The button of an item of the item model, or null. The shape colours are round colour buttons
+    // (`CircleColorButton`), every other item a tool button.
+    QAbstractButton *button(ToolbarItem item) const { return m_items.value(item); }
     // The button of a page action of its own (share, settings), or null.
     QToolButton *button(PageAction action) const { return m_actions.value(action); }
     // A preset strip shown on this page (the brush page: after its add button, before the eraser), in
@@ -40,7 +42,8 @@ protected:
 private:
     CyclePage m_page;
     CompactToolbarModel &m_model;
-    QHash<ToolbarItem, QToolButton *> m_items;
+    QToolButton *toolButton(ToolbarItem item) const;
+    QHash<ToolbarItem, QAbstractButton *> m_items;
     QHash<PageAction, QToolButton *> m_actions;
     QHBoxLayout *m_row = nullptr;
     QLabel *m_hint = nullptr;

@@ -115,7 +115,7 @@ QWidget *ICyclePhoneToolbarController::anchorFor(ToolbarItem item) const
     if (!m_compact)
         return nullptr;
     if (auto *page = qobject_cast<CompactButtonPage *>(pageOnShow())) {
-        if (QToolButton *button = page->button(item); button && button->isVisible())
+        if (QAbstractButton *button = page->button(item); button && button->isVisible())
             return button;
     }
     return m_carousel;
