@@ -1543,7 +1543,8 @@ TEST_F(NoteToolbarAdapterTest, RenamingTheOpenNoteRetitlesThePaneAndTheToolbar)
     });
     manager->saveBackgroundManagedObjectContext(writing, true, {}, {}, {});
     EXPECT_TRUE(test::spinUntil([&] { return pane->toolbar().model().documentTitle() == QStringLiteral("After"); }));
-    EXPECT_EQ(title->text(), QStringLiteral("After"));
+    // The pane's label follows the same change a moment later, on the pane's own turn of the event loop.
+    EXPECT_TRUE(test::spinUntil([&] { return title->text() == QStringLiteral("After"); })) << title->text().toStdString();
     window->closeNotePane();
     EXPECT_TRUE(pane->toolbar().model().documentTitle().isEmpty());
 }
