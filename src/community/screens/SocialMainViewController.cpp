@@ -222,7 +222,11 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
             showUserProfile(user);
     });
     connect(m_userStrip.get(), &UserStrip::requestsCountChanged, this, &SocialMainViewController::showRequestsCount);
-    showOwnPhoto();
+    connect(m_userStrip.get(), &UserStrip::changed, this, &SocialMainViewController::showOwnPhoto);
+    // One's own profile saved: its photo and name on the strip and the header.
+    connect(m_profile.get(), &CommunityProfile::saved, m_userStrip.get(), &UserStrip::reloadUsers);
+    if (m_signIn)
+        m_userStrip->setOwnPhoto(m_signIn->currentUserPhoto());
     m_userStrip->reloadUsers();
     m_toolNotifications->show();
     m_toolRequests->show();
@@ -273,7 +277,10 @@ void SocialMainViewController::setSignIn(CommunitySignIn *signIn)
             showList(m_state);
     });
     connect(signIn, &CommunitySignIn::signedOut, this, &SocialMainViewController::clearViewer);
-    connect(signIn, &CommunitySignIn::ownProfileChanged, this, &SocialMainViewController::showOwnPhoto);
+    connect(signIn, &CommunitySignIn::ownProfileChanged, this, [this] {
+        if (m_userStrip && m_signIn)
+            m_userStrip->setOwnPhoto(m_signIn->currentUserPhoto());
+    });
     if (signIn->isSignedIn())
         setViewerUserRecordName(signIn->viewerUserRecordName(), signIn->isAdmin());
     else
@@ -282,12 +289,10 @@ void SocialMainViewController::setSignIn(CommunitySignIn *signIn)
 
 void SocialMainViewController::showOwnPhoto()
 {
-    // The signed-in user's photo, round, on My Profile and on "Your Shares"; initials without one.
-    const QImage photo = m_signIn ? m_signIn->currentUserPhoto() : QImage();
-    if (m_userStrip)
-        m_userStrip->setOwnPhoto(photo);
+    // The signed-in user's photo, round, on My Profile; initials without one.
+    const QImage photo = m_userStrip ? m_userStrip->ownPhoto() : QImage();
     constexpr int kSide = 22;
-    QImage round = photo.isNull() ? initialsAvatar(m_signIn ? m_signIn->accountUserName() : QString(), kSide * 2)
+    QImage round = photo.isNull() ? initialsAvatar(m_userStrip ? m_userStrip->ownUserName() : QString(), kSide * 2)
                                   : photo.scaled(kSide * 2, kSide * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     if (!photo.isNull()) {
         QImage clipped(round.size(), QImage::Format_ARGB32_Premultiplied);

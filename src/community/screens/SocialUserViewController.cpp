@@ -110,7 +110,7 @@ void SocialUserCollectionView::paintEvent(QPaintEvent *)
         painter.drawPath(rounded);
         if (item.kind != UserPageItem::Kind::Home) {
             const QRectF avatar(icon.right() - kAvatarSize - 4, icon.bottom() - kAvatarSize - 4, kAvatarSize, kAvatarSize);
-            const QImage photo = item.avatar.isNull() ? initialsAvatar(item.title, kAvatarSize * 2) : item.avatar;
+            const QImage photo = item.avatar.isNull() ? initialsAvatar(item.userName, kAvatarSize * 2) : item.avatar;
             QPainterPath circle;
             circle.addEllipse(avatar);
             painter.save();

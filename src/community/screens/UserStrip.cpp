@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace community::screens {
 
 namespace {
@@ -75,11 +77,23 @@ QString UserStrip::recordNameToOpen(int index) const
 void UserStrip::reloadUsers()
 {
     const quint64 generation = ++m_generation;
-    m_users = {UserPageItem{UserPageItem::Kind::Home, m_viewer, stripText("Home"), {}, {}},
-               UserPageItem{UserPageItem::Kind::OwnShares, m_viewer, stripText("Your Shares"), {}, m_ownPhoto}};
+    // The followed users and the pictures of the last reload stay until the new answers arrive, so the
+    // strip does not flicker.
+    QList<UserPageItem> followed;
+    for (const UserPageItem &item : m_users)
+        if (item.kind == UserPageItem::Kind::Followed)
+            followed.append(item);
+    QImage ownIcon;
+    for (const UserPageItem &item : m_users)
+        if (item.kind == UserPageItem::Kind::OwnShares)
+            ownIcon = item.icon;
+    m_users = {UserPageItem{UserPageItem::Kind::Home, m_viewer, stripText("Home"), {}, {}, {}},
+               UserPageItem{UserPageItem::Kind::OwnShares, m_viewer, stripText("Your Shares"), ownIcon, m_ownPhoto, m_ownUserName}};
+    m_users.append(followed);
     // The editors' choices of the last reload stay until the new ones arrive.
-    m_waiting = 3;
+    m_waiting = 4;
     emit changed();
+    fetchOwnCard(generation);
     fetchNewestNoteIcon(generation, m_viewer);
     fetchFollowed(generation);
     fetchEditorsChoice(generation);
@@ -94,6 +108,24 @@ void UserStrip::done(quint64 generation)
     emit changed();
 }
 
+void UserStrip::fetchOwnCard(quint64 generation)
+{
+    fetchUserCards(m_transport, m_queue, {m_viewer}, m_assets.path(), m_alive, [this, generation](const QHash<QString, UserCard> &cards) {
+        if (generation != m_generation)
+            return;
+        if (const auto card = cards.constFind(m_viewer); card != cards.constEnd()) {
+            m_ownUserName = card->userName;
+            m_ownPhoto = card->photo;
+            for (UserPageItem &item : m_users)
+                if (item.kind == UserPageItem::Kind::OwnShares) {
+                    item.avatar = m_ownPhoto;
+                    item.userName = m_ownUserName;
+                }
+        }
+        done(generation);
+    });
+}
+
 void UserStrip::fetchFollowed(quint64 generation)
 {
     runQuery(m_transport, m_queue, queries::followingsOf(m_viewer), kMostFollowed, {QStringLiteral("snsecond_userid")}, m_alive,
@@ -104,12 +136,19 @@ void UserStrip::fetchFollowed(quint64 generation)
                  for (const cloud::Record &follow : follows)
                      followed.append(recordText(follow, QStringLiteral("snsecond_userid")));
                  followed.removeAll(QString());
+                 QHash<QString, QImage> icons;
+                 for (const UserPageItem &item : m_users)
+                     if (item.kind == UserPageItem::Kind::Followed)
+                         icons.insert(item.recordName, item.icon);
+                 m_users.erase(std::remove_if(m_users.begin(), m_users.end(),
+                                              [](const UserPageItem &item) { return item.kind == UserPageItem::Kind::Followed; }),
+                               m_users.end());
                  if (followed.isEmpty()) {
                      done(generation);
                      return;
                  }
                  fetchUserCards(m_transport, m_queue, followed, m_assets.path(), m_alive,
-                                [this, generation, followed](const QHash<QString, UserCard> &cards) {
+                                [this, generation, followed, icons](const QHash<QString, UserCard> &cards) {
                                     if (generation != m_generation)
                                         return;
                                     // In the order of the follows; a profile that cannot be read is left out.
@@ -117,7 +156,7 @@ void UserStrip::fetchFollowed(quint64 generation)
                                         const auto card = cards.constFind(user);
                                         if (card == cards.constEnd())
                                             continue;
-                                        m_users.append({UserPageItem::Kind::Followed, user, card->userName, {}, card->photo});
+                                        m_users.append({UserPageItem::Kind::Followed, user, card->userName, icons.value(user), card->photo, card->userName});
                                         ++m_waiting;
                                         fetchNewestNoteIcon(generation, user);
                                     }
@@ -134,8 +173,7 @@ void UserStrip::fetchNewestNoteIcon(quint64 generation, const QString &userRecor
                      return;
                  if (notes.isEmpty()) {
                      // Without a shared note the item keeps its placeholder.
-                     if (userRecordName != m_viewer)
-                         done(generation);
+                     done(generation);
                      return;
                  }
                  fetchIcon(generation, notes.first().recordID().recordName, [this, userRecordName](const QImage &icon) {
@@ -143,8 +181,7 @@ void UserStrip::fetchNewestNoteIcon(quint64 generation, const QString &userRecor
                          if (item.recordName == userRecordName && item.kind != UserPageItem::Kind::Home)
                              item.icon = icon;
                  });
-                 if (userRecordName != m_viewer)
-                     done(generation);
+                 done(generation);
              });
 }
 
@@ -176,7 +213,7 @@ void UserStrip::fetchEditorsChoice(quint64 generation)
                      const QString author = recordText(note, QStringLiteral("snoriginaluser"));
                      if (author.isEmpty())
                          continue;
-                     items.append({UserPageItem::Kind::EditorsChoice, author, QString(), {}, {}});
+                     items.append({UserPageItem::Kind::EditorsChoice, author, QString(), {}, {}, {}});
                      authors.append(author);
                      chosen.append(note.recordID().recordName);
                  }
@@ -198,6 +235,7 @@ void UserStrip::fetchEditorsChoice(quint64 generation)
                          if (card == cards.constEnd())
                              continue;
                          item.title = card->userName;
+                         item.userName = card->userName;
                          item.avatar = card->photo;
                      }
                      done(generation);

@@ -28,6 +28,7 @@ struct UserPageItem {
     QString title;
     QImage icon;
     QImage avatar;
+    QString userName;  // whose initials stand in for a missing photo
 
     friend bool operator==(const UserPageItem &a, const UserPageItem &b)
     {
@@ -51,8 +52,11 @@ public:
     ~UserStrip() override;
 
     const QString &viewer() const { return m_viewer; }
-    // The signed-in user's photo for "Your Shares" (null: initials).
+    // The signed-in user's photo for "Your Shares" as the sign-in knows it; the strip reads the
+    // profile's own at every reload too.
     void setOwnPhoto(const QImage &photo);
+    const QImage &ownPhoto() const { return m_ownPhoto; }
+    const QString &ownUserName() const { return m_ownUserName; }
     void reloadUsers();
     void refreshRequestsCount();
 
@@ -72,6 +76,7 @@ signals:
     void requestsCountChanged();
 
 private:
+    void fetchOwnCard(quint64 generation);
     void fetchFollowed(quint64 generation);
     void fetchEditorsChoice(quint64 generation);
     void fetchNewestNoteIcon(quint64 generation, const QString &userRecordName);
@@ -82,6 +87,7 @@ private:
     foundation::OperationQueue &m_queue;
     QString m_viewer;
     QImage m_ownPhoto;
+    QString m_ownUserName;
     QList<UserPageItem> m_users;
     QList<UserPageItem> m_editorsChoice;
     std::optional<int> m_requestsCount;
