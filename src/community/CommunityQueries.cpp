@@ -80,6 +80,11 @@ cloud::Query pendingRequestsFor(const QString &userRecordName)
     return make("Followers", {equals("snsecond_userid", text(userRecordName)), equals("snstatus", number(1))}, {kNewestFirst});
 }
 
+cloud::Query followOf(const QString &followerUserRecordName, const QString &userRecordName)
+{
+    return make("Followers", {equals("snfirst_userid", text(followerUserRecordName)), equals("snsecond_userid", text(userRecordName))});
+}
+
 cloud::Query followingsOf(const QString &userRecordName)
 {
     return make("Followers", {equals("snfirst_userid", text(userRecordName)), kActive});

@@ -27,6 +27,8 @@ cloud::Query popularTags();
 cloud::Query commentsOn(const QString &noteRecordName);
 // Requests to follow the user that wait for an answer, newest first.
 cloud::Query pendingRequestsFor(const QString &userRecordName);
+// The follower's follow of the user, whatever its state (0 following, 1 requested, 2 declined).
+cloud::Query followOf(const QString &followerUserRecordName, const QString &userRecordName);
 // Whom the user follows (status 0).
 cloud::Query followingsOf(const QString &userRecordName);
 // Who follows the user now (not requests), the latest change first.

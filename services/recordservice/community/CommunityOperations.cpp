@@ -66,7 +66,18 @@ Outcome<StoredRecord> loadOfType(PublicWriter &tx, const QString &name, const ch
     return **record;
 }
 
-// Moves a counter of a record by `delta` (never below 0) and returns its new value.
+// Moves a counter of a record, as this transaction read it, by `delta` (never below 0) and returns its
+// new value.
+Outcome<qint64> bump(PublicWriter &tx, const StoredRecord &record, const char *key, qint64 delta)
+{
+    QJsonObject fields = fieldsOf(record);
+    const qint64 value = std::max<qint64>(0, intField(fields, key) + delta);
+    fields.insert(QLatin1String(key), intValue(value));
+    if (Status status = tx.updateFields(record, fields); !status)
+        return status.error();
+    return value;
+}
+
 Outcome<qint64> bump(PublicWriter &tx, const QString &recordName, const char *key, qint64 delta)
 {
     auto record = tx.load(recordName);
@@ -74,12 +85,7 @@ Outcome<qint64> bump(PublicWriter &tx, const QString &recordName, const char *ke
         return record.error();
     if (!*record)
         return qint64(0);  // the counted record is gone: nothing left to count on
-    QJsonObject fields = fieldsOf(**record);
-    const qint64 value = std::max<qint64>(0, intField(fields, key) + delta);
-    fields.insert(QLatin1String(key), intValue(value));
-    if (Status status = tx.updateFields(**record, fields); !status)
-        return status.error();
-    return value;
+    return bump(tx, **record, key, delta);
 }
 
 bool isPublicProfile(const StoredRecord &profile)
@@ -397,7 +403,8 @@ Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)
                                  {QStringLiteral("snstatus"), intValue(0)}};
         if (Status status = tx.put(QStringLiteral("Likes"), likeName, fields, deleteSelfLink(noteName)); !status)
             return status.error();
-        auto bumped = bump(tx, noteName, "snlikescount", 1);
+        // The note as this transaction read it: the like's own record is not the note.
+        auto bumped = bump(tx, *note, "snlikescount", 1);
         if (!bumped)
             return bumped.error();
         count = *bumped;
@@ -405,7 +412,7 @@ Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)
     } else if (!*liked && *existing) {
         if (auto removed = tx.remove(likeName); !removed)
             return removed.error();
-        auto bumped = bump(tx, noteName, "snlikescount", -1);
+        auto bumped = bump(tx, *note, "snlikescount", -1);
         if (!bumped)
             return bumped.error();
         count = *bumped;

@@ -90,6 +90,23 @@ std::optional<qint64> cursorOffset(const QString &tie, const QString &cursor)
     return offset;
 }
 
+// A page of records as its answer's bytes, `{"cursor": …, "records": […]}`: each record is written
+// once by the record encoder and copied in, never parsed back (at a few records a page, the parse and
+// the second writing cost more than the page's reading). An empty cursor is the list's end (null).
+QByteArray recordPage(const QList<SqlRow> &rows, qint64 limit, const QString &cursor, const ZoneRow &zone)
+{
+    QByteArray page = "{\"cursor\":";
+    page += cursor.isEmpty() ? QByteArray("null") : QJsonDocument(QJsonArray{cursor}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    page += ",\"records\":[";
+    for (qsizetype i = 0; i < rows.size() && i < limit; ++i) {
+        if (i > 0)
+            page += ',';
+        page += recordJson(zone, storedRecordFromRow(rows.at(i)), std::nullopt);
+    }
+    page += "]}";
+    return page;
+}
+
 }  // namespace
 
 CommunityStore::CommunityStore(Engine &engine, RecordStore &store) : m_engine(engine), m_store(store), m_db(*engine.connection) {}
@@ -117,10 +134,10 @@ Outcome<Reply> CommunityStore::handle(const Session &session, const QString &ope
     auto answer = read(session, operation, *object);
     if (!answer)
         return answer.error();
-    return Reply{200, compactJson(*answer)};
+    return Reply{200, *answer};
 }
 
-Outcome<QJsonObject> CommunityStore::read(const Session &session, const QString &operation, const QJsonObject &body)
+Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &operation, const QJsonObject &body)
 {
     auto zone = m_db.run("SELECT z.id FROM databases d JOIN zones z ON z.database_id = d.id WHERE d.account_id = 0 AND d.scope = 2");
     if (!zone || zone->isEmpty())
@@ -141,7 +158,7 @@ Outcome<QJsonObject> CommunityStore::read(const Session &session, const QString 
                            {QStringLiteral("hasProfile"), bool(*profile)}};
         if (*profile)
             answer.insert(QStringLiteral("status"), intField(fieldsOf(**profile), "snstatus"));
-        return answer;
+        return compactJson(answer);
     }
     if (operation == QLatin1String("admins/check")) {
         JsonReader reader(body, {"userRecordName"}, operation);
@@ -151,7 +168,7 @@ Outcome<QJsonObject> CommunityStore::read(const Session &session, const QString 
         auto rows = m_db.run("SELECT 1 FROM community_admins c JOIN accounts a ON a.id = c.account_id WHERE a.user_record_name = $1", {user});
         if (!rows)
             return rows.error();
-        return QJsonObject{{QStringLiteral("isAdmin"), !rows->isEmpty()}};
+        return compactJson(QJsonObject{{QStringLiteral("isAdmin"), !rows->isEmpty()}});
     }
     if (operation == QLatin1String("searches/top")) {
         JsonReader reader(body, {"resultsLimit"}, operation);
@@ -166,7 +183,7 @@ Outcome<QJsonObject> CommunityStore::read(const Session &session, const QString 
         QJsonArray terms;
         for (const SqlRow &row : *rows)
             terms.append(QJsonObject{{QStringLiteral("term"), row.text(0)}, {QStringLiteral("count"), row.integer(1)}});
-        return QJsonObject{{QStringLiteral("terms"), terms}};
+        return compactJson(QJsonObject{{QStringLiteral("terms"), terms}});
     }
     if (operation == QLatin1String("feed")) {
         JsonReader reader(body, {"resultsLimit", "cursor", "editorsChoice"}, operation);
@@ -201,13 +218,7 @@ Outcome<QJsonObject> CommunityStore::read(const Session &session, const QString 
                        {zoneId, limit + 1, offset});
         if (!rows)
             return rows.error();
-        const ZoneRow zoneRow = publicZoneRow(zoneId);
-        QJsonArray records;
-        for (qsizetype i = 0; i < rows->size() && i < limit; ++i)
-            records.append(QJsonDocument::fromJson(recordJson(zoneRow, storedRecordFromRow(rows->at(i)), std::nullopt)).object());
-        QJsonObject answer{{QStringLiteral("records"), records}};
-        answer.insert(QStringLiteral("cursor"), rows->size() > limit ? QJsonValue(pageCursor(tie, offset + limit)) : QJsonValue());
-        return answer;
+        return recordPage(*rows, limit, rows->size() > limit ? pageCursor(tie, offset + limit) : QString(), publicZoneRow(zoneId));
     }
     if (operation == QLatin1String("note/records")) {
         JsonReader reader(body, {"noteRecordName", "cursor", "resultsLimit"}, operation);
@@ -238,13 +249,7 @@ Outcome<QJsonObject> CommunityStore::read(const Session &session, const QString 
             {zoneId, noteName, limit + 1, offset});
         if (!rows)
             return rows.error();
-        const ZoneRow zoneRow = publicZoneRow(zoneId);
-        QJsonArray records;
-        for (qsizetype i = 0; i < rows->size() && i < limit; ++i)
-            records.append(QJsonDocument::fromJson(recordJson(zoneRow, storedRecordFromRow(rows->at(i)), std::nullopt)).object());
-        QJsonObject answer{{QStringLiteral("records"), records}};
-        answer.insert(QStringLiteral("cursor"), rows->size() > limit ? QJsonValue(pageCursor(noteName, offset + limit)) : QJsonValue());
-        return answer;
+        return recordPage(*rows, limit, rows->size() > limit ? pageCursor(noteName, offset + limit) : QString(), publicZoneRow(zoneId));
     }
     return makeError(ErrorCode::InvalidArguments, QStringLiteral("unknown endpoint"));
 }

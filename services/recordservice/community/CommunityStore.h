@@ -35,7 +35,8 @@ public:
 
 private:
     Outcome<QJsonObject> run(Transaction &tx, const QString &operation, const QJsonObject &body);
-    Outcome<QJsonObject> read(const Session &session, const QString &operation, const QJsonObject &body);
+    // A read's answer as the JSON bytes sent.
+    Outcome<QByteArray> read(const Session &session, const QString &operation, const QJsonObject &body);
 
     Engine &m_engine;
     RecordStore &m_store;

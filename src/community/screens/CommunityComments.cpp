@@ -65,15 +65,20 @@ void CommunityComments::fetchPage(quint64 generation, const std::optional<QStrin
                 QStringList writers;
                 for (const cloud::Record &record : *records) {
                     m_comments.append({record.recordID().recordName, recordText(record, QStringLiteral("snuserid")), {},
-                                       recordText(record, QStringLiteral("sncomment")), record.created().timestamp});
+                                       recordText(record, QStringLiteral("sncomment")), record.created().timestamp, {}});
                     writers << m_comments.last().userRecordName;
                 }
                 writers.removeDuplicates();
-                fetchUserNames(m_transport, m_queue, writers, m_alive, [this, generation](const QHash<QString, QString> &names) {
+                fetchUserCards(m_transport, m_queue, writers, m_assets.path(), m_alive, [this, generation](const QHash<QString, UserCard> &cards) {
                     if (generation != m_generation)
                         return;
-                    for (Comment &comment : m_comments)
-                        comment.userName = names.value(comment.userRecordName, comment.userName);
+                    for (Comment &comment : m_comments) {
+                        const auto card = cards.constFind(comment.userRecordName);
+                        if (card == cards.constEnd())
+                            continue;
+                        comment.userName = card->userName;
+                        comment.photo = card->photo;
+                    }
                     emit changed();
                 });
                 // Every page of a long discussion is read, one after another.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -32,6 +34,7 @@ public:
         QString userName;  // once read
         QString text;
         QDateTime written;
+        QImage photo;  // the writer's, once read; null without one
     };
 
     CommunityComments(std::shared_ptr<cloud::ServiceTransport> transport, foundation::OperationQueue &queue, QObject *parent = nullptr);
@@ -67,6 +70,7 @@ private:
     quint64 m_generation = 0;
     QString m_draft;
     QString m_problem;
+    QTemporaryDir m_assets;  // the writers' photos as downloaded
     std::shared_ptr<int> m_alive;
 };
 

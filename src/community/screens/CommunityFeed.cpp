@@ -3,6 +3,7 @@
 #include "community/CommunityNames.h"
 #include "community/CommunityRequestOperation.h"
 #include "community/screens/FirstPageThumbnail.h"
+#include "community/screens/ProfilePhoto.h"
 #include "community/screens/ServiceProblem.h"
 #include "platform/cloud/FetchRecordsOperation.h"
 #include "platform/cloud/RecordCoding.h"
@@ -10,29 +11,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUuid>
 
 namespace community::screens {
-
-namespace {
-
-QByteArray assetBytes(const cloud::Record &record, const QString &key)
-{
-    const auto value = record.value(key);
-    const auto *asset = value ? cloud::scalarAs<cloud::Asset>(*value) : nullptr;
-    if (!asset || asset->filePath.isEmpty())
-        return {};
-    QFile file(asset->filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-}  // namespace
 
 CommunityFeed::CommunityFeed(std::shared_ptr<cloud::ServiceTransport> transport, foundation::OperationQueue &queue, QObject *parent)
     : QObject(parent), m_transport(std::move(transport)), m_queue(queue), m_alive(std::make_shared<int>(0))
@@ -75,6 +59,7 @@ void CommunityFeed::start()
     m_notes.clear();
     m_ownersWaiting.clear();
     m_thumbnailsWaiting.clear();
+    m_pagesAsked.clear();
     emit listReset();
     fetchPage();
 }
@@ -152,14 +137,15 @@ void CommunityFeed::fetchOwners(const QStringList &ownerRecordNames)
     const std::weak_ptr<int> alive = m_alive;
     operation->perRecordCompletionBlock = [this, alive, generation](const cloud::RecordID &id, const std::optional<cloud::Record> &record,
                                                              const std::optional<cloud::CloudError> &error) {
-        postBack(alive, this, generation, [this, name = id.recordName, record, error] {
+        const QImage photo = record && !error ? decodeProfilePhoto(recordAssetBytes(*record, QStringLiteral("snphoto"))) : QImage();
+        postBack(alive, this, generation, [this, name = id.recordName, record, photo, error] {
             if (error && isServiceAway(*error)) {
                 m_ownersWaiting.insert(name);
                 failed(*error);
                 return;
             }
             // A profile that is gone or refused counts as gone: its notes leave the list.
-            applyOwner(name, error ? std::nullopt : record);
+            applyOwner(name, error ? std::nullopt : record, photo);
         });
     };
     operation->fetchRecordsCompletionBlock = [this, alive, generation, ownerRecordNames](const QList<cloud::Record> &,
@@ -178,7 +164,7 @@ void CommunityFeed::fetchOwners(const QStringList &ownerRecordNames)
     m_queue.addOperation(operation);
 }
 
-void CommunityFeed::applyOwner(const QString &ownerRecordName, const std::optional<cloud::Record> &profile)
+void CommunityFeed::applyOwner(const QString &ownerRecordName, const std::optional<cloud::Record> &profile, const QImage &photo)
 {
     answered();
     const bool active = profile && recordInteger(*profile, QStringLiteral("snstatus")) == 0;
@@ -196,8 +182,6 @@ void CommunityFeed::applyOwner(const QString &ownerRecordName, const std::option
             name = (recordText(*profile, QStringLiteral("snfirstname")) + u' ' + recordText(*profile, QStringLiteral("snlastname"))).trimmed();
         row.username = name;
         row.userposts = recordInteger(*profile, QStringLiteral("snnotescount"));
-        QImage photo;
-        photo.loadFromData(assetBytes(*profile, QStringLiteral("snphoto")));
         row.userphoto = photo;
         emit rowChanged(i);
     }
@@ -205,53 +189,40 @@ void CommunityFeed::applyOwner(const QString &ownerRecordName, const std::option
 
 void CommunityFeed::fetchThumbnail(const QString &noteRecordName)
 {
-    // The tree's first answer holds the note's slices in record-name order; the slice of the lowest page
-    // index among them is fetched with its bytes and drawn on the network thread.
-    auto operation = std::make_shared<CommunityRequestOperation>(
-        m_transport, QLatin1String(operations::kNoteRecords),
-        QJsonObject{{QStringLiteral("noteRecordName"), noteRecordName}, {QStringLiteral("resultsLimit"), 200}});
     const quint64 generation = m_generation;
     const std::weak_ptr<int> alive = m_alive;
-    // The first answer arrives on the network thread, where `this` may be gone: the second request is
-    // made from copies.
-    operation->completionBlock = [this, alive, generation, noteRecordName, transport = m_transport, folder = m_assetFolder,
-                                  queue = &m_queue](const QJsonObject &answer, const std::optional<cloud::CloudError> &error) {
-        if (error) {
-            postBack(alive, this, generation, [this, noteRecordName, error] {
-                if (isServiceAway(*error)) {
-                    m_thumbnailsWaiting.insert(noteRecordName);
-                    failed(*error);
-                    return;
-                }
-                applyThumbnail(noteRecordName, {});
-            });
-            return;
-        }
-        const auto slice = firstPageSliceIn(answer);
-        if (!slice) {
-            postBack(alive, this, generation, [this, noteRecordName] { applyThumbnail(noteRecordName, {}); });
-            return;
-        }
-        auto fetch = std::make_shared<cloud::FetchRecordsOperation>(transport, cloud::DatabaseScope::Public, QList<cloud::RecordID>{*slice});
-        fetch->desiredKeys = {QStringLiteral("pdfdata"), QStringLiteral("pageindex")};
-        fetch->assetDownloadFolder = folder;
-        fetch->fetchRecordsCompletionBlock = [this, alive, generation, noteRecordName](const QList<cloud::Record> &fetched,
-                                                                                const std::optional<cloud::CloudError> &fetchError) {
-            QImage image;
-            if (!fetched.isEmpty())
-                image = drawFirstPage(assetBytes(fetched.first(), QStringLiteral("pdfdata")), kThumbnailWidth);
-            postBack(alive, this, generation, [this, noteRecordName, image, fetchError] {
-                if (fetchError && isServiceAway(*fetchError)) {
-                    m_thumbnailsWaiting.insert(noteRecordName);
-                    failed(*fetchError);
-                    return;
-                }
-                applyThumbnail(noteRecordName, image);
-            });
-        };
-        queue->addOperation(fetch);
-    };
-    m_queue.addOperation(operation);
+    fetchPageThumbnail(m_transport, m_queue, noteRecordName, 0, m_assetFolder, kThumbnailWidth,
+                            [this, alive, generation, noteRecordName](const QImage &image, const std::optional<cloud::CloudError> &error) {
+                                postBack(alive, this, generation, [this, noteRecordName, image, error] {
+                                    if (error && isServiceAway(*error)) {
+                                        m_thumbnailsWaiting.insert(noteRecordName);
+                                        failed(*error);
+                                        return;
+                                    }
+                                    applyThumbnail(noteRecordName, image);
+                                });
+                            });
+}
+
+void CommunityFeed::requestPageImage(const QString &noteRecordName, int page)
+{
+    const int index = indexOf(noteRecordName);
+    if (page <= 0 || index < 0 || page >= m_notes[index].notepagecount || m_pagesAsked.contains({noteRecordName, page}))
+        return;
+    m_pagesAsked.insert({noteRecordName, page});
+    const quint64 generation = m_generation;
+    const std::weak_ptr<int> alive = m_alive;
+    fetchPageThumbnail(m_transport, m_queue, noteRecordName, page, m_assetFolder, kThumbnailWidth,
+                       [this, alive, generation, noteRecordName, page](const QImage &image, const std::optional<cloud::CloudError> &error) {
+                           postBack(alive, this, generation, [this, noteRecordName, page, image, error] {
+                               // A page that failed may be asked for again when the row comes to it once more.
+                               if (error) {
+                                   m_pagesAsked.remove({noteRecordName, page});
+                                   return;
+                               }
+                               updateRow(noteRecordName, [&](NoteShowing &row) { row.pageImages.insert(page, image); });
+                           });
+                       });
 }
 
 void CommunityFeed::applyThumbnail(const QString &noteRecordName, const QImage &image)
@@ -313,6 +284,16 @@ void CommunityFeed::updateRow(const QString &noteRecordName, const std::function
         return;
     change(m_notes[index]);
     emit rowChanged(index);
+}
+
+void CommunityFeed::updateRowsOfOwner(const QString &ownerUserRecordName, const std::function<void(NoteShowing &)> &change)
+{
+    for (int i = 0; i < m_notes.size(); ++i) {
+        if (m_notes[i].userrecordname != ownerUserRecordName)
+            continue;
+        change(m_notes[i]);
+        emit rowChanged(i);
+    }
 }
 
 void CommunityFeed::removeNote(const QString &noteRecordName)

@@ -54,6 +54,11 @@ public:
     void setCommentsCount(const QString &noteRecordName, qint64 count);
     // Changes the row of a note (nothing when the list has none) and tells its table.
     void updateRow(const QString &noteRecordName, const std::function<void(NoteShowing &)> &change);
+    // Draws a page of a note for its row's slider (the first page is drawn with the row); the row
+    // changes once it is there. Nothing for a page asked for already.
+    void requestPageImage(const QString &noteRecordName, int page);
+    // Changes every row of one owner's notes and tells the table of each.
+    void updateRowsOfOwner(const QString &ownerUserRecordName, const std::function<void(NoteShowing &)> &change);
     // Takes a note's row out of the list (a deleted note).
     void removeNote(const QString &noteRecordName);
     const NoteShowing *note(const QString &noteRecordName) const;
@@ -78,7 +83,7 @@ private:
     void fillRow(const QString &noteRecordName);
     void fetchOwners(const QStringList &ownerRecordNames);
     void fetchThumbnail(const QString &noteRecordName);
-    void applyOwner(const QString &ownerRecordName, const std::optional<cloud::Record> &profile);
+    void applyOwner(const QString &ownerRecordName, const std::optional<cloud::Record> &profile, const QImage &photo);
     void applyThumbnail(const QString &noteRecordName, const QImage &image);
     void failed(const cloud::CloudError &error);
     void answered();
@@ -102,6 +107,7 @@ private:
     QList<NoteShowing> m_notes;
     QSet<QString> m_ownersWaiting;      // profiles whose look-up failed while the service was away
     QSet<QString> m_thumbnailsWaiting;  // notes whose thumbnail look-up failed likewise
+    QSet<QPair<QString, int>> m_pagesAsked;  // pages of the slider on their way or drawn
     QString m_problem;
     QTimer m_retry;
     std::shared_ptr<int> m_alive;  // answers arriving after the feed is gone see it expired

@@ -1,32 +1,25 @@
 #include "community/screens/CommunityProfile.h"
 
 #include "community/CommunityNames.h"
+#include "community/CommunityQueries.h"
 #include "community/CommunityRequestOperation.h"
 #include "community/screens/MainThreadHop.h"
 #include "community/screens/NoteShowing.h"
+#include "community/screens/ProfilePhoto.h"
 #include "community/screens/ServiceProblem.h"
 #include "platform/cloud/FetchRecordsOperation.h"
 #include "platform/cloud/QueryOperation.h"
+#include "platform/cloud/RecordCoding.h"
+#include "platform/cloud/UploadAssetsOperation.h"
 #include "platform/foundation/OperationQueue.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QUuid>
 #include <QRegularExpression>
 
 namespace community::screens {
-
-namespace {
-
-// The viewer's follow of a user: the "Followers" record of the pair, if any.
-cloud::Query followOf(const QString &viewer, const QString &user)
-{
-    cloud::Query query;
-    query.recordType = QStringLiteral("Followers");
-    query.filters = {{QStringLiteral("snfirst_userid"), QStringLiteral("equals"), cloud::RecordScalar{viewer}},
-                     {QStringLiteral("snsecond_userid"), QStringLiteral("equals"), cloud::RecordScalar{user}}};
-    return query;
-}
-
-}  // namespace
 
 CommunityProfile::CommunityProfile(std::shared_ptr<cloud::ServiceTransport> transport, foundation::OperationQueue &queue,
                                    QString viewerUserRecordName, QObject *parent)
@@ -59,9 +52,15 @@ void CommunityProfile::load(const QString &userRecordName)
                                                                 QList<cloud::RecordID>{{userRecordName, cloud::RecordZoneID::defaultZone()}});
     fetch->desiredKeys = {QStringLiteral("snusername"), QStringLiteral("snfirstname"), QStringLiteral("snlastname"),
                           QStringLiteral("snbio"), QStringLiteral("snstatus"), QStringLiteral("snispublic"),
-                          QStringLiteral("snnotescount"), QStringLiteral("snfollowerscount"), QStringLiteral("snfollowingscount")};
+                          QStringLiteral("snnotescount"), QStringLiteral("snfollowerscount"), QStringLiteral("snfollowingscount"),
+                          QStringLiteral("snphoto")};
+    fetch->assetDownloadFolder = m_assets.path();
     fetch->fetchRecordsCompletionBlock = [this, alive, generation](const QList<cloud::Record> &records, const std::optional<cloud::CloudError> &error) {
-        onMainThread(alive, [this, generation, records, error] {
+        // The photo is decoded here, off the main thread, within its bound.
+        const QImage photo = records.isEmpty() ? QImage() : decodeProfilePhoto(recordAssetBytes(records.first(), QStringLiteral("snphoto")));
+        if (!records.isEmpty())
+            removeDownloadedAsset(records.first(), QStringLiteral("snphoto"));
+        onMainThread(alive, [this, generation, records, photo, error] {
             if (generation != m_generation)
                 return;
             if (records.isEmpty() || (error && error->code != cloud::ErrorCode::PartialFailure)) {
@@ -88,6 +87,7 @@ void CommunityProfile::load(const QString &userRecordName)
             m_fields.followersCount = recordInteger(profile, QStringLiteral("snfollowerscount"));
             m_fields.followingsCount = recordInteger(profile, QStringLiteral("snfollowingscount"));
             m_fields.isPublic = !profile.contains(QStringLiteral("snispublic")) || recordInteger(profile, QStringLiteral("snispublic")) != 0;
+            m_fields.photo = photo;
             m_loaded = true;
             done();
         });
@@ -95,7 +95,7 @@ void CommunityProfile::load(const QString &userRecordName)
     m_queue.addOperation(fetch);
 
     auto records = std::make_shared<QList<cloud::Record>>();
-    auto query = std::make_shared<cloud::QueryOperation>(m_transport, cloud::DatabaseScope::Public, followOf(m_viewer, userRecordName));
+    auto query = std::make_shared<cloud::QueryOperation>(m_transport, cloud::DatabaseScope::Public, queries::followOf(m_viewer, userRecordName));
     query->resultsLimit = 1;
     query->recordFetchedBlock = [records](const cloud::Record &record) { records->append(record); };
     query->queryCompletionBlock = [this, alive, generation, records](const std::optional<QString> &, const std::optional<cloud::CloudError> &error) {
@@ -124,8 +124,8 @@ void CommunityProfile::follow()
     const std::weak_ptr<int> alive = m_alive;
     auto operation = std::make_shared<CommunityRequestOperation>(m_transport, QLatin1String(operations::kFollow),
                                                                  QJsonObject{{QStringLiteral("userRecordName"), m_fields.userRecordName}});
-    operation->completionBlock = [this, alive, generation](const QJsonObject &, const std::optional<cloud::CloudError> &error) {
-        onMainThread(alive, [this, generation, error] {
+    operation->completionBlock = [this, alive, generation](const QJsonObject &answer, const std::optional<cloud::CloudError> &error) {
+        onMainThread(alive, [this, generation, answer, error] {
             if (generation != m_generation)
                 return;
             --m_waiting;
@@ -134,6 +134,7 @@ void CommunityProfile::follow()
                 emit changed();
                 return;
             }
+            emit followed(m_fields.userRecordName, answer.value(QStringLiteral("status")).toInt());
             // The counts moved on the service: read them, and the follow's state, as it holds them now.
             load(m_fields.userRecordName);
         });
@@ -143,7 +144,7 @@ void CommunityProfile::follow()
 }
 
 void CommunityProfile::saveOwnProfile(const QString &userName, const QString &firstName, const QString &lastName, const QString &bio,
-                                      bool isPublic)
+                                      bool isPublic, const std::optional<QImage> &photo)
 {
     if (!m_loaded || !isOwnProfile() || m_waiting > 0)
         return;
@@ -154,25 +155,50 @@ void CommunityProfile::saveOwnProfile(const QString &userName, const QString &fi
         emit changed();
         return;
     }
+    QJsonObject body{{QStringLiteral("userName"), name},
+                     {QStringLiteral("firstName"), firstName.trimmed().left(64)},
+                     {QStringLiteral("lastName"), lastName.trimmed().left(64)},
+                     {QStringLiteral("bio"), bio.trimmed().left(500)},
+                     {QStringLiteral("isPublic"), isPublic}};
+    // A new photo goes up first, as an asset the profile then names; the save waits for it.
+    std::shared_ptr<cloud::UploadAssetsOperation> upload;
+    if (photo && photo->isNull()) {
+        body.insert(QStringLiteral("photo"), QJsonValue::Null);
+    } else if (photo) {
+        const QByteArray jpeg = profilePhotoJpeg(aspectFilledPhoto(*photo));
+        const QString path = m_assets.filePath(QStringLiteral("photo-") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".jpg"));
+        QFile file(path);
+        if (jpeg.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size()) {
+            m_problem = tr("The photo could not be prepared.");
+            emit changed();
+            return;
+        }
+        file.close();
+        const cloud::Asset asset{path, QString::fromLatin1(QCryptographicHash::hash(jpeg, QCryptographicHash::Sha256).toHex()), jpeg.size()};
+        body.insert(QStringLiteral("photo"), cloud::valueToJson(cloud::RecordScalar{asset}));
+        upload = std::make_shared<cloud::UploadAssetsOperation>(m_transport, QList<cloud::Asset>{asset});
+    }
     m_problem.clear();
     ++m_waiting;
     const quint64 generation = m_generation;
     const std::weak_ptr<int> alive = m_alive;
-    auto operation = std::make_shared<CommunityRequestOperation>(
-        m_transport, QLatin1String(operations::kSaveProfile),
-        QJsonObject{{QStringLiteral("userName"), name},
-                    {QStringLiteral("firstName"), firstName.trimmed().left(64)},
-                    {QStringLiteral("lastName"), lastName.trimmed().left(64)},
-                    {QStringLiteral("bio"), bio.trimmed().left(500)},
-                    {QStringLiteral("isPublic"), isPublic}});
-    operation->completionBlock = [this, alive, generation](const QJsonObject &, const std::optional<cloud::CloudError> &error) {
-        onMainThread(alive, [this, generation, error] {
+    auto operation = std::make_shared<CommunityRequestOperation>(m_transport, QLatin1String(operations::kSaveProfile), body);
+    operation->completionBlock = [this, alive, generation, upload](const QJsonObject &, const std::optional<cloud::CloudError> &error) {
+        // The upload's own reason is the one to tell when the photo did not go up.
+        std::optional<cloud::CloudError> reason = error;
+        if (error && upload) {
+            if (upload->error())
+                reason = upload->error();
+            else if (!upload->failed().isEmpty())
+                reason = upload->failed().begin().value();
+        }
+        onMainThread(alive, [this, generation, reason] {
             if (generation != m_generation)
                 return;
             --m_waiting;
-            if (error) {
-                m_problem = error->code == cloud::ErrorCode::ConstraintViolation ? tr("This user name is taken. Please choose another.")
-                                                                                 : serviceProblemText(*error);
+            if (reason) {
+                m_problem = reason->code == cloud::ErrorCode::ConstraintViolation ? tr("This user name is taken. Please choose another.")
+                                                                                  : serviceProblemText(*reason);
                 emit changed();
                 return;
             }
@@ -180,6 +206,10 @@ void CommunityProfile::saveOwnProfile(const QString &userName, const QString &fi
             emit saved();
         });
     };
+    if (upload) {
+        operation->addDependency(upload);
+        m_queue.addOperation(upload);
+    }
     m_queue.addOperation(operation);
     emit changed();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -37,6 +39,7 @@ public:
         qint64 followersCount = 0;
         qint64 followingsCount = 0;
         bool isPublic = true;
+        QImage photo;                     // null while it loads and when the profile has none
         std::optional<int> followStatus;  // the viewer's follow of this user
     };
 
@@ -49,9 +52,11 @@ public:
     void load(const QString &userRecordName);
     // Asks to follow the user; the profile is read again once the service has answered.
     void follow();
-    // One's own profile changed: the public user name, the names, the bio and whether others follow
-    // at once (public) or ask first. Read again once the service took it; `saved` then.
-    void saveOwnProfile(const QString &userName, const QString &firstName, const QString &lastName, const QString &bio, bool isPublic);
+    // One's own profile changed: the public user name, the names, the bio, whether others follow at once
+    // (public) or ask first, and the photo (none: unchanged; a null picture: removed; else sent as a
+    // square JPEG before the profile names it). Read again once the service took it; `saved` then.
+    void saveOwnProfile(const QString &userName, const QString &firstName, const QString &lastName, const QString &bio, bool isPublic,
+                        const std::optional<QImage> &photo = std::nullopt);
 
     bool isLoaded() const { return m_loaded; }
     bool isBusy() const { return m_waiting > 0; }
@@ -65,6 +70,8 @@ public:
 signals:
     void changed();
     void saved();
+    // The service took a follow (or a request to follow) of the shown user.
+    void followed(const QString &userRecordName, int status);
 
 private:
     void report(const cloud::CloudError &error);
@@ -78,6 +85,7 @@ private:
     int m_waiting = 0;
     quint64 m_generation = 0;
     QString m_problem;
+    QTemporaryDir m_assets;  // downloaded photos and the photo being sent
     std::shared_ptr<int> m_alive;
 };
 

@@ -5,6 +5,7 @@
 #include "community/screens/CommunityAccount.h"
 #include "community/screens/MainThreadHop.h"
 #include "community/screens/NoteShowing.h"
+#include "community/screens/ProfilePhoto.h"
 #include "community/screens/ServiceProblem.h"
 #include "platform/cloud/FetchRecordsOperation.h"
 #include "platform/foundation/OperationQueue.h"
@@ -226,10 +227,18 @@ void CommunitySignIn::readOwnProfile(const QString &viewer, bool fromCheck, cons
     const std::weak_ptr<int> alive = m_alive;
     auto fetch = std::make_shared<cloud::FetchRecordsOperation>(m_transport, cloud::DatabaseScope::Public,
                                                                 QList<cloud::RecordID>{{viewer, cloud::RecordZoneID::defaultZone()}});
-    fetch->desiredKeys = {QStringLiteral("snusername"), QStringLiteral("snfirstname"), QStringLiteral("snlastname"), QStringLiteral("snbio")};
+    fetch->desiredKeys = {QStringLiteral("snusername"), QStringLiteral("snfirstname"), QStringLiteral("snlastname"), QStringLiteral("snbio"),
+                          QStringLiteral("snphoto")};
+    fetch->assetDownloadFolder = m_assets.path();
     fetch->fetchRecordsCompletionBlock = [this, alive, generation, viewer, fromCheck, remembered](const QList<cloud::Record> &records,
                                                                                                  const std::optional<cloud::CloudError> &error) {
-        onMainThread(alive, [this, generation, viewer, fromCheck, remembered, records, error] {
+        // The photo is read here, off the main thread, and its downloaded file removed.
+        QImage photo;
+        if (!records.isEmpty()) {
+            photo = decodeProfilePhoto(recordAssetBytes(records.first(), QStringLiteral("snphoto")));
+            removeDownloadedAsset(records.first(), QStringLiteral("snphoto"));
+        }
+        onMainThread(alive, [this, generation, viewer, fromCheck, remembered, records, photo, error] {
             if (generation != m_generation)
                 return;
             if (records.isEmpty()) {
@@ -245,7 +254,11 @@ void CommunitySignIn::readOwnProfile(const QString &viewer, bool fromCheck, cons
             fields.firstName = recordText(profile, QStringLiteral("snfirstname"));
             fields.lastName = recordText(profile, QStringLiteral("snlastname"));
             fields.bio = recordText(profile, QStringLiteral("snbio"));
+            // Kept as the secret store keeps a photo: the JPEG as Base64.
+            fields.photo = QString::fromLatin1(profilePhotoJpeg(photo).toBase64());
+            m_photo = photo;
             rememberProfile(viewer, fields);
+            emit ownProfileChanged();
         });
     };
     m_queue->addOperation(fetch);
@@ -288,6 +301,7 @@ void CommunitySignIn::signOut()
     const bool wasSignedIn = m_state == State::SignedIn;
     m_viewer.clear();
     m_isAdmin = false;
+    m_photo = QImage();
     m_problem.clear();
     m_identity.remove({});
     setState(State::SignedOut);

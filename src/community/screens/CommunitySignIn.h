@@ -2,8 +2,10 @@
 
 #include "community/CommunityIdentity.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -48,6 +50,9 @@ public:
     const QString &viewerUserRecordName() const { return m_viewer; }
     // Whether the service says the signed-in user administers the community.
     bool isAdmin() const { return m_isAdmin; }
+    // The signed-in user's photo as the profile has it; null without one (or signed out): screens draw
+    // the user's initials then.
+    const QImage &currentUserPhoto() const { return m_photo; }
     // Why the last step failed, for people; empty after a success.
     const QString &problem() const { return m_problem; }
     bool accountHasSession() const;
@@ -72,6 +77,8 @@ public:
 signals:
     void changed();
     void signedIn(const QString &viewerUserRecordName);
+    // The signed-in user's own profile was read again (after an edit): its photo may have changed.
+    void ownProfileChanged();
     void signedOut();
 
 private:
@@ -91,6 +98,8 @@ private:
     QString m_viewer;
     bool m_isAdmin = false;
     QString m_problem;
+    QImage m_photo;
+    QTemporaryDir m_assets;    // the own photo as downloaded, read and removed
     quint64 m_generation = 0;  // answers of an older step are dropped
     std::shared_ptr<int> m_alive;
 };

@@ -7,6 +7,7 @@
 #include "community/screens/CommunityFeed.h"
 #include "community/screens/CommunityLibrary.h"
 #include "community/screens/MainThreadHop.h"
+#include "community/screens/NoteShowing.h"
 #include "community/screens/ServiceProblem.h"
 #include "platform/cloud/QueryOperation.h"
 #include "platform/foundation/OperationQueue.h"
@@ -51,8 +52,13 @@ void FeedRowActions::setLibrary(CommunityLibrary *library)
 void FeedRowActions::lookUpRows(int first, int count)
 {
     QStringList names;
-    for (int i = first; i < first + count && i < m_feed.notes().size(); ++i)
+    QStringList owners;
+    for (int i = first; i < first + count && i < m_feed.notes().size(); ++i) {
         names.append(m_feed.notes().at(i).noterecordname);
+        const QString &owner = m_feed.notes().at(i).userrecordname;
+        if (!owner.isEmpty() && owner != m_viewer && !owners.contains(owner))
+            owners.append(owner);
+    }
     for (const QString &name : names) {
         const bool inLibrary = m_library && m_library->hasNote(name);
         m_feed.updateRow(name, [&](NoteShowing &row) {
@@ -60,10 +66,72 @@ void FeedRowActions::lookUpRows(int first, int count)
             row.isOwnNote = !m_viewer.isEmpty() && row.userrecordname == m_viewer;
             if (m_viewer.isEmpty())
                 row.noteisLiked.reset();
+            // Signed out, every owner may be followed (after signing in); one's own notes offer nothing.
+            if (row.isOwnNote)
+                row.isfollowed = NoteShowing::kOwnNote;
+            else if (m_viewer.isEmpty())
+                row.isfollowed = NoteShowing::kNotFollowing;
         });
         if (!m_viewer.isEmpty())
             lookUpLike(name);
     }
+    if (!m_viewer.isEmpty())
+        for (const QString &owner : owners)
+            lookUpFollow(owner);
+}
+
+void FeedRowActions::lookUpFollow(const QString &ownerUserRecordName)
+{
+    auto status = std::make_shared<int>(NoteShowing::kNotFollowing);
+    auto query = std::make_shared<cloud::QueryOperation>(m_transport, cloud::DatabaseScope::Public, queries::followOf(m_viewer, ownerUserRecordName));
+    query->resultsLimit = 1;
+    query->desiredKeys = {QStringLiteral("snstatus")};
+    query->recordFetchedBlock = [status](const cloud::Record &record) { *status = int(recordInteger(record, QStringLiteral("snstatus"))); };
+    const std::weak_ptr<int> alive = m_alive;
+    const QString viewer = m_viewer;
+    query->queryCompletionBlock = [this, alive, status, viewer, ownerUserRecordName](const std::optional<QString> &,
+                                                                                     const std::optional<cloud::CloudError> &error) {
+        onMainThread(alive, [this, status, viewer, ownerUserRecordName, error] {
+            if (viewer != m_viewer)
+                return;
+            // A look-up that failed offers no follow: the row cannot tell where the follow stands.
+            m_feed.updateRowsOfOwner(ownerUserRecordName, [&](NoteShowing &row) {
+                if (!row.isFollowBusy)
+                    row.isfollowed = error ? std::optional<int>(NoteShowing::kOwnNote) : std::optional<int>(*status);
+            });
+        });
+    };
+    m_queue.addOperation(query);
+}
+
+void FeedRowActions::follow(const QString &noteRecordName)
+{
+    const NoteShowing *row = m_feed.note(noteRecordName);
+    if (!row || row->isFollowBusy || row->isOwnNote || row->userrecordname.isEmpty())
+        return;
+    if (m_viewer.isEmpty()) {
+        emit alertRequested(rowText(kPleaseSignInText));
+        return;
+    }
+    const QString owner = row->userrecordname;
+    const std::optional<int> before = row->isfollowed;
+    m_feed.updateRowsOfOwner(owner, [](NoteShowing &shown) { shown.isFollowBusy = true; });
+    request(
+        QLatin1String(operations::kFollow), {{QStringLiteral("userRecordName"), owner}},
+        [this, owner](const QJsonObject &answer) {
+            const int status = answer.value(QStringLiteral("status")).toInt(NoteShowing::kNotFollowing);
+            m_feed.updateRowsOfOwner(owner, [&](NoteShowing &shown) {
+                shown.isFollowBusy = false;
+                shown.isfollowed = status;
+            });
+            emit followChanged(owner, status);
+        },
+        [this, owner, before] {
+            m_feed.updateRowsOfOwner(owner, [&](NoteShowing &shown) {
+                shown.isFollowBusy = false;
+                shown.isfollowed = before;
+            });
+        });
 }
 
 void FeedRowActions::lookUpLike(const QString &noteRecordName)

@@ -35,6 +35,9 @@ public:
     void setLibrary(CommunityLibrary *library);
 
     void like(const QString &noteRecordName);
+    // Follows the note's owner: at once for a public profile, as a request for a private one; every row
+    // of that owner shows the follow's new state.
+    void follow(const QString &noteRecordName);
     void getOrOpen(const QString &noteRecordName);
     bool canMarkAsOurFavs(const QString &noteRecordName) const;
     bool canDelete(const QString &noteRecordName) const;
@@ -44,10 +47,13 @@ public:
 signals:
     // Something the user should be told, in an alert with one OK button.
     void alertRequested(const QString &message);
+    // The viewer's follow of a user changed (0 following, 1 requested): lists of followed users read again.
+    void followChanged(const QString &userRecordName, int status);
 
 private:
     void lookUpRows(int first, int count);
     void lookUpLike(const QString &noteRecordName);
+    void lookUpFollow(const QString &ownerUserRecordName);
     void request(const QString &operation, const QJsonObject &body, std::function<void(const QJsonObject &)> done,
                  std::function<void()> failed = {});
 

@@ -1,5 +1,7 @@
 #include "community/screens/NoteShowing.h"
 
+#include <QFile>
+
 namespace community::screens {
 
 QString recordText(const cloud::Record &record, const QString &key)
@@ -18,6 +20,26 @@ qint64 recordInteger(const cloud::Record &record, const QString &key)
         return 0;
     const auto *number = cloud::scalarAs<cloud::RecordNumber>(*value);
     return number ? qint64(cloud::numberAsDouble(*number)) : 0;
+}
+
+QByteArray recordAssetBytes(const cloud::Record &record, const QString &key)
+{
+    const auto value = record.value(key);
+    const auto *asset = value ? cloud::scalarAs<cloud::Asset>(*value) : nullptr;
+    if (!asset || asset->filePath.isEmpty())
+        return {};
+    QFile file(asset->filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void removeDownloadedAsset(const cloud::Record &record, const QString &key)
+{
+    const auto value = record.value(key);
+    const auto *asset = value ? cloud::scalarAs<cloud::Asset>(*value) : nullptr;
+    if (asset && !asset->filePath.isEmpty())
+        QFile::remove(asset->filePath);
 }
 
 std::optional<NoteShowing> noteShowingFromRecord(const cloud::Record &record)

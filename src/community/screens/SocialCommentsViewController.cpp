@@ -2,8 +2,11 @@
 
 #include "community/screens/CommunityComments.h"
 #include "community/screens/FeedTexts.h"
+#include "community/screens/InitialsAvatar.h"
 #include "community/screens/PanelHeader.h"
 #include "community/screens/ServiceProblemLabel.h"
+
+#include "ui/components/views/CircleImageView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,17 +72,30 @@ QStringList SocialCommentsViewController::shownComments() const
 
 void SocialCommentsViewController::rebuild()
 {
-    qDeleteAll(m_rowLabels);
+    qDeleteAll(m_rowWidgets);
+    m_rowWidgets.clear();
     m_rowLabels.clear();
+    m_rowPhotos.clear();
     int at = 0;
     for (const auto &comment : m_comments.comments()) {
         const QString who = comment.userName.isEmpty() ? tr("Someone") : comment.userName;
-        auto *label = new QLabel(QStringLiteral("%1 · %2\n%3").arg(who, publishedAgo(comment.written, QDateTime::currentDateTimeUtc()), comment.text));
+        auto *row = new QWidget;
+        auto *photo = new components::CircleImageView(row);
+        photo->setFixedSize(kPhotoSize, kPhotoSize);
+        photo->setImage(comment.photo.isNull() ? initialsAvatar(comment.userName, kPhotoSize * 2) : comment.photo);
+        photo->layoutSubviews();
+        auto *label = new QLabel(QStringLiteral("%1 · %2\n%3").arg(who, publishedAgo(comment.written, QDateTime::currentDateTimeUtc()), comment.text), row);
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_rows->insertWidget(at++, label);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 4, 0, 4);
+        rowLayout->addWidget(photo, 0, Qt::AlignTop);
+        rowLayout->addWidget(label, 1);
+        m_rows->insertWidget(at++, row);
+        m_rowWidgets.append(row);
         m_rowLabels.append(label);
+        m_rowPhotos.append(photo);
     }
     m_empty->setVisible(m_rowLabels.isEmpty() && !m_comments.isBusy() && m_comments.problem().isEmpty());
     m_problem->setText(m_comments.problem());

@@ -7,6 +7,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
+namespace components {
+class CircleImageView;
+}
+
 namespace community::screens {
 
 class CommunityComments;
@@ -23,6 +27,10 @@ public:
     QPushButton *sendButton() const { return m_send; }
     QPushButton *closeButton() const { return m_close; }
     QStringList shownComments() const;
+    // Each comment's writer's photo, or initials while it loads or when there is none.
+    const QList<components::CircleImageView *> &shownPhotos() const { return m_rowPhotos; }
+
+    static constexpr int kPhotoSize = 32;
 
 signals:
     void closeRequested();
@@ -33,7 +41,9 @@ private:
 
     CommunityComments &m_comments;
     QVBoxLayout *m_rows = nullptr;
+    QList<QWidget *> m_rowWidgets;
     QList<QLabel *> m_rowLabels;
+    QList<components::CircleImageView *> m_rowPhotos;
     QLabel *m_empty = nullptr;
     QLabel *m_problem = nullptr;
     QPlainTextEdit *m_field = nullptr;

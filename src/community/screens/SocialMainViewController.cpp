@@ -18,6 +18,9 @@
 #include "community/screens/CommunityNotifications.h"
 #include "community/screens/SocialNotificationViewController.h"
 #include "community/screens/SocialSignInViewController.h"
+#include "community/screens/SocialUserViewController.h"
+#include "community/screens/UserStrip.h"
+#include "community/screens/InitialsAvatar.h"
 
 #include "community/CommunityQueries.h"
 #include "community/screens/NoteShowing.h"
@@ -25,6 +28,8 @@
 #include "platform/foundation/OperationQueue.h"
 
 #include <QButtonGroup>
+#include <QPainter>
+#include <QPainterPath>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,6 +109,7 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     m_noteView->setRowActions(m_rowActions.get());
     m_pages->addWidget(m_searchView);
     auto *layout = new QVBoxLayout(this);
+    m_layout = layout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(header);
@@ -140,11 +146,17 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     connect(m_toolNotifications, &QToolButton::clicked, this, &SocialMainViewController::showNotificationsPanel);
     connect(m_noteView, &SocialNoteViewController::userProfileRequested, this, &SocialMainViewController::showUserProfile);
     connect(m_noteView, &SocialNoteViewController::commentsRequested, this, &SocialMainViewController::showCommentsPanel);
+    // A follow from a row changes whom the strip shows.
+    connect(m_rowActions.get(), &FeedRowActions::followChanged, this, [this] {
+        if (m_userStrip)
+            m_userStrip->reloadUsers();
+    });
 }
 
 SocialMainViewController::~SocialMainViewController()
 {
     // The screens go before the lists they show.
+    delete m_userView;
     delete m_pages;
     delete m_panel;
 }
@@ -189,6 +201,33 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
         else
             clearViewer();
     });
+    // Following from a profile, or answering requests, changes the strip and the count of requests.
+    connect(m_profile.get(), &CommunityProfile::followed, this, [this] {
+        if (m_userStrip)
+            m_userStrip->reloadUsers();
+    });
+    connect(m_requests.get(), &FollowRequests::requestsCountUpdated, this, [this] {
+        if (m_userStrip)
+            m_userStrip->refreshRequestsCount();
+    });
+
+    delete m_userView;
+    m_userStrip = std::make_unique<UserStrip>(m_transport, m_queue, m_viewer);
+    m_userView = new SocialUserViewController(*m_userStrip, this);
+    m_layout->insertWidget(1, m_userView);
+    connect(m_userView, &SocialUserViewController::openRequested, this, [this](const QString &user) {
+        if (user.isEmpty())
+            showList(NoteDisplayState::latest);
+        else
+            showUserProfile(user);
+    });
+    connect(m_userStrip.get(), &UserStrip::requestsCountChanged, this, &SocialMainViewController::showRequestsCount);
+    connect(m_userStrip.get(), &UserStrip::changed, this, &SocialMainViewController::showOwnPhoto);
+    // One's own profile saved: its photo and name on the strip and the header.
+    connect(m_profile.get(), &CommunityProfile::saved, m_userStrip.get(), &UserStrip::reloadUsers);
+    if (m_signIn)
+        m_userStrip->setOwnPhoto(m_signIn->currentUserPhoto());
+    m_userStrip->reloadUsers();
     m_toolNotifications->show();
     m_toolRequests->show();
     m_toolOwnProfile->show();
@@ -208,6 +247,11 @@ void SocialMainViewController::clearViewer()
     m_requests.reset();
     m_notifications.reset();
     m_toolNotifications->hide();
+    delete m_userView;
+    m_userView = nullptr;
+    m_userStrip.reset();
+    m_toolRequests->setText(tr("Requests"));
+    m_toolOwnProfile->setIcon(QIcon());
     m_viewer.clear();
     m_rowActions->setViewer(QString(), false);
     m_publisher->setViewerUserRecordName(QString());
@@ -233,10 +277,44 @@ void SocialMainViewController::setSignIn(CommunitySignIn *signIn)
             showList(m_state);
     });
     connect(signIn, &CommunitySignIn::signedOut, this, &SocialMainViewController::clearViewer);
+    connect(signIn, &CommunitySignIn::ownProfileChanged, this, [this] {
+        if (m_userStrip && m_signIn)
+            m_userStrip->setOwnPhoto(m_signIn->currentUserPhoto());
+    });
     if (signIn->isSignedIn())
         setViewerUserRecordName(signIn->viewerUserRecordName(), signIn->isAdmin());
     else
         clearViewer();
+}
+
+void SocialMainViewController::showOwnPhoto()
+{
+    // The signed-in user's photo, round, on My Profile; initials without one.
+    const QImage photo = m_userStrip ? m_userStrip->ownPhoto() : QImage();
+    constexpr int kSide = 22;
+    QImage round = photo.isNull() ? initialsAvatar(m_userStrip ? m_userStrip->ownUserName() : QString(), kSide * 2)
+                                  : photo.scaled(kSide * 2, kSide * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    if (!photo.isNull()) {
+        QImage clipped(round.size(), QImage::Format_ARGB32_Premultiplied);
+        clipped.fill(Qt::transparent);
+        QPainter painter(&clipped);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(QPointF(0, 0), QSizeF(round.size())));
+        painter.setClipPath(circle);
+        painter.drawImage(0, 0, round);
+        painter.end();
+        round = clipped;
+    }
+    m_toolOwnProfile->setIcon(QIcon(QPixmap::fromImage(round)));
+    m_toolOwnProfile->setIconSize(QSize(kSide, kSide));
+    m_toolOwnProfile->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void SocialMainViewController::showRequestsCount()
+{
+    const auto count = m_userStrip ? m_userStrip->requestsCount() : std::nullopt;
+    m_toolRequests->setText(count ? tr("Requests · %1").arg(*count) : tr("Requests"));
 }
 
 void SocialMainViewController::showSignInPanel()

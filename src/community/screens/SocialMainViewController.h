@@ -6,6 +6,7 @@
 
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace cloud {
 class ServiceTransport;
@@ -34,6 +35,8 @@ class CommunityNotifications;
 class SocialNotificationViewController;
 class FeedRowActions;
 class SocialSignInViewController;
+class UserStrip;
+class SocialUserViewController;
 
 // The community pane: a header with the lists the service offers (the latest published notes and the
 // editors' choices) and the search, over the feed table or the search screen.
@@ -93,10 +96,15 @@ public:
     QToolButton *toolSearch() const { return m_toolSearch; }
     SocialNoteViewController *noteView() const { return m_noteView; }
     QToolButton *toolLatest() const { return m_toolLatest; }
+    // The users strip, while a user is signed in.
+    UserStrip *userStrip() const { return m_userStrip.get(); }
+    SocialUserViewController *userView() const { return m_userView; }
     QToolButton *toolOurFavs() const { return m_toolOurFavs; }
 
 private:
     void fetchPopularTags();
+    void showOwnPhoto();
+    void showRequestsCount();
 
     std::unique_ptr<CommunityFeed> m_feed;
     std::unique_ptr<CommunitySearch> m_search;
@@ -110,6 +118,9 @@ private:
     QToolButton *m_toolSignIn = nullptr;
     QToolButton *m_toolNotifications = nullptr;
     std::unique_ptr<CommunityNotifications> m_notifications;
+    std::unique_ptr<UserStrip> m_userStrip;
+    SocialUserViewController *m_userView = nullptr;
+    QVBoxLayout *m_layout = nullptr;
     SocialNotificationViewController *m_notificationsView = nullptr;
     CommunitySignIn *m_signIn = nullptr;
     SocialSignInViewController *m_signInView = nullptr;

@@ -4,9 +4,12 @@
 #include "community/screens/InitialsAvatar.h"
 #include "community/screens/PageThumbnailView.h"
 #include "ui/components/indicators/SkeletonView.h"
+#include "ui/components/slider/PhotoSliderView.h"
 #include "ui/components/views/CircleImageView.h"
+#include "ui/components/views/ImageThumbView.h"
 
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -52,6 +55,21 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
     m_thumbnail = new PageThumbnailView(this);
     m_thumbnail->setObjectName(QStringLiteral("thumbnail"));
     m_thumbnail->setFixedHeight(kThumbnailHeight);
+    m_slider = new components::PhotoSliderView(this);
+    m_slider->setObjectName(QStringLiteral("pageslider"));
+    m_slider->setFixedHeight(kThumbnailHeight);
+    m_slider->hide();
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("pageposition"));
+    m_pageLabel->setForegroundRole(QPalette::PlaceholderText);
+    m_follow = new QPushButton(this);
+    m_follow->setObjectName(QStringLiteral("follow"));
+    m_follow->setFlat(true);
+    m_follow->hide();
+    connect(m_follow, &QPushButton::clicked, this, [this] {
+        if (!m_noteRecordName.isEmpty())
+            emit followClicked(m_noteRecordName);
+    });
     m_title = new QLabel(this);
     m_title->setFont(bold);
     m_title->setWordWrap(true);
@@ -98,17 +116,20 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
     header->addWidget(m_owner, 0, 1);
     header->addWidget(m_ownerDetails, 1, 1);
     header->setColumnStretch(1, 1);
-    header->addWidget(m_menu, 0, 2, 2, 1, Qt::AlignTop);
+    header->addWidget(m_follow, 0, 2, 2, 1, Qt::AlignTop);
+    header->addWidget(m_menu, 0, 3, 2, 1, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addLayout(header);
     layout->addWidget(m_thumbnail);
+    layout->addWidget(m_slider);
     layout->addWidget(m_title);
     layout->addWidget(m_description);
     auto *footer = new QHBoxLayout;
     footer->addWidget(m_like);
     footer->addWidget(m_comments);
     footer->addWidget(m_counts, 1);
+    footer->addWidget(m_pageLabel);
     footer->addWidget(m_get);
     layout->addLayout(footer);
 
@@ -169,8 +190,8 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
     m_counts->setText(QStringList{countOf(note.notecommentscount, tr("comment"), tr("comments")),
                                   countOf(note.notepagecount, tr("page"), tr("pages"))}
                           .join(QStringLiteral(" · ")));
-    m_thumbnail->setImage(note.firstPageThumbnail);
-    m_thumbnail->setPlaceholderText(note.firstPageThumbDownloaded ? tr("No preview") : QString());
+    showPages(note);
+    setFollowButton(note.isfollowed, note.isFollowBusy);
 
     if (!note.isComplete()) {
         m_skeleton->show();
@@ -184,6 +205,56 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
         m_skeleton->stopAnimating();
         m_skeleton->hide();
     }
+}
+
+void SocialNoteTableCell::setFollowButton(const std::optional<int> &state, bool busy)
+{
+    // Unknown, following (0) and one's own note (4, or any other value) offer no button.
+    if (!state || (*state != NoteShowing::kNotFollowing && *state != 1 && *state != 2 && *state != 3)) {
+        m_follow->hide();
+        return;
+    }
+    static const QHash<int, const char *> titles{{NoteShowing::kNotFollowing, "FOLLOW"}, {1, "REQUESTED"}, {2, "DECLINED"}, {3, "BLOCKED"}};
+    m_follow->setText(tr(titles.value(*state)));
+    // A declined request may be asked again; a request waiting or a block may not.
+    const bool pressable = *state == NoteShowing::kNotFollowing || *state == 2;
+    m_follow->setEnabled(pressable && !busy);
+    QPalette palette = m_follow->palette();
+    palette.setColor(QPalette::ButtonText, pressable ? this->palette().color(QPalette::Highlight) : this->palette().color(QPalette::PlaceholderText));
+    m_follow->setPalette(palette);
+    m_follow->show();
+}
+
+void SocialNoteTableCell::showPages(const NoteShowing &note)
+{
+    m_pageCount = std::max<qint64>(note.notepagecount, note.firstPageThumbnail.isNull() ? 0 : 1);
+    // Until the first page is drawn, or when it cannot be, the row shows one picture place with a word.
+    const bool slide = !note.firstPageThumbnail.isNull();
+    m_thumbnail->setVisible(!slide);
+    m_slider->setVisible(slide);
+    if (!slide) {
+        m_thumbnail->setImage(QImage());
+        m_thumbnail->setPlaceholderText(note.firstPageThumbDownloaded ? tr("No preview") : QString());
+        m_sliderNote.clear();
+        m_pageLabel->setText(m_pageCount > 0 ? tr("1 of %1 Pages").arg(m_pageCount) : QString());
+        return;
+    }
+    if (m_sliderNote != note.noterecordname || m_sliderPages != m_pageCount) {
+        m_sliderNote = note.noterecordname;
+        m_sliderPages = m_pageCount;
+        // The slider asks for the page it comes to and the next; the feed draws them.
+        m_slider->configurePages(int(std::min<qint64>(m_pageCount, 1000)), [this](int current, int toFill, components::ImageThumbView *view) {
+            m_pageLabel->setText(tr("%1 of %2 Pages").arg(current + 1).arg(m_pageCount));
+            if (view && toFill > 0 && !m_sliderNote.isEmpty())
+                emit pageImageWanted(m_sliderNote, toFill);
+        });
+    }
+    const auto &views = m_slider->imageViews();
+    if (!views.isEmpty() && views.first()->image().cacheKey() != note.firstPageThumbnail.cacheKey())
+        views.first()->setImage(note.firstPageThumbnail);
+    for (auto it = note.pageImages.begin(); it != note.pageImages.end(); ++it)
+        if (it.key() > 0 && it.key() < views.size() && views[it.key()]->image().cacheKey() != it->cacheKey())
+            views[it.key()]->setImage(*it);
 }
 
 void SocialNoteTableCell::layoutSkeleton()

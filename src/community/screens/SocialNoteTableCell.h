@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace components {
 class CircleImageView;
+class PhotoSliderView;
 class SkeletonView;
 }
 
@@ -31,7 +32,14 @@ public:
 
     void configure(const NoteShowing &note);
     bool isShowingSkeleton() const;
+    // The first page while the note's pages are not drawn (or cannot be): a word instead of a picture.
     PageThumbnailView *thumbnail() const { return m_thumbnail; }
+    // The note's pages, one at a time, once its first page is drawn; the label says which is shown.
+    components::PhotoSliderView *pageSlider() const { return m_slider; }
+    QLabel *pageLabel() const { return m_pageLabel; }
+    // Follow the owner: "FOLLOW", "REQUESTED" (waiting, not pressable) or "DECLINED" (may ask again);
+    // hidden while following, on one's own notes and while the follow's state is not known.
+    QPushButton *followButton() const { return m_follow; }
     QPushButton *commentsButton() const { return m_comments; }
     QPushButton *likeButton() const { return m_like; }
     QPushButton *getButton() const { return m_get; }
@@ -44,6 +52,9 @@ signals:
     void ownerClicked(const QString &userRecordName);
     void commentsClicked(const QString &noteRecordName);
     void likeClicked(const QString &noteRecordName);
+    void followClicked(const QString &noteRecordName);
+    // The slider came to a page whose picture it lacks.
+    void pageImageWanted(const QString &noteRecordName, int page);
     void getClicked(const QString &noteRecordName);
     void menuClicked(const QString &noteRecordName, QWidget *anchor);
 
@@ -54,11 +65,19 @@ protected:
 private:
     void layoutSkeleton();
     void showOwnerName();
+    void setFollowButton(const std::optional<int> &state, bool busy);
+    void showPages(const NoteShowing &note);
 
     components::CircleImageView *m_avatar = nullptr;
     QLabel *m_owner = nullptr;
     QLabel *m_ownerDetails = nullptr;
     PageThumbnailView *m_thumbnail = nullptr;
+    components::PhotoSliderView *m_slider = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QPushButton *m_follow = nullptr;
+    QString m_sliderNote;  // the note whose pages the slider holds
+    qint64 m_sliderPages = -1;
+    qint64 m_pageCount = 0;
     QLabel *m_title = nullptr;
     QLabel *m_description = nullptr;
     QLabel *m_counts = nullptr;

@@ -76,6 +76,7 @@ void SocialNoteViewController::appendRows(int first, int count)
         auto *cell = new SocialNoteTableCell(m_content);
         connect(cell, &SocialNoteTableCell::ownerClicked, this, &SocialNoteViewController::userProfileRequested);
         connect(cell, &SocialNoteTableCell::commentsClicked, this, &SocialNoteViewController::commentsRequested);
+        connect(cell, &SocialNoteTableCell::pageImageWanted, &m_feed, &CommunityFeed::requestPageImage);
         connectRow(cell);
         cell->configure(m_feed.notes().at(i));
         const QString &note = m_feed.notes().at(i).noterecordname;
@@ -126,6 +127,8 @@ void SocialNoteViewController::connectRow(SocialNoteTableCell *cell)
     disconnect(cell, &SocialNoteTableCell::likeClicked, nullptr, nullptr);
     disconnect(cell, &SocialNoteTableCell::getClicked, nullptr, nullptr);
     disconnect(cell, &SocialNoteTableCell::menuClicked, nullptr, nullptr);
+    disconnect(cell, &SocialNoteTableCell::followClicked, nullptr, nullptr);
+    connect(cell, &SocialNoteTableCell::followClicked, m_actions, &FeedRowActions::follow);
     connect(cell, &SocialNoteTableCell::likeClicked, m_actions, &FeedRowActions::like);
     connect(cell, &SocialNoteTableCell::getClicked, m_actions, &FeedRowActions::getOrOpen);
     connect(cell, &SocialNoteTableCell::menuClicked, this, &SocialNoteViewController::showRowMenu);

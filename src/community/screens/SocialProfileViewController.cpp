@@ -2,10 +2,16 @@
 
 #include "community/screens/CommunityProfile.h"
 #include "community/screens/FeedTexts.h"
+#include "community/screens/InitialsAvatar.h"
+#include "community/screens/ProfilePhoto.h"
 #include "community/screens/PanelHeader.h"
 #include "community/screens/ServiceProblemLabel.h"
 
+#include "ui/components/views/CircleImageView.h"
+
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -21,6 +27,9 @@ SocialProfileViewController::SocialProfileViewController(CommunityProfile &profi
     setObjectName(QStringLiteral("socialprofileviewcontroller"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
+    m_photo = new components::CircleImageView(this);
+    m_photo->setObjectName(QStringLiteral("profilephoto"));
+    m_photo->setFixedSize(kPhotoSize, kPhotoSize);
     m_name = new QLabel(this);
     QFont big = m_name->font();
     big.setBold(true);
@@ -49,11 +58,23 @@ SocialProfileViewController::SocialProfileViewController(CommunityProfile &profi
     m_lastNameField->setMaxLength(64);
     m_bioField = new QPlainTextEdit(m_form);
     m_bioField->setFixedHeight(90);
+    m_choosePhoto = new QPushButton(tr("Choose Profile Photo…"), m_form);
+    m_choosePhoto->setObjectName(QStringLiteral("choosephoto"));
+    m_removePhoto = new QPushButton(tr("Remove Photo"), m_form);
+    m_removePhoto->setObjectName(QStringLiteral("removephoto"));
+    m_photoProblem = makeServiceProblemLabel(m_form);
+    m_photoProblem->hide();
     m_private = new QCheckBox(tr("Private account: people ask before they follow"), m_form);
     m_save = new QPushButton(tr("Save"), m_form);
     m_save->setDefault(true);
     m_cancel = new QPushButton(tr("Cancel"), m_form);
+    auto *photoButtons = new QHBoxLayout;
+    photoButtons->addWidget(m_choosePhoto);
+    photoButtons->addWidget(m_removePhoto);
+    photoButtons->addStretch(1);
     auto *fields = new QFormLayout;
+    fields->addRow(tr("Photo"), photoButtons);
+    fields->addRow(QString(), m_photoProblem);
     fields->addRow(tr("User name"), m_userNameField);
     fields->addRow(tr("First name"), m_firstNameField);
     fields->addRow(tr("Last name"), m_lastNameField);
@@ -73,6 +94,7 @@ SocialProfileViewController::SocialProfileViewController(CommunityProfile &profi
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 12, 20, 20);
     layout->addLayout(top);
+    layout->addWidget(m_photo, 0, Qt::AlignLeft);
     layout->addWidget(m_name);
     layout->addWidget(m_fullName);
     layout->addWidget(m_counts);
@@ -90,16 +112,28 @@ SocialProfileViewController::SocialProfileViewController(CommunityProfile &profi
     connect(m_edit, &QPushButton::clicked, this, &SocialProfileViewController::openEditing);
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_editing = false;
+        m_newPhoto.reset();
         show();
     });
     connect(m_save, &QPushButton::clicked, this, [this] {
         m_profile.saveOwnProfile(m_userNameField->text(), m_firstNameField->text(), m_lastNameField->text(), m_bioField->toPlainText(),
-                                 !m_private->isChecked());
+                                 !m_private->isChecked(), m_newPhoto);
     });
     connect(&m_profile, &CommunityProfile::saved, this, [this] {
         m_editing = false;
+        m_newPhoto.reset();
         show();
     });
+    connect(m_choosePhoto, &QPushButton::clicked, this, &SocialProfileViewController::choosePhoto);
+    connect(m_removePhoto, &QPushButton::clicked, this, [this] {
+        m_newPhoto = QImage();
+        showPhoto();
+    });
+    m_photoPicker = [](QWidget *parent) {
+        return QFileDialog::getOpenFileName(parent, tr("Choose Profile Photo"),
+                                            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                            tr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+    };
     connect(&m_profile, &CommunityProfile::changed, this, &SocialProfileViewController::show);
     show();
 }
@@ -140,6 +174,36 @@ void SocialProfileViewController::show()
     m_edit->setVisible(m_profile.isOwnProfile() && m_profile.isLoaded() && !m_editing);
     m_form->setVisible(m_editing);
     m_form->setEnabled(!m_profile.isBusy());
+    showPhoto();
+}
+
+void SocialProfileViewController::showPhoto()
+{
+    const auto &fields = m_profile.fields();
+    // While editing, the photo shown is the one Save will send.
+    const QImage photo = m_editing && m_newPhoto ? *m_newPhoto : fields.photo;
+    const QString name = fields.userName.isEmpty() ? fields.fullName : fields.userName;
+    m_photo->setImage(photo.isNull() ? initialsAvatar(m_profile.isLoaded() ? name : QString(), kPhotoSize * 2) : photo);
+    m_photo->layoutSubviews();
+    m_photo->update();
+    const bool hasPhoto = !photo.isNull();
+    m_choosePhoto->setText(hasPhoto ? tr("Change Profile Photo") : tr("Choose Profile Photo…"));
+    m_removePhoto->setVisible(hasPhoto);
+}
+
+void SocialProfileViewController::choosePhoto()
+{
+    const QString path = m_photoPicker ? m_photoPicker(this) : QString();
+    if (path.isEmpty())
+        return;
+    QString problem;
+    const QImage photo = readProfilePhotoFile(path, &problem);
+    m_photoProblem->setText(problem);
+    m_photoProblem->setVisible(!problem.isEmpty());
+    if (photo.isNull())
+        return;
+    m_newPhoto = photo;
+    showPhoto();
 }
 
 void SocialProfileViewController::openEditing()
@@ -150,6 +214,8 @@ void SocialProfileViewController::openEditing()
     m_lastNameField->setText(fields.lastName);
     m_bioField->setPlainText(fields.bio);
     m_private->setChecked(!fields.isPublic);
+    m_newPhoto.reset();
+    m_photoProblem->hide();
     m_editing = true;
     show();
     m_userNameField->setFocus();

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace components {
+class CircleImageView;
+}
 
 namespace community::screens {
 
@@ -17,6 +25,8 @@ class CommunityProfile;
 class SocialProfileViewController : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kPhotoSize = 96;
+
     explicit SocialProfileViewController(CommunityProfile &profile, QWidget *parent = nullptr);
 
     QPushButton *followButton() const { return m_follow; }
@@ -34,6 +44,14 @@ public:
     QPlainTextEdit *bioField() const { return m_bioField; }
     QCheckBox *privateBox() const { return m_private; }
     QPushButton *saveButton() const { return m_save; }
+    // The photo: shown round (initials while it loads or when there is none); while editing, chosen
+    // from a picture file or removed, and sent with Save.
+    components::CircleImageView *photoView() const { return m_photo; }
+    QPushButton *choosePhotoButton() const { return m_choosePhoto; }
+    QPushButton *removePhotoButton() const { return m_removePhoto; }
+    // Where a picture is chosen (a file dialog on the pictures folder by default); an empty path is a
+    // choice cancelled.
+    void setPhotoPicker(std::function<QString(QWidget *)> picker) { m_photoPicker = std::move(picker); }
 
 signals:
     void closeRequested();
@@ -42,6 +60,8 @@ signals:
 private:
     void show();
     void openEditing();
+    void choosePhoto();
+    void showPhoto();
 
     CommunityProfile &m_profile;
     QLabel *m_name = nullptr;
@@ -61,6 +81,12 @@ private:
     QCheckBox *m_private = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
+    components::CircleImageView *m_photo = nullptr;
+    QPushButton *m_choosePhoto = nullptr;
+    QPushButton *m_removePhoto = nullptr;
+    QLabel *m_photoProblem = nullptr;
+    std::function<QString(QWidget *)> m_photoPicker;
+    std::optional<QImage> m_newPhoto;  // while editing: none unchanged, a null picture removed
     bool m_editing = false;
 };
 

@@ -8,6 +8,8 @@
 #include "community/screens/SocialNoteTableCell.h"
 #include "community/screens/SocialNoteViewController.h"
 #include "support/Screenshot.h"
+#include "ui/components/slider/PhotoSliderView.h"
+#include "ui/components/views/ImageThumbView.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -81,13 +83,16 @@ TEST_F(CommunityFeedWindowTest, RowsShowTheirPagesInBothLooksAndTheServiceLineCo
     ASSERT_TRUE(waitFor([&] { return rowsDone(screen, 4); })) << screen.noteView()->rowCount();
     EXPECT_FALSE(screen.noteView()->problemLabel()->isVisible());
     EXPECT_FALSE(screen.noteView()->emptyLabel()->isVisible());
-    // The newest row shows its page.
-    // The newest row shows its whole page inside the row's picture.
-    const auto *thumbnail = screen.noteView()->cellAt(0)->thumbnail();
-    ASSERT_TRUE(thumbnail->hasImage());
-    EXPECT_TRUE(thumbnail->rect().contains(thumbnail->imageRect()));
-    EXPECT_GT(thumbnail->imageRect().height(), thumbnail->height() * 9 / 10);
-    EXPECT_FALSE(screen.noteView()->cellAt(3)->thumbnail()->hasImage()) << "a seeded note without a PDF page";
+    // The newest row shows its page in its page slider; a note without a drawable page says so instead.
+    const auto *cell = screen.noteView()->cellAt(0);
+    ASSERT_TRUE(cell->pageSlider()->isVisible());
+    EXPECT_FALSE(cell->thumbnail()->isVisible());
+    ASSERT_EQ(cell->pageSlider()->imageViews().size(), 1);
+    EXPECT_FALSE(cell->pageSlider()->imageViews().first()->image().isNull());
+    EXPECT_EQ(cell->pageLabel()->text(), QStringLiteral("1 of 1 Pages"));
+    EXPECT_FALSE(screen.noteView()->cellAt(3)->pageSlider()->isVisible()) << "a seeded note without a PDF page";
+    EXPECT_TRUE(screen.noteView()->cellAt(3)->thumbnail()->isVisible());
+    EXPECT_FALSE(screen.noteView()->cellAt(3)->thumbnail()->hasImage());
 
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         screen.resize(1920, 1080);

@@ -1,0 +1,73 @@
+#include "community/screens/ProfilePhoto.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+
+namespace community::screens {
+
+namespace {
+
+QImage readBounded(QImageReader &reader)
+{
+    const QSize size = reader.size();
+    // A reader that cannot tell the size before decoding is not trusted with the bytes.
+    if (!size.isValid() || size.width() > kLargestPhotoSide || size.height() > kLargestPhotoSide)
+        return {};
+    reader.setAutoTransform(true);  // upright, as the camera meant it
+    return reader.read();
+}
+
+}  // namespace
+
+QImage aspectFilledPhoto(const QImage &image, int side)
+{
+    if (image.isNull() || side <= 0)
+        return {};
+    const QImage scaled = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QImage photo(side, side, QImage::Format_RGB32);
+    photo.fill(Qt::white);  // a transparent picture becomes opaque, as JPEG will have it
+    QPainter painter(&photo);
+    painter.drawImage(QPoint((side - scaled.width()) / 2, (side - scaled.height()) / 2), scaled);
+    return photo;
+}
+
+QByteArray profilePhotoJpeg(const QImage &photo)
+{
+    if (photo.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!photo.save(&buffer, "JPEG", kProfilePhotoJpegQuality))
+        return {};
+    return bytes;
+}
+
+QImage decodeProfilePhoto(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return aspectFilledPhoto(readBounded(reader));
+}
+
+QImage readProfilePhotoFile(const QString &path, QString *problem)
+{
+    QFile file(path);
+    QImage photo;
+    if (file.open(QIODevice::ReadOnly)) {
+        QImageReader reader(&file);
+        photo = aspectFilledPhoto(readBounded(reader));
+    }
+    if (photo.isNull() && problem)
+        *problem = QCoreApplication::translate("community", "The picture cannot be read.");
+    return photo;
+}
+
+}  // namespace community::screens

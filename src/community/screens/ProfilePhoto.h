@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace community::screens {
+
+// A profile photo as the community keeps it: a square picture of `kSide` pixels, cropped from the
+// middle of what the user chose, stored as JPEG. Pictures from outside (a chosen file, the service's
+// asset) are read only within a pixel bound, so no file decides how much is allocated.
+inline constexpr int kProfilePhotoSide = 256;
+inline constexpr int kProfilePhotoJpegQuality = 90;
+inline constexpr int kLargestPhotoSide = 8192;
+
+// The picture scaled to fill `side` × `side` and cropped to it; null for a null picture.
+QImage aspectFilledPhoto(const QImage &image, int side = kProfilePhotoSide);
+// A photo's JPEG bytes; empty for a null picture.
+QByteArray profilePhotoJpeg(const QImage &photo);
+// Decodes a photo's bytes (a file's or an asset's) into the square photo; null when the bytes are no
+// picture or one larger than the bound.
+QImage decodeProfilePhoto(const QByteArray &bytes);
+// Reads a chosen file into the square photo; a null picture, and `problem` set, when it cannot be.
+QImage readProfilePhotoFile(const QString &path, QString *problem);
+
+}  // namespace community::screens
