@@ -131,3 +131,13 @@ MIC_RIGHT_OF_PAGES = 59                  # pixels from the middle of "Pages" to 
 RECORD_BAR = (0.0, 0.0, 1.0, 0.2)     # with the toolbar above it: its words are read whole
 RECORD_START = (("Record",), RECORD_BAR)
 PLAY_RIGHT_OF_RECORD = 106              # pixels from the left of "Record" to the play button's middle
+
+# Text recognition and Word in the PDF flavour: the empty library's button "Import with Text Recognition",
+# the question when no camera can be used ("Choose a File…"), File › "Close PDF", the recognised scan's tile
+# (named "OCR " and the date) and its menu's "Convert PDF to Word".
+IMPORT_RECOGNITION = (("Recognition",), WHOLE)
+CHOOSE_FILE = (("Choose",), WHOLE)
+KEY_CLOSE_PDF = "ctrl+shift+w"
+SEARCH_CANCEL = (("Cancel",), WHOLE)     # the search pane's Cancel, right of its field
+SCAN_TILE_TITLE = (("OCR",), WHOLE)
+MENU_CONVERT_TO_WORD = (("Word",), WHOLE)
