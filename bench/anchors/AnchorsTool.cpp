@@ -7,10 +7,12 @@
 //                                     welcome as seen; prints the note's record name
 //   bench_anchors export NAME FOLDER  writes the note named NAME, every annotation drawn into its pages,
 //                                     into FOLDER; prints the file's path
+//   bench_anchors office TEXT PDF     writes the pages of TEXT as an office program prints them to PDF
 //
 // The library is the flavour's own data folder, found as the application finds it (set XDG_DATA_HOME
 // and XDG_CONFIG_HOME to use a fresh one). Exit code 0 on success, 1 on a failure (said on stderr),
 // 2 on a usage error.
+#include "OfficePdf.h"
 #include "StrokeFile.h"
 
 #include "app/Launch.h"
@@ -225,6 +227,7 @@ int main(int argc, char **argv)
 {
     // As the application's entry does.
     foundation::growHeapsInLargeSteps();
+
     // The names decide the storage folders: the PDF flavour's own.
     QCoreApplication::setApplicationName(QStringLiteral("pagewright"));
     QCoreApplication::setOrganizationName(QStringLiteral("Inkwarden"));
@@ -242,6 +245,10 @@ int main(int argc, char **argv)
         std::fflush(stderr);
         std::_Exit(code);
     }
-    std::fprintf(stderr, "usage: bench_anchors store PDF STROKES | bench_anchors export NAME FOLDER\n");
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("office")) {
+        QString error;
+        return anchors::writeOfficePdf(arguments[2], arguments[3], error) ? 0 : fail(error);
+    }
+    std::fprintf(stderr, "usage: bench_anchors store PDF STROKES | export NAME FOLDER | office TEXT PDF\n");
     return 2;
 }

@@ -9,7 +9,7 @@ from journeys import PAGE_TIMEOUT, journey
 from sharing_journeys import click_lowest, open_row_menu, owner_and_colleague, service_saw, shared_counts
 from sync_journeys import new_notebook_with_text, start_service
 
-COMMENT = "Useful soundings, thank you"
+COMMENT = "Useful soundings, thank you"  # locators.COMMENT_TYPED reads its "thank"
 DESCRIPTION = "Tide tables for the harbor #tides"
 
 
@@ -76,9 +76,10 @@ def journey_community(ctx):
         a_pane = raise_pane(ctx, a_pane)
         heading = ui.find(ctx, a_pane, locators.UPLOAD_PUBLISH, timeout=30)
         ctx.check(heading, "no upload screen shown")
-        # The description's box lies below the note's title, under the heading; its placeholder is faint.
-        field = ui.find(ctx, a_pane, locators.UPLOAD_DESCRIPTION, timeout=3)
-        ctx.desktop.click(*(field.center if field else (heading.left + 100, heading.top + 150)))
+        # The description's box is found by its placeholder, read as faint text.
+        field = ui.find(ctx, a_pane, locators.UPLOAD_DESCRIPTION, timeout=20, faint=True)
+        ctx.check(field, "the upload screen shows no description field")
+        ctx.desktop.click(*field.center)
         ctx.desktop.type(DESCRIPTION)
         ui.settle(ctx)
         # The panel's heading reads "Publish to Community": its button is the lowest "Publish".
@@ -116,15 +117,19 @@ def journey_community(ctx):
     with ctx.step("C comments on it"):
         c_pane = raise_pane(ctx, c_pane)
         ui.click(ctx, c_pane, locators.FEED_COMMENTS)
-        ui.settle(ctx)
-        # The field's placeholder is faint: the field is found left of Send when it is not read.
-        field = ui.find(ctx, c_pane, locators.COMMENT_FIELD, timeout=3)
-        send = ui.find(ctx, c_pane, locators.COMMENT_SEND, timeout=20)
-        ctx.check(field or send, "the comments panel shows no field")
-        ctx.desktop.click(*(field.center if field else (send.left - 120, send.center[1])))
+        # The field is found by its placeholder, read as faint text; Send is disabled (faint too) until the
+        # field holds words, and then reads like any button.
+        field = ui.find(ctx, c_pane, locators.COMMENT_FIELD, timeout=30, faint=True)
+        ctx.check(field, "the comments panel shows no field")
+        ctx.desktop.click(*field.center)
         ctx.desktop.type(COMMENT)
-        ui.click(ctx, c_pane, locators.COMMENT_SEND)
-        ctx.check(ui.find(ctx, c_pane, (("thank",), locators.PANEL), timeout=30), "C's comment is not shown")
+        ctx.check(ui.find(ctx, c_pane, locators.COMMENT_TYPED, timeout=20), "the comment typed does not show in its field")
+        ui.click(ctx, c_pane, locators.COMMENT_SEND, timeout=20)
+        ctx.check(app.wait_until(lambda: service_saw(ctx, "/community/comment", "200"), 30, interval=0.5),
+                  "the service stored no comment")
+        # Once the service took it the field is empty again, its placeholder back, and the comment is listed.
+        ctx.check(ui.find(ctx, c_pane, locators.COMMENT_FIELD, timeout=30, faint=True), "the field still holds the comment")
+        ctx.check(ui.find(ctx, c_pane, locators.COMMENT_TYPED, timeout=30), "C's comment is not shown")
     with ctx.step("A's notifications show the like and the comment"):
         a_pane = raise_pane(ctx, a_pane)
         ui.click(ctx, a_pane, locators.NOTIFICATIONS, timeout=10)

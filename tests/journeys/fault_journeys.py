@@ -7,7 +7,7 @@ import app
 import machines
 import services
 from journeys import journey
-from sync_journeys import (PASSWORD, SYNC_TIMEOUT, USER, draw_one_stroke, new_notebook_with_text, start_service,
+from sync_journeys import (SYNC_TIMEOUT, draw_one_stroke, new_notebook_with_text, start_service, user_machines,
                            wait_for)
 
 WORDS = ("breakwater", "buoy")
@@ -58,12 +58,7 @@ def journey_faults(ctx):
         ctx.at_finish(cluster.stop)
         service = start_service(ctx, postgres=cluster.start())
     with ctx.step("machine A signs up, machine B signs in"):
-        a = machines.Machine(ctx, "A", ctx.folder, service)
-        a.start()
-        machines.sign_in(ctx, a, a.door.address, USER, PASSWORD, sign_up=True)
-        b = machines.Machine(ctx, "B", ctx.machine("machine-b"), service)
-        b.start()
-        machines.sign_in(ctx, b, b.door.address, USER, PASSWORD)
+        a, b = user_machines(ctx, service)
     with ctx.step("on A: a notebook with paragraphs and a stroke, which B receives"):
         a.raise_window()
         new_notebook_with_text(ctx, a, "Moorings", ["The breakwater was measured at dawn.",

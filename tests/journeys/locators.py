@@ -99,13 +99,14 @@ NOTIFICATIONS = (("Notifications",), PANE_HEADER)
 PANEL = (0.5, 0.0, 1.0, 1.0)                    # the side panel at the pane's right (sign-in, upload, comments)
 SIGN_IN_CONTINUE = (("Continue",), PANEL)       # "You are signed in to your account as NAME." … Continue
 SIGN_IN_JOIN = (("Join",), PANEL)               # the first sign-in's profile: user name (filled in), names, Join
-UPLOAD_DESCRIPTION = (("Describe",), PANEL)    # the description's placeholder "Describe the note. …"
+UPLOAD_DESCRIPTION = (("Describe",), PANEL)    # the description's placeholder "Describe the note. …" (read faint)
 UPLOAD_PUBLISH = (("Publish",), PANEL)          # the panel's heading "Publish to Community", its button below
 FEED = (0.0, 0.09, 1.0, 1.0)
 FEED_COMMENTS = (("Comments",), FEED)          # a feed row's button, right of its like ("♡ 0") on the row's foot
 FEED_GET = (("Get",), FEED)                    # the row's "Get", which reads "Open" once the note is in the library
 FEED_OPEN = (("Open",), FEED)
-COMMENT_FIELD = (("Write",), PANEL)            # the comment field's placeholder "Write a comment"
+COMMENT_FIELD = (("Write",), PANEL)            # the comment field's placeholder "Write a comment" (read faint)
+COMMENT_TYPED = (("thank",), PANEL)            # a word of the journey's comment, in the field and then listed
 COMMENT_SEND = (("Send",), PANEL)
 NOTIFIED_LIKE = (("liked",), PANEL)            # "NAME liked your note TITLE"
 NOTIFIED_COMMENT = (("commented",), PANEL)
@@ -131,3 +132,13 @@ MIC_RIGHT_OF_PAGES = 59                  # pixels from the middle of "Pages" to 
 RECORD_BAR = (0.0, 0.0, 1.0, 0.2)     # with the toolbar above it: its words are read whole
 RECORD_START = (("Record",), RECORD_BAR)
 PLAY_RIGHT_OF_RECORD = 106              # pixels from the left of "Record" to the play button's middle
+
+# Text recognition and Word in the PDF flavour: the empty library's button "Import with Text Recognition",
+# the question when no camera can be used ("Choose a File…"), File › "Close PDF", the recognised scan's tile
+# (named "OCR " and the date) and its menu's "Convert PDF to Word".
+IMPORT_RECOGNITION = (("Recognition",), WHOLE)
+CHOOSE_FILE = (("Choose",), WHOLE)
+KEY_CLOSE_PDF = "ctrl+shift+w"
+SEARCH_CANCEL = (("Cancel",), WHOLE)     # the search pane's Cancel, right of its field
+SCAN_TILE_TITLE = (("OCR",), WHOLE)
+MENU_CONVERT_TO_WORD = (("Word",), WHOLE)

@@ -27,9 +27,11 @@ class Machine:
         ctx.at_finish(self.door.close)
         self.program = None
         self.window = None
+        self.flavour = "inkwarden"
 
     def start(self, flavour="inkwarden"):
         from journeys import open_window  # the journeys' shared first step
+        self.flavour = flavour
         shown_before = set(self.ctx.desktop.windows(flavour))
         self.program = self.ctx.start(flavour, folder=self.folder)
         self.window = open_window_of(self.ctx, flavour, shown_before, open_window)
@@ -69,9 +71,9 @@ def sign_in(ctx, machine, address, user, password, sign_up=False):
     machine.raise_window()
     ctx.desktop.key(locators.KEY_FILE_MENU)
     ui.settle(ctx, timeout=3, quiet=0.3)
-    shown_before = set(ctx.desktop.windows("inkwarden"))
+    shown_before = set(ctx.desktop.windows(machine.flavour))
     ui.click(ctx, window, locators.MENU_SETTINGS)
-    dialog = ui.wait_for_dialog(ctx, "inkwarden", shown_before)
+    dialog = ui.wait_for_dialog(ctx, machine.flavour, shown_before)
     label = ui.find(ctx, dialog, locators.SETTINGS_ADDRESS)
     if not label:
         raise LookupError("the settings show no service address")
@@ -95,7 +97,7 @@ def sign_in(ctx, machine, address, user, password, sign_up=False):
     signed_in = app.wait_until(lambda: ui.find(ctx, dialog, locators.SETTINGS_SIGNED_IN, timeout=0), 60, interval=1)
     ctx.check(signed_in, "the settings do not say the machine is signed in")
     ctx.desktop.key("Escape")
-    app.wait_until(lambda: dialog.wid not in ctx.desktop.windows("inkwarden"), 15, interval=0.2)
+    app.wait_until(lambda: dialog.wid not in ctx.desktop.windows(machine.flavour), 15, interval=0.2)
 
 
 def notes_of(machine):

@@ -22,9 +22,19 @@ class Word:
         return f"Word({self.text!r} at {self.left},{self.top} {self.width}x{self.height})"
 
 
-def read_words(image, region=None, scale=2):
+# Grey levels for faint text: a field's placeholder and a disabled button's title are drawn in mid greys
+# (about 130 and 190 on a light ground) that tesseract passes over; stretched so that what is darker than
+# FAINT_LIGHT turns black, they read like any other text.
+FAINT_DARK = 150
+FAINT_LIGHT = 235
+_FAINT_LEVELS = bytes(0 if g <= FAINT_DARK else 255 if g >= FAINT_LIGHT else
+                      (g - FAINT_DARK) * 255 // (FAINT_LIGHT - FAINT_DARK) for g in range(256))
+
+
+def read_words(image, region=None, scale=2, faint=False):
     """The words tesseract finds in the image (all of it, or region = (left, top, right, bottom)), with
-    boxes in screen coordinates. The region is enlarged `scale` times first: screen text is small."""
+    boxes in screen coordinates. The region is enlarged `scale` times first: screen text is small. With
+    `faint`, grey text is darkened first (placeholders, disabled buttons); on a dark ground it is lost."""
     left, top, right, bottom = region or (0, 0, image.width, image.height)
     left, top = max(0, left), max(0, top)
     right, bottom = min(image.width, right), min(image.height, bottom)
@@ -35,6 +45,8 @@ def read_words(image, region=None, scale=2):
         start = (y * image.width + left) * 3
         line = image.rgb[start:start + width * 3]
         grey = bytes((line[i] * 30 + line[i + 1] * 59 + line[i + 2] * 11) // 100 for i in range(0, len(line), 3))
+        if faint:
+            grey = grey.translate(_FAINT_LEVELS)
         wide = bytes(b for b in grey for _ in range(scale))
         rows.extend([wide] * scale)
     with tempfile.TemporaryDirectory() as folder:

@@ -21,6 +21,7 @@ import sync_journeys  # noqa: E402,F401  (registers its journeys after the other
 import fault_journeys  # noqa: E402,F401  (registers its journeys after the others)
 import sharing_journeys  # noqa: E402,F401  (registers its journeys after the others)
 import community_journeys  # noqa: E402,F401  (registers its journeys after the others)
+import scan_journeys  # noqa: E402,F401  (registers its journeys after the others)
 import xsession  # noqa: E402
 
 

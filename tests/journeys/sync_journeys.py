@@ -25,6 +25,17 @@ def start_service(ctx, postgres=None):
     return service
 
 
+def user_machines(ctx, service):
+    """The user's two computers of the notes flavour: A signs up to the service, B signs in to that account."""
+    a = machines.Machine(ctx, "A", ctx.folder, service)
+    a.start()
+    machines.sign_in(ctx, a, a.door.address, USER, PASSWORD, sign_up=True)
+    b = machines.Machine(ctx, "B", ctx.machine("machine-b"), service)
+    b.start()
+    machines.sign_in(ctx, b, b.door.address, USER, PASSWORD)
+    return a, b
+
+
 def wait_for(ctx, condition, timeout, describe):
     """Waits until condition() holds; fails with describe() (what was seen) otherwise."""
     if not app.wait_until(condition, timeout, interval=1):

@@ -115,16 +115,17 @@ def settle_after(ctx, before, timeout=10.0, quiet=0.4):
     return settle(ctx, timeout=max(timeout, 10.0), quiet=quiet)
 
 
-def words(ctx, window, region, scale=2):
-    return ocr.read_words(ctx.x.grab(), window.rect(region), scale)
+def words(ctx, window, region, scale=2, faint=False):
+    return ocr.read_words(ctx.x.grab(), window.rect(region), scale, faint)
 
 
-def find(ctx, window, locator, timeout=30.0):
-    """The word of a locator on the screen, waiting for it to show; None when it does not."""
+def find(ctx, window, locator, timeout=30.0, faint=False):
+    """The word of a locator on the screen, waiting for it to show; None when it does not. With `faint` the
+    screen's grey text is darkened before it is read (a placeholder, a disabled button)."""
     texts, region = locator
     deadline = time.time() + timeout
     while True:
-        found = words(ctx, window, region)
+        found = words(ctx, window, region, faint=faint)
         for text in texts:
             word = ocr.find_word(found, text)
             if word:
