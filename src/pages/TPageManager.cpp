@@ -324,6 +324,12 @@ pdf::Result<int> TPageManager::movePages(const persistence::Note &note, const QL
         slotCount = std::max(slotCount, index + 1);
     const pdf::NoteLayout before = contentStack(*found, pages, slotCount);
     const int count = before.pageCount();
+    // A page asked for that is not there (a caller's page list gone stale) moves nothing: reported, not
+    // passed over, so that the caller does not show an order the note does not have.
+    for (int index : indices) {
+        if (index < 0 || index >= count)
+            return pageError(QStringLiteral("Page %1 is not in the document.").arg(index + 1));
+    }
     const QList<int> moved = normalisedPageIndices(indices, count);
     destination = std::clamp(destination, 0, count);
     if (moved.isEmpty())

@@ -70,9 +70,10 @@ public:
     pdf::Result<QList<QSizeF>> insertDocumentPages(const persistence::Note &note, int index, const QByteArray &pdfBytes,
                                                    store::ManagedObjectContext &context) const;
 
-    // Moves the pages (ascending order kept) so that they stand together before page `destination` of
-    // the current order (destination == page count: at the end). The objects on them keep their record
-    // names. Returns the new index of the first moved page.
+    // Moves the pages (ascending order kept, duplicates ignored) so that they stand together before page
+    // `destination` of the current order (destination == page count: at the end). The objects on them
+    // keep their record names. Returns the new index of the first moved page; an index outside the
+    // note's pages is an error and nothing moves.
     pdf::Result<int> movePages(const persistence::Note &note, const QList<int> &indices, int destination,
                                store::ManagedObjectContext &context) const;
 

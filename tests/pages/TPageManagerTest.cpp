@@ -511,6 +511,24 @@ TEST_F(TPageManagerTest, EveryPageOfADocumentCannotBeDeleted)
     EXPECT_EQ(pageOrder().size(), 4);
 }
 
+TEST_F(TPageManagerTest, MovingPagesThatAreNotThereFailsAndMovesNothing)
+{
+    fillNote();
+    const QMap<QString, Placement> before = placements();
+    // A caller whose page list has gone stale (pages deleted elsewhere) asks for pages past the end.
+    const std::vector<QList<int>> asked{{4}, {7, 9}, {-1}, {1, 4}};
+    for (const QList<int> &indices : asked) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>(indices.begin(), indices.end())));
+        const pdf::Result<int> outcome = pageManager->movePages(*note, indices, 0, *main());
+        EXPECT_FALSE(outcome.ok());
+        EXPECT_EQ(pageOrder(), (QStringList{"A", "B", "C", "D"}));
+        EXPECT_EQ(placements(), before);
+        EXPECT_FALSE(main()->hasChanges());
+    }
+    EXPECT_EQ(pageManager->movePages(*note, {3, 3}, 0, *main()).value(), 0) << "a page named twice moves once";
+    EXPECT_EQ(pageOrder(), (QStringList{"D", "A", "B", "C"}));
+}
+
 TEST_F(TPageManagerTest, NotebookWithoutPdfUsesDefaultSlots)
 {
     const QString first = annotationAt(QPointF(10, 10), QSizeF(5, 5));

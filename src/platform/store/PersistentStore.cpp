@@ -1,6 +1,7 @@
 #include "platform/store/PersistentStore.h"
 
 #include "platform/store/Model.h"
+#include "platform/store/WalCheckpointer_p.h"
 #include "platform/store/predicate/StringFolding.h"
 
 #include <QFileInfo>
@@ -181,6 +182,9 @@ struct PersistentStore::Reader::Connection {
 
 PersistentStore::~PersistentStore()
 {
+    // Its checkpoint finished and its connection closed first: the writing connection, closed last,
+    // copies what is left of the log into the file and removes the log.
+    m_checkpointer.reset();
     m_readers.clear();
     m_statements.clear();
     m_entityStatements.clear();
@@ -277,6 +281,8 @@ Result<std::unique_ptr<PersistentStore>> PersistentStore::open(std::shared_ptr<c
     }
     if (auto migrated = store->migrate(); !migrated)
         return migrated.error();
+    store->m_checkpointer = std::make_unique<WalCheckpointer>(path);
+    store->m_checkpointer->attach(store->m_db);
     registerFunctions(store->m_db);
     for (int i = 0; i < readerCount(); ++i)
         store->m_readers.push_back(std::make_unique<Reader::Connection>());

@@ -24,6 +24,7 @@ namespace store {
 
 class EntityDescription;
 class Model;
+class WalCheckpointer;
 struct AttributeDescription;
 struct RelationshipDescription;
 
@@ -256,6 +257,7 @@ private:
     std::mutex m_rowStartsMutex;  // rows are read on reader connections too
     std::vector<std::unique_ptr<Reader::Connection>> m_readers;
     std::atomic<unsigned> m_nextReader{0};
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
 };
 
 }  // namespace store

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -113,6 +114,48 @@ TEST_F(StoreFileTest, EveryConnectionOfEveryStoreSyncsEachCommitFully)
     const std::set<sqlite3 *> open = connections.open();
     EXPECT_GE(open.size(), size_t(3 + 3 * PersistentStore::readerCount()));
     for (sqlite3 *db : open) {
+        SqliteStatement synchronous(db, QStringLiteral("PRAGMA synchronous"));
+        ASSERT_TRUE(synchronous.step());
+        EXPECT_GE(synchronous.int64(0), 2) << sqlite3_db_filename(db, "main");
+    }
+}
+
+// The log of a save longer than SQLite's checkpoint length (a thousand pages) is copied into the file
+// after its commit, by a connection that syncs as fully as the others, and the next saves reuse it.
+TEST_F(StoreFileTest, ALongLogReachesTheFileWithoutAnotherCommitAndStaysBounded)
+{
+    OpenConnections connections;
+    const QString file = cloud->filePath();
+    constexpr int kBytes = 5 << 20;  // 1,280 pages
+    constexpr int kRounds = 5;
+    // A copy of the file alone, without its log, holds what was copied into it.
+    const auto fileHolds = [&](const QString &name, int bytes) {
+        const QString copy = path(QStringLiteral("copy.sqlite"));
+        QFile::remove(copy);
+        if (!QFile::copy(file, copy))
+            return false;
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        bool holds = false;
+        {
+            SqliteStatement read(db, QStringLiteral("SELECT length(thumbnail) FROM Note WHERE name = ?"));
+            read.bindText(1, name);
+            holds = read.step() && read.int64(0) == bytes;
+        }
+        sqlite3_close(db);
+        return holds;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        const QString name = QStringLiteral("large %1").arg(round);
+        auto note = makeNote(main, name);
+        note->setThumbnail(QByteArray(kBytes, char('a' + round)));
+        ASSERT_TRUE(main->save().ok());
+        EXPECT_TRUE(spinUntil([&] { return fileHolds(name, kBytes); }, 20000)) << "round " << round;
+    }
+    // Without checkpoints the log would hold every round.
+    EXPECT_LT(QFileInfo(file + QStringLiteral("-wal")).size(), qint64(kRounds - 2) * kBytes);
+    // The checkpoints' own connection among them.
+    for (sqlite3 *db : connections.open()) {
         SqliteStatement synchronous(db, QStringLiteral("PRAGMA synchronous"));
         ASSERT_TRUE(synchronous.step());
         EXPECT_GE(synchronous.int64(0), 2) << sqlite3_db_filename(db, "main");
