@@ -177,6 +177,17 @@ cloud::Record RecordMapper::recordFromObject(CoreObject &object, std::optional<c
     return record;
 }
 
+cloud::Record RecordMapper::knownVersion(CoreObject &object, const QString &changeTag, bool isPublic)
+{
+    cloud::Record record(object.recordType(), object.cloudKitRecordID(isPublic));
+    record.setRecordChangeTag(changeTag);
+    for (const store::AttributeDescription &attribute : object.entity()->attributes())
+        if (!attribute.isTransient && !isNeverWritten(attribute.name))
+            record.sendAsRemoved(attribute.name);
+    record.sendAsRemoved(kParentKey);
+    return record;
+}
+
 void RecordMapper::writeAttributes(cloud::Record &record, const CoreObject &object)
 {
     using store::AttributeType;

@@ -54,6 +54,11 @@ public:
     // A new record for X with its parent reference. Stores a missing record name and record ID on X.
     cloud::Record makeRecord(CoreObject &object, bool isPublic);
 
+    // The service's version of X that carries `changeTag`, as far as recordFromObject needs it, without
+    // fetching it: X's record ID and the tag, with every attribute and the parent reference counted as
+    // removed, so recordFromObject(X, this) sends every field of X and removes those X has no value for.
+    cloud::Record knownVersion(CoreObject &object, const QString &changeTag, bool isPublic);
+
     // Applies a fetched record to X. `isFromSocialNetwork` marks a public record being downloaded: all its
     // keys apply, X gets its own new identity in "myZone", and a note goes into a new folder group of the
     // shared store. A record that fails the checks gives MalformedRecord and leaves X unchanged.

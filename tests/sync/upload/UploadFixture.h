@@ -84,6 +84,14 @@ protected:
             return 0;
         return int(file.readAll().count("/v1/private/records/modify"));
     }
+    // Lines of the request log for lookups of records by ID in the private database.
+    int lookupRequests() const
+    {
+        QFile file(requestLogPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        return int(file.readAll().count("/v1/private/records/lookup"));
+    }
     QUrl address() const { return m_service->address(); }
 
     void openManager(persistence::SavedChangesCollector *collector = nullptr)
