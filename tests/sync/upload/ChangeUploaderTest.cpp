@@ -83,11 +83,7 @@ TEST_F(UploadFixture, EditsInTheStoreReachTheServiceFieldByFieldAndEachEntryIsAc
 // it) the service's version is fetched first.
 TEST_F(UploadFixture, AnEditOfAVersionTheStoreKnowsIsSentWithoutFetchingItFirst)
 {
-    const QString scope = QStringLiteral("service account");
-    auto dependencies = uploaderDependencies();
-    dependencies.accountScope = [scope] { return scope; };
-    m_uploader = std::make_unique<cloudsync::ChangeUploader>(std::move(dependencies));
-    const cloudsync::SyncMetadataKeys keys(scope);
+    const cloudsync::SyncMetadataKeys keys = uploadWithAccountScope(QStringLiteral("service account"));
     const QStringList names = makeLibrary(1, 1);
     ASSERT_TRUE(upload().succeeded());
 
@@ -396,11 +392,7 @@ namespace {
 // record uploaded here would look changed on both sides at the next fetch.
 TEST_F(UploadFixture, EachUploadedRecordsServiceTagIsKeptWithItsAcknowledgementAndADeletionForgetsIt)
 {
-    const QString scope = QStringLiteral("service account");
-    auto dependencies = uploaderDependencies();
-    dependencies.accountScope = [scope] { return scope; };
-    m_uploader = std::make_unique<cloudsync::ChangeUploader>(std::move(dependencies));
-    const cloudsync::SyncMetadataKeys keys(scope);
+    const cloudsync::SyncMetadataKeys keys = uploadWithAccountScope(QStringLiteral("service account"));
     auto tags = [&] {
         QHash<QString, QString> kept;
         auto read = store::readSaveMetadataWithPrefix(m_manager->coordinator(), shared(), keys.recordTagPrefix());
