@@ -177,6 +177,17 @@ cloud::Record RecordMapper::recordFromObject(CoreObject &object, std::optional<c
     return record;
 }
 
+cloud::Record RecordMapper::knownVersion(CoreObject &object, const QString &changeTag, bool isPublic)
+{
+    cloud::Record record(object.recordType(), object.cloudKitRecordID(isPublic));
+    record.setRecordChangeTag(changeTag);
+    for (const store::AttributeDescription &attribute : object.entity()->attributes())
+        if (!attribute.isTransient && !isNeverWritten(attribute.name))
+            record.sendAsRemoved(attribute.name);
+    record.sendAsRemoved(kParentKey);
+    return record;
+}
+
 void RecordMapper::writeAttributes(cloud::Record &record, const CoreObject &object)
 {
     using store::AttributeType;
@@ -359,12 +370,17 @@ void RecordMapper::setParentFromRecord(CoreObject &object, const cloud::Record &
     const QString parentEntity = parentEntityForRecordType(record.recordType());
     if (parentEntity.isEmpty())
         return;
-    const auto found = fetchObjects(
-        parentEntity, predicateFor(QStringLiteral("recordName = %@"), {reference->recordID.recordName}),
-        *context, m_dependencies.sharedStore);
-    if (found.size() > 1)
-        qWarning("ERROR: Found more then one core data object with recordName");
-    const auto parent = found.isEmpty() ? nullptr : std::dynamic_pointer_cast<CoreObject>(found.first());
+    std::shared_ptr<CoreObject> parent;
+    if (m_dependencies.findObject) {
+        parent = m_dependencies.findObject(parentEntity, reference->recordID.recordName);
+    } else {
+        const auto found = fetchObjects(
+            parentEntity, predicateFor(QStringLiteral("recordName = %@"), {reference->recordID.recordName}),
+            *context, m_dependencies.sharedStore);
+        if (found.size() > 1)
+            qWarning("ERROR: Found more then one core data object with recordName");
+        parent = found.isEmpty() ? nullptr : std::dynamic_pointer_cast<CoreObject>(found.first());
+    }
     if (parent)
         (void)object.setRelated(key, parent);
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,10 @@ public:
         QString assetFolder;  // the program's own temporary folder, for asset files
         store::PersistentStore *sharedStore = nullptr;  // where parents of applied records are looked up
         EntityFactories *factories = nullptr;           // folder groups for community downloads
+        // Where a parent is looked up by entity and record name instead of fetching it from
+        // `sharedStore` (a fetch reads the context's unsaved inserts too, so a save that applies many
+        // records keeps an index of its own). Gives none when there is no such object.
+        std::function<std::shared_ptr<CoreObject>(const QString &entityName, const QString &recordName)> findObject = {};
     };
 
     explicit RecordMapper(Dependencies dependencies);
@@ -49,14 +54,19 @@ public:
     // A new record for X with its parent reference. Stores a missing record name and record ID on X.
     cloud::Record makeRecord(CoreObject &object, bool isPublic);
 
+    // The service's version of X that carries `changeTag`, as far as recordFromObject needs it, without
+    // fetching it: X's record ID and the tag, with every attribute and the parent reference counted as
+    // removed, so recordFromObject(X, this) sends every field of X and removes those X has no value for.
+    cloud::Record knownVersion(CoreObject &object, const QString &changeTag, bool isPublic);
+
     // Applies a fetched record to X. `isFromSocialNetwork` marks a public record being downloaded: all its
     // keys apply, X gets its own new identity in "myZone", and a note goes into a new folder group of the
     // shared store. A record that fails the checks gives MalformedRecord and leaves X unchanged.
     Result<void> applyRecord(CoreObject &object, const cloud::Record &record, bool isFromSocialNetwork);
 
-    // Sets X's parent to the object of the "Shared" store that the record's reference under `key` names.
-    // Nothing changes without a reference, outside a context, for a type without a parent entity, or when
-    // the parent is not (yet) in the store.
+    // Sets X's parent to the object of the "Shared" store that the record's reference under `key` names
+    // (found by `findObject` when given). Nothing changes without a reference, outside a context, for a
+    // type without a parent entity, or when the parent is not (yet) in the store.
     void setParentFromRecord(CoreObject &object, const cloud::Record &record, const QString &key);
 
     // Writes the bytes into a new file of the asset folder; none (logged) when the file cannot be written.

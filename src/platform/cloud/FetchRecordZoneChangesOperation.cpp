@@ -76,8 +76,14 @@ void FetchRecordZoneChangesOperation::startZone(const QString &key, std::optiona
     m_zoneErrors.removeIf([&](const auto &entry) { return entry.first == key; });
     zone.configuration.previousServerChangeToken = token;
     zone.generation = std::make_shared<int>(0);
-    const std::weak_ptr<int> generation = zone.generation;
+    takePage(key, zone.generation, requestPage(key, token, zone.generation));
+}
 
+std::shared_ptr<FetchRecordZoneChangesOperation::PageRequest>
+FetchRecordZoneChangesOperation::requestPage(const QString &key, const std::optional<QString> &token,
+                                             const std::weak_ptr<int> &generation)
+{
+    const ZoneFetch &zone = m_zones[key];
     QJsonObject zoneRequest{{QStringLiteral("zoneID"), zoneIDToJson(zone.configuration.zoneID)},
                             {QStringLiteral("changeToken"), token ? QJsonValue(*token) : QJsonValue(QJsonValue::Null)}};
     if (zone.configuration.resultsLimit > 0)
@@ -86,38 +92,64 @@ void FetchRecordZoneChangesOperation::startZone(const QString &key, std::optiona
         zoneRequest.insert(QStringLiteral("desiredKeys"), QJsonArray::fromStringList(zone.configuration.desiredKeys));
     const QJsonObject body{{QStringLiteral("zones"), QJsonArray{zoneRequest}}};
 
+    auto request = std::make_shared<PageRequest>();
+    request->token = token;
     auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
     post(QStringLiteral("/v1/%1/changes/zone").arg(databasePathName(m_database)), body,
-         [self, key, token, generation](ServiceTransport::Reply reply) {
+         [self, key, generation, request](ServiceTransport::Reply reply) {
              if (generation.expired())
                  return;  // this fetch of the zone was cancelled or re-issued meanwhile
-             if (reply.error) {
-                 self->completeZone(key, token, false, reply.error);
-                 self->finishIfIdle();
-                 return;
-             }
-             const QJsonObject answer = reply.body.value(QLatin1String("zones")).toArray().first().toObject();
-             if (const auto error = errorFromJson(answer.value(QLatin1String("error")))) {
-                 self->completeZone(key, token, false, error);
-                 self->finishIfIdle();
-                 return;
-             }
-             const QJsonValue newToken = answer.value(QLatin1String("changeToken"));
-             if (!newToken.isString()) {
-                 self->completeZone(key, token, false,
-                                    CloudError{ErrorCode::InternalError, QStringLiteral("No change token."), {}, {}});
-                 self->finishIfIdle();
-                 return;
-             }
-             auto page = std::make_shared<Page>();
-             for (const QJsonValue &recordValue : answer.value(QLatin1String("changed")).toArray())
-                 if (auto record = recordFromJson(recordValue))
-                     page->changed.append(std::move(*record));
-             page->deleted = answer.value(QLatin1String("deleted")).toArray();
-             page->newToken = newToken.toString();
-             page->moreComing = answer.value(QLatin1String("moreComing")).toBool();
-             self->deliverPage(key, token, generation, page, 0);
+             request->reply = std::move(reply);
+             if (request->due)
+                 self->readPage(key, generation, request);
          });
+    return request;
+}
+
+void FetchRecordZoneChangesOperation::takePage(const QString &key, const std::weak_ptr<int> &generation,
+                                               const std::shared_ptr<PageRequest> &request)
+{
+    m_zones[key].configuration.previousServerChangeToken = request->token;
+    request->due = true;
+    if (request->reply)
+        readPage(key, generation, request);
+}
+
+void FetchRecordZoneChangesOperation::readPage(const QString &key, const std::weak_ptr<int> &generation,
+                                               const std::shared_ptr<PageRequest> &request)
+{
+    const std::optional<QString> token = request->token;
+    const ServiceTransport::Reply reply = std::move(*request->reply);
+    request->reply.reset();
+    if (reply.error) {
+        completeZone(key, token, false, reply.error);
+        finishIfIdle();
+        return;
+    }
+    const QJsonObject answer = reply.body.value(QLatin1String("zones")).toArray().first().toObject();
+    if (const auto error = errorFromJson(answer.value(QLatin1String("error")))) {
+        completeZone(key, token, false, error);
+        finishIfIdle();
+        return;
+    }
+    const QJsonValue newToken = answer.value(QLatin1String("changeToken"));
+    if (!newToken.isString()) {
+        completeZone(key, token, false, CloudError{ErrorCode::InternalError, QStringLiteral("No change token."), {}, {}});
+        finishIfIdle();
+        return;
+    }
+    auto page = std::make_shared<Page>();
+    page->newToken = newToken.toString();
+    page->moreComing = answer.value(QLatin1String("moreComing")).toBool();
+    // The next page is asked for before this one is read and handed over, so the service makes it
+    // meanwhile; it is taken only once this page is through, so the order stays the service's.
+    if (page->moreComing && fetchAllChanges && !isCancelled())
+        page->next = requestPage(key, page->newToken, generation);
+    for (const QJsonValue &recordValue : answer.value(QLatin1String("changed")).toArray())
+        if (auto record = recordFromJson(recordValue))
+            page->changed.append(std::move(*record));
+    page->deleted = answer.value(QLatin1String("deleted")).toArray();
+    deliverPage(key, token, generation, page, 0);
 }
 
 void FetchRecordZoneChangesOperation::deliverPage(const QString &key, const std::optional<QString> &token,
@@ -159,7 +191,19 @@ void FetchRecordZoneChangesOperation::deliverPage(const QString &key, const std:
     if (generation.expired())
         return;  // a handler re-issued or cancelled the zone
     if (page->moreComing && fetchAllChanges && !isCancelled()) {
-        startZone(key, page->newToken);
+        if (page->next) {
+            // Queued, so a long feed whose pages arrive in time does not nest one page's reading in
+            // the last one's.
+            auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
+            QMetaObject::invokeMethod(
+                transport().networkContext(),
+                [self, key, generation, next = page->next] {
+                    if (!generation.expired() && !self->isCancelled())
+                        self->takePage(key, generation, next);
+                },
+                Qt::QueuedConnection);
+        } else
+            startZone(key, page->newToken);
         return;
     }
     completeZone(key, page->newToken, page->moreComing, std::nullopt);

@@ -17,7 +17,8 @@ namespace cloud {
 // the others go on; the operation finishes once no zone is being fetched.
 //
 // With `fetchAllChanges` (the default) a zone whose page says more is coming is asked again from the
-// new token before it completes. Every handler runs on the network thread, one at a time.
+// new token before it completes: the next page is asked for as soon as a page's token is known, while
+// that page is read and handed over. Every handler runs on the network thread, one at a time.
 class FetchRecordZoneChangesOperation : public CloudOperation {
 public:
     struct ZoneConfiguration {
@@ -65,8 +66,20 @@ private:
         bool running = false;
     };
 
+    // A page asked for: its token and, once answered, the answer, read once the page before it is
+    // through (`due`).
+    struct PageRequest {
+        std::optional<QString> token;
+        std::optional<ServiceTransport::Reply> reply;
+        bool due = false;
+    };
+
     // Network thread only, from here on.
     void startZone(const QString &key, std::optional<QString> token);
+    std::shared_ptr<PageRequest> requestPage(const QString &key, const std::optional<QString> &token,
+                                             const std::weak_ptr<int> &generation);
+    void takePage(const QString &key, const std::weak_ptr<int> &generation, const std::shared_ptr<PageRequest> &request);
+    void readPage(const QString &key, const std::weak_ptr<int> &generation, const std::shared_ptr<PageRequest> &request);
     void completeZone(const QString &key, const std::optional<QString> &token, bool moreComing,
                       const std::optional<CloudError> &error);
     void finishIfIdle();
@@ -76,6 +89,7 @@ private:
         QJsonArray deleted;
         QString newToken;
         bool moreComing = false;
+        std::shared_ptr<PageRequest> next;  // the page after this one, asked for already
         // The assets of the page's records, fetched `kDownloadsInFlight` records at a time ahead of the
         // record handed over, which still go in the service's order. Network thread only.
         QList<std::optional<Record>> downloaded;

@@ -49,9 +49,10 @@ struct PushClient::Private {
     struct HintWindow {
         std::unique_ptr<QTimer> timer;
         bool pending = false;
-        QString subscriptionID;
     };
-    std::map<DatabaseScope, HintWindow> hintWindows;
+    // One window per subscription of a database: a hint of one subscription never stands for another's.
+    using HintKey = std::pair<DatabaseScope, QString>;
+    std::map<HintKey, HintWindow> hintWindows;
 
     void connect()
     {
@@ -99,25 +100,25 @@ struct PushClient::Private {
         hint(*database, subscriptionID.toString());
     }
 
-    // At most one hint per database per interval: the first goes out at once, later ones in the
-    // interval become one at its end.
+    // At most one hint per subscription of a database per interval: the first goes out at once, later
+    // ones in the interval become one at its end.
     void hint(DatabaseScope database, const QString &subscriptionID)
     {
-        HintWindow &window = hintWindows[database];
+        const HintKey key{database, subscriptionID};
+        HintWindow &window = hintWindows[key];
         if (window.timer && window.timer->isActive()) {
             window.pending = true;
-            window.subscriptionID = subscriptionID;
             return;
         }
         if (!window.timer) {
             window.timer = std::make_unique<QTimer>();
             window.timer->setSingleShot(true);
-            QObject::connect(window.timer.get(), &QTimer::timeout, context, [this, database] {
-                HintWindow &open = hintWindows[database];
+            QObject::connect(window.timer.get(), &QTimer::timeout, context, [this, key] {
+                HintWindow &open = hintWindows[key];
                 if (!open.pending || !running)
                     return;
                 open.pending = false;
-                deliver(database, open.subscriptionID);
+                deliver(key.first, key.second);
                 open.timer->start(hintInterval);
             });
         }
@@ -170,7 +171,7 @@ struct PushClient::Private {
         running = false;
         if (reconnectTimer)
             reconnectTimer->stop();
-        for (auto &[database, window] : hintWindows)
+        for (auto &[key, window] : hintWindows)
             if (window.timer)
                 window.timer->stop();
         if (socket) {

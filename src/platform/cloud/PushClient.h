@@ -25,9 +25,10 @@ struct PushHint {
 // whenever it closes; every time it is open again `connectedBlock` says so, and the caller then
 // fetches changes, since hints sent while it was closed are lost.
 //
-// Only well-formed "changed" hints for a known database are handed on, at most one per database per
-// `hintInterval` (later ones in that interval become one hint at its end). Nothing is connected while
-// the endpoint allows no sending or holds no session. Callbacks run on the transport's network thread.
+// Only well-formed "changed" hints for a known database are handed on, at most one per subscription of
+// a database per `hintInterval` (later ones of that subscription in the interval become one hint at its
+// end). Nothing is connected while the endpoint allows no sending or holds no session. Callbacks run on
+// the transport's network thread.
 class PushClient {
 public:
     explicit PushClient(std::shared_ptr<ServiceTransport> transport);

@@ -34,6 +34,12 @@ void Record::removeValue(const QString &key)
         m_changed.insert(key);
 }
 
+void Record::sendAsRemoved(const QString &key)
+{
+    m_fields.remove(key);
+    m_changed.insert(key);
+}
+
 QStringList Record::changedKeys() const
 {
     QStringList keys(m_changed.begin(), m_changed.end());

@@ -26,6 +26,9 @@ public:
     bool contains(const QString &key) const { return m_fields.contains(key); }
     void setValue(const QString &key, RecordValue value);
     void removeValue(const QString &key);
+    // Removes the key and counts it as changed whether or not the record held it, so a save sends it
+    // as removed.
+    void sendAsRemoved(const QString &key);
 
     // Every key with a value, sorted.
     QStringList allKeys() const { return m_fields.keys(); }

@@ -295,6 +295,11 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
 
             ObjectsByRecordName objects(*context, written);
             objects.load(changes);
+            // Parents are found in the same index: those this save inserted are in it as they are made.
+            persistence::RecordMapper applying({m_dependencies.deviceID, m_dependencies.assetFolder, written, &manager.factories(),
+                                                [&objects](const QString &entity, const QString &recordName) {
+                                                    return objects.find(entity, recordName);
+                                                }});
             for (const FetchedZone &zone : changes.zones) {
                 // The local dates of records changed on both sides.
                 for (const ServerChange &change : zone.changes) {
@@ -328,7 +333,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                         object->setOwnername(record.recordID().zoneID.ownerName);
                         objects.inserted(record.recordType(), name, object);
                     }
-                    if (auto applied = mapper.applyRecord(*object, record, false); !applied) {
+                    if (auto applied = applying.applyRecord(*object, record, false); !applied) {
                         qWarning().noquote() << "A record from the service was not applied: " + applied.error().message;
                         if (isNew)
                             context->deleteObject(object);

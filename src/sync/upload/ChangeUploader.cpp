@@ -224,6 +224,18 @@ struct ChangeUploader::Run {
         return true;
     }
 
+    // The service's change tag of the record this store last uploaded or downloaded, if it keeps one.
+    std::optional<QString> baseTag(const QString &recordName) const
+    {
+        const auto &scopeOf = uploader.m_dependencies.accountScope;
+        if (!scopeOf || recordName.isEmpty())
+            return std::nullopt;
+        auto read = store::readSaveMetadata(manager.coordinator(), store, SyncMetadataKeys(scopeOf()).recordTag(recordName));
+        if (!read || !read.value() || read.value()->isEmpty())
+            return std::nullopt;
+        return read.value();
+    }
+
     // Acknowledges a batch the service took, keeping the tags it gave the saved records as their base
     // tags and forgetting those of the deleted ones, in one transaction: the download must never see the
     // entries gone without the tags, or a record uploaded here would look changed on both sides.
@@ -461,6 +473,13 @@ bool ChangeUploader::Run::collect()
             DatabaseWork &database = workFor(databaseOf(*found));
             if (object.inserted) {
                 item.record = placed(mapper.recordFromObject(*found, std::nullopt, false));
+                database.saves.append(std::move(item));
+            } else if (const std::optional<QString> tag = database.database == DatabaseScope::Private ? baseTag(object.recordName)
+                                                                                                       : std::nullopt) {
+                // A version the service gave this store (the tag kept with its last upload or download) is
+                // written over without fetching it again: a save under its tag of a record deleted there
+                // meanwhile is refused as unknown, as an edit of a fetched version is.
+                item.record = placed(mapper.recordFromObject(*found, mapper.knownVersion(*found, *tag, false), false));
                 database.saves.append(std::move(item));
             } else {
                 item.record = placed(cloud::Record(found->recordType(), found->cloudKitRecordID(false)));

@@ -40,11 +40,12 @@ class UploadProblemPresenter;
 //  1. Nothing is sent while sync is off (SyncDisabled).
 //  2. The pending entries are folded per object (PendingChanges.h). Changes that came from the service
 //     are acknowledged at once: they never travel back.
-//  3. Objects inserted since the last upload become new records. For objects only updated, the service's
-//     records are fetched first and the local values written onto them, so the request carries exactly
-//     the fields that differ (removed values included); a record the service no longer has was deleted
-//     on another machine and is not created again. A fetch that fails stops the run: it never counts
-//     as an upload.
+//  3. Objects inserted since the last upload become new records. For objects only updated, the local
+//     values are written onto the service's version (removed values included): in the private database
+//     the version whose change tag this store kept from its last upload or download of the record, else
+//     the service's record fetched first. A record the service no longer has was deleted on another
+//     machine and is not created again (the fetch misses it, or the save under its tag is refused as
+//     unknown). A fetch that fails stops the run: it never counts as an upload.
 //  4. Deleted objects become deletions, named by their tombstone's record ID (zone and owner) or, for
 //     stores without tombstones, by their record name in the user's own zone.
 //  5. Asset files go first, then the records, parents first, in batches of at most 200 items and
@@ -52,7 +53,7 @@ class UploadProblemPresenter;
 //     took acknowledges its entries at once.
 //  6. A batch refused as too large is sent again in halves. A record the service refuses for itself
 //     (its item error, or alone in a batch it refuses) is set aside: its entries stay, the others go
-//     on, and the user is told once. An edit refused as unknown (the record, fetched in step 3, was
+//     on, and the user is told once. An edit refused as unknown (the record, of the version of step 3, was
 //     deleted since on another machine) is dropped as in step 3, not set aside. Connection and service errors stop the run with nothing
 //     acknowledged after them. A batch's entries are acknowledged in one save (author sync) with the
 //     change tags the service gave its records (see Dependencies::accountScope).

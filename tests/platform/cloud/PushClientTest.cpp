@@ -121,6 +121,37 @@ TEST_F(PushChannelTest, ABurstOfChangesBecomesAtMostTwoHintsPerInterval)
     EXPECT_LE(hints.load(), 2);
 }
 
+TEST_F(PushChannelTest, AHintOfOneSubscriptionIsNotHeldBackByAnotherOfTheSameDatabase)
+{
+    subscribeToPrivateChanges();
+    const QString zoneSubscription = QStringLiteral("zone-changes");
+    auto subscribe = run(std::make_shared<ModifySubscriptionsOperation>(
+        m_transport, DatabaseScope::Private,
+        QList<Subscription>{{zoneSubscription, Subscription::Kind::Zone, RecordZoneID::myZone(), {}}}, QStringList{}));
+    ASSERT_FALSE(subscribe->error());
+    PushClient push(m_transport);
+    // Far longer than the wait below: a hint held until the window's end would come too late.
+    push.setHintInterval(std::chrono::milliseconds(20'000));
+    std::mutex mutex;
+    QStringList subscriptions;
+    std::atomic<int> connections{0};
+    push.connectedBlock = [&connections](int) { connections.fetch_add(1); };
+    push.hintBlock = [&](const PushHint &hint) {
+        std::lock_guard lock(mutex);
+        subscriptions.append(hint.subscriptionID);
+    };
+    push.start();
+    ASSERT_TRUE(waitFor([&] { return connections.load() == 1; }));
+
+    saveNote(QStringLiteral("Note.1"), secondDevice());
+    EXPECT_TRUE(waitFor([&] {
+        std::lock_guard lock(mutex);
+        return subscriptions.contains(QStringLiteral("private-changes")) && subscriptions.contains(zoneSubscription);
+    }, 5000));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(subscriptions.size(), 2) << subscriptions.join(u',').toStdString();
+}
+
 TEST_F(PushChannelTest, TheChannelComesBackAfterTheServiceWasGoneAndSaysSoSoChangesAreFetched)
 {
     subscribeToPrivateChanges();

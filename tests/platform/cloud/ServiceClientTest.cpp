@@ -87,11 +87,14 @@ TEST_F(ClientOperationsTest, SavedRecordsComeBackInPagesAndATokenFetchesOnlyWhat
     EXPECT_FALSE(saved.first().recordChangeTag().isEmpty());
     EXPECT_EQ(saved.first().created().userRecordName, m_userRecordName);
 
-    // Pages of two: the operation asks again while more is coming, then completes the zone once.
+    // Pages of two: the operation asks again while more is coming (the next page while one is read),
+    // hands the records over in the service's order, then completes the zone once.
     const ZoneChanges first = fetchChanges(std::nullopt, 2);
     ASSERT_FALSE(first.error);
     EXPECT_EQ(first.completions, 1);
     ASSERT_EQ(first.changed.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(first.changed.at(i).recordID().recordName, QStringLiteral("Note.%1").arg(i));
     EXPECT_EQ(first.changed.at(2).value(QStringLiteral("title")), RecordValue{RecordScalar{QStringLiteral("Title 2")}});
     EXPECT_EQ(first.changed.at(2).value(QStringLiteral("pages")), RecordValue{RecordScalar{RecordNumber{qint64(3)}}});
     ASSERT_TRUE(first.token);

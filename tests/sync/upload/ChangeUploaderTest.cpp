@@ -6,6 +6,7 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/SaveAuthors.h"
 #include "platform/cloud/ModifyRecordsOperation.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/SaveMetadata.h"
 #include "sync/download/SyncMetadataKeys.h"
 
@@ -74,6 +75,69 @@ TEST_F(UploadFixture, EditsInTheStoreReachTheServiceFieldByFieldAndEachEntryIsAc
     const int before = modifyRequests();
     EXPECT_TRUE(upload().succeeded());
     EXPECT_EQ(modifyRequests(), before) << "nothing pending sends nothing";
+}
+
+// An edit of a version the service gave this store (its tag kept) is written over it without fetching
+// it first, and lands as an edit of a fetched version does: its fields, a value removed here removed
+// there, and a record deleted there meanwhile left deleted. Without a kept tag (as an older build left
+// it) the service's version is fetched first.
+TEST_F(UploadFixture, AnEditOfAVersionTheStoreKnowsIsSentWithoutFetchingItFirst)
+{
+    const cloudsync::SyncMetadataKeys keys = uploadWithAccountScope(QStringLiteral("service account"));
+    const QStringList names = makeLibrary(1, 1);
+    ASSERT_TRUE(upload().succeeded());
+
+    enum class Before { Nothing, TagForgotten, DeletedThere };
+    struct Case {
+        const char *name;
+        Before before;
+        int lookups;
+    };
+    for (const Case &each : {Case{"tag kept", Before::Nothing, 0}, Case{"tag not kept", Before::TagForgotten, 1},
+                             Case{"deleted on the service", Before::DeletedThere, 0}}) {
+        SCOPED_TRACE(each.name);
+        if (each.before == Before::TagForgotten) {
+            auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                               m_manager->coordinator().shared_from_this());
+            context->performAndWait([&] {
+                store::SaveMetadata metadata;
+                metadata.store = shared();
+                metadata.values.insert(keys.recordTag(names[2]), std::nullopt);
+                ASSERT_TRUE(context->addSaveMetadata(metadata).ok());
+                ASSERT_TRUE(context->save().ok());
+            });
+        }
+        if (each.before == Before::DeletedThere) {
+            auto remove = std::make_shared<cloud::ModifyRecordsOperation>(
+                m_transport, cloud::DatabaseScope::Private, QList<cloud::Record>{},
+                QList<cloud::RecordID>{cloud::RecordID{names[2], cloud::RecordZoneID::myZone()}});
+            m_queue.addOperation(remove);
+            remove->waitUntilFinished();
+            ASSERT_FALSE(remove->error());
+        }
+        const QString type = QStringLiteral("Edited, %1").arg(QLatin1String(each.name));
+        write([&](store::ManagedObjectContext &context) {
+            auto ink = byName<persistence::Annotation>(context, names[2]);
+            ink->setType(type);
+            ink->setColor(std::nullopt);
+        });
+        const int before = lookupRequests();
+        const UploadResult result = upload();
+        EXPECT_TRUE(result.succeeded());
+        EXPECT_EQ(lookupRequests() - before, each.lookups);
+        EXPECT_TRUE(pendingEntries().isEmpty());
+        const auto records = serviceRecords({names[2]});
+        if (each.before == Before::DeletedThere) {
+            EXPECT_EQ(result.recordNamesDeletedOnServer, QStringList{names[2]});
+            EXPECT_FALSE(records.contains(names[2])) << "the deletion stays";
+            continue;
+        }
+        const cloud::Record ink = get(records, names[2]);
+        EXPECT_EQ(stringField(ink, QStringLiteral("type")), type);
+        EXPECT_FALSE(ink.contains(QStringLiteral("color"))) << "a value removed here is removed there";
+        ASSERT_TRUE(ink.parent());
+        EXPECT_TRUE(ink.parent()->recordID.recordName.startsWith(QLatin1String("AnnotationGroup.")));
+    }
 }
 
 TEST_F(UploadFixture, ManyRecordsGoInBatchesOfTheServicesSize)
@@ -328,11 +392,7 @@ namespace {
 // record uploaded here would look changed on both sides at the next fetch.
 TEST_F(UploadFixture, EachUploadedRecordsServiceTagIsKeptWithItsAcknowledgementAndADeletionForgetsIt)
 {
-    const QString scope = QStringLiteral("service account");
-    auto dependencies = uploaderDependencies();
-    dependencies.accountScope = [scope] { return scope; };
-    m_uploader = std::make_unique<cloudsync::ChangeUploader>(std::move(dependencies));
-    const cloudsync::SyncMetadataKeys keys(scope);
+    const cloudsync::SyncMetadataKeys keys = uploadWithAccountScope(QStringLiteral("service account"));
     auto tags = [&] {
         QHash<QString, QString> kept;
         auto read = store::readSaveMetadataWithPrefix(m_manager->coordinator(), shared(), keys.recordTagPrefix());

@@ -13,6 +13,7 @@
 #include "platform/store/ChangeLog.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/WaitHelpers.h"
+#include "sync/download/SyncMetadataKeys.h"
 #include "sync/upload/ChangeUploader.h"
 #include "sync/upload/UploadProblemPresenter.h"
 
@@ -84,6 +85,14 @@ protected:
             return 0;
         return int(file.readAll().count("/v1/private/records/modify"));
     }
+    // Lines of the request log for lookups of records by ID in the private database.
+    int lookupRequests() const
+    {
+        QFile file(requestLogPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        return int(file.readAll().count("/v1/private/records/lookup"));
+    }
     QUrl address() const { return m_service->address(); }
 
     void openManager(persistence::SavedChangesCollector *collector = nullptr)
@@ -107,6 +116,14 @@ protected:
         test::spinFor(std::chrono::milliseconds(20));
         m_manager.reset();
         test::spinOnce();
+    }
+    // The uploader again, keeping the service's tags under this account scope; their keys.
+    cloudsync::SyncMetadataKeys uploadWithAccountScope(const QString &scope)
+    {
+        auto dependencies = uploaderDependencies();
+        dependencies.accountScope = [scope] { return scope; };
+        m_uploader = std::make_unique<cloudsync::ChangeUploader>(std::move(dependencies));
+        return cloudsync::SyncMetadataKeys(scope);
     }
     cloudsync::ChangeUploader::Dependencies uploaderDependencies()
     {
