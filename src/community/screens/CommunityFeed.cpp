@@ -233,13 +233,13 @@ void CommunityFeed::fetchThumbnail(const QString &noteRecordName)
             return;
         }
         auto fetch = std::make_shared<cloud::FetchRecordsOperation>(transport, cloud::DatabaseScope::Public, QList<cloud::RecordID>{*slice});
-        fetch->desiredKeys = {QStringLiteral("pdfdata"), QStringLiteral("pageindex")};
+        fetch->desiredKeys = {QLatin1String(kSlicePagesKey)};
         fetch->assetDownloadFolder = folder;
         fetch->fetchRecordsCompletionBlock = [this, alive, generation, noteRecordName](const QList<cloud::Record> &fetched,
                                                                                 const std::optional<cloud::CloudError> &fetchError) {
             QImage image;
             if (!fetched.isEmpty())
-                image = drawFirstPage(assetBytes(fetched.first(), QStringLiteral("pdfdata")), kThumbnailWidth);
+                image = drawFirstPage(assetBytes(fetched.first(), QLatin1String(kSlicePagesKey)), kThumbnailWidth);
             postBack(alive, this, generation, [this, noteRecordName, image, fetchError] {
                 if (fetchError && isServiceAway(*fetchError)) {
                     m_thumbnailsWaiting.insert(noteRecordName);

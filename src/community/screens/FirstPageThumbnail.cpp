@@ -11,12 +11,16 @@ namespace community::screens {
 std::optional<cloud::RecordID> firstPageSliceIn(const QJsonObject &noteRecordsAnswer)
 {
     std::optional<cloud::RecordID> first;
-    qint64 lowest = 0;
+    double lowest = 0;
     for (const QJsonValue &value : noteRecordsAnswer.value(QStringLiteral("records")).toArray()) {
         const auto record = cloud::recordFromJson(value);
         if (!record || record->recordType() != QLatin1String("PDFSlice"))
             continue;
-        const qint64 index = recordInteger(*record, QStringLiteral("pageindex"));
+        // A note's slices are read in ascending "order", as the library stores them and publishing copies
+        // them; a slice without one sorts first, as the store's missing number 0 does.
+        const auto order = record->value(QStringLiteral("order"));
+        const auto *number = order ? cloud::scalarAs<cloud::RecordNumber>(*order) : nullptr;
+        const double index = number ? cloud::numberAsDouble(*number) : 0;
         if (!first || index < lowest) {
             first = record->recordID();
             lowest = index;

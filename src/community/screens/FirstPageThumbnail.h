@@ -9,8 +9,10 @@
 
 namespace community::screens {
 
-// Which record of a note's tree holds its first page: the "PDFSlice" with the lowest "pageindex" among
-// the records of one answer of the service's `note/records`; none when the answer holds no slice.
+// Which record of a note's tree holds its first page: the "PDFSlice" with the lowest "order" among the
+// records of one answer of the service's `note/records`; none when the answer holds no slice. Its page
+// bytes are its "data" asset (kSlicePagesKey).
+inline constexpr const char *kSlicePagesKey = "data";
 std::optional<cloud::RecordID> firstPageSliceIn(const QJsonObject &noteRecordsAnswer);
 
 // The first page of a slice's PDF bytes drawn `width` pixels wide (the picture's height follows the
