@@ -203,18 +203,22 @@ void CommunityFeed::applyOwner(const QString &ownerRecordName, const std::option
     }
 }
 
-void CommunityFeed::fetchThumbnail(const QString &noteRecordName)
+void CommunityFeed::fetchThumbnail(const QString &noteRecordName, const QString &cursor, int pagesRead)
 {
-    // The tree's first answer holds the note's slices in record-name order; the slice of the lowest page
-    // index among them is fetched with its bytes and drawn on the network thread.
-    auto operation = std::make_shared<CommunityRequestOperation>(
-        m_transport, QLatin1String(operations::kNoteRecords),
-        QJsonObject{{QStringLiteral("noteRecordName"), noteRecordName}, {QStringLiteral("resultsLimit"), 200}});
+    // The tree comes in record-name order, so a note with many annotations lists them before its slices:
+    // pages are read until one holds slices (a bounded number of them). The slice of the lowest order
+    // among those is fetched with its bytes and drawn on the network thread.
+    constexpr int kTreePageSize = 400;
+    constexpr int kMaximumTreePages = 25;
+    QJsonObject arguments{{QStringLiteral("noteRecordName"), noteRecordName}, {QStringLiteral("resultsLimit"), kTreePageSize}};
+    if (!cursor.isEmpty())
+        arguments.insert(QStringLiteral("cursor"), cursor);
+    auto operation = std::make_shared<CommunityRequestOperation>(m_transport, QLatin1String(operations::kNoteRecords), arguments);
     const quint64 generation = m_generation;
     const std::weak_ptr<int> alive = m_alive;
     // The first answer arrives on the network thread, where `this` may be gone: the second request is
     // made from copies.
-    operation->completionBlock = [this, alive, generation, noteRecordName, transport = m_transport, folder = m_assetFolder,
+    operation->completionBlock = [this, alive, generation, noteRecordName, pagesRead, transport = m_transport, folder = m_assetFolder,
                                   queue = &m_queue](const QJsonObject &answer, const std::optional<cloud::CloudError> &error) {
         if (error) {
             postBack(alive, this, generation, [this, noteRecordName, error] {
@@ -229,7 +233,14 @@ void CommunityFeed::fetchThumbnail(const QString &noteRecordName)
         }
         const auto slice = firstPageSliceIn(answer);
         if (!slice) {
-            postBack(alive, this, generation, [this, noteRecordName] { applyThumbnail(noteRecordName, {}); });
+            const QJsonValue next = answer.value(QStringLiteral("cursor"));
+            const QString nextCursor = next.isString() ? next.toString() : QString();
+            postBack(alive, this, generation, [this, noteRecordName, nextCursor, pagesRead] {
+                if (!nextCursor.isEmpty() && pagesRead + 1 < kMaximumTreePages)
+                    fetchThumbnail(noteRecordName, nextCursor, pagesRead + 1);
+                else
+                    applyThumbnail(noteRecordName, {});
+            });
             return;
         }
         auto fetch = std::make_shared<cloud::FetchRecordsOperation>(transport, cloud::DatabaseScope::Public, QList<cloud::RecordID>{*slice});

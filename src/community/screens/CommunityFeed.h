@@ -77,7 +77,8 @@ private:
     void fetchPage();
     void fillRow(const QString &noteRecordName);
     void fetchOwners(const QStringList &ownerRecordNames);
-    void fetchThumbnail(const QString &noteRecordName);
+    // `cursor`: the next page of the note's tree, while the pages before held none of its slices.
+    void fetchThumbnail(const QString &noteRecordName, const QString &cursor = {}, int pagesRead = 0);
     void applyOwner(const QString &ownerRecordName, const std::optional<cloud::Record> &profile);
     void applyThumbnail(const QString &noteRecordName, const QImage &image);
     void failed(const cloud::CloudError &error);

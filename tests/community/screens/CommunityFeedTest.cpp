@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
+#include <QUuid>
 
 namespace communitytest {
 namespace {
@@ -25,6 +26,27 @@ using community::screens::CommunityFeed;
 
 class CommunityFeedTest : public CommunityScreensFixture {
 protected:
+    // A letter page with a green band over its top quarter.
+    static QByteArray pageWithGreenBand()
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(0, 0, writer.width(), writer.height() / 4), QColor(20, 160, 40));
+        painter.end();
+        return bytes;
+    }
+    static bool showsGreenBand(const QImage &thumbnail)
+    {
+        if (thumbnail.isNull())
+            return false;
+        const QColor band = thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 10);
+        return band.green() > 120 && band.red() < 80;
+    }
     static bool allComplete(const CommunityFeed &feed)
     {
         return std::all_of(feed.notes().begin(), feed.notes().end(), [](const auto &row) { return row.isComplete(); });
@@ -112,17 +134,7 @@ TEST_F(CommunityFeedTest, APublishedLibraryNotebookShowsItsFirstPage)
     auto main = manager->mainThreadManagedObjectContext();
     auto note = manager->factories().createNote(nullptr, *main, false);
     note->setIsNotebook(true);
-    // Its paper: a page with a green band at the top.
-    QByteArray paper;
-    {
-        QBuffer buffer(&paper);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        painter.fillRect(QRect(0, 0, writer.width(), writer.height() / 4), QColor(20, 160, 40));
-    }
+    const QByteArray paper = pageWithGreenBand();
     // Stored as the library stores a note's pages: a slice of the page's bytes.
     auto slice = main->insertNewObject<persistence::PDFSlice>();
     slice->setData(paper);
@@ -154,9 +166,19 @@ TEST_F(CommunityFeedTest, APublishedLibraryNotebookShowsItsFirstPage)
     EXPECT_EQ(row.noterecordname, copy->records.first().recordID().recordName);
     ASSERT_FALSE(row.firstPageThumbnail.isNull()) << "the row says there is no preview";
     EXPECT_GT(row.firstPageThumbnail.height(), row.firstPageThumbnail.width()) << "a letter page stands upright";
-    const QColor band = row.firstPageThumbnail.pixelColor(row.firstPageThumbnail.width() / 2, row.firstPageThumbnail.height() / 10);
-    EXPECT_GT(band.green(), 120) << band.name().toStdString();
-    EXPECT_LT(band.red(), 80) << band.name().toStdString();
+    EXPECT_TRUE(showsGreenBand(row.firstPageThumbnail));
+}
+
+// The tree comes in record-name order: a note's many strokes are listed before its slices.
+TEST_F(CommunityFeedTest, ANoteWithManyStrokesStillShowsItsFirstPage)
+{
+    seed(1, 0);
+    const QString note = QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(m_seeder->publishNote(m_users[0], note, 1, 450, QStringLiteral("Strokes"), pageWithGreenBand()));
+    CommunityFeed feed(m_transport, m_queue);
+    feed.start();
+    ASSERT_TRUE(waitFor([&] { return settled(feed, 1); }));
+    EXPECT_TRUE(showsGreenBand(feed.notes().first().firstPageThumbnail)) << "the row says there is no preview";
 }
 
 TEST_F(CommunityFeedTest, TheServiceAwaySaysSoAndTheListComesBackWithIt)
