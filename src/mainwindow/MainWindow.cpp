@@ -1163,6 +1163,8 @@ void MainWindow::showFileReport(const QStringList &lines)
 
 void MainWindow::bringToFront()
 {
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -1602,7 +1604,12 @@ QWidget *MainWindow::showCommunity()
             library.manager = &m_manager;
             library.deviceID = syncSetup().manager().deviceID();
             library.assetFolder = syncSetup().assetFolder();
-            library.open = [this](const QString &noteRecordName) { openDocument(noteRecordName, 0); };
+            // The note asked for is shown in front of the community window, which would otherwise
+            // hide the window it opened in.
+            library.open = [this](const QString &noteRecordName) {
+                openDocument(noteRecordName, 0);
+                bringToFront();
+            };
             m_communityLibrary = std::make_unique<CommunityLibraryAdapter>(std::move(library));
         }
         window->mainScreen()->setLibrary(m_communityLibrary.get());

@@ -75,9 +75,11 @@ bool CommunitySeeder::publishNote(SeededUser &user, const QString &note, int sli
     const QString group = note + QStringLiteral(".g");
     records.append(recordIn(zone, QStringLiteral("PDFSliceGroup"), group, {}, note));
     for (int i = 0; i < slices; ++i) {
-        QJsonObject fields{{QStringLiteral("pageindex"), value("int64", QString::number(i))}};
+        // The fields of a library slice as publishing copies them.
+        QJsonObject fields{{QStringLiteral("order"), value("double", double(i * 100))},
+                           {QStringLiteral("pagecount"), value("int64", QStringLiteral("1"))}};
         if (!page.isEmpty())
-            fields.insert(QStringLiteral("pdfdata"), page);
+            fields.insert(QStringLiteral("data"), page);
         records.append(recordIn(zone, QStringLiteral("PDFSlice"), group + u'.' + QString::number(i), fields, group));
     }
     const QString annotationGroup = note + QStringLiteral(".a");

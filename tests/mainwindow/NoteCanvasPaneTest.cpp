@@ -44,6 +44,7 @@
 #include "pages/NotePageSlots.h"
 #include "pages/views/CoverChooserHead.h"
 #include "pages/views/CoverChooserPanel.h"
+#include "pages/views/PageGridDialog.h"
 #include "pages/views/PageStripPanel.h"
 #include "pages/views/PageThumbsView.h"
 #include "pdfview/IPDFView.h"
@@ -84,6 +85,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 
 namespace mainwindow {
@@ -1547,6 +1549,34 @@ TEST_F(NoteToolbarAdapterTest, RenamingTheOpenNoteRetitlesThePaneAndTheToolbar)
     EXPECT_TRUE(test::spinUntil([&] { return title->text() == QStringLiteral("After"); })) << title->text().toStdString();
     window->closeNotePane();
     EXPECT_TRUE(pane->toolbar().model().documentTitle().isEmpty());
+}
+
+// The page grid of a note that another window (or machine) deletes closes with the note's pane.
+TEST_F(NoteToolbarAdapterTest, ThePageGridClosesWhenItsNoteIsDeletedElsewhere)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Gone.pdf"));
+    ASSERT_NE(pane, nullptr);
+    const store::ObjectID id = pane->controller().note()->objectID();
+    bool opened = false;
+    bool closed = false;
+    // The grid runs its own event loop: the note is deleted from inside it.
+    QTimer::singleShot(0, window.get(), [&] {
+        auto *grid = window->findChild<pages::PageGridDialog *>();
+        if (!grid || !test::spinUntil([&] { return grid->isVisible(); }))
+            return;
+        opened = true;
+        auto writing = manager->newWritingContext();
+        writing->performAndWait([&] { writing->deleteObject(writing->objectWithID(id)); });
+        manager->saveBackgroundManagedObjectContext(writing, false, {}, {}, {});
+        closed = test::spinUntil([&] { return !grid->isVisible(); }, 10000);
+        if (!closed)
+            grid->reject();
+    });
+    pane->showPageGrid();
+    EXPECT_TRUE(opened) << "the grid did not open";
+    EXPECT_TRUE(closed) << "the grid stayed open over a deleted note";
+    EXPECT_FALSE(pane->controller().note()) << "the note's pane closed";
+    EXPECT_FALSE(window->openNoteRecordName());
 }
 
 // An object added to a page draws that page's picture in the strip again, and only that one.

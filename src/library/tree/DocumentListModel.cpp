@@ -1,6 +1,7 @@
 #include "library/tree/DocumentListModel.h"
 
 #include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/LocalEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -75,7 +76,7 @@ private:
 
 namespace {
 
-// The record name of the note that the annotation group with this ID lies in, read by object IDs so
+// The record name of the note that the annotation or slice group with this ID lies in, read by object IDs so
 // that what was deleted from the context still names its note.
 std::optional<QString> groupNoteRecordName(const QVariant &groupID, store::ManagedObjectContext &context)
 {
@@ -112,18 +113,24 @@ void DocumentListModel::noteContentsChanged(const store::ObjectsDidChangeNotific
         if (auto recordName = groupNoteRecordName(groupID, *m_context))
             drawn.insert(*recordName);
     };
+    // A slice added, taken out or refilled changes the note's pages, and so the count its row shows,
+    // whether or not its note's token arrives in the same change (a sync may bring them apart).
+    auto isPages = [](const store::ManagedObject &object) { return dynamic_cast<const persistence::PDFSlice *>(&object) != nullptr; };
     for (const auto &object : notification.insertedObjects) {
-        if (dynamic_cast<persistence::Annotation *>(object.get()))
+        if (dynamic_cast<persistence::Annotation *>(object.get()) || isPages(*object))
             addDrawn(object->value(QStringLiteral("parent")));
         else if (auto *thumb = dynamic_cast<persistence::Thumb *>(object.get()); thumb && thumb->recordID())
             thumbnails.insert(*thumb->recordID());
     }
     for (const auto &object : notification.deletedObjects) {
-        if (dynamic_cast<persistence::Annotation *>(object.get()))
+        if (dynamic_cast<persistence::Annotation *>(object.get()) || isPages(*object))
             addDrawn(object->value(QStringLiteral("parent")));
     }
     for (const auto &object : notification.updatedObjects) {
-        if (dynamic_cast<persistence::AnnotationGroup *>(object.get())) {
+        if (isPages(*object)) {
+            if (notification.changedKeys.value(object->objectID()).contains(QStringLiteral("pagecount")))
+                addDrawn(object->value(QStringLiteral("parent")));
+        } else if (dynamic_cast<persistence::AnnotationGroup *>(object.get())) {
             if (notification.changedKeys.value(object->objectID()).contains(QStringLiteral("annotations")))
                 addDrawn(QVariant::fromValue(object->objectID()));
         } else if (auto *thumb = dynamic_cast<persistence::Thumb *>(object.get()); thumb && thumb->recordID()) {

@@ -1,12 +1,15 @@
 #include "library/tree/DocumentRowTitle.h"
 
 #include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 namespace librarytree {
 
@@ -27,6 +30,16 @@ QString notebookTitle(const persistence::Note &note, bool ink, const QLocale &lo
 
 }  // namespace
 
+int storedPageCount(const persistence::Note &note)
+{
+    // The slices' own counts: their page bytes are read on demand and stay unread here.
+    int pages = 0;
+    for (const auto &group : note.pdfgroups())
+        for (const auto &slice : group->pdfs())
+            pages += std::max(0, slice->pagecount().value_or(0));
+    return pages;
+}
+
 QString documentRowTitle(const persistence::Note &note, const QLocale &locale)
 {
     if (!isNotebook(note))
@@ -44,7 +57,8 @@ DocumentRowText documentRowText(const persistence::Note &note, int page, const Q
     } else {
         const bool ink = note.holdsHandwriting();
         text.title = notebookTitle(note, ink, locale);
-        text.detail = QStringLiteral("1 Pages");
+        // A notebook has its first page before any is stored (the editor shows it over the blank paper).
+        text.detail = QString::number(std::max(1, storedPageCount(note))) + QStringLiteral(" Pages");
         if (ink) {
             const QDateTime updated = note.lastUpdate().value_or(QDateTime::currentDateTimeUtc()).toLocalTime();
             text.detail += QStringLiteral(" - ") + locale.toString(updated, QLocale::ShortFormat);

@@ -21,11 +21,14 @@ QString documentRowTitle(const persistence::Note &note, const QLocale &locale = 
 struct DocumentRowText {
     QString title;      // documentRowTitle
     QString pageLabel;  // "At Page " and the page + 1 for a tagged page; empty for page -1
-    // A notebook: "1 Pages", and when it holds ink " - " and its `lastUpdate` (short date and time); a
+    // A notebook: its stored page count (at least 1) and " Pages", and when it holds ink " - " and its `lastUpdate` (short date and time); a
     // notebook in the Trash (with a `deletedDate`) instead "Deleted at " and that date (short date).
     // Other documents: empty.
     QString detail;
 };
+// The pages stored for the note: the page counts of its PDF slices added up (0 when none is stored).
+int storedPageCount(const persistence::Note &note);
+
 DocumentRowText documentRowText(const persistence::Note &note, int page, const QLocale &locale = QLocale());
 
 // Whether a row whose note has no saved thumbnail has its first page drawn (and saved) now, so a new

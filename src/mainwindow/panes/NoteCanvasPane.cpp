@@ -717,6 +717,9 @@ void NoteCanvasPane::closeNote()
     // The chooser belongs to the note going away: its previews go with it.
     if (m_coverChooser)
         m_coverChooser->close();
+    // So does the page grid: a note deleted or put in the Trash elsewhere leaves no pages to manage.
+    if (m_grid)
+        m_grid->reject();
     m_controller->closeNote();
     m_noteObserver->setNote(nullptr);
     m_strip->setNote(nullptr);

@@ -2,9 +2,22 @@
 #include "CommunityScreensFixture.h"
 #include "community/screens/CommunityFeed.h"
 #include "community/screens/FeedTexts.h"
+#include "community/screens/NotePublisher.h"
 #include "community/screens/ServiceProblem.h"
+#include "community/PublicNoteRecords.h"
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "persistence/manager/EntityFactories.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/store/ManagedObjectContext.h"
 
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSet>
+#include <QUuid>
 
 namespace communitytest {
 namespace {
@@ -13,6 +26,27 @@ using community::screens::CommunityFeed;
 
 class CommunityFeedTest : public CommunityScreensFixture {
 protected:
+    // A letter page with a green band over its top quarter.
+    static QByteArray pageWithGreenBand()
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(0, 0, writer.width(), writer.height() / 4), QColor(20, 160, 40));
+        painter.end();
+        return bytes;
+    }
+    static bool showsGreenBand(const QImage &thumbnail)
+    {
+        if (thumbnail.isNull())
+            return false;
+        const QColor band = thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 10);
+        return band.green() > 120 && band.red() < 80;
+    }
     static bool allComplete(const CommunityFeed &feed)
     {
         return std::all_of(feed.notes().begin(), feed.notes().end(), [](const auto &row) { return row.isComplete(); });
@@ -86,6 +120,65 @@ TEST_F(CommunityFeedTest, TheFirstPageArrivesAsAThumbnailAndEditorsChoicesListAl
     ASSERT_TRUE(waitFor([&] { return !feed.isFetching(); }));
     EXPECT_TRUE(feed.notes().isEmpty());
     EXPECT_FALSE(feed.hasMorePages());
+}
+
+// A typed notebook of the library, published as the upload screen publishes it: its row shows its
+// first page, read from the slice records that publishing writes.
+TEST_F(CommunityFeedTest, APublishedLibraryNotebookShowsItsFirstPage)
+{
+    seed(1, 0);
+    QTemporaryDir stores;
+    auto created = persistence::PersistenceManager::create(stores.path(), {});
+    ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
+    std::shared_ptr<persistence::PersistenceManager> manager = created.value();
+    auto main = manager->mainThreadManagedObjectContext();
+    auto note = manager->factories().createNote(nullptr, *main, false);
+    note->setIsNotebook(true);
+    const QByteArray paper = pageWithGreenBand();
+    // Stored as the library stores a note's pages: a slice of the page's bytes.
+    auto slice = main->insertNewObject<persistence::PDFSlice>();
+    slice->setData(paper);
+    slice->setPagecount(1);
+    slice->setOrder(0);
+    slice->setParent(manager->factories().availablePDFSliceGroup(note, *main, false, true));
+    // Typed paragraphs, no ink.
+    auto block = main->insertNewObject<persistence::TBlock>();
+    block->setParent(note);
+    auto column = main->insertNewObject<persistence::TColumn>();
+    column->setParent(block);
+    auto paragraphs = manager->factories().availableParagraphGroup(column, *main, false);
+    auto paragraph = main->insertNewObject<persistence::TParagraph>();
+    paragraph->setTextData(QByteArray("Typed words"));
+    paragraph->setParent(paragraphs);
+    ASSERT_TRUE(main->save().ok());
+
+    auto copy = community::publicCopyOfNote(*manager, note->objectID(), QStringLiteral("device-1"), m_data.path());
+    ASSERT_TRUE(copy);
+    community::screens::NotePublisher publisher(m_transport, m_queue, m_viewer->userRecordName);
+    publisher.publish(copy->records, copy->originalRecordName, QStringLiteral("Typed"));
+    ASSERT_TRUE(waitFor([&] { return !publisher.isBusy(); }));
+    ASSERT_EQ(publisher.stage(), community::screens::NotePublisher::Stage::Published) << publisher.problem().toStdString();
+
+    CommunityFeed feed(m_transport, m_queue);
+    feed.start();
+    ASSERT_TRUE(waitFor([&] { return !feed.isFetching() && !feed.notes().isEmpty() && allComplete(feed); }));
+    const auto &row = feed.notes().first();
+    EXPECT_EQ(row.noterecordname, copy->records.first().recordID().recordName);
+    ASSERT_FALSE(row.firstPageThumbnail.isNull()) << "the row says there is no preview";
+    EXPECT_GT(row.firstPageThumbnail.height(), row.firstPageThumbnail.width()) << "a letter page stands upright";
+    EXPECT_TRUE(showsGreenBand(row.firstPageThumbnail));
+}
+
+// The tree comes in record-name order: a note's many strokes are listed before its slices.
+TEST_F(CommunityFeedTest, ANoteWithManyStrokesStillShowsItsFirstPage)
+{
+    seed(1, 0);
+    const QString note = QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(m_seeder->publishNote(m_users[0], note, 1, 450, QStringLiteral("Strokes"), pageWithGreenBand()));
+    CommunityFeed feed(m_transport, m_queue);
+    feed.start();
+    ASSERT_TRUE(waitFor([&] { return settled(feed, 1); }));
+    EXPECT_TRUE(showsGreenBand(feed.notes().first().firstPageThumbnail)) << "the row says there is no preview";
 }
 
 TEST_F(CommunityFeedTest, TheServiceAwaySaysSoAndTheListComesBackWithIt)

@@ -67,8 +67,10 @@ QList<cloud::Record> CommunityScreensFixture::noteRecordsWithPage(const QString 
     parentField(group, note);
     records.append(group);
     cloud::Record slice(QStringLiteral("PDFSlice"), cloud::RecordID{note + QStringLiteral(".g.0"), zone});
-    slice.setValue(QStringLiteral("pageindex"), cloud::RecordScalar{cloud::RecordNumber{qint64(0)}});
-    slice.setValue(QStringLiteral("pdfdata"), cloud::RecordScalar{cloud::Asset{pdfPath}});
+    // The fields of a library slice as publishing copies them.
+    slice.setValue(QStringLiteral("order"), cloud::RecordScalar{cloud::RecordNumber{0.0}});
+    slice.setValue(QStringLiteral("pagecount"), cloud::RecordScalar{cloud::RecordNumber{qint64(1)}});
+    slice.setValue(QStringLiteral("data"), cloud::RecordScalar{cloud::Asset{pdfPath}});
     parentField(slice, group.recordID().recordName);
     records.append(slice);
 

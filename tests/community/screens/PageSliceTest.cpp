@@ -13,7 +13,7 @@ using community::screens::pageSliceIn;
 QJsonValue slice(const QString &name, qint64 order, std::optional<qint64> pages)
 {
     cloud::Record record(QStringLiteral("PDFSlice"), cloud::RecordID{name, cloud::RecordZoneID::defaultZone()});
-    record.setValue(QStringLiteral("pageindex"), cloud::RecordScalar{cloud::RecordNumber{order}});
+    record.setValue(QStringLiteral("order"), cloud::RecordScalar{cloud::RecordNumber{order}});
     if (pages)
         record.setValue(QStringLiteral("pagecount"), cloud::RecordScalar{cloud::RecordNumber{*pages}});
     return cloud::recordToJson(record, cloud::FieldSelection::AllKeys);

@@ -3,6 +3,7 @@
 #include "library/tree/DocumentListModel.h"
 #include "library/tree/DocumentRowTitle.h"
 #include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/DocumentEntities.h"
 #include "search/TagManager.h"
 
 using librarytree::DocumentListModel;
@@ -235,4 +236,59 @@ TEST_F(DocumentListModelTest, ARowFollowsTheInkAndThumbnailOfItsNoteSavedElsewhe
     ASSERT_TRUE(save());
     spinFor(50);
     EXPECT_TRUE(refilled.isEmpty());
+}
+
+TEST_F(DocumentListModelTest, ANotebooksRowCountsThePagesStoredElsewhere)
+{
+    auto book = namedNote(QStringLiteral("book"));
+    book->setIsNotebook(true);
+    auto group = make<persistence::PDFSliceGroup>(nullptr);
+    group->setParent(book);
+    auto first = make<persistence::PDFSlice>(nullptr);
+    first->setPagecount(1);
+    first->setParent(group);
+    ASSERT_TRUE(save());
+    DocumentListModel model(context);
+    QList<int> refilled;
+    model.setObserver({[] {}, [&](int row) { refilled << row; }, {}, {}});
+    model.openFolder(QString());
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(librarytree::documentRowText(*model.noteAt(0), -1, locale).detail, QStringLiteral("1 Pages"));
+
+    // Pages arriving as a sync writes them: slices saved from another context, the note itself untouched.
+    auto writer = manager->newWritingContext();
+    const store::ObjectID groupID = group->objectID();
+    const store::ObjectID firstID = first->objectID();
+    const auto saveWriter = [&] {
+        std::optional<bool> saved;
+        manager->saveBackgroundManagedObjectContext(writer, false, {}, {},
+                                                    [&](const persistence::Result<void> &r) { saved = r.ok(); });
+        return spinUntil([&] { return saved.has_value(); }) && *saved;
+    };
+    struct Step {
+        const char *why;
+        std::function<void()> change;
+        QString detail;
+    };
+    const Step steps[] = {
+        {"a slice added", [&] {
+             auto slice = writer->insertNewObject<persistence::PDFSlice>();
+             slice->setRecordName(foundation::newRecordName(persistence::PDFSlice::entityName()));
+             slice->setPagecount(1);
+             slice->setOrder(100);
+             slice->setParent(std::dynamic_pointer_cast<persistence::PDFSliceGroup>(writer->objectWithID(groupID)));
+         }, QStringLiteral("2 Pages")},
+        {"a slice refilled with more pages", [&] {
+             std::dynamic_pointer_cast<persistence::PDFSlice>(writer->objectWithID(firstID))->setPagecount(3);
+         }, QStringLiteral("4 Pages")},
+        {"a slice taken out", [&] { writer->deleteObject(writer->objectWithID(firstID)); }, QStringLiteral("1 Pages")},
+    };
+    for (const Step &step : steps) {
+        refilled.clear();
+        writer->performAndWait(step.change);
+        ASSERT_TRUE(saveWriter()) << step.why;
+        ASSERT_TRUE(spinUntil([&] { return refilled.contains(0); })) << step.why;
+        EXPECT_EQ(librarytree::documentRowText(*model.noteAt(0), -1, locale).detail, step.detail) << step.why;
+    }
 }

@@ -107,6 +107,35 @@ TEST_F(DocumentRowTitleTest, RowTextCarriesThePageLabelAndTheNotebookDetailLine)
     }
 }
 
+TEST_F(DocumentRowTitleTest, ANotebooksDetailLineCountsItsStoredPages)
+{
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    struct Case {
+        const char *why;
+        std::vector<std::optional<int>> slices;  // each slice's page count
+        QString detail;
+    };
+    const Case cases[] = {
+        {"nothing stored yet: the first page the editor shows", {}, QStringLiteral("1 Pages")},
+        {"one page", {1}, QStringLiteral("1 Pages")},
+        {"pages in several slices are added up", {3, 1, 2}, QStringLiteral("6 Pages")},
+        {"a slice without a count counts none", {2, std::nullopt}, QStringLiteral("2 Pages")},
+    };
+    for (const auto &c : cases) {
+        auto note = namedNote(QString());
+        note->setIsNotebook(true);
+        auto group = make<persistence::PDFSliceGroup>(nullptr);
+        group->setParent(note);
+        for (const auto &count : c.slices) {
+            auto slice = make<persistence::PDFSlice>(nullptr);
+            slice->setPagecount(count);
+            slice->setParent(group);
+        }
+        EXPECT_EQ(librarytree::documentRowText(*note, -1, locale).detail, c.detail) << c.why;
+        context->rollback();
+    }
+}
+
 namespace {
 
 struct RowPictureCase {
