@@ -78,6 +78,7 @@ protected:
             auto note = factories.createNote(factories.availableFolderGroup(folder, context, false, m_owner->persistence->sharedPersistentStore()),
                                              context, false);
             note->setName(QStringLiteral("Day 1"));
+            note->setIsNotebook(false);  // a document, listed by its name
             m_note = *note->recordName();
             m_strokes << addStroke(*m_owner, context, note);
         });
