@@ -187,8 +187,8 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
                 mustExist.append(link.recordName);
             }
         }
-        // A record given another parent may leave the trees of shares: those are looked up before the
-        // write and compared after it.
+        // A record given another parent may leave or enter the trees of shares: those are looked up
+        // before the write and compared after it.
         const bool parentChanged = server && (parent ? parent->recordName : QString()) != (server->parent ? server->parent->recordName : QString());
         QList<qint64> holdingBefore;
         if (parentChanged) {
@@ -221,11 +221,12 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
              record.changeSeq, record.createdBy, record.createdMs, record.modifiedBy, record.modifiedMs});
         if (!written)
             return written.error();
-        auto movedOut = m_shares.rememberMovedOut(zone->id, record.recordName, holdingBefore);
-        if (!movedOut)
-            return movedOut.error();
-        // What went with it is listed in the feed again, where the participants read it as gone.
-        for (const QString &below : *movedOut) {
+        auto moved = parentChanged ? m_shares.rememberMove(zone->id, record.recordName, holdingBefore) : Outcome<QStringList>{QStringList{}};
+        if (!moved)
+            return moved.error();
+        // What went with it is listed in the feed again, where the participants who lost it read it as
+        // gone and those who gained it as new (unchanged records they never had).
+        for (const QString &below : *moved) {
             auto belowSeq = takeSeq(*zone);
             if (!belowSeq)
                 return belowSeq.error();

@@ -69,6 +69,11 @@ class Desktop:
         out = self.xdotool("search", "--onlyvisible", "--class", name_class, check=False)
         return [w for w in out.split() if w]
 
+    def window_pid(self, window):
+        """The process that shows a window (its _NET_WM_PID), or None when it names none."""
+        out = self.xdotool("getwindowpid", window, check=False).strip()
+        return int(out) if out.isdigit() else None
+
     def wait_for_window(self, name_class, timeout=30.0):
         deadline = time.time() + timeout
         while time.time() < deadline:

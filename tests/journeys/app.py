@@ -66,7 +66,9 @@ class DataFolder:
                    # for one, and in the sanitizer build such a child of a busy process can stop for good
                    # on an allocator lock held at the fork, leaving the start waiting with no window. An
                    # address nobody listens on is refused at once, with nothing forked.
-                   DBUS_SESSION_BUS_ADDRESS=self.bus_address or "unix:path=" + self.path("runtime") + "/no-session-bus")
+                   DBUS_SESSION_BUS_ADDRESS=self.bus_address or "unix:path=" + self.path("runtime") + "/no-session-bus",
+                   # Two programs of a journey write into one log: each line names its process.
+                   QT_MESSAGE_PATTERN="%{pid} %{message}")
         if self.dark:
             env.update(XDG_CURRENT_DESKTOP="KDE", KDE_SESSION_VERSION="5", KDE_FULL_SESSION="true")
         return env
@@ -89,6 +91,8 @@ class Program:
         self._log.flush()
         self.process = subprocess.Popen([executable, *arguments], env=folder.environment(display), stdout=self._log,
                                         stderr=subprocess.STDOUT, cwd=folder.path("home"))
+        self._log.write(f"--- {self.name} is process {self.process.pid}\n")
+        self._log.flush()
 
     def running(self):
         return self.process.poll() is None

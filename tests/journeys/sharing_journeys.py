@@ -185,7 +185,8 @@ def journey_colleague(ctx):
         shown_before = set(ctx.desktop.windows("inkwarden"))
         shown_before_end = shown_before
         ui.click(ctx, a.window, locators.ROW_STOP_SHARING)
-        question = ui.new_window(ctx, "inkwarden", shown_before, timeout=15)
+        # A question of A's only: C's message that the share ended may show meanwhile, and is C's to answer.
+        question = ui.new_window(ctx, "inkwarden", shown_before, timeout=15, program=a.program)
         if question:
             answer_with_return(ctx, question, "the question to stop sharing")
     told = ctx.feature_step("C is told the share ended")
@@ -193,7 +194,7 @@ def journey_colleague(ctx):
         c.raise_window()
         wait_for(ctx, lambda: shared_counts(c)[0] == 0, SYNC_TIMEOUT,
                  lambda: f"C still holds the shared note: {shared_counts(c)}")
-        ended = ui.new_window(ctx, "inkwarden", shown_before_end, timeout=30)
+        ended = ui.new_window(ctx, "inkwarden", shown_before_end, timeout=30, program=c.program)
         # The message is read over the main window, on which the window manager centres it.
         ctx.check(ended and ui.find(ctx, c.window, locators.SHARE_ENDED_TOLD, timeout=10), "C is not told the share ended")
         answer_with_return(ctx, ended, "the message of the ended share")

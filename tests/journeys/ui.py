@@ -341,11 +341,13 @@ def window_of(ctx, wid):
     return Window(wid, *ctx.desktop.window_geometry(wid))
 
 
-def new_window(ctx, name_class, shown_before, timeout=30.0):
-    """A window of the program that was not among `shown_before`, once it shows; None when none does."""
+def new_window(ctx, name_class, shown_before, timeout=30.0, program=None):
+    """A window of the program that was not among `shown_before`, once it shows; None when none does.
+    With two programs of one class on the screen, `program` takes only the windows of that run."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        fresh = [w for w in ctx.desktop.windows(name_class) if w not in shown_before]
+        fresh = [w for w in ctx.desktop.windows(name_class) if w not in shown_before
+                 and (program is None or ctx.desktop.window_pid(w) == program.process.pid)]
         if fresh:
             time.sleep(0.3)
             return window_of(ctx, fresh[-1])

@@ -122,6 +122,89 @@ TEST_F(PeopleSharingAdapterTest, StopSharingMovesTheSharedNoteBack)
     EXPECT_EQ(stopped, std::optional<bool>(true));
 }
 
+// The colleague's week: a note filed in a folder of the owner's own library is shared read-write, the
+// participant adds a stroke and a page, and the owner's "Stop Sharing" (which files the note back into
+// the owner's library) tells the participant, whose copy goes without a tombstone.
+TEST_F(PeopleSharingAdapterTest, StopSharingAfterTheParticipantsEditsTellsTheParticipant)
+{
+    QString name;
+    m_owner->write([&](store::ManagedObjectContext &context) {
+        auto &factories = m_owner->persistence->factories();
+        auto folder = factories.createFolder(nullptr, QStringLiteral("Soundings"), context, false, QStringLiteral("folder"), 1, 2);
+        ASSERT_TRUE(context.assignObject(folder, m_owner->persistence->cloudPersistentStore()).ok());
+        auto note = factories.createNote(factories.availableFolderGroup(folder, context, false, m_owner->persistence->cloudPersistentStore()),
+                                         context, false);
+        note->setName(QStringLiteral("untitled"));  // a notebook is listed by its text, or as handwritten
+        note->setIsNotebook(true);
+        name = *note->recordName();
+    });
+    mainwindow::PeopleSharingAdapter owner(*m_owner->shares, *m_owner->persistence, &m_window,
+                                           [this](const QString &, const QString &message) { m_alerts << message; });
+    QStringList told;
+    QWidget participantWindow;
+    mainwindow::PeopleSharingAdapter participant(*m_participant->shares, *m_participant->persistence, &participantWindow,
+                                                 [&](const QString &title, const QString &message) { told << title + u'|' + message; });
+    owner.addPeople(noteIn(m_owner->persistence->cloudPersistentStore(), name));
+    mainwindow::SharingSheet *sheet = sheetOf(owner);
+    ASSERT_TRUE(sheet);
+    auto *model = sheet->findChild<mainwindow::SharingSheetModel *>();
+    ASSERT_TRUE(model->ready()) << model->status().toStdString();
+    const QString shared = model->share()->rootRecordName;
+    const TokenAnswer invitation = invite(model->share()->shareName, cloud::SharePermission::ReadWrite);
+    ASSERT_TRUE(invitation.error.isEmpty()) << invitation.error.toStdString();
+    sheet->accept();
+    const ShareAnswer accepted = accept(*m_participant, invitation.token);
+    ASSERT_TRUE(accepted.error.isEmpty()) << accepted.error.toStdString();
+    auto participantHolds = [&] {
+        int notes = 0;
+        m_participant->read([&](store::ManagedObjectContext &context) {
+            notes = int(persistence::fetchObjects(QStringLiteral("Note"), {}, context, m_participant->persistence->sharedPersistentStore()).size());
+        });
+        return notes;
+    };
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return participantHolds() == 1 && m_participant->idle();
+    }, 60s));
+
+    // The participant's stroke and page reach the owner.
+    QString stroke;
+    m_participant->write([&](store::ManagedObjectContext &context) {
+        auto note = m_participant->find<persistence::Note>(context, shared);
+        ASSERT_TRUE(note);
+        stroke = addStroke(*m_participant, context, note);
+        auto &factories = m_participant->persistence->factories();
+        auto slice = factories.createPDFSlice(factories.availablePDFSliceGroup(note, context, false, false), context, false);
+        slice->setData(QByteArray("%PDF-1.4 a blank page\n"));
+        slice->setPagecount(1);
+        slice->setOrder(1);
+    });
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        bool there = false;
+        m_owner->read([&](store::ManagedObjectContext &context) {
+            there = bool(m_owner->find<persistence::Annotation>(context, stroke));
+        });
+        return there && m_participant->idle();
+    }, 60s));
+
+    std::optional<bool> stopped;
+    owner.stopSharing(noteIn(m_owner->persistence->sharedPersistentStore(), shared), [&](bool ok) { stopped = ok; });
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return stopped.has_value() && copiesOf(name).size() == 1 && copiesOf(name).first().startsWith(QStringLiteral("cloud:"));
+    }, 60s)) << copiesOf(name).join(u' ').toStdString();
+    EXPECT_EQ(stopped, std::optional<bool>(true));
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return participantHolds() == 0 && !told.isEmpty();
+    }, 30s)) << "the participant holds " << participantHolds() << " notes, told " << told.join(u' ').toStdString();
+    EXPECT_EQ(told, QStringList{QStringLiteral("Sharing ended|“Handwritten Note” is no longer shared with you, and its copy was removed from this library.")});
+    EXPECT_EQ(recordTraces(*m_participant), "tags 0, unsent 0");
+    EXPECT_EQ(m_participant->tombstones(), 0);
+    EXPECT_TRUE(m_alerts.isEmpty()) << m_alerts.join(u'|').toStdString();
+}
+
 TEST_F(PeopleSharingAdapterTest, AddPeopleOnAFolderSharesItWithEverythingFiledInIt)
 {
     QString folderName, noteName;

@@ -14,8 +14,10 @@
 #include "platform/credentials/MemorySecretStore.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/store/ChangeLog.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/SaveMetadata.h"
 #include "support/WaitHelpers.h"
 #include "sync/CloudKitManager.h"
 #include "sync/RecordServiceAccount.h"
@@ -76,6 +78,7 @@ protected:
             auto note = factories.createNote(factories.availableFolderGroup(folder, context, false, m_owner->persistence->sharedPersistentStore()),
                                              context, false);
             note->setName(QStringLiteral("Day 1"));
+            note->setIsNotebook(false);  // a document, listed by its name
             m_note = *note->recordName();
             m_strokes << addStroke(*m_owner, context, note);
         });
@@ -149,6 +152,20 @@ protected:
         if (shown)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "shows " << last << "\nexpected " << expected;
+    }
+
+    // What the "Shared" store still keeps of records: the base tags of the service's versions, and the
+    // local changes not yet sent. "tags N, unsent N".
+    static std::string recordTraces(AccountMachine &machine)
+    {
+        store::PersistentStore *shared = machine.persistence->sharedPersistentStore();
+        int tags = 0;
+        const auto metadata = store::readSaveMetadataWithPrefix(machine.persistence->coordinator(), shared, QString());
+        for (auto it = metadata.ok() ? metadata.value().cbegin() : QHash<QString, QString>::const_iterator{};
+             metadata.ok() && it != metadata.value().cend(); ++it)
+            tags += it.key().contains(QLatin1String("/tag/"));
+        const auto unsent = store::ChangeLog(machine.persistence->coordinator(), shared).entriesAfter(0);
+        return "tags " + std::to_string(tags) + ", unsent " + std::to_string(unsent.ok() ? unsent.value().size() : -1);
     }
 
     // Waits for a share session's answer on the main thread.

@@ -1,5 +1,6 @@
 // A note the owner files elsewhere, out of the folder it shares, leaves the participant's copy (with its
-// strokes) while the owner keeps it, and no tombstone is made on either side.
+// strokes) while the owner keeps it, and no tombstone is made on either side; filed back into the
+// folder, it reaches the participant again with its strokes, which the move itself did not change.
 #include "SharingFixture.h"
 
 #include "persistence/library/Filing.h"
@@ -10,7 +11,7 @@ using namespace sharingtest;
 
 class SharingMovesTest : public TwoAccountsFixture {};
 
-TEST_F(SharingMovesTest, ANoteFiledOutOfTheSharedFolderLeavesTheParticipant)
+TEST_F(SharingMovesTest, ANoteFiledOutOfTheSharedFolderLeavesTheParticipantAndComesBackWholeWhenFiledBack)
 {
     joined(cloud::SharePermission::ReadWrite);
     ASSERT_FALSE(HasFailure());
@@ -38,6 +39,15 @@ TEST_F(SharingMovesTest, ANoteFiledOutOfTheSharedFolderLeavesTheParticipant)
     EXPECT_EQ(m_participant->tombstones(), 0);
     EXPECT_TRUE(showsEventually(*m_owner, {true, QStringLiteral("Day 1"), m_strokes, QString()}));
     EXPECT_EQ(m_owner->tombstones(), 0);
+
+    m_owner->write([&](store::ManagedObjectContext &context) {
+        auto folder = m_owner->find<persistence::Folder>(context, m_folder);
+        auto note = m_owner->find<persistence::Note>(context, m_note);
+        ASSERT_TRUE(folder && note);
+        ASSERT_TRUE(persistence::moveToFolder(*m_owner->persistence, note, folder, context));
+    });
+    EXPECT_TRUE(showsEventually(*m_participant, {true, QStringLiteral("Day 1"), m_strokes, m_ownerRecordName}));
+    EXPECT_EQ(m_participant->tombstones(), 0);
 }
 
 }  // namespace

@@ -187,10 +187,8 @@ Outcome<QList<qint64>> ShareAccess::sharesHolding(qint64 zoneId, const QString &
     return holding;
 }
 
-Outcome<QStringList> ShareAccess::rememberMovedOut(qint64 zoneId, const QString &recordName, const QList<qint64> &before)
+Outcome<QStringList> ShareAccess::rememberMove(qint64 zoneId, const QString &recordName, const QList<qint64> &before)
 {
-    if (before.isEmpty())
-        return QStringList{};
     auto after = sharesHolding(zoneId, recordName);
     if (!after)
         return after.error();
@@ -199,7 +197,12 @@ Outcome<QStringList> ShareAccess::rememberMovedOut(qint64 zoneId, const QString 
         if (!after->contains(shareId))
             left.append(shareId);
     }
-    if (left.isEmpty())
+    QList<qint64> entered;
+    for (qint64 shareId : *after) {
+        if (!before.contains(shareId))
+            entered.append(shareId);
+    }
+    if (left.isEmpty() && entered.isEmpty())
         return QStringList{};
     // The record and everything below it by parent went with the move.
     QStringList names;
@@ -219,6 +222,12 @@ Outcome<QStringList> ShareAccess::rememberMovedOut(qint64 zoneId, const QString 
     }
     if (Status status = rememberDeleted(left, names); !status)
         return status.error();
+    for (qint64 shareId : entered) {
+        for (const QString &name : names) {
+            if (auto done = m_db.run("DELETE FROM share_tombstones WHERE share_id = $1 AND record_name = $2", {shareId, name}); !done)
+                return done.error();
+        }
+    }
     names.removeFirst();
     return names;
 }

@@ -53,9 +53,12 @@ public:
     Status rememberDeleted(const QList<qint64> &shareIds, const QStringList &names);
     // After a save gave `recordName` another parent: the shares whose trees held it before (`before`,
     // from sharesHolding) and no longer do remember it and its descendants as gone, so that their
-    // participants' feeds report them deleted and their copies go. Returns the descendants remembered
-    // so (not `recordName` itself), which the caller lists in the zone's feed again.
-    Outcome<QStringList> rememberMovedOut(qint64 zoneId, const QString &recordName, const QList<qint64> &before);
+    // participants' feeds report them deleted and their copies go; the shares whose trees hold it now
+    // and did not before forget any such memory, as their participants get the whole tree anew. Returns
+    // the descendants (not `recordName` itself) when a share was left or entered, which the caller lists
+    // in the zone's feed again: read as gone by the participants who lost them, as new by those who
+    // gained them.
+    Outcome<QStringList> rememberMove(qint64 zoneId, const QString &recordName, const QList<qint64> &before);
 
     // Names the set of shares an account holds in a zone, so a change of that set is seen in tokens.
     static QString fingerprint(const QList<ShareGrant> &grants);

@@ -46,8 +46,10 @@ PeopleSharingAdapter::~PeopleSharingAdapter()
 
 void PeopleSharingAdapter::addPeople(const std::shared_ptr<persistence::Note> &note)
 {
-    if (note)
-        addPeopleTo(note, note->name().value_or(QObject::tr("Untitled")));
+    if (!note)
+        return;
+    const QString title = note->displayName();  // a notebook by its first paragraph
+    addPeopleTo(note, title.isEmpty() ? QObject::tr("Untitled") : title);
 }
 
 void PeopleSharingAdapter::addPeopleToFolder(const std::shared_ptr<persistence::Folder> &folder)

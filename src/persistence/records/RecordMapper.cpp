@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <limits>
@@ -233,11 +232,17 @@ void RecordMapper::writeAttributes(cloud::Record &record, const CoreObject &obje
 
 std::optional<cloud::Asset> RecordMapper::makeAsset(const QByteArray &bytes) const
 {
+    // A copy for one upload, under a name of its own that nothing else reads: written without being
+    // forced to the disk (the store holds the bytes; a copy lost with the machine is made again).
     const QString path = QDir(m_dependencies.assetFolder)
                              .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + "_file.bin");
-    QSaveFile file(path);
-    if (!QDir().mkpath(m_dependencies.assetFolder) || !file.open(QIODevice::WriteOnly) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
+    QFile file(path);
+    if (!QDir().mkpath(m_dependencies.assetFolder) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        qWarning().noquote() << "ERROR creating asset: " + file.errorString();
+        return std::nullopt;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.remove();
         qWarning().noquote() << "ERROR creating asset: " + file.errorString();
         return std::nullopt;
     }

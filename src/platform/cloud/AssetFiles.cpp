@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace cloud {
 
@@ -61,9 +63,14 @@ std::optional<CloudError> storeDownloadedAsset(Asset &asset, const QByteArray &b
     if (!QDir().mkpath(folder))
         return assetError(ErrorCode::InternalError, QStringLiteral("The folder for downloaded assets could not be made."));
     const QString path = QDir(folder).filePath(asset.sha256);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Written whole under a name of its own and then put in place, so nobody reads half a file; not
+    // forced to the disk, as the file only carries the bytes to the save that stores them (the service
+    // keeps them, and the fetch after a crash brings them again).
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() ||
+        std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return assetError(ErrorCode::InternalError, QStringLiteral("A downloaded asset could not be written: %1").arg(file.errorString()));
+    file.setAutoRemove(false);  // it is in place under its hash now
     asset.filePath = path;
     return std::nullopt;
 }

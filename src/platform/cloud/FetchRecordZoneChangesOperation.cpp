@@ -221,6 +221,11 @@ void FetchRecordZoneChangesOperation::startDownloads(const QString &key, const s
     auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
     while (page->running < kDownloadsInFlight && page->started < page->changed.size()) {
         const qsizetype index = page->started++;
+        if (assetsWanted && !assetsWanted(page->changed[index])) {
+            page->downloaded[index] = page->changed[index];
+            page->arrived[index] = true;
+            continue;
+        }
         ++page->running;
         downloadAssets(page->changed[index], assetDownloadFolder,
                        [self, key, token, generation, page, index](std::optional<Record> record, std::optional<CloudError> error) {

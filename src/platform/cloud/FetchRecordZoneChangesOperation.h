@@ -36,6 +36,9 @@ public:
     // (checked against their size and hash) before the record is handed over, its assets naming their
     // files; a download that fails fails the zone. Empty: assets come as their hash and size only.
     QString assetDownloadFolder;
+    // With a download folder: whether a changed record's asset bytes are wanted at all; a record it turns
+    // down is handed over at once, its assets naming their hash and size only. None: every record's.
+    std::function<bool(const Record &)> assetsWanted;
 
     std::function<void(const Record &)> recordChangedBlock;
     std::function<void(const RecordID &, const QString &recordType)> recordWithIDWasDeletedBlock;

@@ -12,8 +12,11 @@ namespace cloud {
 
 // Sends the files of assets to the service (PUT /v1/assets/SHA256), `kInFlight` at a time over as many
 // connections (each request on one connection waits a round trip for the service's acknowledgement of
-// its last bytes; side by side those waits overlap), so that records naming them can be saved: an asset field travels as its content's SHA-256 and size, which this
-// operation works out from the file. Bytes the service already has are accepted again at no cost.
+// its last bytes; side by side those waits overlap), so that records naming them can be saved: an asset
+// field travels as its content's SHA-256 and size, which this operation works out from the file. Bytes
+// the service already has are accepted again at no cost. The service stores one asset at a time (each a
+// durable write), so more in flight than a few only makes them wait on each other there: three keep it
+// busy, six were slower and less even.
 //
 // `uploaded` maps each file path to the asset as the service now knows it (path, hash, size). A file that
 // cannot be read, or that the service refuses, is missing from it and named in `failed` with its error
@@ -22,7 +25,7 @@ namespace cloud {
 // files not yet started unsent.
 class UploadAssetsOperation : public CloudOperation {
 public:
-    static constexpr int kInFlight = 6;
+    static constexpr int kInFlight = 3;
 
     UploadAssetsOperation(std::shared_ptr<ServiceTransport> transport, QList<Asset> assets);
 

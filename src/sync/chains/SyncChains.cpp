@@ -82,12 +82,11 @@ std::shared_ptr<SyncChains::Links> SyncChains::addDownload(cloud::DatabaseScope 
 {
     CloudKitManager &manager = *m_dependencies.manager;
     auto links = std::make_shared<Links>();
-    links->fetch = std::make_shared<FetchRecordChangesForCloudKitZoneOperation>(
-        FetchRecordChangesForCloudKitZoneOperation::Dependencies{
-            manager.transport(), &m_dependencies.persistence->coordinator(),
-            m_dependencies.persistence->sharedPersistentStore(), manager.accountScope(), m_dependencies.zoneResultsLimit,
-            m_dependencies.assetFolder},
-        database);
+    FetchRecordChangesForCloudKitZoneOperation::Dependencies fetching{
+        manager.transport(), &m_dependencies.persistence->coordinator(), m_dependencies.persistence->sharedPersistentStore(),
+        manager.accountScope(), m_dependencies.zoneResultsLimit, m_dependencies.assetFolder};
+    fetching.deviceID = manager.deviceID();  // what this installation wrote comes back without its bytes
+    links->fetch = std::make_shared<FetchRecordChangesForCloudKitZoneOperation>(std::move(fetching), database);
     // The save reads the fetch's result when it runs, after the fetch finished (its dependency).
     std::weak_ptr<FetchRecordChangesForCloudKitZoneOperation> fetch = links->fetch;
     links->save = std::make_shared<SaveChangedRecordsToCoreDataOperation>(

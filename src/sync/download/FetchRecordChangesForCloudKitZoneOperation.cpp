@@ -196,6 +196,12 @@ bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &
     auto fetch = std::make_shared<cloud::FetchRecordZoneChangesOperation>(m_dependencies.transport, m_database,
                                                                           configurations);
     fetch->assetDownloadFolder = m_dependencies.assetFolder;
+    if (!m_dependencies.deviceID.isEmpty())
+        fetch->assetsWanted = [device = m_dependencies.deviceID](const cloud::Record &record) {
+            const std::optional<cloud::RecordValue> writer = record.value(QStringLiteral("deviceid"));
+            const QString *name = writer ? cloud::scalarAs<QString>(*writer) : nullptr;
+            return !name || *name != device;
+        };
     std::optional<cloud::CloudError> failure;
     bool zoneDeleted = false;
     std::optional<StallCountdown> countdown;

@@ -58,6 +58,9 @@ public:
         // zone the service does not have yet brings nothing, which is no failure. None: every changed
         // zone of the database.
         std::optional<cloud::RecordZoneID> zone = std::nullopt;
+        // This installation's device ID: the records it wrote itself (which the save keeps as they are
+        // here) come without their assets' bytes. Empty: every record's assets are downloaded.
+        QString deviceID = {};
     };
 
     FetchRecordChangesForCloudKitZoneOperation(Dependencies dependencies, cloud::DatabaseScope database);

@@ -11,6 +11,7 @@
 #include "sync/download/ServerRecordWriter.h"
 
 #include "persistence/entities/CoreObject.h"
+#include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/manager/SaveAuthors.h"
@@ -177,7 +178,9 @@ QStringList shareRootTitles(store::ManagedObjectContext &context, store::Persist
             auto object = std::dynamic_pointer_cast<CoreObject>(each);
             if (!object || object->isDeleted() || liesInAFolder(*object) || keptNames.contains(object->recordName().value_or(QString())))
                 continue;
-            titles.append(object->value(QStringLiteral("name")).toString());
+            // By its display name (a notebook by its first paragraph), a folder by its name.
+            const auto note = std::dynamic_pointer_cast<persistence::Note>(object);
+            titles.append(note ? note->displayName() : object->value(QStringLiteral("name")).toString());
         }
     }
     return titles;
@@ -291,6 +294,14 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                     outcome.endedShares += shareRootTitles(*context, written, zone, broughtBack);
                     removeWhere([&](const CoreObject &object) { return belongsTo(object, zone); });
                 }
+            }
+
+            // What went with the lost zones' objects (their pages, strokes and text, the user's own
+            // additions among them) can no longer be sent anywhere: their base tags and unsent changes go too.
+            if (!changes.deletedZones.isEmpty()) {
+                for (const auto &gone : context->deletedObjects())
+                    if (auto object = std::dynamic_pointer_cast<CoreObject>(gone))
+                        forget(object->recordName().value_or(QString()));
             }
 
             ObjectsByRecordName objects(*context, written);

@@ -2,6 +2,7 @@
 // files of the caller's folder, checked against their hash and size, and refused over the limits.
 #include "ServiceClientFixture.h"
 
+#include "platform/cloud/FetchRecordZoneChangesOperation.h"
 #include "platform/cloud/FetchRecordsOperation.h"
 #include "platform/cloud/ModifyRecordsOperation.h"
 #include "platform/cloud/RecordZoneOperations.h"
@@ -9,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 using namespace cloud;
@@ -116,6 +118,35 @@ TEST_F(AssetTransferTest, AThreeMegabyteFileGoesUpWithItsRecordAndComesBackIntoT
     const RecordValue bareValue = bare.record->value(QStringLiteral("pdf")).value();
     ASSERT_TRUE(scalarAs<Asset>(bareValue));
     EXPECT_TRUE(scalarAs<Asset>(bareValue)->filePath.isEmpty());
+}
+
+// A zone's feed downloads the bytes of the records the caller wants them of, each into one file named
+// by its hash (nothing half-written left beside it); the others come at once with their hash and size.
+TEST_F(AssetTransferTest, AZoneFeedDownloadsOnlyTheAssetsItIsAskedFor)
+{
+    const QString wanted = writeFile(QStringLiteral("wanted.pdf"), 300 * 1024);
+    const QString skipped = writeFile(QStringLiteral("skipped.pdf"), 200 * 1024);
+    ASSERT_FALSE(save(pageRecord(QStringLiteral("Page.wanted"), Asset{wanted})).error);
+    ASSERT_FALSE(save(pageRecord(QStringLiteral("Page.skipped"), Asset{skipped})).error);
+
+    auto op = std::make_shared<FetchRecordZoneChangesOperation>(
+        m_transport, DatabaseScope::Private, QList<FetchRecordZoneChangesOperation::ZoneConfiguration>{{RecordZoneID::myZone(), {}, 0, {}}});
+    op->assetDownloadFolder = m_downloads.path();
+    op->assetsWanted = [](const Record &record) { return record.recordID().recordName != QLatin1String("Page.skipped"); };
+    QHash<QString, Asset> arrived;
+    op->recordChangedBlock = [&](const Record &record) {
+        if (const auto value = record.value(QStringLiteral("pdf")); value && scalarAs<Asset>(*value))
+            arrived.insert(record.recordID().recordName, *scalarAs<Asset>(*value));
+    };
+    run(op);
+    ASSERT_FALSE(op->error()) << op->error()->message.toStdString();
+    ASSERT_EQ(arrived.size(), 2);
+    EXPECT_EQ(contents(arrived.value(QStringLiteral("Page.wanted")).filePath), contents(wanted));
+    const Asset bare = arrived.value(QStringLiteral("Page.skipped"));
+    EXPECT_TRUE(bare.filePath.isEmpty());
+    EXPECT_EQ(bare.size, 200 * 1024);
+    EXPECT_EQ(bare.sha256, QString::fromLatin1(QCryptographicHash::hash(contents(skipped), QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(QDir(m_downloads.path()).entryList(QDir::Files), QStringList{QFileInfo(arrived.value(QStringLiteral("Page.wanted")).filePath).fileName()});
 }
 
 TEST_F(AssetTransferTest, BytesThatDoNotMatchTheirHashAreRefusedOnDownloadAndNoFileIsLeft)

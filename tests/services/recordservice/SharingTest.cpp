@@ -384,6 +384,47 @@ TEST_P(SharingTest, ARecordMovedOutOfTheShareIsGoneForTheParticipant)
     EXPECT_TRUE(sharedZoneChanges(participant).value(QLatin1String("deleted")).toArray().isEmpty());
 }
 
+// The owner moving a record into the shared tree brings the participant everything below it, the
+// records the move did not change included; a record moved out and back in comes back whole.
+TEST_P(SharingTest, ARecordMovedIntoTheShareComesWithEverythingBelowIt)
+{
+    const QString privatePage = QStringLiteral("PDFSlice.Q");
+    ASSERT_EQ(modify(owner, {withParent(record(QStringLiteral("PDFSlice"), privatePage, {{QStringLiteral("i"), i64(0)}}), kPrivate, true)}).status, 200);
+    joined(QStringLiteral("readOnly"));
+    auto moveNote = [&](const QString &note, const QString &text, bool intoFolder) {
+        QJsonObject saved = record(QStringLiteral("Note"), note, {{QStringLiteral("t"), str(text)}});
+        const HttpResponse moved = modify(owner, {intoFolder ? withParent(saved, kFolder, false) : withoutParent(saved)});
+        EXPECT_EQ(moved.status, 200) << moved.body.toStdString();
+    };
+    struct Step {
+        const char *what;
+        QString note;
+        QString text;
+        bool intoFolder;
+        QStringList changed;
+        QStringList deleted;
+    };
+    const Step steps[] = {
+        {"a note of the owner's filed into the shared folder", kPrivate, QStringLiteral("diary"), true, {kPrivate, privatePage}, {}},
+        {"the shared note filed out of it", kNote, QStringLiteral("v1"), false, {}, {kNote, kPage}},
+        {"and back in", kNote, QStringLiteral("v1"), true, {kNote, kPage}, {}},
+    };
+    QString token = sharedZoneChanges(participant).value(QLatin1String("changeToken")).toString();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        moveNote(step.note, step.text, step.intoFolder);
+        const QJsonObject seen = sharedZoneChanges(participant, token);
+        QStringList changed = step.changed;
+        changed.sort();
+        EXPECT_EQ(names(seen.value(QLatin1String("changed")).toArray()), changed);
+        EXPECT_EQ(names(seen.value(QLatin1String("deleted")).toArray()), step.deleted);
+        token = seen.value(QLatin1String("changeToken")).toString();
+    }
+    EXPECT_FALSE(lookupOne(participant, privatePage, ownerZone(), QStringLiteral("shared")).isEmpty()) << "the moved page is readable now";
+    EXPECT_EQ(names(sharedZoneChanges(participant).value(QLatin1String("changed")).toArray()),
+              (QStringList{kFolder, kNote, kPrivate, kPage, privatePage}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SharingTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), engineName);
 
 }  // namespace
