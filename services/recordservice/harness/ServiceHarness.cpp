@@ -12,6 +12,7 @@
 #include <libpq-fe.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -138,10 +139,18 @@ QString PostgresCluster::newDatabase()
 {
     const QString name = QStringLiteral("rs_%1_%2").arg(getpid()).arg(++m_databases);
     PGconn *conn = PQconnectdb(conninfo(QStringLiteral("postgres")).toUtf8().constData());
-    if (PQstatus(conn) == CONNECTION_OK) {
+    // A creation refused because the template was in use for a moment (a database just made or
+    // dropped) is tried again.
+    for (int attempt = 0; attempt < 5 && PQstatus(conn) == CONNECTION_OK; ++attempt) {
         // The name is made here from numbers only.
         PGresult *result = PQexec(conn, ("CREATE DATABASE " + name).toUtf8().constData());
+        const bool made = PQresultStatus(result) == PGRES_COMMAND_OK;
+        if (!made)
+            std::fprintf(stderr, "CREATE DATABASE %s: %s", qPrintable(name), PQresultErrorMessage(result));
         PQclear(result);
+        if (made)
+            break;
+        QThread::msleep(200);
     }
     PQfinish(conn);
     return conninfo(name);
