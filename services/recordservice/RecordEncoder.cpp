@@ -8,6 +8,15 @@
 
 namespace recordservice {
 
+ZoneRow zoneAsNamed(const ZoneName &zone)
+{
+    ZoneRow row;
+    row.zoneName = zone.zoneName;
+    row.ownerRecordName = zone.ownerName;
+    row.ownedBySession = zone.ownerName.isEmpty();
+    return row;
+}
+
 QJsonObject zoneIDJson(const ZoneRow &zone)
 {
     const QString owner = zone.ownedBySession || zone.scope == Scope::Public ? QString::fromLatin1(kCurrentUserMarker) : zone.ownerRecordName;
