@@ -148,7 +148,7 @@ bool HttpService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     return true;
 }
 
-QByteArray HttpService::render(const IncomingRequest &request, const Outcome<Reply> &reply)
+OrderedAnswers::Rendered HttpService::render(const IncomingRequest &request, const Outcome<Reply> &reply)
 {
     int status = 200;
     QByteArray contentType = "application/json";
@@ -170,8 +170,9 @@ QByteArray HttpService::render(const IncomingRequest &request, const Outcome<Rep
             extraHeaders += "Retry-After: " + QByteArray::number(*reply.error().retryAfterSeconds) + "\r\n";
     }
     logRequest(request, status);
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\nContent-Type: " + contentType
-        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
+    return {"HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\nContent-Type: " + contentType
+                + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n",
+            body};
 }
 
 void HttpService::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -49,8 +49,8 @@ protected:
 private:
     Answer route(const IncomingRequest &request);
     Outcome<Reply> routeDatabase(const Session &session, Scope scope, const QString &operation, const IncomingRequest &request);
-    // The bytes of an answer: status line, headers and body.
-    QByteArray render(const IncomingRequest &request, const Outcome<Reply> &reply);
+    // The bytes of an answer: status line and headers, and body.
+    OrderedAnswers::Rendered render(const IncomingRequest &request, const Outcome<Reply> &reply);
     void acceptPushSocket();
     void prune();
     void logRequest(const IncomingRequest &request, int status);

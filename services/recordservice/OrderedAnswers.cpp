@@ -41,9 +41,9 @@ void OrderedAnswers::drain(QTcpSocket *socket)
         Answer answer = m_answer(request);
         found = m_connections.find(socket);
         if (!answer.isLater()) {
-            const QByteArray bytes = m_render(request, answer.now());
-            if (found != m_connections.end() && found->socket)
-                found->socket->write(bytes);
+            const Rendered rendered = m_render(request, answer.now());
+            if (found != m_connections.end())
+                send(found->socket, rendered);
             continue;
         }
         if (found == m_connections.end())
@@ -70,15 +70,22 @@ void OrderedAnswers::finished(QTcpSocket *socket, quint64 serial, const Incoming
     --m_inFlight;
     // Finished whether or not the connection is still there: what the slow work began is completed in
     // the store either way.
-    const QByteArray bytes = m_render(request, finish());
+    const Rendered rendered = m_render(request, finish());
     auto found = m_connections.find(socket);
     if (found != m_connections.end() && found->serial == serial) {
         found->busy = false;
-        if (found->socket)
-            found->socket->write(bytes);
+        send(found->socket, rendered);
         drain(socket);
     }
     checkIdle();
+}
+
+void OrderedAnswers::send(QTcpSocket *socket, const Rendered &rendered)
+{
+    if (!socket)
+        return;
+    socket->write(rendered.head);
+    socket->write(rendered.body);
 }
 
 void OrderedAnswers::whenIdle(std::function<void()> done)

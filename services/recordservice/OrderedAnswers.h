@@ -22,10 +22,14 @@ namespace recordservice {
 class OrderedAnswers : public QObject {
     Q_OBJECT
 public:
-    // `answer` makes a request's answer; `render` turns its reply into the bytes sent (and may log
-    // it). Both run on this object's thread.
+    // `answer` makes a request's answer; `render` turns its reply into the bytes sent, the head and
+    // the body (and may log it). Both run on this object's thread.
     using Handler = std::function<Answer(const IncomingRequest &)>;
-    using Render = std::function<QByteArray(const IncomingRequest &, const Outcome<Reply> &)>;
+    struct Rendered {
+        QByteArray head;
+        QByteArray body;  // sent as it is, not copied behind the head: change feeds run to megabytes
+    };
+    using Render = std::function<Rendered(const IncomingRequest &, const Outcome<Reply> &)>;
     OrderedAnswers(int workerThreads, Handler answer, Render render, QObject *parent = nullptr);
     // Waits for the slow work in flight; what would have finished it is dropped.
     ~OrderedAnswers() override;
@@ -50,6 +54,7 @@ private:
     void drain(QTcpSocket *socket);
     void finished(QTcpSocket *socket, quint64 serial, const IncomingRequest &request, const Finish &finish);
     void checkIdle();
+    static void send(QTcpSocket *socket, const Rendered &rendered);
 
     Handler m_answer;
     Render m_render;

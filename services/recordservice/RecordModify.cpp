@@ -195,7 +195,7 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         StoredRecord record;
         record.recordName = input.id.recordName;
         record.recordType = input.recordType;
-        record.fieldsJson = QJsonDocument(fields).toJson(QJsonDocument::Compact);
+        record.fieldsJson = compactJson(fields);
         record.parent = parent;
         record.changeSeq = *seq;
         record.createdBy = server ? server->createdBy : session.userRecordName;

@@ -118,7 +118,7 @@ Status PublicWriter::put(const QString &recordType, const QString &recordName, c
     StoredRecord record;
     record.recordName = recordName;
     record.recordType = recordType;
-    record.fieldsJson = QJsonDocument(fields).toJson(QJsonDocument::Compact);
+    record.fieldsJson = compactJson(fields);
     record.parent = parent;
     record.changeSeq = *seq;
     record.createdBy = createdBy;
@@ -142,7 +142,7 @@ Status PublicWriter::updateFields(const StoredRecord &record, const QJsonObject 
     if (!seq)
         return seq.error();
     auto written = m_db.run("UPDATE records SET fields = $3, change_seq = $4, modified_by = $5, modified_ms = $6 WHERE zone_id = $1 AND record_name = $2",
-                            {m_zoneId, record.recordName, QJsonDocument(fields).toJson(QJsonDocument::Compact), *seq, m_session.userRecordName,
+                            {m_zoneId, record.recordName, compactJson(fields), *seq, m_session.userRecordName,
                              QDateTime::currentMSecsSinceEpoch()});
     if (!written)
         return written.error();

@@ -307,9 +307,16 @@ HttpResponse HttpClient::receive(int timeoutMs, bool *closedUnanswered)
             }
         }
         if (headerEnd >= 0 && contentLength >= 0 && buffer.size() >= headerEnd + 4 + contentLength) {
-            // What follows is the answer to the next request sent on this connection.
-            response.body = buffer.mid(headerEnd + 4, contentLength);
-            buffer.remove(0, headerEnd + 4 + contentLength);
+            const qsizetype total = headerEnd + 4 + contentLength;
+            if (buffer.size() == total) {
+                buffer.remove(0, headerEnd + 4);
+                response.body = std::move(buffer);
+                buffer = QByteArray();
+            } else {
+                // What follows is the answer to the next request sent on this connection.
+                response.body = buffer.mid(headerEnd + 4, contentLength);
+                buffer.remove(0, total);
+            }
             return response;
         }
         if (m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() == 0) {
