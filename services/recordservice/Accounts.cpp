@@ -3,6 +3,7 @@
 #include "PasswordHash.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 
 namespace recordservice {
 
@@ -10,58 +11,80 @@ namespace {
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 }
 
-Outcome<QJsonObject> Accounts::signUp(const Credentials &credentials)
+Answer Accounts::signUp(const Credentials &credentials)
 {
-    // The hash is made before the writer lock is taken: it is the slow part.
-    const auto hash = hashPassword(credentials.password);
-    if (!hash)
-        return makeError(ErrorCode::InternalError, QStringLiteral("cannot hash the password"));
+    return SlowWork([this, credentials]() -> Finish {
+        // Made before the writer lock is taken, and off the service's thread: the slow part.
+        const std::optional<QString> hash = hashPassword(credentials.password);
+        return [this, userName = credentials.userName, hash]() -> Outcome<Reply> {
+            if (!hash)
+                return makeError(ErrorCode::InternalError, QStringLiteral("cannot hash the password"));
+            return createAccount(userName, *hash);
+        };
+    });
+}
+
+Outcome<Reply> Accounts::createAccount(const QString &userName, const QString &passwordHash)
+{
     const QString userRecordName = newUserRecordName();
     if (Status status = m_connection.beginWrite(); !status)
         return status.error();
     TransactionGuard guard(m_connection);
-    auto taken = m_connection.run("SELECT 1 FROM accounts WHERE user_name = $1", {credentials.userName});
+    auto taken = m_connection.run("SELECT 1 FROM accounts WHERE user_name = $1", {userName});
     if (!taken)
         return taken.error();
     if (!taken->isEmpty())
         return makeError(ErrorCode::ConstraintViolation, QStringLiteral("this user name is taken"));
     auto inserted = m_connection.run(
         "INSERT INTO accounts (user_name, user_record_name, password_hash, created_ms) VALUES ($1, $2, $3, $4) RETURNING id",
-        {credentials.userName, userRecordName, *hash, nowMs()});
+        {userName, userRecordName, passwordHash, nowMs()});
     if (!inserted)
         return inserted.error();
     const qint64 accountId = inserted->first().integer(0);
     if (auto database = m_connection.run("INSERT INTO databases (account_id, scope) VALUES ($1, 0)", {accountId}); !database)
         return database.error();
-    auto session = startSession(accountId, userRecordName, credentials.userName);
+    auto session = startSession(accountId, userRecordName, userName);
     if (!session)
-        return session;
+        return session.error();
     if (Status status = guard.commit(); !status)
         return status.error();
-    return session;
+    return Reply{200, QJsonDocument(*session).toJson(QJsonDocument::Compact)};
 }
 
-Outcome<QJsonObject> Accounts::signIn(const Credentials &credentials)
+Answer Accounts::signIn(const Credentials &credentials)
 {
     auto rows = m_connection.run("SELECT id, user_record_name, password_hash FROM accounts WHERE user_name = $1", {credentials.userName});
     if (!rows)
         return rows.error();
-    // An unknown name costs the same hash work as a wrong password, so timing tells nothing.
-    static const QString kDummyHash = hashPassword(QStringLiteral("not a password of anyone")).value_or(QString());
-    const bool known = !rows->isEmpty();
-    const QString stored = known ? rows->first().text(2) : kDummyHash;
-    const bool verified = verifyPassword(stored, credentials.password);
-    if (!known || !verified)
-        return makeError(ErrorCode::NotAuthenticated, QStringLiteral("wrong user name or password"));
+    std::optional<KnownAccount> account;
+    QString stored;
+    if (!rows->isEmpty()) {
+        account = KnownAccount{rows->first().integer(0), rows->first().text(1)};
+        stored = rows->first().text(2);
+    }
+    return SlowWork([this, account, stored, credentials]() -> Finish {
+        // An unknown name costs the same hash work as a wrong password, so timing tells nothing.
+        static const QString kDummyHash = hashPassword(QStringLiteral("not a password of anyone")).value_or(QString());
+        const bool verified = verifyPassword(account ? stored : kDummyHash, credentials.password);
+        return [this, account, verified, userName = credentials.userName]() -> Outcome<Reply> {
+            if (!account || !verified)
+                return makeError(ErrorCode::NotAuthenticated, QStringLiteral("wrong user name or password"));
+            return openSession(*account, userName);
+        };
+    });
+}
+
+Outcome<Reply> Accounts::openSession(const KnownAccount &account, const QString &userName)
+{
     if (Status status = m_connection.beginWrite(); !status)
         return status.error();
     TransactionGuard guard(m_connection);
-    auto session = startSession(rows->first().integer(0), rows->first().text(1), credentials.userName);
+    auto session = startSession(account.id, account.userRecordName, userName);
     if (!session)
-        return session;
+        return session.error();
     if (Status status = guard.commit(); !status)
         return status.error();
-    return session;
+    return Reply{200, QJsonDocument(*session).toJson(QJsonDocument::Compact)};
 }
 
 Outcome<QJsonObject> Accounts::startSession(qint64 accountId, const QString &userRecordName, const QString &userName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Answer.h"
 #include "Requests.h"
 #include "ServiceError.h"
 #include "Session.h"
@@ -15,15 +16,22 @@ class Accounts {
 public:
     Accounts(SqlConnection &connection, qint64 sessionLifetimeMs) : m_connection(connection), m_lifetimeMs(sessionLifetimeMs) {}
 
-    // The SESSION answer of API.md.
-    Outcome<QJsonObject> signUp(const Credentials &credentials);
-    Outcome<QJsonObject> signIn(const Credentials &credentials);
+    // Both answer with the SESSION object of API.md. The password's hash is their slow part, made off
+    // the service's thread; the store is read before it and written after it.
+    Answer signUp(const Credentials &credentials);
+    Answer signIn(const Credentials &credentials);
     Status signOut(const Session &session);
     // Code 9 for a missing, unknown or expired token.
     Outcome<Session> authenticate(const QByteArray &authorizationHeader);
     Status pruneExpired(qint64 nowMs);
 
 private:
+    struct KnownAccount {
+        qint64 id = 0;
+        QString userRecordName;
+    };
+    Outcome<Reply> createAccount(const QString &userName, const QString &passwordHash);
+    Outcome<Reply> openSession(const KnownAccount &account, const QString &userName);
     Outcome<QJsonObject> startSession(qint64 accountId, const QString &userRecordName, const QString &userName);
 
     SqlConnection &m_connection;

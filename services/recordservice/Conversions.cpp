@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,8 +43,7 @@ QString Conversions::accountFolder(const Session &session) const
     return QDir(m_settings.folder).filePath(QString::number(session.accountId));
 }
 
-Outcome<Reply> Conversions::handle(const Session &session, const QStringList &parts, const QHttpServerRequest &request,
-                                   QByteArray &contentType)
+Answer Conversions::handle(const Session &session, const QStringList &parts, const IncomingRequest &request)
 {
     if (m_settings.folder.isEmpty())
         return makeError(ErrorCode::ServiceUnavailable, QStringLiteral("conversions are not offered here"));
@@ -54,18 +52,17 @@ Outcome<Reply> Conversions::handle(const Session &session, const QStringList &pa
             return made.error();
         m_tableReady = true;
     }
-    const auto method = request.method();
     if (parts.isEmpty())
-        return method == QHttpServerRequest::Method::Get ? list(session) : noSuchConversionEndpoint();
+        return request.isGet() ? list(session) : noSuchConversionEndpoint();
     if (!isValidKey(parts[0]))
         return makeError(ErrorCode::InvalidArguments, QStringLiteral("not a conversion key"));
-    if (parts.size() == 1 && method == QHttpServerRequest::Method::Put)
-        return upload(session, parts[0], request.body());
-    if (parts.size() == 2 && parts[1] == QLatin1String("convert") && method == QHttpServerRequest::Method::Post)
+    if (parts.size() == 1 && request.isPut())
+        return upload(session, parts[0], request.body);
+    if (parts.size() == 2 && parts[1] == QLatin1String("convert") && request.isPost())
         return convert(session, parts[0]);
-    if (parts.size() == 2 && parts[1] == QLatin1String("result") && method == QHttpServerRequest::Method::Get)
-        return result(session, parts[0], contentType);
-    if (parts.size() == 2 && parts[1] == QLatin1String("delete") && method == QHttpServerRequest::Method::Post)
+    if (parts.size() == 2 && parts[1] == QLatin1String("result") && request.isGet())
+        return result(session, parts[0]);
+    if (parts.size() == 2 && parts[1] == QLatin1String("delete") && request.isPost())
         return remove(session, parts[0]);
     return noSuchConversionEndpoint();
 }
@@ -104,21 +101,36 @@ Outcome<QString> Conversions::quotaProblem(const Session &session, int pages, co
     return QString();
 }
 
-Outcome<Reply> Conversions::convert(const Session &session, const QString &key)
+Answer Conversions::convert(const Session &session, const QString &key)
 {
     const QDir folder(accountFolder(session));
-    QFile input(folder.filePath(key));
-    if (!input.open(QIODevice::ReadOnly))
+    const QString input = folder.filePath(key);
+    if (!QFileInfo(input).isFile())
         return makeError(ErrorCode::UnknownItem, QStringLiteral("no such upload"));
-    const QByteArray pdf = input.readAll();
-    input.close();
-    const QString output = folder.filePath(key + QStringLiteral(".docx"));
-    const QString partial = output + QStringLiteral(".part");
-    // Pages are counted from the document itself before any work; the limits then decide.
-    const pdfdocx::DocxConversion conversion = pdfdocx::convertPdfToDocx(pdf, partial);
+    const QString output = input + QStringLiteral(".docx");
+    // A name of its own for each conversion: the same upload may be converted twice at once.
+    const QString partial = output + u'.' + QString::number(++m_nextPartial) + QStringLiteral(".part");
+    return SlowWork([this, session, input, output, partial]() -> Finish {
+        QFile file(input);
+        const QByteArray pdf = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        // Pages are counted from the document itself before any work; the limits then decide.
+        const pdfdocx::DocxConversion conversion =
+            pdf.isEmpty() ? pdfdocx::DocxConversion{0, QStringLiteral("no such upload")} : pdfdocx::convertPdfToDocx(pdf, partial);
+        return [this, session, input, output, partial, conversion]() { return storeConversion(session, input, output, partial, conversion); };
+    });
+}
+
+Outcome<Reply> Conversions::storeConversion(const Session &session, const QString &input, const QString &output, const QString &partial,
+                                            const pdfdocx::DocxConversion &conversion)
+{
     if (!conversion.error.isEmpty()) {
         QFile::remove(partial);
         return conversionFailed(conversion.error);
+    }
+    // Deleted while it was converted: nothing of it stays.
+    if (!QFileInfo(input).isFile()) {
+        QFile::remove(partial);
+        return makeError(ErrorCode::UnknownItem, QStringLiteral("the upload was deleted during its conversion"));
     }
     const QString day = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
     auto problem = quotaProblem(session, conversion.pages, day);
@@ -142,13 +154,12 @@ Outcome<Reply> Conversions::convert(const Session &session, const QString &key)
     return Reply{200, conversionJson({{QStringLiteral("pages"), conversion.pages}})};
 }
 
-Outcome<Reply> Conversions::result(const Session &session, const QString &key, QByteArray &contentType)
+Outcome<Reply> Conversions::result(const Session &session, const QString &key)
 {
     QFile file(QDir(accountFolder(session)).filePath(key + QStringLiteral(".docx")));
     if (!file.open(QIODevice::ReadOnly))
         return makeError(ErrorCode::UnknownItem, QStringLiteral("no such Word document"));
-    contentType = "application/octet-stream";
-    return Reply{200, file.readAll()};
+    return Reply{200, file.readAll(), std::nullopt, "application/octet-stream"};
 }
 
 Outcome<Reply> Conversions::remove(const Session &session, const QString &key)

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "Answer.h"
+#include "IncomingRequest.h"
 #include "RecordStore.h"
 #include "Session.h"
 #include "SqlConnection.h"
+#include "pdfcontent/conversion/docx/PdfToDocx.h"
 
 #include <QString>
 #include <QStringList>
-
-class QHttpServerRequest;
 
 namespace recordservice {
 
@@ -29,9 +30,9 @@ public:
     };
     Conversions(SqlConnection &connection, Settings settings);
 
-    // `parts` are the path's parts after "conversions".
-    Outcome<Reply> handle(const Session &session, const QStringList &parts, const QHttpServerRequest &request,
-                          QByteArray &contentType);
+    // `parts` are the path's parts after "conversions". A conversion is slow work (about 0.8 s per
+    // 100 pages), done off the service's thread.
+    Answer handle(const Session &session, const QStringList &parts, const IncomingRequest &request);
     // Removes every file older than the lifetime; returns how many went.
     int prune(qint64 nowMs);
 
@@ -41,8 +42,11 @@ public:
 
 private:
     Outcome<Reply> upload(const Session &session, const QString &key, const QByteArray &body);
-    Outcome<Reply> convert(const Session &session, const QString &key);
-    Outcome<Reply> result(const Session &session, const QString &key, QByteArray &contentType);
+    Answer convert(const Session &session, const QString &key);
+    Outcome<Reply> result(const Session &session, const QString &key);
+    // After the conversion: the limits checked, the document kept and its pages counted.
+    Outcome<Reply> storeConversion(const Session &session, const QString &input, const QString &output, const QString &partial,
+                                   const pdfdocx::DocxConversion &conversion);
     Outcome<Reply> remove(const Session &session, const QString &key);
     Outcome<Reply> list(const Session &session);
     // Pages this account converted today (UTC) and in total; an error text when `pages` more would
@@ -53,6 +57,7 @@ private:
     SqlConnection &m_connection;
     Settings m_settings;
     bool m_tableReady = false;
+    quint64 m_nextPartial = 0;  // names each conversion's unfinished document
 };
 
 }  // namespace recordservice

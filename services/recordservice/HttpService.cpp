@@ -9,11 +9,15 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 
 #include <sodium.h>
+
+#include <algorithm>
 
 namespace recordservice {
 
@@ -29,21 +33,42 @@ QByteArray errorBody(const ServiceError &error)
 
 // What an idempotency key is checked against: a retry must repeat the path and the body. BLAKE2b
 // rather than SHA-256 here: a 200-record body is hashed on every modify, and it is several times faster.
-QByteArray requestHash(const QHttpServerRequest &request)
+QByteArray requestHash(const IncomingRequest &request)
 {
     QByteArray digest(crypto_generichash_BYTES, Qt::Uninitialized);
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, size_t(digest.size()));
-    const QByteArray path = request.url().path().toUtf8();
+    const QByteArray path = request.path.toUtf8();
     crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(path.constData()), size_t(path.size()));
     crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>("\n"), 1);
-    const QByteArray &body = request.body();
+    const QByteArray &body = request.body;
     crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(body.constData()), size_t(body.size()));
     crypto_generichash_final(&state, reinterpret_cast<unsigned char *>(digest.data()), size_t(digest.size()));
     return digest;
 }
 
 ServiceError unknownEndpoint() { return makeError(ErrorCode::InvalidArguments, QStringLiteral("unknown endpoint")); }
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 207: return "Multi-Status";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 413: return "Payload Too Large";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    }
+    return "Status";
+}
+
+int defaultWorkerThreads() { return std::clamp(QThread::idealThreadCount() / 2, 2, 4); }
 
 }  // namespace
 
@@ -75,9 +100,24 @@ HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
         if (!m_requestLog->open(QIODevice::Append | QIODevice::Text))
             m_requestLog.reset();
     }
+    m_answers = std::make_unique<OrderedAnswers>(
+        settings.workerThreads > 0 ? settings.workerThreads : defaultWorkerThreads(),
+        [this](const IncomingRequest &request) { return route(request); },
+        [this](const IncomingRequest &request, const Outcome<Reply> &reply) { return render(request, reply); });
 }
 
-HttpService::~HttpService() = default;
+HttpService::~HttpService() { m_answers.reset(); }
+
+void HttpService::shutDown(std::function<void()> done)
+{
+    for (QTcpServer *server : servers())
+        server->close();
+    m_pruneTimer->stop();
+    m_answers->whenIdle([this, done = std::move(done)] {
+        m_answers->flush(2000);
+        done();
+    });
+}
 
 void HttpService::prune()
 {
@@ -87,17 +127,14 @@ void HttpService::prune()
     m_signInLimiter.sweep(QDateTime::currentMSecsSinceEpoch());
 }
 
-void HttpService::logRequest(const QHttpServerRequest &request, int status)
+void HttpService::logRequest(const IncomingRequest &request, int status)
 {
     if (!m_requestLog)
         return;
     // Method, path and status only: never bodies, tokens or passwords.
-    const QByteArray method = request.method() == QHttpServerRequest::Method::Get   ? "GET"
-                              : request.method() == QHttpServerRequest::Method::Put ? "PUT"
-                              : request.method() == QHttpServerRequest::Method::Post ? "POST"
-                                                                                     : "OTHER";
+    const QByteArray method = request.isGet() ? "GET" : request.isPut() ? "PUT" : request.isPost() ? "POST" : "OTHER";
     m_requestLog->write(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + ' ' + method + ' '
-                        + request.url().path().toUtf8().left(200) + ' ' + QByteArray::number(status) + '\n');
+                        + request.path.toUtf8().left(200) + ' ' + QByteArray::number(status) + '\n');
     m_requestLog->flush();
 }
 
@@ -107,38 +144,35 @@ bool HttpService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     // too would put an HTTP response in front of the handshake.
     if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
         return true;
-    QByteArray contentType = "application/json";
-    std::optional<Session> session;
-    Outcome<Reply> reply = route(request, contentType, session);
-    QHttpServerResponder responder = makeResponder(request, socket);
+    m_answers->receive(socket, IncomingRequest::from(request));
+    return true;
+}
+
+OrderedAnswers::Rendered HttpService::render(const IncomingRequest &request, const Outcome<Reply> &reply)
+{
     int status = 200;
+    QByteArray contentType = "application/json";
     QByteArray body;
-    QByteArray retryAfter;
-    QByteArray commitTime;
+    QByteArray extraHeaders;
     if (reply) {
         status = reply->status;
         body = reply->body;
+        if (!reply->contentType.isEmpty())
+            contentType = reply->contentType;
         if (reply->commitTimeMicros)
-            commitTime = QByteArray::number(*reply->commitTimeMicros);
+            extraHeaders += "Commit-Time: " + QByteArray::number(*reply->commitTimeMicros) + "\r\n";
     } else {
         status = reply.error().code == ErrorCode::InvalidArguments && reply.error().reason == QLatin1String("unknown endpoint")
             ? 404
             : httpStatusFor(reply.error().code);
         body = errorBody(reply.error());
-        contentType = "application/json";
         if (reply.error().retryAfterSeconds)
-            retryAfter = QByteArray::number(*reply.error().retryAfterSeconds);
+            extraHeaders += "Retry-After: " + QByteArray::number(*reply.error().retryAfterSeconds) + "\r\n";
     }
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(status));
-    responder.writeHeader("Content-Type", contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
-    if (!retryAfter.isEmpty())
-        responder.writeHeader("Retry-After", retryAfter);
-    if (!commitTime.isEmpty())
-        responder.writeHeader("Commit-Time", commitTime);
-    responder.writeBody(body);
     logRequest(request, status);
-    return true;
+    return {"HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\nContent-Type: " + contentType
+                + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n",
+            body};
 }
 
 void HttpService::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -149,82 +183,76 @@ void HttpService::missingHandler(const QHttpServerRequest &request, QTcpSocket *
     responder.write(errorBody(unknownEndpoint()), "application/json", QHttpServerResponder::StatusCode::NotFound);
 }
 
-Outcome<Reply> HttpService::route(const QHttpServerRequest &request, QByteArray &contentType, std::optional<Session> &session)
+Answer HttpService::route(const IncomingRequest &request)
 {
-    const QString path = request.url().path();
-    const auto method = request.method();
-    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
     if (parts.size() < 2 || parts[0] != QLatin1String("v1"))
         return unknownEndpoint();
-    const bool post = method == QHttpServerRequest::Method::Post;
-    const bool get = method == QHttpServerRequest::Method::Get;
+    const bool post = request.isPost();
+    const bool get = request.isGet();
     if (parts.size() == 2 && parts[1] == QLatin1String("health") && get)
         return Reply{200, "{\"status\":\"ok\",\"api\":1}"};
     if (parts.size() == 3 && parts[1] == QLatin1String("accounts") && post
         && (parts[2] == QLatin1String("signup") || parts[2] == QLatin1String("signin"))) {
-        auto credentials = decodeCredentials(request.body());
+        auto credentials = decodeCredentials(request.body);
         if (!credentials)
             return credentials.error();
         // Guessing passwords is slowed per user name; sign-up shares the budget so it cannot be used
         // to probe names quickly either.
         if (auto wait = m_signInLimiter.take(credentials->userName, QDateTime::currentMSecsSinceEpoch()))
             return makeError(ErrorCode::RequestRateLimited, QStringLiteral("too many attempts for this user name"), *wait);
-        auto answer = parts[2] == QLatin1String("signup") ? m_accounts.signUp(*credentials) : m_accounts.signIn(*credentials);
-        if (!answer)
-            return answer.error();
-        return Reply{200, compactJson(*answer)};
+        return parts[2] == QLatin1String("signup") ? m_accounts.signUp(*credentials) : m_accounts.signIn(*credentials);
     }
 
-    auto authenticated = m_accounts.authenticate(request.value("Authorization"));
+    auto authenticated = m_accounts.authenticate(request.authorization);
     if (!authenticated)
         return authenticated.error();
-    session = *authenticated;
-    if (auto wait = m_requestLimiter.take(QString::number(session->accountId), QDateTime::currentMSecsSinceEpoch()))
+    const Session &session = *authenticated;
+    if (auto wait = m_requestLimiter.take(QString::number(session.accountId), QDateTime::currentMSecsSinceEpoch()))
         return makeError(ErrorCode::RequestRateLimited, QStringLiteral("too many requests"), *wait);
 
     if (parts[1] == QLatin1String("accounts") && parts.size() == 3) {
         if (parts[2] == QLatin1String("signout") && post) {
-            if (Status status = decodeEmpty(request.body()); !status)
+            if (Status status = decodeEmpty(request.body); !status)
                 return status.error();
-            if (Status status = m_accounts.signOut(*session); !status)
+            if (Status status = m_accounts.signOut(session); !status)
                 return status.error();
-            m_push->closeSession(session->tokenHash);
+            m_push->closeSession(session.tokenHash);
             return Reply{200, "{}"};
         }
         if (parts[2] == QLatin1String("current") && get) {
-            return Reply{200, compactJson(QJsonObject{{QStringLiteral("userRecordName"), session->userRecordName},
-                                                      {QStringLiteral("userName"), session->userName},
+            return Reply{200, compactJson(QJsonObject{{QStringLiteral("userRecordName"), session.userRecordName},
+                                                      {QStringLiteral("userName"), session.userName},
                                                       {QStringLiteral("status"), QStringLiteral("available")}})};
         }
         return unknownEndpoint();
     }
     if (parts[1] == QLatin1String("conversions"))
-        return m_conversions.handle(*session, parts.mid(2), request, contentType);
+        return m_conversions.handle(session, parts.mid(2), request);
     if (parts[1] == QLatin1String("assets") && parts.size() == 3) {
-        if (method == QHttpServerRequest::Method::Put)
-            return m_store.putAsset(*session, parts[2], request.body());
+        if (request.isPut())
+            return m_store.putAsset(session, parts[2], request.body);
         if (get) {
-            auto bytes = m_store.getAsset(*session, parts[2]);
+            auto bytes = m_store.getAsset(session, parts[2]);
             if (!bytes)
                 return bytes.error();
-            contentType = "application/octet-stream";
-            return Reply{200, *bytes};
+            return Reply{200, *bytes, std::nullopt, "application/octet-stream"};
         }
         return unknownEndpoint();
     }
     if (parts[1] == QLatin1String("community") && parts.size() >= 3 && post)
-        return m_community.handle(*session, parts.mid(2).join(u'/'), request.body(), requestHash(request));
+        return m_community.handle(session, parts.mid(2).join(u'/'), request.body, requestHash(request));
     if (parts[1] == QLatin1String("shares") && parts.size() == 3 && post)
-        return m_shares.handle(*session, parts[2], request.body());
+        return m_shares.handle(session, parts[2], request.body);
     const auto scope = scopeFromName(parts[1]);
     if (!scope || parts.size() != 4 || !post)
         return unknownEndpoint();
-    return routeDatabase(*session, *scope, parts[2] + u'/' + parts[3], request);
+    return routeDatabase(session, *scope, parts[2] + u'/' + parts[3], request);
 }
 
-Outcome<Reply> HttpService::routeDatabase(const Session &session, Scope scope, const QString &operation, const QHttpServerRequest &request)
+Outcome<Reply> HttpService::routeDatabase(const Session &session, Scope scope, const QString &operation, const IncomingRequest &request)
 {
-    const QByteArray &body = request.body();
+    const QByteArray &body = request.body;
     if (operation == QLatin1String("records/modify")) {
         auto decoded = decodeModifyRecords(body);
         if (!decoded)

@@ -2,6 +2,8 @@
 
 #include "Accounts.h"
 #include "Conversions.h"
+#include "IncomingRequest.h"
+#include "OrderedAnswers.h"
 #include "PushHub.h"
 #include "RateLimiter.h"
 #include "RecordStore.h"
@@ -18,8 +20,9 @@ class QTimer;
 namespace recordservice {
 
 // The HTTP side of the service: routes each /v1/ request to its decoder and to the store, answers in
-// JSON, takes push sockets, and prunes on a timer. Requests are handled one at a time on this thread,
-// which is also the embedded engine's one writer.
+// JSON, takes push sockets, and prunes on a timer. The store is used on this thread alone (it is also
+// the embedded engine's one writer); slow work (password hashes, conversions) runs on worker threads
+// meanwhile, and each connection's answers go out in the order of its requests (OrderedAnswers).
 class HttpService : public QAbstractHttpServer {
     Q_OBJECT
 public:
@@ -28,22 +31,29 @@ public:
         qint64 pruneIntervalMs = 3600LL * 1000;
         double requestsPerSecond = 300;
         QString requestLogPath;
+        int workerThreads = 0;  // for slow work; 0: from the machine's cores, 2 to 4
         RecordStore::Settings store;
         Conversions::Settings conversions;
     };
     HttpService(Engine engine, Settings settings, QObject *parent = nullptr);
     ~HttpService() override;
 
+    // Stops taking connections, lets the slow work in flight finish and be answered, then calls
+    // `done`. Connections already open are still answered meanwhile.
+    void shutDown(std::function<void()> done);
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    Outcome<Reply> route(const QHttpServerRequest &request, QByteArray &contentType, std::optional<Session> &session);
-    Outcome<Reply> routeDatabase(const Session &session, Scope scope, const QString &operation, const QHttpServerRequest &request);
+    Answer route(const IncomingRequest &request);
+    Outcome<Reply> routeDatabase(const Session &session, Scope scope, const QString &operation, const IncomingRequest &request);
+    // The bytes of an answer: status line and headers, and body.
+    OrderedAnswers::Rendered render(const IncomingRequest &request, const Outcome<Reply> &reply);
     void acceptPushSocket();
     void prune();
-    void logRequest(const QHttpServerRequest &request, int status);
+    void logRequest(const IncomingRequest &request, int status);
 
     Engine m_engine;
     Settings m_settings;
@@ -57,6 +67,8 @@ private:
     RateLimiter m_signInLimiter;
     QTimer *m_pruneTimer = nullptr;
     std::unique_ptr<QFile> m_requestLog;
+    // Last, so it goes first: no slow work outlives what its finishing step uses.
+    std::unique_ptr<OrderedAnswers> m_answers;
 };
 
 }  // namespace recordservice

@@ -2,11 +2,26 @@
 
 #include "Names.h"
 
+#include <QCborValue>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 
+#include <array>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 
 namespace recordservice {
+
+ZoneRow zoneAsNamed(const ZoneName &zone)
+{
+    ZoneRow row;
+    row.zoneName = zone.zoneName;
+    row.ownerRecordName = zone.ownerName;
+    row.ownedBySession = zone.ownerName.isEmpty();
+    return row;
+}
 
 QJsonObject zoneIDJson(const ZoneRow &zone)
 {
@@ -19,7 +34,75 @@ QJsonObject recordIDJson(const ZoneRow &zone, const QString &recordName)
     return QJsonObject{{QStringLiteral("recordName"), recordName}, {QStringLiteral("zoneID"), zoneIDJson(zone)}};
 }
 
-QByteArray compactJson(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+namespace {
+
+void appendJsonValue(QByteArray &out, const QJsonValue &value);
+
+void appendJsonObject(QByteArray &out, const QJsonObject &object)
+{
+    out += '{';
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it != object.constBegin())
+            out += ',';
+        appendJsonString(out, it.key());
+        out += ':';
+        appendJsonValue(out, it.value());
+    }
+    out += '}';
+}
+
+void appendJsonValue(QByteArray &out, const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        out += value.toBool() ? "true" : "false";
+        break;
+    case QJsonValue::Double: {
+        // Numbers as Qt's own writer puts them: whole ones that were read as such in decimal, others
+        // as short as they round-trip.
+        const QCborValue number = QCborValue::fromJsonValue(value);
+        if (number.isInteger())
+            appendNumber(out, number.toInteger());
+        else if (std::isfinite(number.toDouble()))
+            out += QByteArray::number(number.toDouble(), 'g', QLocale::FloatingPointShortest);
+        else
+            out += "null";
+        break;
+    }
+    case QJsonValue::String:
+        appendJsonString(out, value.toString());
+        break;
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        out += '[';
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (i)
+                out += ',';
+            appendJsonValue(out, array.at(i));
+        }
+        out += ']';
+        break;
+    }
+    case QJsonValue::Object:
+        appendJsonObject(out, value.toObject());
+        break;
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        out += "null";
+        break;
+    }
+}
+
+}  // namespace
+
+// Written here rather than by QJsonDocument, which takes several times as long: every saved record's
+// fields go through it.
+QByteArray compactJson(const QJsonObject &object)
+{
+    QByteArray out;
+    appendJsonObject(out, object);
+    return out;
+}
 
 void appendJsonString(QByteArray &out, const QString &text) { appendJsonUtf8(out, text.toUtf8()); }
 
@@ -30,17 +113,47 @@ void appendNumber(QByteArray &out, qint64 number, int base)
     out.append(digits, written.ptr - digits);
 }
 
+namespace {
+
+// Whether any of the eight bytes at `at` is below 0x20, a quote or a backslash (bytes of multi-byte
+// UTF-8 characters, 0x80 and above, are not).
+bool wordNeedsEscaping(const char *at)
+{
+    quint64 word;
+    std::memcpy(&word, at, sizeof word);
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    auto hasByteBelow = [](quint64 v, quint64 n) { return (v - kOnes * n) & ~v & kHighs; };
+    return (hasByteBelow(word, 0x20) | hasByteBelow(word ^ (kOnes * '"'), 1) | hasByteBelow(word ^ (kOnes * '\\'), 1)) != 0;
+}
+
+}  // namespace
+
 void appendJsonUtf8(QByteArray &out, QByteArrayView utf8)
 {
+    // Long field values pass through here: most bytes need nothing, and are copied in runs.
+    static constexpr auto kEscaped = [] {
+        std::array<bool, 256> escaped{};
+        for (int c = 0; c < 0x20; ++c)
+            escaped[size_t(c)] = true;
+        escaped[size_t('"')] = true;
+        escaped[size_t('\\')] = true;
+        return escaped;
+    }();
     out += '"';
-    qsizetype plainFrom = 0;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        const bool special = c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-        if (!special)
+    const char *plainFrom = utf8.data();
+    const char *const end = utf8.data() + utf8.size();
+    for (const char *at = plainFrom; at != end; ++at) {
+        // Eight bytes at a time while none of them needs escaping.
+        while (end - at >= 8 && !wordNeedsEscaping(at))
+            at += 8;
+        if (at == end)
+            break;
+        const char c = *at;
+        if (!kEscaped[static_cast<unsigned char>(c)])
             continue;
-        out.append(utf8.constData() + plainFrom, i - plainFrom);
-        plainFrom = i + 1;
+        out.append(plainFrom, at - plainFrom);
+        plainFrom = at + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -53,7 +166,7 @@ void appendJsonUtf8(QByteArray &out, QByteArrayView utf8)
             out += "0123456789abcdef"[c & 0xf];
         }
     }
-    out.append(utf8.constData() + plainFrom, utf8.size() - plainFrom);
+    out.append(plainFrom, end - plainFrom);
     out += '"';
 }
 

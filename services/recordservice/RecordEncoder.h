@@ -13,6 +13,8 @@ namespace recordservice {
 // spliced in unparsed (they were checked and written compactly when saved), so long change feeds
 // cost little more than the rows themselves.
 QJsonObject zoneIDJson(const ZoneRow &zone);
+// A zone the service did not find, as the client named it: for the zone ID of an error.
+ZoneRow zoneAsNamed(const ZoneName &zone);
 QJsonObject recordIDJson(const ZoneRow &zone, const QString &recordName);
 QByteArray recordJson(const ZoneRow &zone, const StoredRecord &record, const std::optional<QStringList> &desiredKeys);
 // The same with the zone's ID already written (zoneIDText: compactJson(zoneIDJson(zone))); `withFields`

@@ -4,6 +4,7 @@
 #include "FieldValues.h"
 #include "Limits.h"
 #include "RecordEncoder.h"
+#include "RecordRows.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -28,15 +29,6 @@ struct PendingCheck {
     qint64 zoneId = 0;
     QStringList targets;
 };
-
-ZoneRow zoneAsNamed(const ZoneName &zone)
-{
-    ZoneRow row;
-    row.zoneName = zone.zoneName;
-    row.ownerRecordName = zone.ownerName;
-    row.ownedBySession = zone.ownerName.isEmpty();
-    return row;
-}
 
 }  // namespace
 
@@ -174,16 +166,16 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
                 return fail(ErrorCode::AssetFileNotFound, QStringLiteral("an asset of the record was not uploaded"));
         }
         const FieldLinks links = linksOf(fields);
-        QStringList deleteSelfTargets;
+        QSet<QString> deleteSelfTargets;
         QStringList mustExist;
         if (parent) {
             mustExist.append(parent->recordName);
             if (parent->deleteSelf)
-                deleteSelfTargets.append(parent->recordName);
+                deleteSelfTargets.insert(parent->recordName);
         }
         for (const Link &link : links.references) {
             if (link.deleteSelf) {
-                deleteSelfTargets.append(link.recordName);
+                deleteSelfTargets.insert(link.recordName);
                 mustExist.append(link.recordName);
             }
         }
@@ -203,23 +195,23 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         StoredRecord record;
         record.recordName = input.id.recordName;
         record.recordType = input.recordType;
-        record.fieldsJson = QJsonDocument(fields).toJson(QJsonDocument::Compact);
+        record.fieldsJson = compactJson(fields);
         record.parent = parent;
         record.changeSeq = *seq;
         record.createdBy = server ? server->createdBy : session.userRecordName;
         record.createdMs = server ? server->createdMs : now;
         record.modifiedBy = session.userRecordName;
         record.modifiedMs = now;
-        const SqlValue parentName = parent ? SqlValue{parent->recordName} : SqlValue{};
-        auto written = m_db.run(
-            "INSERT INTO records (zone_id, record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, "
-            "created_ms, modified_by, modified_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
-            "ON CONFLICT (zone_id, record_name) DO UPDATE SET fields = excluded.fields, parent_name = excluded.parent_name, "
-            "parent_delete_self = excluded.parent_delete_self, change_seq = excluded.change_seq, modified_by = excluded.modified_by, "
-            "modified_ms = excluded.modified_ms",
-            {zone->id, record.recordName, record.recordType, record.fieldsJson, parentName, qint64(parent && parent->deleteSelf),
-             record.changeSeq, record.createdBy, record.createdMs, record.modifiedBy, record.modifiedMs});
-        if (!written)
+        // A record that was not there may have a tombstone, asked once per zone.
+        bool mayHaveTombstone = false;
+        if (!server) {
+            auto tombstones = zoneHasTombstones(zone->id);
+            if (!tombstones)
+                return tombstones.error();
+            mayHaveTombstone = *tombstones;
+        }
+        if (Status written = writeStoredRecord(m_db, zone->id, record, server.has_value(), mayHaveTombstone, deleteSelfTargets, links.assetHashes);
+            !written)
             return written.error();
         auto moved = parentChanged ? m_shares.rememberMove(zone->id, record.recordName, holdingBefore) : Outcome<QStringList>{QStringList{}};
         if (!moved)
@@ -232,37 +224,6 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
                 return belowSeq.error();
             if (auto done = m_db.run("UPDATE records SET change_seq = $3 WHERE zone_id = $1 AND record_name = $2", {zone->id, below, *belowSeq}); !done)
                 return done.error();
-        }
-        // A record that was not there may have a tombstone (one that is there has none), but no links
-        // or asset references.
-        if (!server) {
-            auto tombstones = zoneHasTombstones(zone->id);
-            if (!tombstones)
-                return tombstones.error();
-            if (*tombstones) {
-                if (auto done = m_db.run("DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2", {zone->id, record.recordName});
-                    !done)
-                    return done.error();
-            }
-        }
-        if (server) {
-            for (const char *sql : {"DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
-                                    "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"}) {
-                if (auto done = m_db.run(sql, {zone->id, record.recordName}); !done)
-                    return done.error();
-            }
-        }
-        for (const QString &target : deleteSelfTargets) {
-            auto linked = m_db.run("INSERT INTO record_links (zone_id, record_name, target_name) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
-                                   {zone->id, record.recordName, target});
-            if (!linked)
-                return linked.error();
-        }
-        for (const QString &hash : links.assetHashes) {
-            auto referred = m_db.run("INSERT INTO asset_refs (zone_id, record_name, sha256) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
-                                     {zone->id, record.recordName, hash});
-            if (!referred)
-                return referred.error();
         }
         saved[index] = {*zone, record};
         if (perItem) {
@@ -305,43 +266,12 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
         auto holding = m_shares.sharesHolding(zone->id, id.recordName);
         if (!holding)
             return holding.error();
-        QStringList removedNames;
-        QStringList queue{id.recordName};
-        QSet<QString> seen;
-        while (!queue.isEmpty()) {
-            const QString name = queue.takeFirst();
-            if (seen.contains(name))
-                continue;
-            seen.insert(name);
-            auto rows = m_db.run("SELECT record_type FROM records WHERE zone_id = $1 AND record_name = $2", {zone->id, name});
-            if (!rows)
-                return rows.error();
-            if (rows->isEmpty())
-                continue;
-            removedNames.append(name);
-            auto seq = takeSeq(*zone);
-            if (!seq)
-                return seq.error();
-            for (const char *sql : {"DELETE FROM records WHERE zone_id = $1 AND record_name = $2",
-                                    "DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
-                                    "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"}) {
-                if (auto done = m_db.run(sql, {zone->id, name}); !done)
-                    return done.error();
-            }
-            auto tomb = m_db.run("INSERT INTO record_tombstones (zone_id, record_name, record_type, change_seq, deleted_ms) VALUES ($1, $2, $3, $4, $5) "
-                                 "ON CONFLICT (zone_id, record_name) DO UPDATE SET record_type = excluded.record_type, "
-                                 "change_seq = excluded.change_seq, deleted_ms = excluded.deleted_ms",
-                                 {zone->id, name, rows->first().text(0), *seq, now});
-            if (!tomb)
-                return tomb.error();
+        auto removedNames = deleteWithCascade(m_db, zone->id, id.recordName, false, [&] { return takeSeq(*zone); }, now);
+        if (!removedNames)
+            return removedNames.error();
+        if (!removedNames->isEmpty())
             tombstonesIn.insert(zone->id, true);
-            auto referrers = m_db.run("SELECT record_name FROM record_links WHERE zone_id = $1 AND target_name = $2", {zone->id, name});
-            if (!referrers)
-                return referrers.error();
-            for (const SqlRow &row : *referrers)
-                queue.append(row.text(0));
-        }
-        if (Status status = m_shares.rememberDeleted(*holding, removedNames); !status)
+        if (Status status = m_shares.rememberDeleted(*holding, *removedNames); !status)
             return status.error();
         return std::optional<ItemFailure>{};
     };

@@ -102,11 +102,7 @@ Outcome<Reply> RecordStore::lookup(const Session &session, Scope scope, const Lo
         if (!zone) {
             if (zone.error().code == ErrorCode::InternalError)
                 return zone.error();
-            ZoneRow named;
-            named.zoneName = id.zone.zoneName;
-            named.ownerRecordName = id.zone.ownerName;
-            named.ownedBySession = id.zone.ownerName.isEmpty();
-            body += itemError(zone.error(), named);
+            body += itemError(zone.error(), zoneAsNamed(id.zone));
             continue;
         }
         auto record = loadRecord(zone->id, id.recordName);
@@ -153,13 +149,10 @@ Outcome<Reply> RecordStore::query(const Session &session, Scope scope, const Que
         return rows.error();
     std::optional<QSet<QString>> visible;
     if (scope == Scope::Shared) {
-        auto grants = m_shares.grants(zone->id, session.accountId);
-        if (!grants)
-            return grants.error();
-        auto names = m_shares.visibleNames(zone->id, *grants);
-        if (!names)
-            return names.error();
-        visible = *names;
+        auto reach = m_shares.reach(zone->id, session.accountId);
+        if (!reach)
+            return reach.error();
+        visible = reach->visible;
     }
     struct Candidate {
         StoredRecord record;
@@ -279,11 +272,7 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
             body += ',';
         auto zone = resolveZone(session, scope, item.zone);
         auto zoneError = [&](const ServiceError &error) {
-            ZoneRow named;
-            named.zoneName = item.zone.zoneName;
-            named.ownerRecordName = item.zone.ownerName;
-            named.ownedBySession = item.zone.ownerName.isEmpty();
-            return "{\"zoneID\":" + compactJson(zoneIDJson(zone ? *zone : named)) + ",\"error\":" + errorObject(error) + '}';
+            return "{\"zoneID\":" + compactJson(zoneIDJson(zone ? *zone : zoneAsNamed(item.zone))) + ",\"error\":" + errorObject(error) + '}';
         };
         if (!zone) {
             if (zone.error().code == ErrorCode::InternalError)
@@ -298,20 +287,17 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
         QString tokenSuffix;
         QString tokenText = item.changeToken;
         if (scope == Scope::Shared) {
-            auto grants = m_shares.grants(zone->id, session.accountId);
-            if (!grants)
-                return grants.error();
-            auto names = m_shares.visibleNames(zone->id, *grants);
-            if (!names)
-                return names.error();
-            visible = *names;
+            auto reach = m_shares.reach(zone->id, session.accountId);
+            if (!reach)
+                return reach.error();
+            visible = reach->visible;
             if (visible) {
-                auto gone = m_shares.deletedNames(*grants);
+                auto gone = m_shares.deletedNames(reach->grants);
                 if (!gone)
                     return gone.error();
                 visibleDeleted = *gone;
             }
-            tokenSuffix = u'~' + ShareAccess::fingerprint(*grants);
+            tokenSuffix = u'~' + ShareAccess::fingerprint(reach->grants);
             if (!tokenText.isEmpty()) {
                 if (!tokenText.endsWith(tokenSuffix)) {
                     body += zoneError(makeError(ErrorCode::ChangeTokenExpired, QStringLiteral("the zone's shares changed; fetch from the start")));
@@ -358,6 +344,16 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
         bool more = false;
         qint64 rowsRead = 0;
         auto full = [&] { return taken >= limit || pageBytes >= kZoneChangesPageBytes; };
+        auto appendDeleted = [&](QByteArrayView recordName, QByteArrayView recordType) {
+            if (!deletedJson.isEmpty())
+                deletedJson += ',';
+            deletedJson += "{\"recordID\":{\"recordName\":";
+            appendJsonUtf8(deletedJson, recordName);
+            deletedJson += ",\"zoneID\":" + zoneIDText + "},\"recordType\":";
+            appendJsonUtf8(deletedJson, recordType);
+            deletedJson += '}';
+            ++taken;
+        };
         // Tombstones go in change order between the changed records; false when the page filled first.
         auto takeTombstonesBefore = [&](qint64 seq) {
             for (; d < deleted->size() && deleted->at(d).integer(2) < seq; ++d) {
@@ -368,15 +364,8 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
                     last = row.integer(2);
                     continue;
                 }
-                if (!deletedJson.isEmpty())
-                    deletedJson += ',';
-                deletedJson += "{\"recordID\":{\"recordName\":";
-                appendJsonUtf8(deletedJson, row.blob(0));
-                deletedJson += ",\"zoneID\":" + zoneIDText + "},\"recordType\":";
-                appendJsonUtf8(deletedJson, row.blob(1));
-                deletedJson += '}';
+                appendDeleted(row.blob(0), row.blob(1));
                 last = row.integer(2);
-                ++taken;
             }
             return true;
         };
@@ -394,16 +383,8 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
                 }
                 if (visible && !visible->contains(QString::fromUtf8(row.bytes(0)))) {
                     // Moved out of the participant's shares since its token: gone for it.
-                    if (since > 0 && visibleDeleted && visibleDeleted->contains(QString::fromUtf8(row.bytes(0)))) {
-                        if (!deletedJson.isEmpty())
-                            deletedJson += ',';
-                        deletedJson += "{\"recordID\":{\"recordName\":";
-                        appendJsonUtf8(deletedJson, row.bytes(0));
-                        deletedJson += ",\"zoneID\":" + zoneIDText + "},\"recordType\":";
-                        appendJsonUtf8(deletedJson, row.bytes(1));
-                        deletedJson += '}';
-                        ++taken;
-                    }
+                    if (since > 0 && visibleDeleted && visibleDeleted->contains(QString::fromUtf8(row.bytes(0))))
+                        appendDeleted(row.bytes(0), row.bytes(1));
                     last = seq;
                     return true;
                 }

@@ -2,6 +2,7 @@
 
 #include "Names.h"
 #include "RecordEncoder.h"
+#include "RecordRows.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -71,14 +72,7 @@ Outcome<ZoneRow> RecordStore::resolveZone(const Session &session, Scope scope, c
 
 Outcome<std::optional<StoredRecord>> RecordStore::loadRecord(qint64 zoneId, const QString &recordName)
 {
-    auto rows = m_db.run("SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, "
-                         "modified_by, modified_ms FROM records WHERE zone_id = $1 AND record_name = $2",
-                         {zoneId, recordName});
-    if (!rows)
-        return rows.error();
-    if (rows->isEmpty())
-        return std::optional<StoredRecord>{};
-    return std::optional<StoredRecord>{storedRecordFromRow(rows->first())};
+    return loadStoredRecord(m_db, zoneId, recordName);
 }
 
 std::optional<Outcome<Reply>> RecordStore::beginModify(const Session &session, const QString &key, const QByteArray &requestHash,

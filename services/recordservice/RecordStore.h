@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Answer.h"
 #include "Engine.h"
 #include "Requests.h"
 #include "ServiceError.h"
@@ -17,14 +18,6 @@ namespace recordservice {
 namespace community {
 class PublicWriter;
 }
-
-// An answer ready to send: HTTP status and JSON body, and for a request that committed changes the
-// instant of the commit (microseconds since 1970, the system clock), sent as the "Commit-Time" header.
-struct Reply {
-    int status = 200;
-    QByteArray body;
-    std::optional<qint64> commitTimeMicros = {};
-};
 
 // One subscription a change reaches: whose, which, and its notification info.
 struct PushTarget {

@@ -7,12 +7,49 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include <csignal>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace recordservice;
+
+namespace {
+
+// SIGTERM and SIGINT reach the event loop through a pipe: a signal handler may do no more than write
+// to it.
+int g_stopPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    (void)!::write(g_stopPipe[1], &byte, 1);
+}
+
+// A stop signal shuts the service down cleanly: no new connections, the slow work in flight finished
+// and answered, then out. A second signal ends it at once.
+void stopOnSignals(HttpService &service, QObject *context)
+{
+    if (::pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [notifier, &service] {
+        char byte = 0;
+        (void)!::read(g_stopPipe[0], &byte, 1);
+        notifier->setEnabled(false);
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        service.shutDown([] { QCoreApplication::quit(); });
+    });
+    std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGINT, onStopSignal);
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -66,6 +103,7 @@ int main(int argc, char **argv)
         return 1;
     }
     service.bind(server);
+    stopOnSignals(service, &service);
     // Tests and scripts read this line to learn the port.
     std::printf("inkwarden-recordservice listening on %s:%u (%s)\n", qPrintable(options.address.toString()), unsigned(server->serverPort()),
                 options.postgresConninfo.isEmpty() ? "sqlite" : "postgres");

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QString>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDFCryptoProvider.hh>
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -17,12 +23,13 @@ namespace officefixtures {
 
 using Entries = std::vector<std::pair<QByteArray, QByteArray>>;
 
-inline void writeZip(const QString &path, const Entries &entries)
+// `storedNames`: entries written as they are, not deflated.
+inline void writeZip(const QString &path, const Entries &entries, const std::vector<QByteArray> &storedNames = {})
 {
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     ASSERT_NE(zip, nullptr);
     for (const auto &[name, body] : entries) {
-        const bool stored = name == "mimetype";
+        const bool stored = name == "mimetype" || std::find(storedNames.begin(), storedNames.end(), name) != storedNames.end();
         zip_fileinfo info{};
         ASSERT_EQ(zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
                                         stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 0),
@@ -100,21 +107,88 @@ inline void writeOdp(const QString &path, const std::vector<QByteArray> &slideTi
     });
 }
 
-// A text document whose content is declared encrypted, as a password-protected ODF package is: its
-// manifest carries the entry's encryption data and the entry's bytes are not XML. Opening it needs the
-// password, which a headless conversion never has.
-inline void writePasswordProtectedOdt(const QString &path)
+// Deflates `bytes` raw (no zlib header), as a zip entry's data is.
+inline QByteArray rawDeflate(const QByteArray &bytes)
 {
-    QByteArray cipher(912, '\0');
-    for (int i = 0; i < cipher.size(); ++i)
-        cipher[i] = char((i * 131 + 7) & 0xff);
-    writeZip(path, {
-        {"mimetype", "application/vnd.oasis.opendocument.text"},
-        {"META-INF/manifest.xml",
-         R"(<?xml version="1.0" encoding="UTF-8"?>
-<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2"><manifest:file-entry manifest:full-path="/" manifest:version="1.2" manifest:media-type="application/vnd.oasis.opendocument.text"/><manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml" manifest:size="900"><manifest:encryption-data manifest:checksum-type="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0#sha256-1k" manifest:checksum="AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="><manifest:algorithm manifest:algorithm-name="http://www.w3.org/2001/04/xmlenc#aes256-cbc" manifest:initialisation-vector="AAAAAAAAAAAAAAAAAAAAAA=="/><manifest:start-key-generation manifest:start-key-generation-name="http://www.w3.org/2000/09/xmldsig#sha256" manifest:key-size="32"/><manifest:key-derivation manifest:key-derivation-name="PBKDF2" manifest:key-size="32" manifest:iteration-count="100000" manifest:salt="AAAAAAAAAAAAAAAAAAAAAA=="/></manifest:encryption-data></manifest:file-entry></manifest:manifest>)"},
-        {"content.xml", cipher},
-    });
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// PBKDF2 with HMAC-SHA1, as ODF derives its keys.
+inline QByteArray pbkdf2Sha1(const QByteArray &secret, const QByteArray &salt, int iterations, int length)
+{
+    QByteArray key;
+    for (quint32 block = 1; key.size() < length; ++block) {
+        QByteArray index(4, '\0');
+        qToBigEndian(block, index.data());
+        QByteArray u = QMessageAuthenticationCode::hash(salt + index, secret, QCryptographicHash::Sha1);
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            u = QMessageAuthenticationCode::hash(u, secret, QCryptographicHash::Sha1);
+            for (int j = 0; j < t.size(); ++j)
+                t[j] = char(t[j] ^ u[j]);
+        }
+        key += t;
+    }
+    return key.left(length);
+}
+
+// AES-256 in CBC mode with PKCS#7 padding (qpdf's cipher, the one it encrypts PDFs with).
+inline QByteArray aes256CbcEncrypt(const QByteArray &key, const QByteArray &iv, QByteArray data)
+{
+    const int pad = 16 - int(data.size() % 16);
+    data.append(QByteArray(pad, char(pad)));
+    auto cipher = QPDFCryptoProvider::getImpl();
+    QByteArray chain = iv;
+    cipher->rijndael_init(true, reinterpret_cast<const unsigned char *>(key.constData()), size_t(key.size()), true,
+                          reinterpret_cast<unsigned char *>(chain.data()));
+    QByteArray out(data.size(), Qt::Uninitialized);
+    for (qsizetype at = 0; at < data.size(); at += 16)
+        cipher->rijndael_process(reinterpret_cast<unsigned char *>(data.data() + at), reinterpret_cast<unsigned char *>(out.data() + at));
+    cipher->rijndael_finalize();
+    return out;
+}
+
+// A text document protected by `password` as ODF 1.2 encrypts a package: its content deflated, then
+// AES-256-CBC under a key made by PBKDF2 from the password's SHA-256, the first kilobyte of the
+// deflated bytes checked by SHA-256, all of it written down in the manifest. Opening it needs the
+// password, which a headless conversion never has.
+inline void writePasswordProtectedOdt(const QString &path, const QByteArray &password = "tide tables")
+{
+    const QByteArray content =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"><office:body><office:text><text:p>The harbour master keeps these words to himself.</text:p></office:text></office:body></office:document-content>)";
+    const QByteArray deflated = rawDeflate(content);
+    const QByteArray salt = QByteArray::fromHex("8d3f2a61c05e4b7790aa14e2f63c5d08");
+    const QByteArray iv = QByteArray::fromHex("1f0e2d3c4b5a69788796a5b4c3d2e1f0");
+    const int iterations = 1024;  // LibreOffice writes 100000; fewer keep the fixture quick to make
+    const QByteArray startKey = QCryptographicHash::hash(password, QCryptographicHash::Sha256);
+    const QByteArray key = pbkdf2Sha1(startKey, salt, iterations, 32);
+    const QByteArray checksum = QCryptographicHash::hash(deflated.left(1024), QCryptographicHash::Sha256);
+    const QByteArray manifest =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2"><manifest:file-entry manifest:full-path="/" manifest:version="1.2" manifest:media-type="application/vnd.oasis.opendocument.text"/><manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml" manifest:size=")" +
+        QByteArray::number(content.size()) +
+        R"("><manifest:encryption-data manifest:checksum-type="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0#sha256-1k" manifest:checksum=")" +
+        checksum.toBase64() + R"("><manifest:algorithm manifest:algorithm-name="http://www.w3.org/2001/04/xmlenc#aes256-cbc" manifest:initialisation-vector=")" +
+        iv.toBase64() +
+        R"("/><manifest:start-key-generation manifest:start-key-generation-name="http://www.w3.org/2000/09/xmldsig#sha256" manifest:key-size="32"/><manifest:key-derivation manifest:key-derivation-name="PBKDF2" manifest:key-size="32" manifest:iteration-count=")" +
+        QByteArray::number(iterations) + R"(" manifest:salt=")" + salt.toBase64() +
+        R"("/></manifest:encryption-data></manifest:file-entry></manifest:manifest>)";
+    // An encrypted entry is stored: its bytes are already deflated.
+    writeZip(path, {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                    {"META-INF/manifest.xml", manifest},
+                    {"content.xml", aes256CbcEncrypt(key, iv, deflated)}},
+             {"content.xml"});
 }
 
 }  // namespace officefixtures

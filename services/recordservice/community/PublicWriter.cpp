@@ -4,6 +4,7 @@
 #include "FieldValues.h"
 #include "Names.h"
 #include "RecordEncoder.h"
+#include "RecordRows.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -49,14 +50,7 @@ QJsonObject fieldsOf(const StoredRecord &record) { return QJsonDocument::fromJso
 
 Outcome<std::optional<StoredRecord>> loadPublicRecord(SqlConnection &db, qint64 zoneId, const QString &recordName)
 {
-    auto rows = db.run("SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, "
-                       "modified_by, modified_ms FROM records WHERE zone_id = $1 AND record_name = $2",
-                       {zoneId, recordName});
-    if (!rows)
-        return rows.error();
-    if (rows->isEmpty())
-        return std::optional<StoredRecord>{};
-    return std::optional<StoredRecord>{storedRecordFromRow(rows->first())};
+    return loadStoredRecord(db, zoneId, recordName);
 }
 
 PublicWriter::PublicWriter(Engine &engine, RecordStore &store, const Session &session, Notifier notifier)
@@ -121,28 +115,16 @@ Status PublicWriter::put(const QString &recordType, const QString &recordName, c
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QString createdBy = *existing ? (*existing)->createdBy : (creator.isEmpty() ? m_session.userRecordName : creator);
     const qint64 createdMs = *existing ? (*existing)->createdMs : now;
-    const QByteArray json = QJsonDocument(fields).toJson(QJsonDocument::Compact);
-    const SqlValue parentName = parent ? SqlValue{parent->recordName} : SqlValue{};
-    auto written = m_db.run(
-        "INSERT INTO records (zone_id, record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, "
-        "created_ms, modified_by, modified_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
-        "ON CONFLICT (zone_id, record_name) DO UPDATE SET fields = excluded.fields, parent_name = excluded.parent_name, "
-        "parent_delete_self = excluded.parent_delete_self, change_seq = excluded.change_seq, modified_by = excluded.modified_by, "
-        "modified_ms = excluded.modified_ms",
-        {m_zoneId, recordName, recordType, json, parentName, qint64(parent && parent->deleteSelf), *seq, createdBy, createdMs,
-         m_session.userRecordName, now});
-    if (!written)
-        return written.error();
-    // A record that was there may have links and asset references; one that was not, a tombstone.
-    static const char *const kStaleOfExisting[] = {"DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
-                                                   "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"};
-    static const char *const kStaleOfNew[] = {"DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2"};
-    const QList<const char *> stale = *existing ? QList<const char *>(std::begin(kStaleOfExisting), std::end(kStaleOfExisting))
-                                                : QList<const char *>(std::begin(kStaleOfNew), std::end(kStaleOfNew));
-    for (const char *sql : stale) {
-        if (auto done = m_db.run(sql, {m_zoneId, recordName}); !done)
-            return done.error();
-    }
+    StoredRecord record;
+    record.recordName = recordName;
+    record.recordType = recordType;
+    record.fieldsJson = compactJson(fields);
+    record.parent = parent;
+    record.changeSeq = *seq;
+    record.createdBy = createdBy;
+    record.createdMs = createdMs;
+    record.modifiedBy = m_session.userRecordName;
+    record.modifiedMs = now;
     const FieldLinks links = linksOf(fields);
     QSet<QString> targets;
     if (parent && parent->deleteSelf)
@@ -151,19 +133,7 @@ Status PublicWriter::put(const QString &recordType, const QString &recordName, c
         if (link.deleteSelf)
             targets.insert(link.recordName);
     }
-    for (const QString &target : targets) {
-        if (auto linked = m_db.run("INSERT INTO record_links (zone_id, record_name, target_name) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
-                                   {m_zoneId, recordName, target});
-            !linked)
-            return linked.error();
-    }
-    for (const QString &hash : links.assetHashes) {
-        if (auto referred = m_db.run("INSERT INTO asset_refs (zone_id, record_name, sha256) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
-                                     {m_zoneId, recordName, hash});
-            !referred)
-            return referred.error();
-    }
-    return success();
+    return writeStoredRecord(m_db, m_zoneId, record, existing->has_value(), true, targets, links.assetHashes);
 }
 
 Status PublicWriter::updateFields(const StoredRecord &record, const QJsonObject &fields)
@@ -172,7 +142,7 @@ Status PublicWriter::updateFields(const StoredRecord &record, const QJsonObject 
     if (!seq)
         return seq.error();
     auto written = m_db.run("UPDATE records SET fields = $3, change_seq = $4, modified_by = $5, modified_ms = $6 WHERE zone_id = $1 AND record_name = $2",
-                            {m_zoneId, record.recordName, QJsonDocument(fields).toJson(QJsonDocument::Compact), *seq, m_session.userRecordName,
+                            {m_zoneId, record.recordName, compactJson(fields), *seq, m_session.userRecordName,
                              QDateTime::currentMSecsSinceEpoch()});
     if (!written)
         return written.error();
@@ -181,49 +151,8 @@ Status PublicWriter::updateFields(const StoredRecord &record, const QJsonObject 
 
 Outcome<QStringList> PublicWriter::remove(const QString &recordName)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    QStringList removed;
-    QStringList queue{recordName};
-    QSet<QString> seen;
-    while (!queue.isEmpty()) {
-        const QString name = queue.takeFirst();
-        if (seen.contains(name))
-            continue;
-        seen.insert(name);
-        auto rows = m_db.run("SELECT record_type FROM records WHERE zone_id = $1 AND record_name = $2", {m_zoneId, name});
-        if (!rows)
-            return rows.error();
-        if (rows->isEmpty())
-            continue;
-        auto seq = nextSeq();
-        if (!seq)
-            return seq.error();
-        // Children by their record parent too: a published tree keeps the parents its records had.
-        auto children = m_db.run("SELECT record_name FROM records WHERE zone_id = $1 AND parent_name = $2", {m_zoneId, name});
-        if (!children)
-            return children.error();
-        auto referrers = m_db.run("SELECT record_name FROM record_links WHERE zone_id = $1 AND target_name = $2", {m_zoneId, name});
-        if (!referrers)
-            return referrers.error();
-        for (const char *sql : {"DELETE FROM records WHERE zone_id = $1 AND record_name = $2",
-                                "DELETE FROM record_links WHERE zone_id = $1 AND record_name = $2",
-                                "DELETE FROM asset_refs WHERE zone_id = $1 AND record_name = $2"}) {
-            if (auto done = m_db.run(sql, {m_zoneId, name}); !done)
-                return done.error();
-        }
-        auto tomb = m_db.run("INSERT INTO record_tombstones (zone_id, record_name, record_type, change_seq, deleted_ms) VALUES ($1, $2, $3, $4, $5) "
-                             "ON CONFLICT (zone_id, record_name) DO UPDATE SET record_type = excluded.record_type, "
-                             "change_seq = excluded.change_seq, deleted_ms = excluded.deleted_ms",
-                             {m_zoneId, name, rows->first().text(0), *seq, now});
-        if (!tomb)
-            return tomb.error();
-        removed.append(name);
-        for (const SqlRow &row : *children)
-            queue.append(row.text(0));
-        for (const SqlRow &row : *referrers)
-            queue.append(row.text(0));
-    }
-    return removed;
+    // Children by their record parent too: a published tree keeps the parents its records had.
+    return deleteWithCascade(m_db, m_zoneId, recordName, true, [this] { return nextSeq(); }, QDateTime::currentMSecsSinceEpoch());
 }
 
 Outcome<Reply> PublicWriter::commit(const QJsonObject &answer)

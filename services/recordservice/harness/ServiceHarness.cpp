@@ -12,6 +12,7 @@
 #include <libpq-fe.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -138,10 +139,18 @@ QString PostgresCluster::newDatabase()
 {
     const QString name = QStringLiteral("rs_%1_%2").arg(getpid()).arg(++m_databases);
     PGconn *conn = PQconnectdb(conninfo(QStringLiteral("postgres")).toUtf8().constData());
-    if (PQstatus(conn) == CONNECTION_OK) {
+    // A creation refused because the template was in use for a moment (a database just made or
+    // dropped) is tried again.
+    for (int attempt = 0; attempt < 5 && PQstatus(conn) == CONNECTION_OK; ++attempt) {
         // The name is made here from numbers only.
         PGresult *result = PQexec(conn, ("CREATE DATABASE " + name).toUtf8().constData());
+        const bool made = PQresultStatus(result) == PGRES_COMMAND_OK;
+        if (!made)
+            std::fprintf(stderr, "CREATE DATABASE %s: %s", qPrintable(name), PQresultErrorMessage(result));
         PQclear(result);
+        if (made)
+            break;
+        QThread::msleep(200);
     }
     PQfinish(conn);
     return conninfo(name);
@@ -197,13 +206,27 @@ void ServiceProcess::kill()
 
 void ServiceProcess::stop()
 {
-    if (!running())
-        return;
-    m_process->terminate();
-    if (!m_process->waitForFinished(10000)) {
+    terminate();
+    if (running() && !waitForExit(10000)) {
         m_process->kill();
         m_process->waitForFinished(5000);
     }
+}
+
+void ServiceProcess::terminate()
+{
+    if (running())
+        m_process->terminate();
+}
+
+bool ServiceProcess::waitForExit(int timeoutMs)
+{
+    if (!m_process)
+        return false;
+    if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(timeoutMs))
+        return false;
+    m_output += QString::fromLocal8Bit(m_process->readAll());
+    return m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
 }
 
 QJsonObject HttpResponse::json() const { return QJsonDocument::fromJson(body).object(); }
@@ -219,6 +242,7 @@ bool HttpClient::ensureConnected()
     if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
         return true;
     m_socket = std::make_unique<QTcpSocket>();
+    m_received.clear();
     m_socket->connectToHost(QHostAddress::LocalHost, m_port);
     return m_socket->waitForConnected(5000);
 }
@@ -248,57 +272,83 @@ HttpResponse HttpClient::request(const QByteArray &method, const QString &path, 
             m_socket.reset();
             continue;
         }
-        QByteArray buffer;
-        qsizetype headerEnd = -1;
-        qint64 contentLength = -1;
-        HttpResponse response;
-        QElapsedTimer timer;
-        timer.start();
-        bool closed = false;
-        while (timer.elapsed() < timeoutMs) {
-            if (headerEnd < 0) {
-                headerEnd = buffer.indexOf("\r\n\r\n");
-                if (headerEnd >= 0) {
-                    response.headers = buffer.left(headerEnd);
-                    const QList<QByteArray> lines = response.headers.split('\n');
-                    const QList<QByteArray> statusLine = lines.value(0).split(' ');
-                    response.status = statusLine.value(1).toInt();
-                    for (const QByteArray &line : lines) {
-                        if (line.toLower().startsWith("content-length:"))
-                            contentLength = line.mid(15).trimmed().toLongLong();
-                    }
-                }
-            }
-            if (headerEnd >= 0 && contentLength >= 0 && buffer.size() >= headerEnd + 4 + contentLength) {
-                // Anything after belongs to nobody: one request at a time on this connection.
-                buffer.truncate(headerEnd + 4 + contentLength);
-                buffer.remove(0, headerEnd + 4);
-                response.body = std::move(buffer);
-                return response;
-            }
-            if (m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() == 0) {
-                closed = true;
-                break;
-            }
-            // Long answers (change feeds run to megabytes) are read straight into one buffer.
-            if (headerEnd >= 0 && contentLength >= 0)
-                buffer.reserve(headerEnd + 4 + contentLength);
-            if (m_socket->bytesAvailable() == 0)
-                m_socket->waitForReadyRead(200);
-            const qint64 available = m_socket->bytesAvailable();
-            if (available > 0) {
-                const qsizetype before = buffer.size();
-                buffer.resize(before + available);
-                const qint64 read = m_socket->read(buffer.data() + before, available);
-                buffer.resize(before + std::max<qint64>(0, read));
-            }
-        }
-        m_socket.reset();
-        if (!closed || !buffer.isEmpty())
-            return HttpResponse{};
+        bool closedUnanswered = false;
+        HttpResponse response = receive(timeoutMs, &closedUnanswered);
         // The server closed a kept-alive connection before this request: try once on a new one.
+        if (response.status != 0 || !closedUnanswered)
+            return response;
     }
     return HttpResponse{};
+}
+
+HttpResponse HttpClient::receive(int timeoutMs, bool *closedUnanswered)
+{
+    if (!m_socket)
+        return HttpResponse{};
+    QByteArray &buffer = m_received;
+    qsizetype headerEnd = -1;
+    qint64 contentLength = -1;
+    HttpResponse response;
+    QElapsedTimer timer;
+    timer.start();
+    bool closed = false;
+    while (timer.elapsed() < timeoutMs) {
+        if (headerEnd < 0) {
+            headerEnd = buffer.indexOf("\r\n\r\n");
+            if (headerEnd >= 0) {
+                response.headers = buffer.left(headerEnd);
+                const QList<QByteArray> lines = response.headers.split('\n');
+                const QList<QByteArray> statusLine = lines.value(0).split(' ');
+                response.status = statusLine.value(1).toInt();
+                for (const QByteArray &line : lines) {
+                    if (line.toLower().startsWith("content-length:"))
+                        contentLength = line.mid(15).trimmed().toLongLong();
+                }
+            }
+        }
+        if (headerEnd >= 0 && contentLength >= 0 && buffer.size() >= headerEnd + 4 + contentLength) {
+            const qsizetype total = headerEnd + 4 + contentLength;
+            if (buffer.size() == total) {
+                buffer.remove(0, headerEnd + 4);
+                response.body = std::move(buffer);
+                buffer = QByteArray();
+            } else {
+                // What follows is the answer to the next request sent on this connection.
+                response.body = buffer.mid(headerEnd + 4, contentLength);
+                buffer.remove(0, total);
+            }
+            return response;
+        }
+        if (m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() == 0) {
+            closed = true;
+            break;
+        }
+        // Long answers (change feeds run to megabytes) are read straight into one buffer.
+        if (headerEnd >= 0 && contentLength >= 0)
+            buffer.reserve(headerEnd + 4 + contentLength);
+        if (m_socket->bytesAvailable() == 0)
+            m_socket->waitForReadyRead(200);
+        const qint64 available = m_socket->bytesAvailable();
+        if (available > 0) {
+            const qsizetype before = buffer.size();
+            buffer.resize(before + available);
+            const qint64 read = m_socket->read(buffer.data() + before, available);
+            buffer.resize(before + std::max<qint64>(0, read));
+        }
+    }
+    if (closedUnanswered)
+        *closedUnanswered = closed && buffer.isEmpty();
+    m_socket.reset();
+    buffer.clear();
+    return HttpResponse{};
+}
+
+bool HttpClient::answerArrived()
+{
+    if (!m_socket)
+        return false;
+    m_socket->waitForReadyRead(0);
+    return !m_received.isEmpty() || m_socket->bytesAvailable() > 0;
 }
 
 QByteArray HttpResponse::header(const QByteArray &name) const

@@ -49,6 +49,9 @@ public:
     bool start();
     void kill();   // SIGKILL, then waits for it
     void stop();   // SIGTERM, then waits
+    void terminate();  // SIGTERM, without waiting
+    // Waits for the program to end; true when it ended by itself with exit code 0.
+    bool waitForExit(int timeoutMs);
     quint16 port() const { return m_port; }
     bool running() const;
     QString output() const { return m_output; }
@@ -83,13 +86,20 @@ public:
     HttpResponse request(const QByteArray &method, const QString &path, const QByteArray &body = {}, const QString &token = {},
                          int timeoutMs = 30000);
     HttpResponse post(const QString &path, const QJsonObject &body, const QString &token = {});
-    // Sends a request and returns at once without reading the answer (for the kill tests).
+    // Sends a request and returns at once without reading the answer (for the kill tests, and to
+    // send several before reading their answers).
     bool send(const QByteArray &method, const QString &path, const QByteArray &body, const QString &token);
+    // The next answer on the connection, in the order the requests were sent; status 0 when none came.
+    // `closedUnanswered` is set when the server had closed the connection before answering.
+    HttpResponse receive(int timeoutMs = 30000, bool *closedUnanswered = nullptr);
+    // Whether any byte of an answer has arrived, without waiting for it.
+    bool answerArrived();
 
 private:
     bool ensureConnected();
     quint16 m_port;
     std::unique_ptr<QTcpSocket> m_socket;
+    QByteArray m_received;  // read from the socket, not yet given out as an answer
 };
 
 // Signs up a new account and returns its session token (empty on failure); `userRecordName` is set.

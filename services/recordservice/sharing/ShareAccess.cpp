@@ -1,5 +1,7 @@
 #include "ShareAccess.h"
 
+#include "RecordRows.h"
+
 #include <QStringList>
 
 namespace recordservice {
@@ -24,6 +26,17 @@ Outcome<QList<ShareGrant>> ShareAccess::grants(qint64 zoneId, qint64 accountId)
     for (const SqlRow &row : *rows)
         found.append(ShareGrant{row.integer(0), row.text(1), row.integer(2) == 1});
     return found;
+}
+
+Outcome<ShareAccess::Reach> ShareAccess::reach(qint64 zoneId, qint64 accountId)
+{
+    auto found = grants(zoneId, accountId);
+    if (!found)
+        return found.error();
+    auto names = visibleNames(zoneId, *found);
+    if (!names)
+        return names.error();
+    return Reach{*found, *names};
 }
 
 Outcome<QStringList> ShareAccess::ancestry(qint64 zoneId, const QString &recordName)
@@ -205,21 +218,10 @@ Outcome<QStringList> ShareAccess::rememberMove(qint64 zoneId, const QString &rec
     if (left.isEmpty() && entered.isEmpty())
         return QStringList{};
     // The record and everything below it by parent went with the move.
-    QStringList names;
-    QStringList queue{recordName};
-    QSet<QString> seen;
-    while (!queue.isEmpty()) {
-        const QString name = queue.takeFirst();
-        if (seen.contains(name))
-            continue;
-        seen.insert(name);
-        names.append(name);
-        auto children = m_db.run("SELECT record_name FROM records WHERE zone_id = $1 AND parent_name = $2", {zoneId, name});
-        if (!children)
-            return children.error();
-        for (const SqlRow &row : *children)
-            queue.append(row.text(0));
-    }
+    auto moved = descendantsByParent(m_db, zoneId, recordName);
+    if (!moved)
+        return moved.error();
+    QStringList names = *moved;
     if (Status status = rememberDeleted(left, names); !status)
         return status.error();
     for (qint64 shareId : entered) {

@@ -35,6 +35,12 @@ public:
     static std::optional<ShareGrant> grantFor(const QStringList &ancestry, const QList<ShareGrant> &grants);
     // Every record name the grants open, or none when one of them opens the whole zone.
     Outcome<std::optional<QSet<QString>>> visibleNames(qint64 zoneId, const QList<ShareGrant> &grants);
+    // What an account reaches of a zone shared with it: its grants and the names they open (none: all).
+    struct Reach {
+        QList<ShareGrant> grants;
+        std::optional<QSet<QString>> visible;
+    };
+    Outcome<Reach> reach(qint64 zoneId, qint64 accountId);
     // The names of the deleted records that were inside the grants' trees.
     Outcome<QSet<QString>> deletedNames(const QList<ShareGrant> &grants);
     // Whether a record may be read by the account (zone already known to be shared with it).

@@ -1,35 +1,14 @@
 // The service's PDF-to-Word conversions over the real program: upload, convert, download and delete by
 // the owner's session alone, refused keys and other people's files, the page limit, and leftovers
 // expired by the service.
+#include "ConversionFixtures.h"
 #include "RecordServiceFixture.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QThread>
 
 namespace rstest {
 namespace {
-
-QByteArray textPdf(int pages)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            writer.newPage();
-        painter.drawText(QPointF(72, 100), QStringLiteral("Page %1 of the tide report").arg(page + 1));
-    }
-    painter.end();
-    return bytes;
-}
-
-QString uploadKey(int n) { return QStringLiteral("20261229101500%1___%2.pdf").arg(n, 3, 10, QLatin1Char('0')).arg(QStringLiteral("AB12").repeated(8)); }
 
 class ConversionTest : public ServiceTest {
 protected:

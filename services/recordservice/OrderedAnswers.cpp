@@ -1,0 +1,119 @@
+#include "OrderedAnswers.h"
+
+#include <QTcpSocket>
+
+#include <algorithm>
+
+namespace recordservice {
+
+OrderedAnswers::OrderedAnswers(int workerThreads, Handler answer, Render render, QObject *parent)
+    : QObject(parent), m_answer(std::move(answer)), m_render(std::move(render))
+{
+    m_workers.setMaxThreadCount(std::max(1, workerThreads));
+}
+
+OrderedAnswers::~OrderedAnswers()
+{
+    // The finishing steps posted back to this object go with it, unrun.
+    m_workers.waitForDone();
+}
+
+void OrderedAnswers::receive(QTcpSocket *socket, IncomingRequest request)
+{
+    auto found = m_connections.find(socket);
+    if (found == m_connections.end()) {
+        found = m_connections.insert(socket, Connection{m_nextSerial++, socket, {}, false});
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
+    }
+    found->waiting.push_back(std::move(request));
+    if (!found->busy)
+        drain(socket);
+}
+
+void OrderedAnswers::drain(QTcpSocket *socket)
+{
+    for (;;) {
+        auto found = m_connections.find(socket);
+        if (found == m_connections.end() || found->busy || found->waiting.empty())
+            return;
+        IncomingRequest request = std::move(found->waiting.front());
+        found->waiting.pop_front();
+        Answer answer = m_answer(request);
+        found = m_connections.find(socket);
+        if (!answer.isLater()) {
+            const Rendered rendered = m_render(request, answer.now());
+            if (found != m_connections.end())
+                send(found->socket, rendered);
+            continue;
+        }
+        if (found == m_connections.end())
+            return;
+        found->busy = true;
+        ++m_inFlight;
+        m_workers.start([this, socket, serial = found->serial, request = std::move(request),
+                         work = answer.takeLater()]() mutable {
+            Finish finish = work();
+            QMetaObject::invokeMethod(
+                this,
+                [this, socket, serial, request = std::move(request), finish = std::move(finish)] {
+                    finished(socket, serial, request, finish);
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
+}
+
+void OrderedAnswers::finished(QTcpSocket *socket, quint64 serial, const IncomingRequest &request,
+                              const Finish &finish)
+{
+    --m_inFlight;
+    // Finished whether or not the connection is still there: what the slow work began is completed in
+    // the store either way.
+    const Rendered rendered = m_render(request, finish());
+    auto found = m_connections.find(socket);
+    if (found != m_connections.end() && found->serial == serial) {
+        found->busy = false;
+        send(found->socket, rendered);
+        drain(socket);
+    }
+    checkIdle();
+}
+
+void OrderedAnswers::send(QTcpSocket *socket, const Rendered &rendered)
+{
+    if (!socket)
+        return;
+    socket->write(rendered.head);
+    socket->write(rendered.body);
+}
+
+void OrderedAnswers::whenIdle(std::function<void()> done)
+{
+    m_idleWaiters.push_back(std::move(done));
+    checkIdle();
+}
+
+void OrderedAnswers::flush(int timeoutMs)
+{
+    for (const Connection &connection : std::as_const(m_connections)) {
+        QTcpSocket *socket = connection.socket;
+        while (socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0) {
+            if (!socket->waitForBytesWritten(timeoutMs))
+                break;
+        }
+    }
+}
+
+void OrderedAnswers::checkIdle()
+{
+    // A connection's waiting requests are only ever behind slow work in flight.
+    if (m_inFlight > 0)
+        return;
+    std::vector<std::function<void()>> waiters;
+    waiters.swap(m_idleWaiters);
+    for (const auto &done : waiters)
+        done();
+}
+
+}  // namespace recordservice

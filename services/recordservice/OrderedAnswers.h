@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Answer.h"
+#include "IncomingRequest.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <deque>
+#include <functional>
+
+class QTcpSocket;
+
+namespace recordservice {
+
+// Answers each connection's requests in the order it sent them (HTTP/1.1 asks it of pipelined
+// requests), while slow work runs on a bounded pool of worker threads. A connection waiting on slow
+// work holds up only its own later requests, which wait their turn unread by the store; every other
+// connection is served meanwhile.
+class OrderedAnswers : public QObject {
+    Q_OBJECT
+public:
+    // `answer` makes a request's answer; `render` turns its reply into the bytes sent, the head and
+    // the body (and may log it). Both run on this object's thread.
+    using Handler = std::function<Answer(const IncomingRequest &)>;
+    struct Rendered {
+        QByteArray head;
+        QByteArray body;  // sent as it is, not copied behind the head: change feeds run to megabytes
+    };
+    using Render = std::function<Rendered(const IncomingRequest &, const Outcome<Reply> &)>;
+    OrderedAnswers(int workerThreads, Handler answer, Render render, QObject *parent = nullptr);
+    // Waits for the slow work in flight; what would have finished it is dropped.
+    ~OrderedAnswers() override;
+
+    void receive(QTcpSocket *socket, IncomingRequest request);
+    int slowWorkInFlight() const { return m_inFlight; }
+    // Calls `done` once no slow work is in flight and no connection has a request waiting behind
+    // it (at once when there is none).
+    void whenIdle(std::function<void()> done);
+    // Writes out what every connection still has to send (answers are otherwise sent by the event
+    // loop, which may be about to end); waits at most `timeoutMs` for each.
+    void flush(int timeoutMs);
+
+private:
+    struct Connection {
+        quint64 serial = 0;
+        QPointer<QTcpSocket> socket;
+        std::deque<IncomingRequest> waiting;
+        bool busy = false;  // slow work of its first request is in flight
+    };
+    // Answers the connection's waiting requests until one needs slow work or none is left.
+    void drain(QTcpSocket *socket);
+    void finished(QTcpSocket *socket, quint64 serial, const IncomingRequest &request, const Finish &finish);
+    void checkIdle();
+    static void send(QTcpSocket *socket, const Rendered &rendered);
+
+    Handler m_answer;
+    Render m_render;
+    QThreadPool m_workers;
+    QHash<QTcpSocket *, Connection> m_connections;
+    quint64 m_nextSerial = 1;
+    int m_inFlight = 0;
+    std::vector<std::function<void()>> m_idleWaiters;
+};
+
+}  // namespace recordservice
