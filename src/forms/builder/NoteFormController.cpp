@@ -14,6 +14,8 @@
 #include "forms/builder/WidgetAttributes.h"
 #include "overlay/FloatingView.h"
 #include "overlay/SceneLayers.h"
+#include "pdfview/IPDFView.h"
+#include "pdfview/LinkTargets.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -191,8 +193,15 @@ void NoteFormController::performFormFieldAction(const std::shared_ptr<Annotation
         if (const std::optional<QString> link = button->linkURL())
             openLink(*link);
     } else if (*action == QLatin1String("goto")) {
-        if (const std::optional<int> page = button->linkPage(); page && *page >= 0)
-            m_editor.showPage(*page);
+        // The page and the place on it the button names (its point in the page's space); the view's own
+        // link handling moves the text list with it. A point that does not read, or a page the note lacks,
+        // goes nowhere.
+        const std::optional<QString> point = button->linkPoint();
+        if (!point)
+            return;
+        pdfview::IPDFView &view = m_editor.pdfView();
+        if (const std::optional<pdfview::LinkTarget> target = pdfview::linkTargetOf(button->linkPage(), point, view.layout().pageCount()))
+            view.goToLinkTarget(*target);
     } else if (*action == QLatin1String("named")) {
         const int name = button->pdfActionName().value_or(-1);
         if (name == kNamedFind && m_openSearch)

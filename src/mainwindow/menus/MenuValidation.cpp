@@ -19,6 +19,36 @@ std::optional<bool> validateMenuAction(MenuAction action, const MenuState &state
     const QString selector = selectorName(action).toLower();
     if (selector.contains(QLatin1String("speak")) || selector.contains(QLatin1String("spell")))
         return false;
+    if (state.formEditShown) {
+        // The fill-in form screen covers the note: its Save and Done answer Share and Close; the note's
+        // own commands wait until it has gone.
+        switch (action) {
+        case MenuAction::ClosePDF:
+        case MenuAction::CloseDocument:
+        case MenuAction::Share:
+            return true;
+        case MenuAction::Command1:
+        case MenuAction::Command2:
+        case MenuAction::Command3:
+        case MenuAction::Command4:
+        case MenuAction::Command5:
+        case MenuAction::Command6:
+        case MenuAction::Command7:
+        case MenuAction::ZoomIn:
+        case MenuAction::ZoomOut:
+        case MenuAction::PageDown:
+        case MenuAction::PageUp:
+        case MenuAction::Undo:
+        case MenuAction::Redo:
+        case MenuAction::Copy:
+        case MenuAction::Paste:
+        case MenuAction::Delete:
+        case MenuAction::SelectAll:
+            return false;
+        default:
+            break;
+        }
+    }
     switch (action) {
     case MenuAction::NewFolder:
         return !state.notePaneOpen;

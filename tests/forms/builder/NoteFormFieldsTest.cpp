@@ -2,6 +2,8 @@
 #include "WaitHelpers.h"
 #include "editor/EditorOnPageFixture.h"
 #include "forms/ChoiceLists.h"
+#include "pdfview/IPDFView.h"
+#include "platform/canvas/NoteCanvasView.h"
 #include "forms/builder/FormBuilderSheet.h"
 #include "forms/builder/NoteFormController.h"
 #include "forms/builder/QuickStartList.h"
@@ -244,6 +246,38 @@ TEST_F(NoteFormFieldsTest, AResetIsOneUndoStepThatLeavesPushButtonsAlone)
     EXPECT_EQ(check->buttonWidgetState(), 1);
     EXPECT_EQ(text->widgetStringValue(), QStringLiteral("typed"));
     EXPECT_EQ(choice->widgetStringValue(), QStringLiteral("B")) << "one undo brings every value back";
+}
+
+TEST_F(NoteFormFieldsTest, AGoToButtonShowsThePlaceOnThePageItNames)
+{
+    // A button imported from a PDF names the page and the point on it, in the page's space (y up).
+    auto push = annotation(kinds::Widget, QRectF(400, 50, 60, 20));
+    push->setWidgetFieldType(kinds::WidgetButton);
+    push->setWidgetControlType(0);
+    push->setActionType(QStringLiteral("goto"));
+    push->setLinkPage(0);
+    save(false);
+    canvas::NoteCanvasView &view = *controller->pdfView().canvasView();
+    view.setContentOffset(QPointF(0, 0));
+    const double top = view.noteViewport().contentOffset().y();
+
+    forms->performFormFieldAction(push, nullptr);
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), top) << "without a point the button goes nowhere";
+
+    push->setLinkPoint(QStringLiteral("{0, 300}"));
+    forms->performFormFieldAction(push, nullptr);
+    const double low = view.noteViewport().contentOffset().y();
+    EXPECT_GT(low, top + 100) << "the point low on the page comes to the top of the view";
+
+    push->setLinkPoint(QStringLiteral("{0, 700}"));
+    forms->performFormFieldAction(push, nullptr);
+    EXPECT_LT(view.noteViewport().contentOffset().y(), low - 100) << "a point higher up, a smaller offset";
+
+    push->setLinkPoint(QStringLiteral("{0, 300}"));
+    push->setLinkPage(5);
+    const double before = view.noteViewport().contentOffset().y();
+    forms->performFormFieldAction(push, nullptr);
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), before) << "a page the note lacks goes nowhere";
 }
 
 TEST_F(NoteFormFieldsTest, APushButtonsLinkOpensOnlyWebAndMailAddressesAndOnlyWhenAgreed)
