@@ -20,34 +20,17 @@ std::optional<bool> validateMenuAction(MenuAction action, const MenuState &state
     if (selector.contains(QLatin1String("speak")) || selector.contains(QLatin1String("spell")))
         return false;
     if (state.formEditShown) {
-        // The fill-in form screen covers the note: its Save and Done answer Share and Close; the note's
-        // own commands wait until it has gone.
-        switch (action) {
-        case MenuAction::ClosePDF:
-        case MenuAction::CloseDocument:
-        case MenuAction::Share:
+        // The fill-in form screen covers the note: its Save and Done answer Share and Close, and the rest
+        // is as with no note open, until it has gone.
+        if (action == MenuAction::ClosePDF || action == MenuAction::CloseDocument || action == MenuAction::Share)
             return true;
-        case MenuAction::Command1:
-        case MenuAction::Command2:
-        case MenuAction::Command3:
-        case MenuAction::Command4:
-        case MenuAction::Command5:
-        case MenuAction::Command6:
-        case MenuAction::Command7:
-        case MenuAction::ZoomIn:
-        case MenuAction::ZoomOut:
-        case MenuAction::PageDown:
-        case MenuAction::PageUp:
-        case MenuAction::Undo:
-        case MenuAction::Redo:
-        case MenuAction::Copy:
-        case MenuAction::Paste:
-        case MenuAction::Delete:
-        case MenuAction::SelectAll:
+        if (action == MenuAction::NewFolder)
             return false;
-        default:
-            break;
-        }
+        MenuState covered = state;
+        covered.formEditShown = false;
+        covered.notePaneOpen = false;
+        covered.pdfContentEditActive = false;
+        return validateMenuAction(action, covered);
     }
     switch (action) {
     case MenuAction::NewFolder:

@@ -38,21 +38,6 @@ class FillInFormWindowTest : public PagewrightWindowFixture {
 public:
     void SetUp() override { openWindow(QStringLiteral("fill-in-form-window-test"), QSize(1200, 860)); }
 
-    void clickOn(QWidget *widget, int settleMs = 400)
-    {
-        moveTo(widget->mapToGlobal(widget->rect().center()));
-        xdo({QStringLiteral("click"), QStringLiteral("1")}, settleMs);
-    }
-    void shoot(const QString &name)
-    {
-        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
-            test::spinFor(400);
-            const QRect frame = window->frameGeometry();
-            const QImage shot =
-                window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
-            EXPECT_FALSE(testsupport::saveImage(shot, name + QStringLiteral("-") + theme).isEmpty());
-        });
-    }
     template <typename T>
     T *editor(forms::fill::FillInFormScreen &screen, const QString &name)
     {

@@ -16,6 +16,7 @@
 #include "support/WaitHelpers.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -64,6 +65,23 @@ protected:
     editor::NoteEditorController &controller()
     {
         return static_cast<NoteCanvasPane *>(window->notePane())->controller();
+    }
+    // A click of the mouse on the widget's middle.
+    void clickOn(QWidget *widget, int settleMs = 400)
+    {
+        testsupport::moveTo(widget->mapToGlobal(widget->rect().center()));
+        testsupport::xdo({QStringLiteral("click"), QStringLiteral("1")}, settleMs);
+    }
+    // The window with its frame as the screen shows it, in the light and the dark look ("name-light" ...).
+    void shoot(const QString &name)
+    {
+        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+            test::spinFor(400);
+            const QRect frame = window->frameGeometry();
+            const QImage shot =
+                window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+            EXPECT_FALSE(testsupport::saveImage(shot, name + QStringLiteral("-") + theme).isEmpty());
+        });
     }
     QPoint globalOf(const QPointF &notePoint)
     {

@@ -42,27 +42,10 @@ public:
 
     NoteCanvasPane &pane() { return *static_cast<NoteCanvasPane *>(window->notePane()); }
 
-    void clickOn(QWidget *widget, int settleMs = 400)
-    {
-        moveTo(widget->mapToGlobal(widget->rect().center()));
-        xdo({QStringLiteral("click"), QStringLiteral("1")}, settleMs);
-    }
-
     void typeText(const QString &text)
     {
         xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
         xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}, 400);
-    }
-
-    void shoot(const QString &name)
-    {
-        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
-            test::spinFor(400);
-            const QRect frame = window->frameGeometry();
-            const QImage shot =
-                window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
-            EXPECT_FALSE(testsupport::saveImage(shot, name + QStringLiteral("-") + theme).isEmpty());
-        });
     }
 };
 
