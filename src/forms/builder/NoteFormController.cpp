@@ -7,6 +7,7 @@
 #include "annotations/layers/OverlayPresenter.h"
 #include "editor/NoteEditorController.h"
 #include "forms/FieldMetrics.h"
+#include "forms/builder/FieldScroll.h"
 #include "forms/builder/FieldPreview.h"
 #include "forms/builder/FormBuilderSheet.h"
 #include "forms/builder/PushButtonLinks.h"
@@ -16,6 +17,8 @@
 #include "overlay/SceneLayers.h"
 #include "pdfview/IPDFView.h"
 #include "pdfview/LinkTargets.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "ui/components/keyboard/Keyboard.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -211,6 +214,25 @@ void NoteFormController::performFormFieldAction(const std::shared_ptr<Annotation
     } else if (*action == QLatin1String("resetForm")) {
         m_fields.resetFormFields();
     }
+}
+
+void NoteFormController::scrollFormFieldIntoView(const QRectF &frame)
+{
+    canvas::NoteCanvasView *view = m_editor.pdfView().canvasView();
+    if (!view)
+        return;
+    const canvas::NoteViewport &viewport = view->noteViewport();
+    FieldScrollInput input;
+    input.field = frame;
+    input.fieldInView = QRectF(viewport.viewPointOf(frame.topLeft()), viewport.viewPointOf(frame.bottomRight()));
+    input.scale = viewport.zoomScale();
+    input.viewSize = viewport.viewSize();
+    input.insets = viewport.contentInsets();
+    input.contentHeight = viewport.contentSize().height() * viewport.zoomScale();
+    input.keyboardHeight = components::keyboardEndFrame().height();
+    input.offsetX = viewport.contentOffset().x();
+    if (const std::optional<QPointF> offset = fieldScrollOffset(input))
+        view->setContentOffset(*offset);
 }
 
 void NoteFormController::openLink(const QString &stored)

@@ -280,6 +280,31 @@ TEST_F(NoteFormFieldsTest, AGoToButtonShowsThePlaceOnThePageItNames)
     EXPECT_EQ(view.noteViewport().contentOffset().y(), before) << "a page the note lacks goes nowhere";
 }
 
+TEST_F(NoteFormFieldsTest, ATextFieldBelowTheViewIsScrolledIntoViewWhenItsEditingBegins)
+{
+    auto text = annotation(kinds::Widget, QRectF(100, 740, 200, 20));
+    text->setWidgetFieldType(kinds::WidgetText);
+    auto near = annotation(kinds::Widget, QRectF(100, 40, 200, 20));
+    near->setWidgetFieldType(kinds::WidgetText);
+    save(false);
+    const auto item = [&](const std::shared_ptr<Annotation> &a) -> annotations::FormWidgetItem * {
+        annotations::IAnnotLayer *layer = controller->floatingView().layers().layer(*a->recordName());
+        return layer ? dynamic_cast<annotations::FormWidgetItem *>(layer->view()) : nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return item(text) && item(near); }));
+    canvas::NoteCanvasView &view = *controller->pdfView().canvasView();
+    view.setContentOffset(QPointF(0, 0));
+    const canvas::NoteViewport &viewport = view.noteViewport();
+    ASSERT_GT(viewport.viewPointOf(QPointF(0, 760)).y(), viewport.viewSize().height()) << "the field starts hidden";
+
+    item(near)->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(viewport.contentOffset().y(), 0) << "a field in view stays where it is";
+    item(text)->setFocus(Qt::TabFocusReason);
+    const QRectF shown(viewport.viewPointOf(QPointF(100, 740)), viewport.viewPointOf(QPointF(300, 760)));
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), viewport.viewSize().height()) << "the field being typed into is in view";
+}
+
 TEST_F(NoteFormFieldsTest, APushButtonsLinkOpensOnlyWebAndMailAddressesAndOnlyWhenAgreed)
 {
     auto push = annotation(kinds::Widget, QRectF(400, 50, 60, 20));
