@@ -15,6 +15,7 @@
 #include "overlay/SceneLayers.h"
 #include "pdfview/IPDFView.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QUrl>
 
@@ -390,6 +391,28 @@ TEST_F(NoteFormFieldsTest, TheSheetAddsWhatItsRowsSet)
     ASSERT_TRUE(test::spinUntil([&] { return widgets().first()->caption() == QStringLiteral("I agree"); }));
 }
 
+TEST_F(NoteFormFieldsTest, AButtonsActionRowOffersResettingTheFormOrOpeningItsLink)
+{
+    ASSERT_TRUE(forms->presentFormBuilder(O::button));
+    FormBuilderSheet *sheet = forms->sheet();
+    ASSERT_TRUE(sheet);
+    auto *action = qobject_cast<QComboBox *>(sheet->row(QStringLiteral("formbuildbuttonactioncell")));
+    QWidget *url = sheet->row(QStringLiteral("formbuildurlcell"));
+    ASSERT_TRUE(action && url);
+    ASSERT_EQ(action->count(), 2) << "nothing on the sheet names a page or a command to go to";
+    EXPECT_EQ(action->itemText(0), QStringLiteral("Reset Form"));
+    EXPECT_EQ(action->itemText(1), QStringLiteral("Open Link"));
+    EXPECT_EQ(action->currentIndex(), 0);
+    EXPECT_FALSE(url->isEnabled());
+    action->setCurrentIndex(1);
+    EXPECT_EQ(sheet->model().attributes().get<PDFActionType>(K::actionType), PDFActionType::url);
+    EXPECT_TRUE(url->isEnabled());
+    action->setCurrentIndex(0);
+    EXPECT_EQ(sheet->model().attributes().get<PDFActionType>(K::actionType), PDFActionType::resetForm);
+    EXPECT_FALSE(url->isEnabled());
+    sheet->reject();
+}
+
 TEST_F(NoteFormFieldsTest, TheSheetsOfEveryKindInBothThemes)
 {
     const struct {
@@ -403,13 +426,12 @@ TEST_F(NoteFormFieldsTest, TheSheetsOfEveryKindInBothThemes)
         ASSERT_TRUE(sheet);
         if (s.option == O::radio)
             sheet->model().setChoices({"Small", "Medium", "Large"});
-        for (const testsupport::Theme theme : {testsupport::Theme::light, testsupport::Theme::dark}) {
-            sheet->setPalette(testsupport::themePalette(theme));
-            const QString name = QStringLiteral("form-builder-%1-%2")
-                                     .arg(QString::fromLatin1(s.name),
-                                          theme == testsupport::Theme::light ? QStringLiteral("light") : QStringLiteral("dark"));
+        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+            EXPECT_GT(sheet->palette().color(QPalette::Window).lightness(), 200)
+                << s.name << ": the builder keeps the light look in a " << theme.toStdString() << " window";
+            const QString name = QStringLiteral("form-builder-%1-%2").arg(QString::fromLatin1(s.name), theme);
             EXPECT_FALSE(testsupport::saveScreenshot(sheet, name).isEmpty());
-        }
+        });
         sheet->reject();
     }
     ASSERT_TRUE(forms->presentFormQuickStart());
