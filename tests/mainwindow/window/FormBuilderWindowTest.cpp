@@ -51,18 +51,7 @@ public:
 
 TEST_F(FormBuilderWindowTest, TheBuilderSheetMakesATextFieldThatIsTypedIntoOnThePage)
 {
-    const QString path = dir.filePath(QStringLiteral("Builder.pdf"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(fixtures::AnnotatedPdf({QRectF(0, 0, 612, 792)}).bytes());
-    }
-    window->importPickedFiles({path}, QString());
-    ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown() && !window->paneStack().isAnimating(); }, 20000));
-    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
-    canvas::NoteCanvasView &view = controller().canvas();
-    ASSERT_TRUE(test::spinUntil([&] { return view.document() && view.isSharp(); }));
-    test::spinFor(600);
+    ASSERT_TRUE(openPdf(QStringLiteral("Builder.pdf"), fixtures::AnnotatedPdf({QRectF(0, 0, 612, 792)}).bytes()));
 
     // The form tool, its text field item: the sheet opens; a name typed into its name row; Add.
     toolbars::IPadToolbarController &toolbar = pane().toolbar();

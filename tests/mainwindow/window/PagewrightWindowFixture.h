@@ -16,6 +16,7 @@
 #include "support/WaitHelpers.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -65,6 +66,28 @@ protected:
     editor::NoteEditorController &controller()
     {
         return static_cast<NoteCanvasPane *>(window->notePane())->controller();
+    }
+    // Imports the PDF under `fileName`, opens it and waits until its page is drawn sharp with the window
+    // active; false when it did not get there.
+    bool openPdf(const QString &fileName, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(fileName);
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                return false;
+        }
+        QString opened;
+        QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+        window->importPickedFiles({path}, QString());
+        if (!test::spinUntil([&] { return !opened.isEmpty(); }))
+            return false;
+        testsupport::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+        canvas::NoteCanvasView &view = controller().canvas();
+        if (!test::spinUntil([&] { return view.document() && view.isSharp(); }))
+            return false;
+        test::spinFor(800);
+        return true;
     }
     // A click of the mouse on the widget's middle.
     void clickOn(QWidget *widget, int settleMs = 400)

@@ -53,20 +53,7 @@ public:
 
 TEST_F(StampSheetsWindowTest, TheStampBuilderAndTheWatermarkSheetAreUsedWithTheMouseAndKeys)
 {
-    const QString path = dir.filePath(QStringLiteral("Sheets.pdf"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(fixtures::AnnotatedPdf({QRectF(0, 0, 612, 792)}).bytes());
-    }
-    QString opened;
-    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
-    window->importPickedFiles({path}, QString());
-    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
-    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
-    canvas::NoteCanvasView &view = controller().canvas();
-    ASSERT_TRUE(test::spinUntil([&] { return view.document() && view.isSharp(); }));
-    test::spinFor(800);
+    ASSERT_TRUE(openPdf(QStringLiteral("Sheets.pdf"), fixtures::AnnotatedPdf({QRectF(0, 0, 612, 792)}).bytes()));
 
     // The stamp tool, its "+ New Custom Stamp", a caption typed, Add.
     toolbars::IPadToolbarController &toolbar = pane().toolbar();
