@@ -50,6 +50,7 @@
 #include "sync/RecordServiceAccount.h"
 #include "sync/session/ShareSession.h"
 #include "forms/fill/FillInFormScreen.h"
+#include "forms/fill/FilledCopyWriter.h"
 #include "mainwindow/panes/FormEditPane.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -1144,7 +1145,10 @@ void MainWindow::rebuildRecentMenu()
 void MainWindow::updateTitle()
 {
     QString document;
-    if (const auto recordName = m_notePane->openNoteRecordName(); recordName && m_stack.indexOf(m_notePane.get()) >= 0) {
+    // The form being filled in covers the note: its file names the window.
+    if (forms::fill::FillInFormScreen *form = fillInFormScreen())
+        document = forms::fill::filledCopyName(form->model().sourcePath());
+    else if (const auto recordName = m_notePane->openNoteRecordName(); recordName && m_stack.indexOf(m_notePane.get()) >= 0) {
         if (auto note = persistence::fetchObjectByRecordName<persistence::Note>(*recordName,
                                                                                 *m_manager.mainThreadManagedObjectContext()))
             document = note->displayName();
@@ -1364,6 +1368,7 @@ void MainWindow::showFillInForm(std::unique_ptr<forms::fill::FillInFormModel> mo
         if (m_formEditPane)
             QTimer::singleShot(0, this, [this, pane = m_formEditPane.release()] {
                 delete pane;
+                updateTitle();
                 updateActions();
             });
     };

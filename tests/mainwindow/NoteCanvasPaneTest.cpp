@@ -724,6 +724,7 @@ TEST_F(NoteToolbarAdapterTest, FileFillInFormOpensThePdfInTheFillInScreen)
     const QRect shown(screen->mapTo(window.get(), QPoint(0, 0)), screen->size());
     EXPECT_TRUE(window->rect().contains(shown)) << "it lies inside the window";
     EXPECT_GE(shown.width(), note->paneWidget()->width() - 1) << "covering the note's pane";
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("application.pdf"))) << "the form names the window";
     EXPECT_TRUE(window->isActionEnabled(MenuAction::Share)) << "Share saves the filled copy";
     EXPECT_TRUE(window->isActionEnabled(MenuAction::ClosePDF)) << "Close leaves the screen";
     EXPECT_FALSE(window->isActionEnabled(MenuAction::Undo)) << "the note's commands wait beneath it";
@@ -765,6 +766,7 @@ TEST_F(NoteToolbarAdapterTest, FileFillInFormOpensThePdfInTheFillInScreen)
     screen->doneButton()->click();
     EXPECT_TRUE(test::spinUntil([&] { return !window->fillInFormScreen() && !screen; }));
     EXPECT_EQ(window->paneStack().topController(), window->notePane());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Beneath"))) << "the note names it again";
     window->closeNotePane();
 }
 
