@@ -1385,10 +1385,9 @@ void MainWindow::closeFillInForm(bool animated)
     if (!m_formEditPane)
         return;
     if (const int index = m_stack.indexOf(m_formEditPane.get()); index >= 0) {
-        if (index == int(m_stack.views().size()) - 1)
-            m_stack.popLastPane(animated, [] {});
-        else
-            m_stack.removePane(index, animated);
+        // It slides out and leaves the panes beneath where they stood: popping the last pane would widen
+        // the one below it, and a note pane widened to its last place lies beyond the window's edge.
+        m_stack.removePane(index, animated);
         if (!animated)
             m_stackWidget->syncNow();
     } else {

@@ -248,7 +248,7 @@ private:
     void updateTitle();
     void shareOpenDocument();
     void showFillInForm(std::unique_ptr<forms::fill::FillInFormModel> model);
-    // Pops the fill-in form screen's pane; what was entered is dropped.
+    // Takes the fill-in form screen's pane away (the panes beneath stay put); what was entered is dropped.
     void closeFillInForm(bool animated);
     // Help › "Pagewright Guide": imports the bundled guide as a new document and opens it.
     void openGuide();

@@ -713,6 +713,12 @@ TEST_F(NoteToolbarAdapterTest, FileFillInFormOpensThePdfInTheFillInScreen)
     // Over an open note: the screen is the window's top pane, over the note's.
     NoteCanvasPane *note = openPlainNote(QStringLiteral("Beneath.pdf"));
     ASSERT_NE(note, nullptr);
+    const auto notePlace = [&] {
+        const int index = window->paneStack().indexOf(note);
+        return index < 0 ? QRectF() : QRectF(window->paneStack().views()[size_t(index)].leftValue, 0,
+                                             window->paneStack().views()[size_t(index)].widthValue, 1);
+    };
+    const QRectF placed = notePlace();
     ASSERT_TRUE(window->openFillInForm(path));
     QPointer<forms::fill::FillInFormScreen> screen = window->fillInFormScreen();
     ASSERT_NE(screen, nullptr);
@@ -766,8 +772,19 @@ TEST_F(NoteToolbarAdapterTest, FileFillInFormOpensThePdfInTheFillInScreen)
     screen->doneButton()->click();
     EXPECT_TRUE(test::spinUntil([&] { return !window->fillInFormScreen() && !screen; }));
     EXPECT_EQ(window->paneStack().topController(), window->notePane());
+    EXPECT_TRUE(test::spinUntil([&] { return !window->paneStack().isAnimating(); }));
+    test::spinFor(300);
+    EXPECT_EQ(notePlace(), placed) << "the note is where it stood before";
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Beneath"))) << "the note names it again";
-    window->closeNotePane();
+
+    // A second form opened over the first takes its place; the window may close with it open.
+    ASSERT_TRUE(window->openFillInForm(path));
+    QPointer<forms::fill::FillInFormScreen> first = window->fillInFormScreen();
+    const size_t panes = window->paneStack().views().size();
+    ASSERT_TRUE(window->openFillInForm(path));
+    EXPECT_TRUE(test::spinUntil([&] { return !first; })) << "the first screen goes";
+    EXPECT_NE(window->fillInFormScreen(), nullptr);
+    EXPECT_EQ(window->paneStack().views().size(), panes);
 }
 
 TEST_F(NoteToolbarAdapterTest, AToolbarColourOnTheSelectedShapeIsOneUndoStepAndTheButtonsFollowSaves)

@@ -11,7 +11,7 @@ namespace mainwindow {
 
 // The fill-in form screen as the top pane of the window (`formEditViewController`): it lies over the
 // pane it was opened from, cannot be dragged away, and leaves only through its own Done (then Exit),
-// which pops it. The pane owns the screen's widget once it is pushed.
+// which slides it out, leaving the panes beneath where they stood. The pane owns the screen's widget.
 class FormEditPane : public PaneController {
 public:
     explicit FormEditPane(QWidget *screen);
