@@ -119,6 +119,11 @@ TEST_F(FillInFormWindowTest, TheFillInScreenIsAPaneFilledWithTheMouseKeysAndPen)
     clickOn(screen->doneButton());
     EXPECT_TRUE(test::spinUntil([&] { return !screen && !window->fillInFormScreen(); }, 5000));
     EXPECT_TRUE(window->isDocumentShown());
+    ASSERT_TRUE(test::spinUntil([&] { return !window->paneStack().isAnimating(); }));
+    QWidget *note = window->notePane()->paneWidget();
+    const QRect shown(note->mapTo(window.get(), QPoint(0, 0)), note->size());
+    EXPECT_TRUE(note->isVisible() && window->rect().intersected(shown).width() > window->width() / 3)
+        << "the note beneath is in view again";
 }
 
 }  // namespace mainwindow
