@@ -1617,7 +1617,8 @@ TEST_F(NoteToolbarAdapterTest, RenamingTheOpenNoteRetitlesThePaneAndTheToolbar)
     });
     manager->saveBackgroundManagedObjectContext(writing, true, {}, {}, {});
     EXPECT_TRUE(test::spinUntil([&] { return pane->toolbar().model().documentTitle() == QStringLiteral("After"); }));
-    EXPECT_EQ(title->text(), QStringLiteral("After"));
+    // The bar follows the note's own change, which may arrive after the toolbar's.
+    EXPECT_TRUE(test::spinUntil([&] { return title->text() == QStringLiteral("After"); }, 5000)) << title->text().toStdString();
     window->closeNotePane();
     EXPECT_TRUE(pane->toolbar().model().documentTitle().isEmpty());
 }
