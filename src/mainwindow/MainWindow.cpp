@@ -50,6 +50,8 @@
 #include "sync/RecordServiceAccount.h"
 #include "sync/session/ShareSession.h"
 #include "forms/fill/FillInFormScreen.h"
+#include "forms/fill/FilledCopyWriter.h"
+#include "mainwindow/panes/FormEditPane.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -1143,7 +1145,10 @@ void MainWindow::rebuildRecentMenu()
 void MainWindow::updateTitle()
 {
     QString document;
-    if (const auto recordName = m_notePane->openNoteRecordName(); recordName && m_stack.indexOf(m_notePane.get()) >= 0) {
+    // The form being filled in covers the note: its file names the window.
+    if (forms::fill::FillInFormScreen *form = fillInFormScreen())
+        document = forms::fill::filledCopyName(form->model().sourcePath());
+    else if (const auto recordName = m_notePane->openNoteRecordName(); recordName && m_stack.indexOf(m_notePane.get()) >= 0) {
         if (auto note = persistence::fetchObjectByRecordName<persistence::Note>(*recordName,
                                                                                 *m_manager.mainThreadManagedObjectContext()))
             document = note->displayName();
@@ -1189,6 +1194,7 @@ MenuState MainWindow::menuState() const
     state.editorInPdfTextSelectedMode = m_notePane->isInPdfTextSelectedMode();
     state.pdfContentEditActive = m_notePane->isPdfContentEditActive();
     state.noteCanSelectAll = m_notePane->canSelectAll();
+    state.formEditShown = fillInFormScreen() != nullptr;
     return state;
 }
 
@@ -1266,9 +1272,18 @@ void MainWindow::performAction(MenuAction action)
         break;
     case MenuAction::ClosePDF:
     case MenuAction::CloseDocument:
+        // Over the note, the fill-in form screen is what these commands close and share.
+        if (forms::fill::FillInFormScreen *form = fillInFormScreen()) {
+            form->confirmExit();
+            return;
+        }
         closeNotePane();
         return;
     case MenuAction::Share:
+        if (forms::fill::FillInFormScreen *form = fillInFormScreen()) {
+            form->exportFilledPDF();
+            return;
+        }
         shareOpenDocument();
         return;
     case MenuAction::Terminate:
@@ -1297,8 +1312,9 @@ void MainWindow::performAction(MenuAction action)
     default:
         break;
     }
-    // The editor's commands (tools, undo, zoom, pages, copy and paste) belong to the note pane.
-    if (m_stack.indexOf(m_notePane.get()) >= 0)
+    // The editor's commands (tools, undo, zoom, pages, copy and paste) belong to the note pane, unless the
+    // fill-in form screen covers it.
+    if (m_stack.indexOf(m_notePane.get()) >= 0 && !fillInFormScreen())
         m_notePane->performCommand(action);
 }
 
@@ -1329,13 +1345,7 @@ bool MainWindow::openFillInForm(const QString &path)
     if (problem.isEmpty()) {
         auto model = forms::fill::FillInFormModel::open(bytes, path);
         if (model) {
-            delete m_formEdit;
-            auto *screen = new forms::fill::FillInFormScreen(std::move(model.value()), this);
-            screen->setWindowFlag(Qt::Window);
-            screen->setAttribute(Qt::WA_DeleteOnClose);
-            screen->setWindowTitle(QStringLiteral("Fill In Form – ") + QFileInfo(path).fileName());
-            m_formEdit = screen;
-            screen->show();
+            showFillInForm(std::move(model.value()));
             return true;
         }
         problem = model.error().message;
@@ -1343,6 +1353,53 @@ bool MainWindow::openFillInForm(const QString &path)
     QMessageBox::warning(this, QStringLiteral("Fill In Form"),
                          QStringLiteral("\"%1\" cannot be filled in: %2").arg(QFileInfo(path).fileName(), problem));
     return false;
+}
+
+void MainWindow::showFillInForm(std::unique_ptr<forms::fill::FillInFormModel> model)
+{
+    // One form at a time: a second replaces the first, whose entries are dropped as its Exit would.
+    closeFillInForm(false);
+    forms::fill::FillInFormServices services;
+    services.context = m_manager.mainThreadManagedObjectContext();
+    services.factories = &m_manager.factories();
+    auto *screen = new forms::fill::FillInFormScreen(std::move(model), services, m_stackWidget);
+    screen->hide();
+    m_formEditPane = std::make_unique<FormEditPane>(screen);
+    m_formEditPane->onClosed = [this] {
+        // Dropped once the stack is done with it.
+        if (m_formEditPane)
+            QTimer::singleShot(0, this, [this, pane = m_formEditPane.release()] {
+                delete pane;
+                updateTitle();
+                updateActions();
+            });
+    };
+    screen->closed = [this] { closeFillInForm(isVisible()); };
+    m_formEdit = screen;
+    m_stack.pushPane(m_formEditPane->pushRequest(m_stack.topController(), isVisible()));
+    m_stackWidget->syncNow();
+    updateTitle();
+    updateActions();
+}
+
+void MainWindow::closeFillInForm(bool animated)
+{
+    if (!m_formEditPane)
+        return;
+    if (const int index = m_stack.indexOf(m_formEditPane.get()); index >= 0) {
+        // It slides out and leaves the panes beneath where they stood: popping the last pane would widen
+        // the one below it, and a note pane widened to its last place lies beyond the window's edge.
+        m_stack.removePane(index, animated);
+        if (!animated)
+            m_stackWidget->syncNow();
+    } else {
+        m_formEditPane.reset();
+    }
+}
+
+forms::fill::FillInFormScreen *MainWindow::fillInFormScreen() const
+{
+    return m_formEditPane && m_stack.indexOf(m_formEditPane.get()) >= 0 ? m_formEdit.data() : nullptr;
 }
 
 void MainWindow::openGuide()

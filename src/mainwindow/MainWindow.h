@@ -39,6 +39,10 @@ enum class ExportProtection;
 namespace persistence {
 class Note;
 }
+namespace forms::fill {
+class FillInFormModel;
+class FillInFormScreen;
+}
 
 namespace foundation {
 class UserDefaults;
@@ -61,6 +65,7 @@ class DownloadLinkScreen;
 class DownloadLinkSignup;
 class NewsletterSignup;
 class PaneStackWidget;
+class FormEditPane;
 class NoteOpenScreens;
 class SettingsScreen;
 class SyncSetup;
@@ -104,10 +109,11 @@ public:
     void perform(app::MenuCommand command) override;
     void quitWhenSaved() override;
 
-    // File › "Fill In Form…": the fill-in form screen over the PDF at `path`, in a window of its own (the
+    // File › "Fill In Form…": the fill-in form screen over the PDF at `path`, as the window's top pane (the
     // library is never written). False, after telling the user, when the file cannot be read as a PDF.
     bool openFillInForm(const QString &path);
-    QWidget *fillInFormScreen() const { return m_formEdit; }
+    // The fill-in form screen while it is in the stack (`formEditViewController`); null otherwise.
+    forms::fill::FillInFormScreen *fillInFormScreen() const;
 
     // MainWindowServices
     void syncThenOpen(const store::ObjectID &note, int page, bool skipSyncCheck) override;
@@ -241,6 +247,9 @@ private:
     void rebuildRecentMenu();
     void updateTitle();
     void shareOpenDocument();
+    void showFillInForm(std::unique_ptr<forms::fill::FillInFormModel> model);
+    // Takes the fill-in form screen's pane away (the panes beneath stay put); what was entered is dropped.
+    void closeFillInForm(bool animated);
     // Help › "Pagewright Guide": imports the bundled guide as a new document and opens it.
     void openGuide();
     void shareFinished();
@@ -310,7 +319,8 @@ private:
     // An open that came while the note pane slid out: made once it is gone (the last one asked for).
     std::optional<std::pair<store::ObjectID, int>> m_openAfterClose;
     QPointer<QWidget> m_communityWindow;
-    QPointer<QWidget> m_formEdit;  // the fill-in form screen while it is open
+    std::unique_ptr<FormEditPane> m_formEditPane;  // the fill-in form screen's pane while it is open
+    QPointer<forms::fill::FillInFormScreen> m_formEdit;
     bool m_firstSyncAnimationShown = false;
     foundation::Subscription m_firstSyncTrigger;  // until the sync's status first moves
 };

@@ -230,6 +230,11 @@ public:
         if (m_formFields)
             m_formFields->performFormFieldAction(button, item);
     }
+    void scrollFormFieldIntoView(const QRectF &frame) override
+    {
+        if (m_formFields)
+            m_formFields->scrollFormFieldIntoView(frame);
+    }
     // Who runs push buttons' actions and edits fields' properties (not owned; none: nothing happens).
     void setFormFieldHandler(FormFieldHandler *handler) { m_formFields = handler; }
     FormFieldHandler *formFieldHandler() const { return m_formFields; }

@@ -2,6 +2,8 @@
 
 #include "platform/store/ObjectID.h"
 
+#include <QRectF>
+
 #include <memory>
 
 class QGraphicsItem;
@@ -22,6 +24,8 @@ public:
                                         QGraphicsItem *buttonItem) = 0;
     // "Edit Properties" on a selected field: open the builder on it.
     virtual void editFormFieldProperties(const store::ObjectID &field) = 0;
+    // A text field at `frame` (note coordinates) began editing: scroll it into view when it is hidden.
+    virtual void scrollFormFieldIntoView(const QRectF &frame) { (void)frame; }
 };
 
 }  // namespace overlay

@@ -9,6 +9,7 @@
 #include "persistence/manager/EntityFactories.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "platform/ui/ColorAssets.h"
 #include "platform/ui/Popover.h"
 
 #include <QLineEdit>
@@ -45,6 +46,8 @@ void CustomStampActions::showCustomStampBuilder(QWidget *anchor)
     auto *sheet = new CustomStampSheet(m_manager.mainThreadManagedObjectContext(), m_manager.factories());
     auto *popover = new ui::Popover(sheet, m_controller.widget()->window());
     popover->setObjectName(QStringLiteral("customStampPopover"));
+    // The builder's screens keep the light look whatever the window's: the popover and the sheet in it.
+    popover->setPalette(ui::builtPalette(ui::Appearance::Light));
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->setSourceView(anchor ? anchor : m_controller.widget());
     popover->setPreferredContentSize(CustomStampSheet::preferredSize());

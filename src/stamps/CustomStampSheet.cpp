@@ -1,7 +1,6 @@
 #include "stamps/CustomStampSheet.h"
 
 #include "stamps/SheetParts.h"
-#include "toolbars/ColorItem.h"
 #include "toolbars/pickers/IColorSelectView.h"
 
 #include <QHBoxLayout>
@@ -72,17 +71,11 @@ CustomStampSheet::CustomStampSheet(std::shared_ptr<store::ManagedObjectContext> 
     });
     layout->addWidget(sheetRow(QStringLiteral("Text:"), m_text, this));
 
-    m_colors = new toolbars::IColorSelectView(std::move(context), factories, this);
-    m_colors->setObjectName(QStringLiteral("stampColors"));
-    m_colors->circleHeight = 33;
-    auto *choice = new PaletteColorChoice;
-    choice->chosen = [this](const QColor &color) {
+    m_colors = paletteColorView(std::move(context), factories, *m_attributes.textColor, [this](const QColor &color) {
         m_attributes.textColor = color;
         m_preview->update();
-    };
-    m_colors->delegate = choice;
-    QObject::connect(m_colors, &QObject::destroyed, [choice] { delete choice; });
-    m_colors->selectOrAddColor(*m_attributes.textColor);
+    }, this);
+    m_colors->setObjectName(QStringLiteral("stampColors"));
     layout->addWidget(sheetRow(QStringLiteral("Text Color:"), m_colors, this));
 
     m_style = new SegmentRow({{QString(), stampStyleIcon(0), QStringLiteral("Rounded")},

@@ -89,10 +89,33 @@ QAbstractButton *SegmentRow::segment(int index) const
     return m_group->button(index);
 }
 
-void PaletteColorChoice::didSelectColor(toolbars::IColorSelectView *, const std::shared_ptr<toolbars::ColorItem> &item)
+namespace {
+
+// Hands a colour chosen in a palette on; lives as long as its palette.
+class PaletteColorChoice : public toolbars::IColorSelectDelegate {
+public:
+    std::function<void(const QColor &)> chosen;
+    void didSelectColor(toolbars::IColorSelectView *, const std::shared_ptr<toolbars::ColorItem> &item) override
+    {
+        if (chosen)
+            chosen(item ? item->mColor : QColor(Qt::black));
+    }
+};
+
+}  // namespace
+
+toolbars::IColorSelectView *paletteColorView(std::shared_ptr<store::ManagedObjectContext> context,
+                                             persistence::EntityFactories &factories, const QColor &initial,
+                                             std::function<void(const QColor &)> chosen, QWidget *parent)
 {
-    if (chosen)
-        chosen(item ? item->mColor : QColor(Qt::black));
+    auto *colors = new toolbars::IColorSelectView(std::move(context), factories, parent);
+    colors->circleHeight = 33;
+    auto *choice = new PaletteColorChoice;
+    choice->chosen = std::move(chosen);
+    colors->delegate = choice;
+    QObject::connect(colors, &QObject::destroyed, [choice] { delete choice; });
+    colors->selectOrAddColor(initial);
+    return colors;
 }
 
 QWidget *sheetRow(const QString &label, QWidget *control, QWidget *parent)

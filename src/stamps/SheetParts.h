@@ -8,11 +8,19 @@
 #include "toolbars/pickers/IColorSelectView.h"
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
+
+namespace persistence {
+class EntityFactories;
+}
+namespace store {
+class ManagedObjectContext;
+}
 
 namespace stamps {
 
@@ -48,12 +56,11 @@ private:
     QButtonGroup *m_group;
 };
 
-// Hands a colour chosen in a palette row on (black for no entry).
-class PaletteColorChoice : public toolbars::IColorSelectDelegate {
-public:
-    std::function<void(const QColor &)> chosen;
-    void didSelectColor(toolbars::IColorSelectView *view, const std::shared_ptr<toolbars::ColorItem> &item) override;
-};
+// The user's colour palette as a sheet's colour control: `initial` selected (stored in the palette when it
+// lacks it), each choice handed to `chosen` (black for no entry).
+toolbars::IColorSelectView *paletteColorView(std::shared_ptr<store::ManagedObjectContext> context,
+                                             persistence::EntityFactories &factories, const QColor &initial,
+                                             std::function<void(const QColor &)> chosen, QWidget *parent);
 
 // A row of the sheet: a label followed by its control, 44 points high.
 QWidget *sheetRow(const QString &label, QWidget *control, QWidget *parent = nullptr);

@@ -6,6 +6,7 @@
 #include "overlay/FloatingView.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "platform/ui/ColorAssets.h"
 #include "platform/ui/Popover.h"
 
 #include <QLineEdit>
@@ -52,6 +53,8 @@ void WatermarkActions::presentWatermarkSheet(QWidget *anchor)
                                      m_manager.factories());
     auto *popover = new ui::Popover(sheet, m_controller.widget()->window());
     popover->setObjectName(QStringLiteral("watermarkPopover"));
+    // The builder's screens keep the light look whatever the window's: the popover and the sheet in it.
+    popover->setPalette(ui::builtPalette(ui::Appearance::Light));
     popover->setSourceView(anchor ? anchor : m_controller.widget());
     popover->setPreferredContentSize(WatermarkSheet::preferredSize());
     QObject::connect(sheet, &WatermarkSheet::cancelled, popover, [popover] { popover->dismiss(); });

@@ -1,7 +1,6 @@
 #include "stamps/WatermarkSheet.h"
 
 #include "stamps/SheetParts.h"
-#include "toolbars/ColorItem.h"
 #include "toolbars/pickers/IColorSelectView.h"
 
 #include <QHBoxLayout>
@@ -205,18 +204,12 @@ WatermarkSheet::WatermarkSheet(const forms::WatermarkSettings &settings, std::op
     });
     layout->addWidget(sheetRow(QStringLiteral("Size:"), sizeControl, this));
 
-    m_colors = new toolbars::IColorSelectView(std::move(context), factories, this);
-    m_colors->setObjectName(QStringLiteral("watermarkColors"));
-    m_colors->circleHeight = 33;
-    auto *choice = new PaletteColorChoice;
-    choice->chosen = [this](const QColor &color) {
+    m_colors = paletteColorView(std::move(context), factories, m_settings.textColor, [this](const QColor &color) {
         m_settings.textColor = color;
         m_settings.textColor.setAlphaF(1);
         refreshPreview();
-    };
-    m_colors->delegate = choice;
-    QObject::connect(m_colors, &QObject::destroyed, [choice] { delete choice; });
-    m_colors->selectOrAddColor(m_settings.textColor);
+    }, this);
+    m_colors->setObjectName(QStringLiteral("watermarkColors"));
     layout->addWidget(sheetRow(QStringLiteral("Text Color:"), m_colors, this));
 
     m_alignment = new IFormWatermarkAlignmentCell(this);

@@ -80,19 +80,11 @@ def journey_form(ctx):
         ui.wait_for_dialog(ctx, "pagewright", shown_before)
         ctx.desktop.type(form)
         ctx.desktop.key("Return")
-        screen = app.wait_until(lambda: next((ui.window_of(ctx, w) for w in ctx.desktop.windows("pagewright")
-                                              if w not in shown_before
-                                              and os.path.basename(form) in ctx.desktop.xdotool("getwindowname", w,
-                                                                                               check=False)), None),
-                                PAGE_TIMEOUT, interval=0.5)
-        ctx.check(screen, "the fill-in screen did not open")
+        # The screen is the main window's top pane: its bar (Done, Draw, Eraser, Save) lies over the panes.
+        ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
+        screen = window
+        ctx.check(ui.find(ctx, screen, locators.FILL_SAVE, timeout=PAGE_TIMEOUT), "the fill-in screen did not open")
         ui.settle(ctx)
-        # Put where its reported geometry holds (the window manager places a new window on its own).
-        ctx.desktop.place_window(screen.wid, *ui.WINDOW_GEOMETRY)
-        ui.settle(ctx)
-        # Its bar of buttons lies at the screen's very top, above where the reported inside begins: its
-        # words are looked for on the whole screen, which the screen now covers.
-        screen = ui.Window(screen.wid, 0, 0, xsession.SCREEN_WIDTH, xsession.SCREEN_HEIGHT)
         page = FormPage(ctx, screen)
     with ctx.step("fill in the text fields, the check box, the radio group and the list"):
         for rect, text in ((formfixture.NAME_RECT, "Robin Harbor"), (formfixture.CITY_RECT, "Northport")):
@@ -109,6 +101,10 @@ def journey_form(ctx):
         ctx.check(any("Northport" in w.text for w in ui.words(ctx, screen, locators.WHOLE)), "the typed city is not shown")
     with ctx.step("sign with the pen"):
         ui.click(ctx, screen, locators.FILL_DRAW)
+        # Draw opens the pen's colour and width; the pen as it is will do.
+        ui.settle(ctx, timeout=3, quiet=0.3)
+        ctx.desktop.key("Escape")
+        ui.settle(ctx, timeout=3, quiet=0.3)
         x0, y0, x1, y1 = formfixture.SIGNATURE_BOX
         left, top = page.point(x0 + 30, y1 - 15)
         right, bottom = page.point(x1 - 30, y0 + 15)
@@ -147,6 +143,6 @@ def journey_form(ctx):
         ui.click(ctx, screen, locators.FILL_DONE)
         question = ui.wait_for_dialog(ctx, "pagewright", shown_before)
         ui.click(ctx, question, locators.EXIT_QUESTION_EXIT)
-        app.wait_until(lambda: screen.wid not in ctx.desktop.windows("pagewright"), 30, interval=0.3)
         ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
+        ui.settle(ctx)
         ui.quit_program(ctx, program)

@@ -116,8 +116,8 @@ NOTIFIED_COMMENT = (("commented",), PANEL)
 EDIT_TOOL = (("Edit",), TOP_BAR)                # the lowest word "Edit" there (the menu bar has one too)
 EDIT_DONE = (("Done",), (0.0, 0.1, 1.0, 1.0))
 
-# File › "Fill In Form…" and its screen (a window of its own): Draw, Eraser and Save at its top right,
-# Done at its top left, and Done's question "Exit Fill Form Mode?".
+# File › "Fill In Form…" and its screen (the main window's top pane): Draw, Eraser and Save at its top
+# right, Done at its top left, and Done's question "Exit Fill Form Mode?".
 MENU_FILL_IN_FORM = (("Fill",), WHOLE)
 FILL_BAR = WHOLE                         # its words are read with the page's: none of these is on the form
 FILL_DRAW = (("Draw",), FILL_BAR)

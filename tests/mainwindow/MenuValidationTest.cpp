@@ -51,8 +51,28 @@ TEST(MenuValidation, FollowsTheRuleTableInOrder)
     pageText.noteCanSelectAll = true;
     MenuState pageTextInAField = pageText;
     pageTextInAField.responder = FirstResponder::TextField;
+    // The fill-in form screen over a note with a selection, something to paste and page text.
+    MenuState formOverNote = withNote(true);
+    formOverNote.overlayHasSelection = true;
+    formOverNote.pasteboardHasAnnotations = true;
+    formOverNote.noteCanSelectAll = true;
+    formOverNote.formEditShown = true;
+    MenuState formAlone = withNote(false);
+    formAlone.formEditShown = true;
 
     const Case cases[] = {
+        {"share under the fill-in form", formOverNote, MenuAction::Share, true},
+        {"close under the fill-in form", formAlone, MenuAction::ClosePDF, true},
+        {"close document under the fill-in form", formAlone, MenuAction::CloseDocument, true},
+        {"undo under the fill-in form", formOverNote, MenuAction::Undo, false},
+        {"copy under the fill-in form", formOverNote, MenuAction::Copy, false},
+        {"paste under the fill-in form", formOverNote, MenuAction::Paste, false},
+        {"delete under the fill-in form", formOverNote, MenuAction::Delete, false},
+        {"select all under the fill-in form", formOverNote, MenuAction::SelectAll, false},
+        {"a tool key under the fill-in form", formOverNote, MenuAction::Command1, false},
+        {"zoom under the fill-in form", formOverNote, MenuAction::ZoomIn, false},
+        {"new folder under the fill-in form", formAlone, MenuAction::NewFolder, false},
+        {"settings under the fill-in form", formOverNote, MenuAction::Settings, std::nullopt},
         {"tab in a text view", textView, MenuAction::Tab, true},
         {"shift-tab in a text view", textView, MenuAction::ShiftTab, true},
         {"tab in a text field", textField, MenuAction::Tab, false},

@@ -68,6 +68,10 @@
 #include <QDialog>
 #include <QMenuBar>
 #include "forms/fill/RealWorldForm.h"
+#include "toolbars/ColorItem.h"
+#include "inkpanels/BrushDetailViewController.h"
+#include "forms/fill/FillPageView.h"
+#include "forms/fill/FillInFormScreen.h"
 #include <map>
 #include "library/LibraryGridView.h"
 #include "mainwindow/panes/ReadingPosition.h"
@@ -78,6 +82,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFile>
+#include <QTimer>
+#include <QMessageBox>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -706,13 +712,81 @@ TEST_F(NoteToolbarAdapterTest, FileFillInFormOpensThePdfInTheFillInScreen)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(fillfixtures::makeRealWorldForm());
     }
+    // Over an open note: the screen is the window's top pane, over the note's.
+    NoteCanvasPane *note = openPlainNote(QStringLiteral("Beneath.pdf"));
+    ASSERT_NE(note, nullptr);
+    const auto notePlace = [&] {
+        const int index = window->paneStack().indexOf(note);
+        return index < 0 ? QRectF() : QRectF(window->paneStack().views()[size_t(index)].leftValue, 0,
+                                             window->paneStack().views()[size_t(index)].widthValue, 1);
+    };
+    const QRectF placed = notePlace();
     ASSERT_TRUE(window->openFillInForm(path));
-    QWidget *screen = window->fillInFormScreen();
+    QPointer<forms::fill::FillInFormScreen> screen = window->fillInFormScreen();
     ASSERT_NE(screen, nullptr);
-    EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(screen->objectName(), QStringLiteral("FormEditViewController"));
-    EXPECT_TRUE(screen->windowTitle().endsWith(QStringLiteral("application.pdf")));
-    screen->close();
+    EXPECT_EQ(screen->window(), window.get()) << "a pane of the main window, not a window of its own";
+    ASSERT_NE(window->paneStack().topController(), nullptr);
+    EXPECT_EQ(window->paneStack().topController()->paneKind(), PaneKind::FormEdit);
+    ASSERT_TRUE(test::spinUntil([&] { return !window->paneStack().isAnimating() && screen->isVisible() && screen->pagesReady(); }));
+    const QRect shown(screen->mapTo(window.get(), QPoint(0, 0)), screen->size());
+    EXPECT_TRUE(window->rect().contains(shown)) << "it lies inside the window";
+    EXPECT_GE(shown.width(), note->paneWidget()->width() - 1) << "covering the note's pane";
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("application.pdf"))) << "the form names the window";
+    EXPECT_TRUE(window->isActionEnabled(MenuAction::Share)) << "Share saves the filled copy";
+    EXPECT_TRUE(window->isActionEnabled(MenuAction::ClosePDF)) << "Close leaves the screen";
+    EXPECT_FALSE(window->isActionEnabled(MenuAction::Undo)) << "the note's commands wait beneath it";
+
+    // Draw opens the brush popover; its colour and width go into the next stroke.
+    screen->drawButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return screen->brushDetail() && screen->brushDetail()->isVisible(); }));
+    inkpanels::BrushDetailViewController *detail = screen->brushDetail();
+    EXPECT_EQ(detail->brush(), screen->brush()) << "the popover edits the screen's pen";
+    EXPECT_FALSE(detail->btnDelete->isVisible()) << "no preset buttons: nothing here to edit or delete";
+    detail->sizeSelectViewDidSelect(detail->mSizeSelectView, 6);
+    auto red = std::make_shared<toolbars::ColorItem>();
+    red->mColor = Qt::red;
+    detail->didSelectColor(detail->mColorSelectView, red);
+    EXPECT_EQ(screen->brush()->defaultBrushSize, 6);
+    EXPECT_DOUBLE_EQ(screen->brush()->minBrushSize, 6.0 / 5);
+    EXPECT_EQ(screen->brush()->color, QColor(Qt::red));
+    testsupport::saveScreenshot(window.get(), QStringLiteral("fill-in-form-pane-brush"));
+    forms::fill::FillPageView *page = screen->pageViews().front();
+    const auto send = [&](QEvent::Type type, const QPointF &p, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, p, page->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(page, &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(40, 60), Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(90, 80), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(140, 70), Qt::NoButton);
+    ASSERT_EQ(screen->model().strokes().size(), 1);
+    EXPECT_EQ(screen->model().strokes().front().color, QColor(Qt::red));
+    EXPECT_EQ(screen->model().strokes().front().width, 6);
+
+    // Done, then Exit: the pane goes and the note is shown again, unchanged.
+    QTimer::singleShot(0, [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == QStringLiteral("Exit"))
+                        b->click();
+    });
+    screen->doneButton()->click();
+    EXPECT_TRUE(test::spinUntil([&] { return !window->fillInFormScreen() && !screen; }));
+    EXPECT_EQ(window->paneStack().topController(), window->notePane());
+    EXPECT_TRUE(test::spinUntil([&] { return !window->paneStack().isAnimating(); }));
+    test::spinFor(300);
+    EXPECT_EQ(notePlace(), placed) << "the note is where it stood before";
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Beneath"))) << "the note names it again";
+
+    // A second form opened over the first takes its place; the window may close with it open.
+    ASSERT_TRUE(window->openFillInForm(path));
+    QPointer<forms::fill::FillInFormScreen> first = window->fillInFormScreen();
+    const size_t panes = window->paneStack().views().size();
+    ASSERT_TRUE(window->openFillInForm(path));
+    EXPECT_TRUE(test::spinUntil([&] { return !first; })) << "the first screen goes";
+    EXPECT_NE(window->fillInFormScreen(), nullptr);
+    EXPECT_EQ(window->paneStack().views().size(), panes);
 }
 
 TEST_F(NoteToolbarAdapterTest, AToolbarColourOnTheSelectedShapeIsOneUndoStepAndTheButtonsFollowSaves)

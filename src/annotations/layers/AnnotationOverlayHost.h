@@ -54,6 +54,9 @@ public:
     virtual void performWidgetAction(const std::shared_ptr<persistence::Annotation> &button,
                                      QGraphicsItem *buttonItem) = 0;
     // Where menus, prompts and alerts appear (the window the editor sits in); null: nothing is shown.
+    // A form text field at `frame` (note coordinates) began editing: the owner scrolls it into view when
+    // it is hidden.
+    virtual void scrollFormFieldIntoView(const QRectF &frame) { (void)frame; }
     virtual OverlayPresenter *presenter() = 0;
 
     // The views of flash cards and video links, which other parts of the editor own. Null when the

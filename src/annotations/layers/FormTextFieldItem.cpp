@@ -31,6 +31,8 @@ void FormTextFieldItem::beginEditing()
     m_edit = FieldEditState(m_look.value, m_look.maximumLength, m_look.isMultiline && !m_comb);
     m_editing = true;
     update();
+    if (delegate())
+        delegate()->textWidgetBeganEditing(this);
 }
 
 void FormTextFieldItem::commit()

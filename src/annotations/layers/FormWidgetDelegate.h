@@ -39,6 +39,8 @@ public:
     virtual void focusPreviousTextWidget(QGraphicsItem *sender) = 0;
     // Where a drop-down list opens; null: it does not.
     virtual OverlayPresenter *presenter() = 0;
+    // A text or comb field began editing (a click or Tab into it): its owner may scroll it into view.
+    virtual void textWidgetBeganEditing(QGraphicsItem *field) { (void)field; }
 };
 
 }  // namespace annotations

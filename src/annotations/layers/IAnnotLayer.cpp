@@ -639,6 +639,12 @@ void IAnnotLayer::focusNeighbour(QGraphicsItem *sender, bool next)
     fields[*target]->setFocus(Qt::TabFocusReason);
 }
 
+void IAnnotLayer::textWidgetBeganEditing(QGraphicsItem *field)
+{
+    if (auto *widget = dynamic_cast<FormWidgetItem *>(field); widget && m_environment.host)
+        m_environment.host->scrollFormFieldIntoView(widget->hostFrame());
+}
+
 OverlayPresenter *IAnnotLayer::presenter()
 {
     return m_environment.host ? m_environment.host->presenter() : nullptr;

@@ -125,6 +125,7 @@ public:
     void focusNextTextWidget(QGraphicsItem *sender) override;
     void focusPreviousTextWidget(QGraphicsItem *sender) override;
     OverlayPresenter *presenter() override;
+    void textWidgetBeganEditing(QGraphicsItem *field) override;
 
     // Text boxes: the three callbacks of the box (see FreeTextEditing.h).
     void freeTextDidChange();

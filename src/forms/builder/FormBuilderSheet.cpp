@@ -3,6 +3,7 @@
 #include "forms/builder/BuilderRows.h"
 #include "forms/builder/FieldPreview.h"
 #include "forms/builder/OptionListEditor.h"
+#include "platform/ui/ColorAssets.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -112,6 +113,8 @@ FormBuilderSheet::FormBuilderSheet(std::unique_ptr<BuilderSheetModel> model, con
     : QDialog(parent), m_model(std::move(model)), m_preview(preview), m_previewScale(previewScale)
 {
     setObjectName(QStringLiteral("formbuild"));
+    // The builder's screens keep the light look whatever the window's.
+    setPalette(ui::builtPalette(ui::Appearance::Light));
     setWindowTitle(m_model->title());
     auto *layout = new QVBoxLayout(this);
     m_previewRow = new PreviewRow(m_preview, *m_model, m_previewScale, this);
@@ -284,12 +287,15 @@ QWidget *FormBuilderSheet::makeRow(const QString &id, int index)
         return edit;
     }
     if (id == QLatin1String("formbuildbuttonactioncell")) {
+        // The two actions a button made here can have: resetting the form or opening its link. A stored
+        // go-to or named action (from an imported file) shows as the link choice and stays until the user
+        // chooses again: the sheet has nothing to name a page or a command with.
         const PDFActionType action = a.get<PDFActionType>(K::actionType).value_or(PDFActionType::resetForm);
-        auto *box = combo({QStringLiteral("Open Link"), QStringLiteral("Go to Page"), QStringLiteral("Reset Form"),
-                           QStringLiteral("Named Action")},
-                          int(action), host);
-        connect(box, &QComboBox::currentIndexChanged, this,
-                [this](int i) { m_model->actionTypeChanged(PDFActionType(i)); });
+        auto *box = combo({QStringLiteral("Reset Form"), QStringLiteral("Open Link")},
+                          action == PDFActionType::resetForm ? 0 : 1, host);
+        connect(box, &QComboBox::currentIndexChanged, this, [this](int i) {
+            m_model->actionTypeChanged(i == 0 ? PDFActionType::resetForm : PDFActionType::url);
+        });
         return box;
     }
     if (id == QLatin1String("formbuildurlcell")) {

@@ -7,6 +7,7 @@
 #include "annotations/layers/OverlayPresenter.h"
 #include "editor/NoteEditorController.h"
 #include "forms/FieldMetrics.h"
+#include "forms/builder/FieldScroll.h"
 #include "forms/builder/FieldPreview.h"
 #include "forms/builder/FormBuilderSheet.h"
 #include "forms/builder/PushButtonLinks.h"
@@ -14,6 +15,10 @@
 #include "forms/builder/WidgetAttributes.h"
 #include "overlay/FloatingView.h"
 #include "overlay/SceneLayers.h"
+#include "pdfview/IPDFView.h"
+#include "pdfview/LinkTargets.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "ui/components/keyboard/Keyboard.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -191,8 +196,15 @@ void NoteFormController::performFormFieldAction(const std::shared_ptr<Annotation
         if (const std::optional<QString> link = button->linkURL())
             openLink(*link);
     } else if (*action == QLatin1String("goto")) {
-        if (const std::optional<int> page = button->linkPage(); page && *page >= 0)
-            m_editor.showPage(*page);
+        // The page and the place on it the button names (its point in the page's space); the view's own
+        // link handling moves the text list with it. A point that does not read, or a page the note lacks,
+        // goes nowhere.
+        const std::optional<QString> point = button->linkPoint();
+        if (!point)
+            return;
+        pdfview::IPDFView &view = m_editor.pdfView();
+        if (const std::optional<pdfview::LinkTarget> target = pdfview::linkTargetOf(button->linkPage(), point, view.layout().pageCount()))
+            view.goToLinkTarget(*target);
     } else if (*action == QLatin1String("named")) {
         const int name = button->pdfActionName().value_or(-1);
         if (name == kNamedFind && m_openSearch)
@@ -202,6 +214,25 @@ void NoteFormController::performFormFieldAction(const std::shared_ptr<Annotation
     } else if (*action == QLatin1String("resetForm")) {
         m_fields.resetFormFields();
     }
+}
+
+void NoteFormController::scrollFormFieldIntoView(const QRectF &frame)
+{
+    canvas::NoteCanvasView *view = m_editor.pdfView().canvasView();
+    if (!view)
+        return;
+    const canvas::NoteViewport &viewport = view->noteViewport();
+    FieldScrollInput input;
+    input.field = frame;
+    input.fieldInView = QRectF(viewport.viewPointOf(frame.topLeft()), viewport.viewPointOf(frame.bottomRight()));
+    input.scale = viewport.zoomScale();
+    input.viewSize = viewport.viewSize();
+    input.insets = viewport.contentInsets();
+    input.contentHeight = viewport.contentSize().height() * viewport.zoomScale();
+    input.keyboardHeight = components::keyboardEndFrame().height();
+    input.offsetX = viewport.contentOffset().x();
+    if (const std::optional<QPointF> offset = fieldScrollOffset(input))
+        view->setContentOffset(*offset);
 }
 
 void NoteFormController::openLink(const QString &stored)

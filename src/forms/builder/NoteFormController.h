@@ -55,6 +55,8 @@ public:
     void performFormFieldAction(const std::shared_ptr<persistence::Annotation> &button,
                                 QGraphicsItem *buttonItem) override;
     void editFormFieldProperties(const store::ObjectID &field) override;
+    // A text field that began editing is scrolled into view when it is hidden (`fieldScrollOffset`).
+    void scrollFormFieldIntoView(const QRectF &frame) override;
 
 private:
     void showSheet(FormBuilderSheet *sheet);

@@ -1,5 +1,7 @@
 #include "forms/builder/OptionListEditor.h"
 
+#include "platform/ui/ColorAssets.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -13,6 +15,8 @@ OptionListEditor::OptionListEditor(const QStringList &options, std::function<voi
     : QDialog(parent), m_changed(std::move(changed))
 {
     setWindowTitle(QStringLiteral("Choices"));
+    // The builder's screens keep the light look whatever the window's.
+    setPalette(ui::builtPalette(ui::Appearance::Light));
     setObjectName(QStringLiteral("formbuilddetailsviewcontroller"));
     auto *layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);

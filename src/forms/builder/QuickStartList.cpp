@@ -1,6 +1,7 @@
 #include "forms/builder/QuickStartList.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ColorAssets.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -16,6 +17,8 @@ QuickStartList::QuickStartList(foundation::UserDefaults *defaults, QWidget *pare
 {
     setObjectName(QStringLiteral("formbuildquickstartviewcontroller"));
     setWindowTitle(QStringLiteral("Quick Start"));
+    // The builder's screens keep the light look whatever the window's.
+    setPalette(ui::builtPalette(ui::Appearance::Light));
     const QString key = QString::fromLatin1(kQuickStartIncludeTextOffKey);
     m_includeText = !(m_defaults && m_defaults->boolValue(key));
     auto *layout = new QVBoxLayout(this);

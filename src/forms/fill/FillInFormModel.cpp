@@ -64,6 +64,8 @@ pdf::Result<void> FillInFormModel::apply(pdf::FillableForm &form, const Change &
     case Change::Kind::Check:
         return form.setChecked(change.name, std::get<bool>(change.value));
     case Change::Kind::Radio:
+        if (std::get<QString>(change.value) == QLatin1String("Off"))
+            return form.clearRadio(change.name);
         return form.chooseRadio(change.name, std::get<QString>(change.value));
     case Change::Kind::Choice:
         return form.choose(change.name, std::get<QString>(change.value));
@@ -103,6 +105,50 @@ pdf::Result<void> FillInFormModel::chooseRadio(const QString &fullName, const QS
 pdf::Result<void> FillInFormModel::choose(const QString &fullName, const QString &chosen)
 {
     return record({Change::Kind::Choice, fullName, chosen});
+}
+
+pdf::Result<void> FillInFormModel::resetForm(const pdf::FieldAction &reset)
+{
+    using Kind = pdf::FillableField::Kind;
+    const auto named = [&reset](const QString &fullName) {
+        for (const QString &name : reset.resetFields)
+            if (fullName == name || fullName.startsWith(name + QLatin1Char('.')))
+                return true;
+        return false;
+    };
+    QStringList done;
+    for (const pdf::FillableField &field : m_fields) {
+        if (field.readOnly || done.contains(field.fullName))
+            continue;
+        if (!reset.resetFields.isEmpty() && named(field.fullName) == reset.resetExcludes)
+            continue;
+        done.append(field.fullName);
+        const QString &initial = field.defaultValue;
+        pdf::Result<void> outcome;
+        switch (field.kind) {
+        case Kind::Text:
+            outcome = setText(field.fullName, initial);
+            break;
+        case Kind::CheckBox:
+            outcome = setChecked(field.fullName, !initial.isEmpty() && initial != QLatin1String("Off"));
+            break;
+        case Kind::Radio:
+            outcome = record({Change::Kind::Radio, field.fullName, initial.isEmpty() ? QStringLiteral("Off") : initial});
+            break;
+        case Kind::ComboBox:
+        case Kind::ListBox:
+            outcome = choose(field.fullName, initial);
+            break;
+        case Kind::PushButton:
+        case Kind::Signature:
+        case Kind::Unknown:
+            done.removeLast();
+            break;
+        }
+        if (!outcome)
+            return outcome;
+    }
+    return {};
 }
 
 void FillInFormModel::toggleDrawing()

@@ -44,6 +44,9 @@ public:
     pdf::Result<void> setChecked(const QString &fullName, bool checked);
     pdf::Result<void> chooseRadio(const QString &fullName, const QString &onState);
     pdf::Result<void> choose(const QString &fullName, const QString &value);
+    // A reset-form action: the fields it names (or every field but those, or every field) take their
+    // default values again; read-only fields and push buttons stay as they are.
+    pdf::Result<void> resetForm(const pdf::FieldAction &reset);
 
     // Modes: drawing and erasing are never on together; a second press of one turns it off.
     bool isDrawing() const { return m_drawing; }

@@ -11,6 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+
+#include <cmath>
 
 namespace forms::fill {
 
@@ -33,6 +36,29 @@ protected:
     }
 };
 
+// Why a push button of the file is shown but cannot be pressed; empty for one that works here.
+QString pushButtonRefusal(pdf::FieldAction::Kind kind)
+{
+    using Action = pdf::FieldAction::Kind;
+    switch (kind) {
+    case Action::GoTo:
+    case Action::Uri:
+    case Action::Named:
+    case Action::ResetForm:
+        return {};
+    case Action::Script:
+        return QStringLiteral("This button runs a script of the document, and scripts are not run here.");
+    case Action::SubmitForm:
+        return QStringLiteral("This button sends the form to an address the document names, which is not done here. "
+                              "Save a copy and send it yourself.");
+    case Action::None:
+        return QStringLiteral("This button does nothing.");
+    case Action::Other:
+        break;
+    }
+    return QStringLiteral("This button runs a command of the document that is not run here.");
+}
+
 }  // namespace
 
 FillPageView::FillPageView(FillInFormModel &model, int pageIndex, double scale, QWidget *parent)
@@ -47,8 +73,12 @@ FillPageView::FillPageView(FillInFormModel &model, int pageIndex, double scale, 
     paper.setColor(QPalette::Base, Qt::white);
     paper.setColor(QPalette::AlternateBase, QColor(240, 240, 240));
     paper.setColor(QPalette::Button, QColor(235, 235, 235));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         paper.setColor(role, Qt::black);
+        // What cannot be pressed or typed into reads as such on paper too.
+        paper.setColor(QPalette::Disabled, role, QColor(150, 150, 150));
+    }
+    paper.setColor(QPalette::Disabled, QPalette::Button, QColor(245, 245, 245));
     paper.setColor(QPalette::Highlight, QColor(0, 110, 220));
     paper.setColor(QPalette::HighlightedText, Qt::white);
     setPalette(paper);
@@ -163,11 +193,19 @@ void FillPageView::buildEditors()
             break;
         }
         case Kind::PushButton: {
-            // The file's buttons run the file's own scripts, which this screen never runs: shown, not pressed.
-            auto *shown = new QPushButton(field.caption, this);
-            shown->setEnabled(false);
-            shown->setToolTip(QStringLiteral("This button runs the document's own commands, which are not run here."));
-            editor = shown;
+            auto *push = new QPushButton(field.caption, this);
+            const pdf::FieldAction action = field.action;
+            const QString refused = pushButtonRefusal(action.kind);
+            if (refused.isEmpty()) {
+                connect(push, &QPushButton::clicked, this, [this, action] {
+                    if (buttonPressed)
+                        buttonPressed(action);
+                });
+            } else {
+                push->setEnabled(false);
+                push->setToolTip(refused);
+            }
+            editor = push;
             break;
         }
         case Kind::Signature:
@@ -180,8 +218,11 @@ void FillPageView::buildEditors()
         if (field.kind != Kind::PushButton) {
             editor->setEnabled(!field.readOnly);
             editor->setToolTip(name);
+        } else if (field.readOnly) {
+            editor->setEnabled(false);
         }
         editor->setProperty("onState", field.onState);
+        editor->setProperty("exportValues", field.exportValues);
         m_editors.append(editor);
     }
 }
@@ -190,11 +231,30 @@ void FillPageView::refreshFields()
 {
     for (QWidget *editor : m_editors) {
         const QString name = editor->objectName().mid(6);
+        const QString value = m_model.value(name);
         const QString on = editor->property("onState").toString();
-        if (auto *radio = qobject_cast<QRadioButton *>(editor))
-            radio->setChecked(m_model.value(name) == on);
-        else if (auto *check = qobject_cast<QCheckBox *>(editor))
-            check->setChecked(m_model.value(name) == on);
+        const QSignalBlocker quiet(editor);
+        if (auto *radio = qobject_cast<QRadioButton *>(editor)) {
+            radio->setChecked(value == on);
+        } else if (auto *check = qobject_cast<QCheckBox *>(editor)) {
+            check->setChecked(value == on);
+        } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            if (line->text() != value)
+                line->setText(value);
+        } else if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
+            if (text->toPlainText() != value)
+                text->setPlainText(value);
+        } else if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            const QStringList exports = editor->property("exportValues").toStringList();
+            box->setCurrentIndex(int(std::max(exports.indexOf(value), qsizetype(box->findText(value)))));
+        } else if (auto *list = qobject_cast<QListWidget *>(editor)) {
+            const QStringList exports = editor->property("exportValues").toStringList();
+            int row = int(exports.indexOf(value));
+            for (int i = 0; row < 0 && i < list->count(); ++i)
+                if (list->item(i)->text() == value)
+                    row = i;
+            list->setCurrentRow(row);
+        }
     }
 }
 
@@ -204,6 +264,18 @@ void FillPageView::modesChanged()
     for (QWidget *editor : m_editors)
         editor->setAttribute(Qt::WA_TransparentForMouseEvents, pen);
     setCursor(pen ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+QColor FillPageView::currentPenColor() const
+{
+    const QColor color = penColor ? penColor() : QColor(Qt::black);
+    return color.isValid() && color.alpha() > 0 ? color : QColor(Qt::black);
+}
+
+double FillPageView::currentPenWidth() const
+{
+    const double width = penWidth ? penWidth() : 2;
+    return std::isfinite(width) && width > 0 ? std::min(width, 100.0) : 2;
 }
 
 void FillPageView::paintEvent(QPaintEvent *)
@@ -231,7 +303,7 @@ void FillPageView::paintEvent(QPaintEvent *)
         if (strokes[i].pageIndex == m_page)
             drawPath(strokes[i].points, strokes[i].color, strokes[i].width, m_marked.contains(i) ? 0.5 : 1.0);
     if (!m_stroke.isEmpty())
-        drawPath(m_stroke, Qt::black, 2, 1.0);
+        drawPath(m_stroke, currentPenColor(), currentPenWidth(), 1.0);
 }
 
 void FillPageView::mousePressEvent(QMouseEvent *event)
@@ -273,7 +345,7 @@ void FillPageView::mouseReleaseEvent(QMouseEvent *event)
     if (m_model.isDrawing() && !m_stroke.isEmpty()) {
         if (m_stroke.size() == 1)
             m_stroke.append(m_stroke.front() + QPointF(0.01, 0));  // a dot
-        m_model.addStroke({m_page, m_stroke, Qt::black, 2});
+        m_model.addStroke({m_page, m_stroke, currentPenColor(), currentPenWidth()});
         m_stroke.clear();
     } else if (m_model.isErasing()) {
         m_model.removeStrokes(m_marked);

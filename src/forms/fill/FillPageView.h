@@ -28,6 +28,11 @@ public:
     std::function<void()> valuesChanged;
     // A change the form refused (a field that cannot take it).
     std::function<void(const QString &)> changeRefused;
+    // One of the file's push buttons was pressed.
+    std::function<void(const pdf::FieldAction &)> buttonPressed;
+    // The pen's colour and width (points) for the next stroke; black and 2 without them.
+    std::function<QColor()> penColor;
+    std::function<double()> penWidth;
 
     // Points of the page (y up) from the widget's pixels and back.
     QPointF pagePoint(const QPointF &widgetPoint) const;
@@ -44,6 +49,8 @@ protected:
 private:
     void buildEditors();
     void report(const pdf::Result<void> &outcome);
+    QColor currentPenColor() const;
+    double currentPenWidth() const;
 
     FillInFormModel &m_model;
     int m_page;

@@ -19,6 +19,19 @@ std::optional<bool> validateMenuAction(MenuAction action, const MenuState &state
     const QString selector = selectorName(action).toLower();
     if (selector.contains(QLatin1String("speak")) || selector.contains(QLatin1String("spell")))
         return false;
+    if (state.formEditShown) {
+        // The fill-in form screen covers the note: its Save and Done answer Share and Close, and the rest
+        // is as with no note open, until it has gone.
+        if (action == MenuAction::ClosePDF || action == MenuAction::CloseDocument || action == MenuAction::Share)
+            return true;
+        if (action == MenuAction::NewFolder)
+            return false;
+        MenuState covered = state;
+        covered.formEditShown = false;
+        covered.notePaneOpen = false;
+        covered.pdfContentEditActive = false;
+        return validateMenuAction(action, covered);
+    }
     switch (action) {
     case MenuAction::NewFolder:
         return !state.notePaneOpen;

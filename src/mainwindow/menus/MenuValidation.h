@@ -20,6 +20,7 @@ struct MenuState {
     bool editorInPdfTextSelectedMode = false;
     bool pdfContentEditActive = false;
     bool noteCanSelectAll = false;  // the open note has page text for Select All
+    bool formEditShown = false;     // the fill-in form screen lies over the panes
 };
 
 // Whether the action is enabled (`canPerformAction:withSender:`); nothing when the standard answer of

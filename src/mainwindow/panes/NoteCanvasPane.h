@@ -124,6 +124,8 @@ public:
     pages::CoverChooserHead *coverChooser() const;
     // The stamp builder and the placing of stamps; the watermark sheet.
     stamps::CustomStampActions &customStamps() { return *m_customStamps; }
+    // The form builder's sheets and the pressed push buttons of this pane's note.
+    forms::builder::NoteFormController &formFields() { return *m_forms; }
     stamps::WatermarkActions &watermark() { return *m_watermark; }
 
 private:

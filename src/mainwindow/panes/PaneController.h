@@ -5,7 +5,7 @@ class QWidget;
 namespace mainwindow {
 
 // What a pane is, for the few rules of the stack and the window that depend on it.
-enum class PaneKind { Other, LibraryGrid, FolderTree, DocumentList, NoteContainer, Search, Community };
+enum class PaneKind { Other, LibraryGrid, FolderTree, DocumentList, NoteContainer, Search, Community, FormEdit };
 
 // What the pane stack knows of a pane's pan at the moment it asks (StackScrollViewDelegate's argument).
 struct PanInfo {

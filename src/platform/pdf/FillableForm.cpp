@@ -5,6 +5,7 @@
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFFormFieldObjectHelper.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -170,6 +171,136 @@ void clearUnmarkedVariableTextAppearances(QPDFAcroFormDocumentHelper &form, cons
         }
     }
 }
+QString valueText(QPDFObjectHandle value)
+{
+    if (value.isName())
+        return withoutSlash(value.getName());
+    if (value.isString())
+        return text(value.getUTF8Value());
+    if (value.isArray() && value.getArrayNItems() > 0 && value.getArrayItem(0).isString())
+        return text(value.getArrayItem(0).getUTF8Value());
+    return {};
+}
+
+std::optional<double> numberOrNull(QPDFObjectHandle item)
+{
+    if (item.isNumber() && std::isfinite(item.getNumericValue()))
+        return item.getNumericValue();
+    return std::nullopt;
+}
+
+// A named destination: by name in the catalogue's /Dests, by string in the /Dests name tree; either may
+// hold the array itself or a dictionary whose /D is it.
+QPDFObjectHandle resolveDestination(QPDF &qpdf, QPDFObjectHandle destination)
+{
+    QPDFObjectHandle found = destination;
+    QPDFObjectHandle root = qpdf.getRoot();
+    if (destination.isName()) {
+        QPDFObjectHandle dests = root.getKey("/Dests");
+        found = dests.isDictionary() ? dests.getKey(destination.getName()) : QPDFObjectHandle::newNull();
+    } else if (destination.isString()) {
+        QPDFObjectHandle names = root.getKey("/Names");
+        QPDFObjectHandle tree = names.isDictionary() ? names.getKey("/Dests") : QPDFObjectHandle::newNull();
+        found = QPDFObjectHandle::newNull();
+        if (tree.isDictionary())
+            QPDFNameTreeObjectHelper(tree, qpdf).findObject(destination.getUTF8Value(), found);
+    }
+    if (found.isDictionary())
+        found = found.getKey("/D");
+    return found;
+}
+
+// The destination array [page /Kind numbers...] read into the action.
+void readDestination(QPDFObjectHandle array, const std::map<QPDFObjGen, int> &pageIndices, int pageCount, FieldAction &out)
+{
+    if (!array.isArray() || array.getArrayNItems() < 1)
+        return;
+    QPDFObjectHandle page = array.getArrayItem(0);
+    if (page.isIndirect()) {
+        const auto found = pageIndices.find(page.getObjGen());
+        if (found == pageIndices.end())
+            return;
+        out.pageIndex = found->second;
+    } else if (page.isInteger() && page.getIntValue() >= 0 && page.getIntValue() < pageCount) {
+        out.pageIndex = page.getIntValueAsInt();  // written so by some programs
+    } else {
+        return;
+    }
+    out.kind = FieldAction::Kind::GoTo;
+    const int n = array.getArrayNItems();
+    const auto number = [&](int i) { return i < n ? numberOrNull(array.getArrayItem(i)) : std::nullopt; };
+    QPDFObjectHandle kind = n > 1 ? array.getArrayItem(1) : QPDFObjectHandle::newNull();
+    out.fit = kind.isName() ? withoutSlash(kind.getName()) : QStringLiteral("Fit");
+    if (out.fit == QLatin1String("XYZ")) {
+        out.left = number(2);
+        out.top = number(3);
+        if (const std::optional<double> zoom = number(4); zoom && *zoom > 0)
+            out.zoom = zoom;
+    } else if (out.fit == QLatin1String("FitH") || out.fit == QLatin1String("FitBH")) {
+        out.top = number(2);
+    } else if (out.fit == QLatin1String("FitV") || out.fit == QLatin1String("FitBV")) {
+        out.left = number(2);
+    } else if (out.fit == QLatin1String("FitR")) {
+        const std::optional<double> l = number(2), b = number(3), r = number(4), t = number(5);
+        if (l && b && r && t)
+            out.fitRect = QRectF(QPointF(std::min(*l, *r), std::min(*b, *t)), QPointF(std::max(*l, *r), std::max(*b, *t)));
+        else
+            out.fit = QStringLiteral("Fit");
+    } else if (out.fit != QLatin1String("FitB")) {
+        out.fit = QStringLiteral("Fit");
+    }
+}
+
+// A push button's action: its /A, else the mouse-up entry of its /AA. Only the first action of a chain
+// is read.
+FieldAction readAction(QPDF &qpdf, QPDFObjectHandle widget, const std::map<QPDFObjGen, int> &pageIndices, int pageCount)
+{
+    FieldAction out;
+    QPDFObjectHandle action = widget.getKey("/A");
+    if (!action.isDictionary()) {
+        QPDFObjectHandle additional = widget.getKey("/AA");
+        action = additional.isDictionary() ? additional.getKey("/U") : QPDFObjectHandle::newNull();
+    }
+    if (!action.isDictionary())
+        return out;
+    QPDFObjectHandle type = action.getKey("/S");
+    const std::string s = type.isName() ? type.getName() : std::string();
+    if (s == "/GoTo") {
+        out.kind = FieldAction::Kind::Other;  // until its destination reads
+        readDestination(resolveDestination(qpdf, action.getKey("/D")), pageIndices, pageCount, out);
+    } else if (s == "/URI") {
+        QPDFObjectHandle uri = action.getKey("/URI");
+        out.kind = uri.isString() ? FieldAction::Kind::Uri : FieldAction::Kind::Other;
+        if (uri.isString())
+            out.uri = QString::fromLatin1(uri.getStringValue());  // 7-bit ASCII by the format
+    } else if (s == "/Named") {
+        QPDFObjectHandle name = action.getKey("/N");
+        out.kind = name.isName() ? FieldAction::Kind::Named : FieldAction::Kind::Other;
+        if (name.isName())
+            out.name = withoutSlash(name.getName());
+    } else if (s == "/ResetForm") {
+        out.kind = FieldAction::Kind::ResetForm;
+        QPDFObjectHandle fields = action.getKey("/Fields");
+        if (fields.isArray())
+            for (int i = 0; i < fields.getArrayNItems(); ++i) {
+                QPDFObjectHandle entry = fields.getArrayItem(i);
+                if (entry.isString())
+                    out.resetFields.append(text(entry.getUTF8Value()));
+                else if (entry.isDictionary())
+                    out.resetFields.append(text(QPDFFormFieldObjectHelper(entry).getFullyQualifiedName()));
+            }
+        QPDFObjectHandle flags = action.getKey("/Flags");
+        out.resetExcludes = flags.isInteger() && (flags.getIntValue() & 1);
+    } else if (s == "/SubmitForm") {
+        out.kind = FieldAction::Kind::SubmitForm;
+    } else if (s == "/JavaScript") {
+        out.kind = FieldAction::Kind::Script;
+    } else {
+        out.kind = FieldAction::Kind::Other;
+    }
+    return out;
+}
+
 }  // namespace
 
 struct FillableForm::Impl {
@@ -245,6 +376,9 @@ QList<FillableField> FillableForm::fields() const
 {
     QList<FillableField> result;
     try {
+        std::map<QPDFObjGen, int> pageIndices;
+        for (int p = 0; p < pageCount(); ++p)
+            pageIndices.emplace(m_impl->pages[size_t(p)].getObjectHandle().getObjGen(), p);
         for (int p = 0; p < pageCount(); ++p) {
             for (QPDFAnnotationObjectHelper &widget : m_impl->form->getWidgetAnnotationsForPage(m_impl->pages[size_t(p)])) {
                 QPDFFormFieldObjectHelper field = m_impl->form->getFieldForAnnotation(widget);
@@ -264,13 +398,8 @@ QList<FillableField> FillableForm::fields() const
                 out.comb = flags & kCombFlag;
                 QPDFObjectHandle maxLength = field.getInheritableFieldValue("/MaxLen");
                 out.maxLength = maxLength.isInteger() ? std::clamp(maxLength.getIntValueAsInt(), 0, 100000) : 0;
-                QPDFObjectHandle value = field.getValue();
-                if (value.isName())
-                    out.value = withoutSlash(value.getName());
-                else if (value.isString())
-                    out.value = text(value.getUTF8Value());
-                else if (value.isArray() && value.getArrayNItems() > 0 && value.getArrayItem(0).isString())
-                    out.value = text(value.getArrayItem(0).getUTF8Value());
+                out.value = valueText(field.getValue());
+                out.defaultValue = valueText(field.getDefaultValue());
                 if (out.kind == FillableField::Kind::CheckBox || out.kind == FillableField::Kind::Radio)
                     out.onState = onStateOf(widget);
                 if (out.kind == FillableField::Kind::ComboBox || out.kind == FillableField::Kind::ListBox)
@@ -279,6 +408,8 @@ QList<FillableField> FillableForm::fields() const
                 if (mk.isDictionary() && mk.getKey("/CA").isString())
                     out.caption = text(mk.getKey("/CA").getUTF8Value());
                 out.fontSize = fontSizeOf(field.getDefaultAppearance());
+                if (out.kind == FillableField::Kind::PushButton)
+                    out.action = readAction(m_impl->qpdf, widget.getObjectHandle(), pageIndices, pageCount());
                 result.append(out);
             }
         }
@@ -331,6 +462,20 @@ Result<void> FillableForm::chooseRadio(const QString &fullName, const QString &o
         field->setV(QPDFObjectHandle::newName(nameOf(onState)));
     } catch (const std::exception &exception) {
         return Error{Error::Code::InvalidArgument, QStringLiteral("The radio button could not be chosen."),
+                     QString::fromUtf8(exception.what())};
+    }
+    return {};
+}
+
+Result<void> FillableForm::clearRadio(const QString &fullName)
+{
+    std::optional<QPDFFormFieldObjectHelper> field = m_impl->field(fullName);
+    if (!field || !field->isRadioButton() || (field->getFlags() & kReadOnlyFlag))
+        return Error{Error::Code::InvalidArgument, QStringLiteral("No radio button \"%1\" can be cleared.").arg(fullName)};
+    try {
+        field->setV(QPDFObjectHandle::newName("/Off"));
+    } catch (const std::exception &exception) {
+        return Error{Error::Code::InvalidArgument, QStringLiteral("The radio buttons could not be cleared."),
                      QString::fromUtf8(exception.what())};
     }
     return {};

@@ -12,8 +12,31 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace pdf {
+
+// What pressing a push button does, as its file says (the widget's action, else its mouse-up action).
+struct FieldAction {
+    enum class Kind { None, GoTo, Uri, Named, ResetForm, SubmitForm, Script, Other };
+    Kind kind = Kind::None;
+    // GoTo: the page of the destination and how it is shown. `fit` is the destination's kind without its
+    // slash ("XYZ", "Fit", "FitH", "FitV", "FitR", "FitB", "FitBH", "FitBV"); left, top and zoom are what
+    // it names (an absent or null entry keeps the view's own); FitR names a rectangle of the page.
+    int pageIndex = -1;
+    QString fit;
+    std::optional<double> left;
+    std::optional<double> top;
+    std::optional<double> zoom;
+    QRectF fitRect;
+    QString uri;    // Uri: the address as the file writes it
+    QString name;   // Named: the command's name without its slash ("NextPage")
+    // ResetForm: the fields it names (full names; a parent names all its kids); none: every field. With
+    // `resetExcludes` it resets every field but those.
+    QStringList resetFields;
+    bool resetExcludes = false;
+    bool operator==(const FieldAction &) const = default;
+};
 
 // One widget of a document's interactive form, as the fill-in screen shows it.
 struct FillableField {
@@ -33,6 +56,8 @@ struct FillableField {
     bool password = false;
     QString caption;      // push buttons: /MK /CA
     double fontSize = 0;  // from /DA; 0 for auto
+    QString defaultValue; // /DV as text, what a reset gives back (a button field's state name)
+    FieldAction action;   // push buttons
 };
 
 // A PDF's own form, filled in and written out as a copy that other readers show with its values: text and
@@ -60,6 +85,8 @@ public:
     Result<void> setChecked(const QString &fullName, bool checked);
     // Turns the radio button whose on state is `onState` on, and every other button of the field off.
     Result<void> chooseRadio(const QString &fullName, const QString &onState);
+    // Turns every button of a radio group off.
+    Result<void> clearRadio(const QString &fullName);
     // A choice field's value, one of its export values or display texts (a combo box that allows typing
     // takes any text).
     Result<void> choose(const QString &fullName, const QString &value);

@@ -1,5 +1,6 @@
 #include "forms/builder/BuilderRows.h"
 #include "forms/builder/BuilderSheetModel.h"
+#include "forms/builder/FieldScroll.h"
 #include "forms/builder/PushButtonLinks.h"
 #include "forms/builder/QuickStartFields.h"
 
@@ -123,4 +124,38 @@ TEST(QuickStartFieldsTest, RawValuesAndTemplates)
     EXPECT_EQ(quickStartEntries(IFormWidgetQuickStartOptions::SSN).front().limit, 9);
     EXPECT_EQ(quickStartKind(IFormWidgetQuickStartOptions::yesno), O::checkbox);
     EXPECT_EQ(quickStartKind(IFormWidgetQuickStartOptions::signature), std::nullopt);
+}
+
+TEST(FieldScrollTest, AHiddenFieldComesToTheMiddleAboveTheKeyboardWithinTheContent)
+{
+    struct Case {
+        const char *what;
+        QRectF field;        // note coordinates, scale 1
+        double viewTop;      // where the field's top stands in the view
+        double keyboard;
+        std::optional<double> y;
+    };
+    const Case cases[] = {
+        {"inside the view", QRectF(20, 300, 100, 20), 100, 0, std::nullopt},
+        {"partly above the view", QRectF(20, 50, 100, 20), -10, 0, 0.0},  // held at the content's start
+        {"partly below the view", QRectF(20, 600, 100, 20), 590, 0, 310.0},
+        {"near the content's end", QRectF(20, 950, 100, 20), 650, 0, 400.0},
+        {"behind the keyboard", QRectF(20, 450, 100, 20), 450, 200, 260.0},
+        {"above the keyboard", QRectF(20, 300, 100, 20), 300, 200, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        FieldScrollInput in;
+        in.field = c.field;
+        in.fieldInView = QRectF(QPointF(c.field.x(), c.viewTop), c.field.size());
+        in.viewSize = QSizeF(800, 600);
+        in.contentHeight = 1000;
+        in.keyboardHeight = c.keyboard;
+        in.offsetX = 7;
+        const std::optional<QPointF> offset = fieldScrollOffset(in);
+        ASSERT_EQ(offset.has_value(), c.y.has_value()) << c.what;
+        if (offset) {
+            EXPECT_DOUBLE_EQ(offset->y(), *c.y) << c.what;
+            EXPECT_EQ(offset->x(), 7) << c.what << ": the horizontal place is kept";
+        }
+    }
 }

@@ -2,6 +2,8 @@
 #include "WaitHelpers.h"
 #include "editor/EditorOnPageFixture.h"
 #include "forms/ChoiceLists.h"
+#include "pdfview/IPDFView.h"
+#include "platform/canvas/NoteCanvasView.h"
 #include "forms/builder/FormBuilderSheet.h"
 #include "forms/builder/NoteFormController.h"
 #include "forms/builder/QuickStartList.h"
@@ -13,6 +15,7 @@
 #include "overlay/SceneLayers.h"
 #include "pdfview/IPDFView.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QUrl>
 
@@ -246,6 +249,63 @@ TEST_F(NoteFormFieldsTest, AResetIsOneUndoStepThatLeavesPushButtonsAlone)
     EXPECT_EQ(choice->widgetStringValue(), QStringLiteral("B")) << "one undo brings every value back";
 }
 
+TEST_F(NoteFormFieldsTest, AGoToButtonShowsThePlaceOnThePageItNames)
+{
+    // A button imported from a PDF names the page and the point on it, in the page's space (y up).
+    auto push = annotation(kinds::Widget, QRectF(400, 50, 60, 20));
+    push->setWidgetFieldType(kinds::WidgetButton);
+    push->setWidgetControlType(0);
+    push->setActionType(QStringLiteral("goto"));
+    push->setLinkPage(0);
+    save(false);
+    canvas::NoteCanvasView &view = *controller->pdfView().canvasView();
+    view.setContentOffset(QPointF(0, 0));
+    const double top = view.noteViewport().contentOffset().y();
+
+    forms->performFormFieldAction(push, nullptr);
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), top) << "without a point the button goes nowhere";
+
+    push->setLinkPoint(QStringLiteral("{0, 300}"));
+    forms->performFormFieldAction(push, nullptr);
+    const double low = view.noteViewport().contentOffset().y();
+    EXPECT_GT(low, top + 100) << "the point low on the page comes to the top of the view";
+
+    push->setLinkPoint(QStringLiteral("{0, 700}"));
+    forms->performFormFieldAction(push, nullptr);
+    EXPECT_LT(view.noteViewport().contentOffset().y(), low - 100) << "a point higher up, a smaller offset";
+
+    push->setLinkPoint(QStringLiteral("{0, 300}"));
+    push->setLinkPage(5);
+    const double before = view.noteViewport().contentOffset().y();
+    forms->performFormFieldAction(push, nullptr);
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), before) << "a page the note lacks goes nowhere";
+}
+
+TEST_F(NoteFormFieldsTest, ATextFieldBelowTheViewIsScrolledIntoViewWhenItsEditingBegins)
+{
+    auto text = annotation(kinds::Widget, QRectF(100, 740, 200, 20));
+    text->setWidgetFieldType(kinds::WidgetText);
+    auto near = annotation(kinds::Widget, QRectF(100, 40, 200, 20));
+    near->setWidgetFieldType(kinds::WidgetText);
+    save(false);
+    const auto item = [&](const std::shared_ptr<Annotation> &a) -> annotations::FormWidgetItem * {
+        annotations::IAnnotLayer *layer = controller->floatingView().layers().layer(*a->recordName());
+        return layer ? dynamic_cast<annotations::FormWidgetItem *>(layer->view()) : nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return item(text) && item(near); }));
+    canvas::NoteCanvasView &view = *controller->pdfView().canvasView();
+    view.setContentOffset(QPointF(0, 0));
+    const canvas::NoteViewport &viewport = view.noteViewport();
+    ASSERT_GT(viewport.viewPointOf(QPointF(0, 760)).y(), viewport.viewSize().height()) << "the field starts hidden";
+
+    item(near)->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(viewport.contentOffset().y(), 0) << "a field in view stays where it is";
+    item(text)->setFocus(Qt::TabFocusReason);
+    const QRectF shown(viewport.viewPointOf(QPointF(100, 740)), viewport.viewPointOf(QPointF(300, 760)));
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), viewport.viewSize().height()) << "the field being typed into is in view";
+}
+
 TEST_F(NoteFormFieldsTest, APushButtonsLinkOpensOnlyWebAndMailAddressesAndOnlyWhenAgreed)
 {
     auto push = annotation(kinds::Widget, QRectF(400, 50, 60, 20));
@@ -331,6 +391,28 @@ TEST_F(NoteFormFieldsTest, TheSheetAddsWhatItsRowsSet)
     ASSERT_TRUE(test::spinUntil([&] { return widgets().first()->caption() == QStringLiteral("I agree"); }));
 }
 
+TEST_F(NoteFormFieldsTest, AButtonsActionRowOffersResettingTheFormOrOpeningItsLink)
+{
+    ASSERT_TRUE(forms->presentFormBuilder(O::button));
+    FormBuilderSheet *sheet = forms->sheet();
+    ASSERT_TRUE(sheet);
+    auto *action = qobject_cast<QComboBox *>(sheet->row(QStringLiteral("formbuildbuttonactioncell")));
+    QWidget *url = sheet->row(QStringLiteral("formbuildurlcell"));
+    ASSERT_TRUE(action && url);
+    ASSERT_EQ(action->count(), 2) << "nothing on the sheet names a page or a command to go to";
+    EXPECT_EQ(action->itemText(0), QStringLiteral("Reset Form"));
+    EXPECT_EQ(action->itemText(1), QStringLiteral("Open Link"));
+    EXPECT_EQ(action->currentIndex(), 0);
+    EXPECT_FALSE(url->isEnabled());
+    action->setCurrentIndex(1);
+    EXPECT_EQ(sheet->model().attributes().get<PDFActionType>(K::actionType), PDFActionType::url);
+    EXPECT_TRUE(url->isEnabled());
+    action->setCurrentIndex(0);
+    EXPECT_EQ(sheet->model().attributes().get<PDFActionType>(K::actionType), PDFActionType::resetForm);
+    EXPECT_FALSE(url->isEnabled());
+    sheet->reject();
+}
+
 TEST_F(NoteFormFieldsTest, TheSheetsOfEveryKindInBothThemes)
 {
     const struct {
@@ -344,13 +426,12 @@ TEST_F(NoteFormFieldsTest, TheSheetsOfEveryKindInBothThemes)
         ASSERT_TRUE(sheet);
         if (s.option == O::radio)
             sheet->model().setChoices({"Small", "Medium", "Large"});
-        for (const testsupport::Theme theme : {testsupport::Theme::light, testsupport::Theme::dark}) {
-            sheet->setPalette(testsupport::themePalette(theme));
-            const QString name = QStringLiteral("form-builder-%1-%2")
-                                     .arg(QString::fromLatin1(s.name),
-                                          theme == testsupport::Theme::light ? QStringLiteral("light") : QStringLiteral("dark"));
+        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+            EXPECT_GT(sheet->palette().color(QPalette::Window).lightness(), 200)
+                << s.name << ": the builder keeps the light look in a " << theme.toStdString() << " window";
+            const QString name = QStringLiteral("form-builder-%1-%2").arg(QString::fromLatin1(s.name), theme);
             EXPECT_FALSE(testsupport::saveScreenshot(sheet, name).isEmpty());
-        }
+        });
         sheet->reject();
     }
     ASSERT_TRUE(forms->presentFormQuickStart());

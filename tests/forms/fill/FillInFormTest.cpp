@@ -1,6 +1,7 @@
 #include "RealWorldForm.h"
 #include "Screenshot.h"
 #include "WaitHelpers.h"
+#include "forms/fill/DestinationView.h"
 #include "forms/fill/FillInFormModel.h"
 #include "forms/fill/FillInFormScreen.h"
 #include "forms/fill/FillPageView.h"
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -27,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -334,4 +339,177 @@ TEST_F(FillInFormScreenTest, EnteringAFieldAndLeavingItStoresNothingAndASaveThat
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems.front().contains(QStringLiteral("application (2).pdf"))) << problems.front().toStdString();
     EXPECT_EQ(exported, path);
+}
+
+TEST(FillInFormModelTest, PushButtonsReadTheirActionsAndAResetGivesEveryFieldItsDefaultAgain)
+{
+    auto opened = FillInFormModel::open(fillfixtures::makeRealWorldForm());
+    ASSERT_TRUE(opened.ok());
+    FillInFormModel &model = *opened.value();
+    using Kind = pdf::FieldAction::Kind;
+    std::map<QString, pdf::FieldAction> actions;
+    for (const pdf::FillableField &field : model.fields())
+        if (field.kind == pdf::FillableField::Kind::PushButton)
+            actions[field.fullName] = field.action;
+    struct Expected {
+        const char *button;
+        Kind kind;
+        int page;
+        const char *fit;
+        std::optional<double> top;
+        std::optional<double> zoom;
+    };
+    const Expected table[] = {
+        {"reset", Kind::ResetForm, -1, "", {}, {}},
+        {"next", Kind::GoTo, 1, "XYZ", 380, 2},
+        {"far", Kind::GoTo, 1, "FitH", 300, {}},  // through the named destinations
+        {"site", Kind::Uri, -1, "", {}, {}},
+        {"script", Kind::Script, -1, "", {}, {}},
+        {"send", Kind::SubmitForm, -1, "", {}, {}},
+        {"first", Kind::Named, -1, "", {}, {}},
+    };
+    for (const Expected &e : table) {
+        const pdf::FieldAction &a = actions[QString::fromLatin1(e.button)];
+        EXPECT_EQ(a.kind, e.kind) << e.button;
+        EXPECT_EQ(a.pageIndex, e.page) << e.button;
+        EXPECT_EQ(a.fit, QString::fromLatin1(e.fit)) << e.button;
+        EXPECT_EQ(a.top, e.top) << e.button;
+        EXPECT_EQ(a.zoom, e.zoom) << e.button;
+    }
+    EXPECT_EQ(actions["site"].uri, QStringLiteral("https://example.com/help"));
+    EXPECT_EQ(actions["first"].name, QStringLiteral("FirstPage"));
+
+    ASSERT_TRUE(model.setText(QStringLiteral("name"), QStringLiteral("Ada")).ok());
+    ASSERT_TRUE(model.setChecked(QStringLiteral("agree"), true).ok());
+    ASSERT_TRUE(model.chooseRadio(QStringLiteral("size"), QStringLiteral("M")).ok());
+    ASSERT_TRUE(model.choose(QStringLiteral("country"), QStringLiteral("Italy")).ok());
+    // A reset naming one field resets only it; one excluding it resets the others.
+    pdf::FieldAction only = actions["reset"];
+    only.resetFields = {QStringLiteral("name")};
+    ASSERT_TRUE(model.resetForm(only).ok());
+    EXPECT_EQ(model.value(QStringLiteral("name")), QString());
+    EXPECT_EQ(model.value(QStringLiteral("country")), QStringLiteral("Italy")) << "left as chosen";
+    pdf::FieldAction others = only;
+    others.resetExcludes = true;
+    ASSERT_TRUE(model.setText(QStringLiteral("name"), QStringLiteral("Ada")).ok());
+    ASSERT_TRUE(model.resetForm(others).ok());
+    EXPECT_EQ(model.value(QStringLiteral("name")), QStringLiteral("Ada"));
+
+    ASSERT_TRUE(model.resetForm(actions["reset"]).ok());
+    const std::map<QString, QString> values = popplerValues(model.filledCopy().value());
+    const std::map<QString, QString> expected{
+        {"name", ""},      {"agree#0", "off"}, {"size#0", "off"},
+        {"size#1", "off"}, {"size#2", "off"},  {"country", "France"},
+    };
+    for (const auto &[field, value] : expected)
+        EXPECT_EQ(values.at(field), value) << field.toStdString();
+}
+
+TEST(DestinationViewTest, EachKindOfDestinationGivesItsScaleAndPlace)
+{
+    const QSizeF page(300, 400), viewport(600, 400);
+    const auto goTo = [](const char *fit, std::optional<double> left, std::optional<double> top,
+                         std::optional<double> zoom, QRectF rect = {}) {
+        pdf::FieldAction a;
+        a.kind = pdf::FieldAction::Kind::GoTo;
+        a.pageIndex = 0;
+        a.fit = QString::fromLatin1(fit);
+        a.left = left;
+        a.top = top;
+        a.zoom = zoom;
+        a.fitRect = rect;
+        return a;
+    };
+    struct Case {
+        pdf::FieldAction destination;
+        DestinationView view;
+    };
+    const Case table[] = {
+        {goTo("XYZ", 20, 380, 2), {2.5, 20, 380}},
+        {goTo("XYZ", {}, {}, {}), {1.5, {}, 400}},        // nothing named: the page's top at the same zoom
+        {goTo("XYZ", 0, 100, 100), {8, 0, 100}},           // a zoom beyond the largest is held there
+        {goTo("Fit", {}, {}, {}), {1, 0, 400}},            // the whole page: its height decides here
+        {goTo("FitH", {}, 250, {}), {2, 0, 250}},          // the page's width
+        {goTo("FitV", 30, {}, {}), {1, 30, 400}},          // the page's height
+        {goTo("FitR", {}, {}, {}, QRectF(50, 100, 100, 50)), {6, 50, 150}},
+    };
+    for (const Case &c : table) {
+        const DestinationView view = destinationView(c.destination, page, viewport, 1.5, 1.25);
+        EXPECT_DOUBLE_EQ(view.scale, c.view.scale) << c.destination.fit.toStdString();
+        EXPECT_EQ(view.left, c.view.left) << c.destination.fit.toStdString();
+        EXPECT_DOUBLE_EQ(view.top, c.view.top) << c.destination.fit.toStdString();
+    }
+}
+
+TEST_F(FillInFormScreenTest, TheFilesPushButtonsGoResetAndOpenAddressesButRunNoScripts)
+{
+    QList<QUrl> asked, opened;
+    screen->confirmOpeningLink = [&](const QUrl &url, std::function<void(bool)> answer) {
+        asked.append(url);
+        answer(true);
+    };
+    screen->openLink = [&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    };
+    const auto button = [&](const char *name) { return editor<QPushButton>(QString::fromLatin1(name)); };
+    for (const char *name : {"reset", "next", "far", "site", "first"}) {
+        ASSERT_TRUE(button(name)) << name;
+        EXPECT_TRUE(button(name)->isEnabled()) << name;
+    }
+    for (const char *name : {"script", "send"}) {
+        ASSERT_TRUE(button(name)) << name;
+        EXPECT_FALSE(button(name)->isEnabled()) << name << " runs nothing of the document";
+        EXPECT_FALSE(button(name)->toolTip().isEmpty()) << name << " says why";
+    }
+
+    // Go to page two at its named place and zoom.
+    button("next")->click();
+    EXPECT_DOUBLE_EQ(screen->scale(), 2 * FillInFormScreen::kBaseScale);
+    FillPageView *second = screen->pageViews().at(1);
+    QScrollBar *vertical = screen->scrollArea()->verticalScrollBar();
+    const int wanted = second->y() + int(std::lround(second->widgetPoint(QPointF(0, 380)).y()));
+    EXPECT_EQ(vertical->value(), std::min(wanted, vertical->maximum()));
+    EXPECT_EQ(screen->currentPage(), 1);
+    EXPECT_TRUE(test::spinUntil([&] { return screen->pagesReady(); })) << "the pages are drawn again at the new zoom";
+
+    // The named destination fits the page's width.
+    editor<QPushButton>(QStringLiteral("far"))->click();
+    EXPECT_NEAR(screen->scale(), screen->scrollArea()->viewport()->width() / 300.0, 1e-9);
+    EXPECT_EQ(screen->currentPage(), 1);
+    editor<QPushButton>(QStringLiteral("first"))->click();
+    EXPECT_EQ(screen->currentPage(), 0);
+
+    editor<QPushButton>(QStringLiteral("site"))->click();
+    EXPECT_EQ(asked, QList<QUrl>{QUrl(QStringLiteral("https://example.com/help"))});
+    EXPECT_EQ(opened, asked);
+
+    // Values entered, then the reset: every editor shows the defaults again.
+    auto *name = editor<QLineEdit>(QStringLiteral("name"));
+    name->setText(QStringLiteral("Grace"));
+    emit name->editingFinished();
+    editor<QCheckBox>(QStringLiteral("agree"))->click();
+    auto *country = editor<QComboBox>(QStringLiteral("country"));
+    country->setCurrentIndex(2);
+    emit country->activated(2);
+    editor<QPushButton>(QStringLiteral("reset"))->click();
+    EXPECT_EQ(editor<QLineEdit>(QStringLiteral("name"))->text(), QString());
+    EXPECT_FALSE(editor<QCheckBox>(QStringLiteral("agree"))->isChecked());
+    EXPECT_EQ(editor<QComboBox>(QStringLiteral("country"))->currentText(), QStringLiteral("France"));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FillInFormScreenTest, AnAddressOtherThanWebOrMailIsRefusedWithoutAsking)
+{
+    QList<QUrl> asked;
+    screen->confirmOpeningLink = [&](const QUrl &url, std::function<void(bool)>) { asked.append(url); };
+    pdf::FieldAction link;
+    link.kind = pdf::FieldAction::Kind::Uri;
+    for (const char *address : {"file:///etc/passwd", "smb://host/share", "javascript:alert(1)", "custom-app://run"}) {
+        link.uri = QString::fromLatin1(address);
+        screen->performAction(link);
+    }
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(problems.size(), 4);
+    EXPECT_EQ(problems.front(), QStringLiteral("Cannot open url file:///etc/passwd"));
 }

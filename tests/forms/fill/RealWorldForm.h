@@ -1,8 +1,10 @@
 #pragma once
 
 // A two-page form of the kind offices hand out, made with qpdf: a name, a comb zip code, a check box, a
-// radio group whose buttons lie on both pages, a list, a drop-down and a push button. Fields carry their
-// own appearances and the form its default font, as files from form programs do.
+// radio group whose buttons lie on both pages, a list, a drop-down with a default choice, and push buttons
+// of every kind of action (reset the form, go to a place on page two directly and by a named destination,
+// go to the last page, open a web address, run a script, send the form away). Fields carry their own
+// appearances and the form its default font, as files from form programs do.
 
 #include <QByteArray>
 
@@ -82,9 +84,35 @@ inline QByteArray makeRealWorldForm()
     fields.appendItem(widget(p1, "<< /Type /Annot /Subtype /Widget /FT /Ch /T (colour) /F 4 /Rect [20 120 120 180] "
                                  "/Opt [(Red) (Green) (Blue)] /DA (/Helv 10 Tf 0 g) >>"));
     fields.appendItem(widget(p1, "<< /Type /Annot /Subtype /Widget /FT /Ch /T (country) /F 4 /Rect [140 150 280 170] "
-                                 "/Ff 131072 /Opt [[(FR) (France)] [(DE) (Germany)] [(IT) (Italy)]] /DA (/Helv 10 Tf 0 g) >>"));
-    fields.appendItem(widget(p1, "<< /Type /Annot /Subtype /Widget /FT /Btn /T (reset) /F 4 /Rect [20 60 100 84] "
-                                 "/Ff 65536 /MK << /CA (Reset) >> >>"));
+                                 "/Ff 131072 /Opt [[(FR) (France)] [(DE) (Germany)] [(IT) (Italy)]] /DV (FR) /DA (/Helv 10 Tf 0 g) >>"));
+    const auto push = [&](QPDFObjectHandle onPage, const std::string &name, const std::string &rect,
+                          const std::string &action) {
+        QPDFObjectHandle b = widget(onPage, "<< /Type /Annot /Subtype /Widget /FT /Btn /T (" + name + ") /F 4 /Rect [" +
+                                                rect + "] /Ff 65536 /MK << /CA (" + name + ") >> >>");
+        b.replaceKey("/A", QPDFObjectHandle::parse(action));
+        fields.appendItem(b);
+        return b;
+    };
+    push(p1, "reset", "20 60 100 84", "<< /S /ResetForm >>");
+    const auto onPageTwo = [&](const std::string &destination) {
+        QPDFObjectHandle d = QPDFObjectHandle::parse(destination);
+        d.setArrayItem(0, p2);
+        return d;
+    };
+    push(p1, "next", "120 60 200 84", "<< /S /GoTo >>").getKey("/A").replaceKey("/D", onPageTwo("[null /XYZ 0 380 2]"));
+    push(p1, "far", "210 60 290 84", "<< /S /GoTo /D (chapter2) >>");
+    push(p2, "site", "20 300 100 324", "<< /S /URI /URI (https://example.com/help) >>");
+    push(p2, "script", "120 300 200 324", "<< /S /JavaScript /JS (app.alert) >>");
+    push(p2, "send", "20 260 100 284", "<< /S /SubmitForm /F << /FS /URL /F (https://example.com/in) >> >>");
+    push(p2, "first", "120 260 200 284", "<< /S /Named /N /FirstPage >>");
+    QPDFObjectHandle dest = onPageTwo("[null /FitH 300]");
+    QPDFObjectHandle names = QPDFObjectHandle::newDictionary();
+    names.replaceKey("/Dests", pdf.makeIndirectObject(QPDFObjectHandle::newDictionary()));
+    QPDFObjectHandle pairs = QPDFObjectHandle::newArray();
+    pairs.appendItem(QPDFObjectHandle::newString("chapter2"));
+    pairs.appendItem(dest);
+    names.getKey("/Dests").replaceKey("/Names", pairs);
+    pdf.getRoot().replaceKey("/Names", names);
     QPDFObjectHandle form = QPDFObjectHandle::parse(
         "<< /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
         "/Encoding /WinAnsiEncoding >> >> >> >>");

@@ -16,6 +16,8 @@
 #include "support/WaitHelpers.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -64,6 +66,45 @@ protected:
     editor::NoteEditorController &controller()
     {
         return static_cast<NoteCanvasPane *>(window->notePane())->controller();
+    }
+    // Imports the PDF under `fileName`, opens it and waits until its page is drawn sharp with the window
+    // active; false when it did not get there.
+    bool openPdf(const QString &fileName, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(fileName);
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                return false;
+        }
+        QString opened;
+        QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+        window->importPickedFiles({path}, QString());
+        if (!test::spinUntil([&] { return !opened.isEmpty(); }))
+            return false;
+        testsupport::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+        canvas::NoteCanvasView &view = controller().canvas();
+        if (!test::spinUntil([&] { return view.document() && view.isSharp(); }))
+            return false;
+        test::spinFor(800);
+        return true;
+    }
+    // A click of the mouse on the widget's middle.
+    void clickOn(QWidget *widget, int settleMs = 400)
+    {
+        testsupport::moveTo(widget->mapToGlobal(widget->rect().center()));
+        testsupport::xdo({QStringLiteral("click"), QStringLiteral("1")}, settleMs);
+    }
+    // The window with its frame as the screen shows it, in the light and the dark look ("name-light" ...).
+    void shoot(const QString &name)
+    {
+        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+            test::spinFor(400);
+            const QRect frame = window->frameGeometry();
+            const QImage shot =
+                window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+            EXPECT_FALSE(testsupport::saveImage(shot, name + QStringLiteral("-") + theme).isEmpty());
+        });
     }
     QPoint globalOf(const QPointF &notePoint)
     {

@@ -42,27 +42,10 @@ public:
 
     NoteCanvasPane &pane() { return *static_cast<NoteCanvasPane *>(window->notePane()); }
 
-    void clickOn(QWidget *widget, int settleMs = 400)
-    {
-        moveTo(widget->mapToGlobal(widget->rect().center()));
-        xdo({QStringLiteral("click"), QStringLiteral("1")}, settleMs);
-    }
-
     void typeText(const QString &text)
     {
         xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
         xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}, 400);
-    }
-
-    void shoot(const QString &name)
-    {
-        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
-            test::spinFor(400);
-            const QRect frame = window->frameGeometry();
-            const QImage shot =
-                window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
-            EXPECT_FALSE(testsupport::saveImage(shot, name + QStringLiteral("-") + theme).isEmpty());
-        });
     }
 };
 
@@ -70,20 +53,7 @@ public:
 
 TEST_F(StampSheetsWindowTest, TheStampBuilderAndTheWatermarkSheetAreUsedWithTheMouseAndKeys)
 {
-    const QString path = dir.filePath(QStringLiteral("Sheets.pdf"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(fixtures::AnnotatedPdf({QRectF(0, 0, 612, 792)}).bytes());
-    }
-    QString opened;
-    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
-    window->importPickedFiles({path}, QString());
-    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
-    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
-    canvas::NoteCanvasView &view = controller().canvas();
-    ASSERT_TRUE(test::spinUntil([&] { return view.document() && view.isSharp(); }));
-    test::spinFor(800);
+    ASSERT_TRUE(openPdf(QStringLiteral("Sheets.pdf"), fixtures::AnnotatedPdf({QRectF(0, 0, 612, 792)}).bytes()));
 
     // The stamp tool, its "+ New Custom Stamp", a caption typed, Add.
     toolbars::IPadToolbarController &toolbar = pane().toolbar();
