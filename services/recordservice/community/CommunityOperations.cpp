@@ -537,6 +537,9 @@ Outcome<QJsonObject> setUserStatus(PublicWriter &tx, JsonReader &body)
     if (!profile)
         return profile.error();
     QJsonObject fields = fieldsOf(*profile);
+    // Deleting an account is final; a suspension is undone with status 0.
+    if (intField(fields, "snstatus") == -2 && *status != -2)
+        return refused(QStringLiteral("a deleted account stays deleted"));
     fields.insert(QStringLiteral("snstatus"), intValue(*status));
     if (Status saved = tx.updateFields(*profile, fields); !saved)
         return saved.error();
