@@ -147,6 +147,13 @@ TEST_P(CommunityRightsTest, TheOperatorGrantsTheAdministratorRoleWhichSuspendsAn
     // An administrator deletes another's note; the count that drops is the owner's.
     ASSERT_EQ(community(admin, QStringLiteral("note/delete"), {{QStringLiteral("noteRecordName"), note}}).status, 200);
     EXPECT_EQ(fieldInt(publicRecord(admin, profileOf(alice)), "snnotescount"), 0);
+    // A deleted account is not brought back: its status stays.
+    ASSERT_EQ(community(admin, QStringLiteral("user/status"), {{QStringLiteral("userRecordName"), profileOf(alice)}, {QStringLiteral("status"), -2}}).status, 200);
+    for (const int status : {0, -1})
+        EXPECT_EQ(community(admin, QStringLiteral("user/status"), {{QStringLiteral("userRecordName"), profileOf(alice)}, {QStringLiteral("status"), status}})
+                      .errorCode(),
+                  10);
+    EXPECT_EQ(fieldInt(publicRecord(admin, profileOf(alice)), "snstatus"), -2);
 }
 
 TEST_P(CommunityRightsTest, FollowsCountOnlyOnAChangeOfState)
