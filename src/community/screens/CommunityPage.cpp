@@ -30,12 +30,18 @@ void CommunityPage::setViewer(const QString &viewerUserRecordName, bool isAdmin)
     m_viewer = viewerUserRecordName;
     m_isAdmin = isAdmin;
     // The follow state and the menu depend on who looks: the page is read again for them.
+    reload();
+}
+
+void CommunityPage::reload()
+{
     if (!m_shown)
         return;
+    // Copies: showing a page starts from an empty header.
     if (m_showing.isTagView)
-        showTag(m_showing.tag);
+        showTag(QString(m_showing.tag));
     else
-        showUser(m_showing.userrecordname);
+        showUser(QString(m_showing.userrecordname));
 }
 
 bool CommunityPage::isBusy() const

@@ -39,6 +39,8 @@ public:
     void showUser(const QString &userRecordName);
     void showTag(const QString &tag);
     void clear();
+    // Reads the page shown again (after the service came back, say).
+    void reload();
     bool isShown() const { return m_shown; }
     const UserShowing &showing() const { return m_showing; }
     bool isOwnPage() const { return m_shown && !m_showing.isTagView && m_showing.userrecordname == m_viewer; }

@@ -130,6 +130,11 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
         if (m_state == NoteDisplayState::profile)
             m_feed->start();
     });
+    // The feed asks again while the service is away; once it answers, a page that failed is read again.
+    connect(m_feed.get(), &CommunityFeed::serviceProblemChanged, this, [this] {
+        if (m_state == NoteDisplayState::profile && m_feed->serviceProblem().isEmpty() && !m_page->problem().isEmpty())
+            m_page->reload();
+    });
     // A tag's page takes its picture from the first drawn page of its notes.
     connect(m_feed.get(), &CommunityFeed::rowChanged, this, [this](int index) {
         if (m_state == NoteDisplayState::profile && m_page->showing().isTagView && index >= 0 && index < m_feed->notes().size())

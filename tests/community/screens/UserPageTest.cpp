@@ -113,6 +113,9 @@ TEST_F(UserPageTest, AnOwnersNameOpensTheirPageWhereAFollowMovesTheCountsOnBothS
     EXPECT_FALSE(pane->toolLatest()->isChecked()) << "no tool is chosen on a page";
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         testsupport::saveWindowScreenshot(pane.get(), QStringLiteral("community_userpage_") + suffix);
+        pane->resize(420, 900);
+        testsupport::saveWindowScreenshot(pane.get(), QStringLiteral("community_userpage_narrow_") + suffix);
+        pane->resize(1100, 820);
     });
 
     row->followButton()->click();
@@ -193,6 +196,19 @@ TEST_F(UserPageTest, ATagOfARowOrOfTheSearchOpensItsPageAndFollowingTheTagIsCoun
     theirs->pageRow()->followButton()->click();
     ASSERT_TRUE(waitFor([&] { return pageSettled(*theirs) && followText(*theirs) == QStringLiteral("FOLLOWING"); }));
     EXPECT_EQ(theirs->pageRow()->followersLabel()->text(), QStringLiteral("2"));
+
+    // The service away while the page is open: the page says so, and reads itself again when it is back.
+    stopService();
+    pane->showUserProfile(m_users[0].userRecordName);
+    pane->feed().setRetryInterval(200);
+    ASSERT_TRUE(waitFor([&] { return !pane->page().isBusy() && !pane->page().problem().isEmpty(); }));
+    EXPECT_FALSE(pane->pageRow()->isShowingSkeleton()) << "a page that failed does not stay loading";
+    EXPECT_TRUE(pane->pageRow()->problemLabel()->isVisible());
+    restartService();
+    ASSERT_TRUE(waitFor([&] { return pageSettled(*pane) && pane->page().problem().isEmpty() && pane->noteView()->rowCount() == 2; }, 30))
+        << pane->page().problem().toStdString() << " / " << pane->feed().serviceProblem().toStdString() << " rows "
+        << pane->noteView()->rowCount() << " busy " << pane->page().isBusy() << " skeleton " << pane->pageRow()->isShowingSkeleton();
+    EXPECT_EQ(pane->pageRow()->nameLabel()->text(), m_users[0].userName);
 
     // A tag nobody used: the page says so and its row stops loading.
     pane->showTagProfile(QStringLiteral("nothinghere"));
