@@ -493,6 +493,29 @@ Outcome<QJsonObject> follow(PublicWriter &tx, JsonReader &body)
     return QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("followRecordName"), name}};
 }
 
+Outcome<QJsonObject> unfollow(PublicWriter &tx, JsonReader &body)
+{
+    const QString target = body.string("userRecordName");
+    if (Status status = finish(body); !status)
+        return status.error();
+    const QString name = relationName("Followers.", me(tx), target);
+    auto existing = tx.load(name);
+    if (!existing)
+        return existing.error();
+    // Nothing to end is no error: unfollowing twice is one unfollow.
+    if (!*existing)
+        return QJsonObject{{QStringLiteral("status"), -1}};
+    const qint64 before = intField(fieldsOf(**existing), "snstatus");
+    if (auto removed = tx.remove(name); !removed)
+        return removed.error();
+    // Only an established follow was counted; a request or a declined one counted nothing.
+    if (before == 0) {
+        if (Status counted = countFollow(tx, me(tx), target, -1); !counted)
+            return counted.error();
+    }
+    return QJsonObject{{QStringLiteral("status"), -1}};
+}
+
 Outcome<QJsonObject> answerFollow(PublicWriter &tx, JsonReader &body)
 {
     const QString name = body.string("followRecordName");
