@@ -240,6 +240,9 @@ QList<CommunityPage::MenuEntry> CommunityPage::menuEntries() const
     const int state = *m_showing.isfollowing;
     if (m_problem.isEmpty() && m_showing.userstatus == 0 && (state == UserShowing::kNotFollowing || state == 2))
         entries.append(MenuEntry::follow);
+    // A user followed may be unfollowed (a tag's follow has no end in the community).
+    if (!m_showing.isTagView && state == 0)
+        entries.append(MenuEntry::unfollow);
     // An administrator's actions on another user; a deleted account stays deleted.
     if (m_isAdmin && !m_showing.isTagView && m_profile && m_profile->isLoaded()) {
         if (m_showing.userstatus == 0)
@@ -265,6 +268,10 @@ void CommunityPage::run(MenuEntry entry)
     case MenuEntry::follow:
         follow();
         break;
+    case MenuEntry::unfollow:
+        if (m_profile)
+            m_profile->unfollow();
+        break;
     case MenuEntry::suspendAccount:
     case MenuEntry::unsuspendAccount:
     case MenuEntry::deleteAccount:
@@ -283,6 +290,8 @@ QString menuEntryText(CommunityPage::MenuEntry entry)
         return QCoreApplication::translate("community", "Make me Public");
     case CommunityPage::MenuEntry::follow:
         return QCoreApplication::translate("community", "Follow");
+    case CommunityPage::MenuEntry::unfollow:
+        return QCoreApplication::translate("community", "Unfollow");
     case CommunityPage::MenuEntry::suspendAccount:
         return QCoreApplication::translate("community", "Suspend this Account");
     case CommunityPage::MenuEntry::unsuspendAccount:

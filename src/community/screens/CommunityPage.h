@@ -27,7 +27,7 @@ class CommunityProfile;
 class CommunityPage : public QObject {
     Q_OBJECT
 public:
-    enum class MenuEntry { makeMePrivate, makeMePublic, follow, suspendAccount, unsuspendAccount, deleteAccount };
+    enum class MenuEntry { makeMePrivate, makeMePublic, follow, unfollow, suspendAccount, unsuspendAccount, deleteAccount };
 
     CommunityPage(std::shared_ptr<cloud::ServiceTransport> transport, foundation::OperationQueue &queue, QObject *parent = nullptr);
     ~CommunityPage() override;
@@ -58,7 +58,7 @@ public:
 
 signals:
     void changed();
-    // The viewer's follow of a user changed (0 following, 1 requested).
+    // The viewer's follow of a user changed (0 following, 1 requested, -1 ended).
     void followed(const QString &userRecordName, int status);
     void tagFollowed(const QString &tag);
     // An administrator changed the shown user's status: their notes came or went.

@@ -120,10 +120,22 @@ void CommunityProfile::follow()
 {
     if (!canFollow())
         return;
+    changeFollow(operations::kFollow);
+}
+
+void CommunityProfile::unfollow()
+{
+    if (!m_loaded || isOwnProfile() || m_waiting > 0 || m_fields.followStatus != kFollowing)
+        return;
+    changeFollow(operations::kUnfollow);
+}
+
+void CommunityProfile::changeFollow(const char *operationName)
+{
     ++m_waiting;
     const quint64 generation = m_generation;
     const std::weak_ptr<int> alive = m_alive;
-    auto operation = std::make_shared<CommunityRequestOperation>(m_transport, QLatin1String(operations::kFollow),
+    auto operation = std::make_shared<CommunityRequestOperation>(m_transport, QLatin1String(operationName),
                                                                  QJsonObject{{QStringLiteral("userRecordName"), m_fields.userRecordName}});
     operation->completionBlock = [this, alive, generation](const QJsonObject &answer, const std::optional<cloud::CloudError> &error) {
         onMainThread(alive, [this, generation, answer, error] {

@@ -60,6 +60,8 @@ public:
     void savePublic(bool isPublic);
     // Asks to follow the user; the profile is read again once the service has answered.
     void follow();
+    // Ends the viewer's follow of the user; the profile (and its counts) is read again once it answered.
+    void unfollow();
     // One's own profile changed: the public user name, the names, the bio, whether others follow at once
     // (public) or ask first, and the photo (none: unchanged; a null picture: removed; else sent as a
     // square JPEG before the profile names it). Read again once the service took it; `saved` then.
@@ -78,12 +80,13 @@ public:
 signals:
     void changed();
     void saved();
-    // The service took a follow (or a request to follow) of the shown user.
+    // The service took a follow (or a request to follow) of the shown user, or its end (-1).
     void followed(const QString &userRecordName, int status);
     void statusChanged(const QString &userRecordName, int status);
 
 private:
     void report(const cloud::CloudError &error);
+    void changeFollow(const char *operationName);
     void done();
 
     std::shared_ptr<cloud::ServiceTransport> m_transport;

@@ -252,11 +252,22 @@ TEST_F(UserPageTest, TheMenuOffersWhatTheViewersRoleAllowsAndTheServiceDecides)
         EXPECT_EQ(statusOf(writer), 0);
     }
 
-    // Following leaves nothing to offer a non-administrator: no menu at all.
+    // A user followed may be unfollowed: both counts go back on the service.
     auto page = pageAs(*m_viewer, writer);
     page->follow();
     ASSERT_TRUE(waitFor([&] { return !page->isBusy() && page->showing().isfollowing == 0; }));
+    EXPECT_EQ(page->showing().userfollowers, 1);
+    EXPECT_EQ(page->menuEntries(), QList<Entry>{Entry::unfollow});
+    page->run(Entry::unfollow);
+    ASSERT_TRUE(waitFor([&] { return !page->isBusy() && page->showing().isfollowing == -1; }));
+    EXPECT_EQ(page->showing().userfollowers, 0);
+    EXPECT_EQ(pageAs(*m_viewer, *m_viewer)->showing().userfollowings, 0);
+    // A request waiting leaves a non-administrator nothing to offer: no menu at all.
+    post("profile/save", {{QStringLiteral("userName"), writer.userName}, {QStringLiteral("isPublic"), false}}, writer);
+    page->follow();
+    ASSERT_TRUE(waitFor([&] { return !page->isBusy() && page->showing().isfollowing == 1; }));
     EXPECT_TRUE(page->menuEntries().isEmpty());
+    post("profile/save", {{QStringLiteral("userName"), writer.userName}, {QStringLiteral("isPublic"), true}}, writer);
 
     // Private and public again, on the service.
     auto own = pageAs(*m_viewer, *m_viewer);
