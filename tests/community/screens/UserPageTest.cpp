@@ -197,6 +197,22 @@ TEST_F(UserPageTest, ATagOfARowOrOfTheSearchOpensItsPageAndFollowingTheTagIsCoun
     ASSERT_TRUE(waitFor([&] { return pageSettled(*theirs) && followText(*theirs) == QStringLiteral("FOLLOWING"); }));
     EXPECT_EQ(theirs->pageRow()->followersLabel()->text(), QStringLiteral("2"));
 
+    // Signed out, a tag's page lists as usual, and Follow asks to sign in first.
+    {
+        SocialMainViewController signedOut(m_transport, m_queue);
+        signedOut.resize(900, 700);
+        signedOut.show();
+        signedOut.showTagProfile(QStringLiteral("#Rings"));
+        ASSERT_TRUE(waitFor([&] { return pageSettled(signedOut) && signedOut.noteView()->rowCount() == 2; }));
+        EXPECT_EQ(signedOut.pageRow()->followersLabel()->text(), QStringLiteral("2"));
+        EXPECT_EQ(followText(signedOut), QStringLiteral("FOLLOW"));
+        signedOut.pageRow()->followButton()->click();
+        auto *alert = signedOut.findChild<QMessageBox *>(QStringLiteral("communityalert"));
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), QStringLiteral("Please sign in"));
+        alert->close();
+    }
+
     // The service away while the page is open: the page says so, and reads itself again when it is back.
     stopService();
     pane->showUserProfile(m_users[0].userRecordName);
