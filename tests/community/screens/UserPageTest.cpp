@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -33,6 +35,16 @@ using community::screens::CommunityPage;
 using community::screens::SocialMainViewController;
 using community::screens::SocialUserTableCell;
 using Entry = CommunityPage::MenuEntry;
+
+// A left click as a person gives it, pressed and let go at a point of the widget (its centre by default).
+void pressAt(QWidget *widget, std::optional<QPoint> at = std::nullopt)
+{
+    const QPoint point = at.value_or(widget->rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(widget, &release);
+}
 
 class UserPageTest : public CommunityScreensFixture {
 protected:
@@ -118,7 +130,7 @@ TEST_F(UserPageTest, AnOwnersNameOpensTheirPageWhereAFollowMovesTheCountsOnBothS
         pane->resize(1100, 820);
     });
 
-    row->followButton()->click();
+    pressAt(row->followButton());
     ASSERT_TRUE(waitFor([&] { return pageSettled(*pane) && followText(*pane) == QStringLiteral("FOLLOWING"); }));
     EXPECT_FALSE(row->followButton()->isEnabled());
     EXPECT_EQ(row->followersLabel()->text(), QStringLiteral("1")) << "the followers count as the service holds it";
@@ -131,7 +143,7 @@ TEST_F(UserPageTest, AnOwnersNameOpensTheirPageWhereAFollowMovesTheCountsOnBothS
     EXPECT_EQ(theirs->pageRow()->followersLabel()->text(), QStringLiteral("1"));
     EXPECT_FALSE(theirs->pageRow()->followButton()->isVisible()) << "nobody follows themselves";
     // And the viewer's own page (My Profile, with the profile panel) counts the following.
-    pane->toolOwnProfile()->click();
+    pressAt(pane->toolOwnProfile());
     ASSERT_TRUE(waitFor([&] { return pageSettled(*pane) && pane->page().isOwnPage(); }));
     EXPECT_EQ(pane->pageRow()->followingsLabel()->text(), QStringLiteral("1"));
     EXPECT_TRUE(pane->panel()->isVisible());
@@ -139,7 +151,7 @@ TEST_F(UserPageTest, AnOwnersNameOpensTheirPageWhereAFollowMovesTheCountsOnBothS
     // A private user: the follow becomes a request, which counts nothing yet.
     pane->showUserProfile(m_users[1].userRecordName);
     ASSERT_TRUE(waitFor([&] { return pageSettled(*pane) && followText(*pane) == QStringLiteral("FOLLOW"); }));
-    pane->pageRow()->followButton()->click();
+    pressAt(pane->pageRow()->followButton());
     ASSERT_TRUE(waitFor([&] { return pageSettled(*pane) && followText(*pane) == QStringLiteral("REQUESTED"); }));
     EXPECT_FALSE(pane->pageRow()->followButton()->isEnabled());
     EXPECT_EQ(pane->pageRow()->followersLabel()->text(), QStringLiteral("0"));
@@ -172,15 +184,18 @@ TEST_F(UserPageTest, ATagOfARowOrOfTheSearchOpensItsPageAndFollowingTheTagIsCoun
         testsupport::saveWindowScreenshot(pane.get(), QStringLiteral("community_tagpage_") + suffix);
     });
 
-    row->followButton()->click();
+    pressAt(row->followButton());
     ASSERT_TRUE(waitFor([&] { return pageSettled(*pane) && followText(*pane) == QStringLiteral("FOLLOWING"); }));
     EXPECT_EQ(row->followersLabel()->text(), QStringLiteral("1"));
     EXPECT_FALSE(row->followButton()->isEnabled());
 
     // Another user finds the tag in the search, sees the follower and follows too.
     auto theirs = paneOf(m_users[0]);
-    theirs->toolSearch()->click();
-    theirs->searchView()->searchBar()->setText(QStringLiteral("ri"));
+    pressAt(theirs->toolSearch());
+    for (const QChar key : QStringLiteral("ri")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+        QCoreApplication::sendEvent(theirs->searchView()->searchBar(), &press);
+    }
     QListWidget *hits = theirs->searchView()->results();
     QListWidgetItem *tagHit = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -189,11 +204,11 @@ TEST_F(UserPageTest, ATagOfARowOrOfTheSearchOpensItsPageAndFollowingTheTagIsCoun
                 tagHit = hits->item(i);
         return tagHit != nullptr;
     }));
-    emit hits->itemClicked(tagHit);
+    pressAt(hits->viewport(), hits->visualItemRect(tagHit).center());
     ASSERT_TRUE(waitFor([&] { return pageSettled(*theirs) && theirs->noteView()->rowCount() == 2; }));
     EXPECT_TRUE(theirs->noteView()->isVisible()) << "the page replaces the search";
     EXPECT_EQ(theirs->pageRow()->followersLabel()->text(), QStringLiteral("1"));
-    theirs->pageRow()->followButton()->click();
+    pressAt(theirs->pageRow()->followButton());
     ASSERT_TRUE(waitFor([&] { return pageSettled(*theirs) && followText(*theirs) == QStringLiteral("FOLLOWING"); }));
     EXPECT_EQ(theirs->pageRow()->followersLabel()->text(), QStringLiteral("2"));
 
@@ -206,7 +221,7 @@ TEST_F(UserPageTest, ATagOfARowOrOfTheSearchOpensItsPageAndFollowingTheTagIsCoun
         ASSERT_TRUE(waitFor([&] { return pageSettled(signedOut) && signedOut.noteView()->rowCount() == 2; }));
         EXPECT_EQ(signedOut.pageRow()->followersLabel()->text(), QStringLiteral("2"));
         EXPECT_EQ(followText(signedOut), QStringLiteral("FOLLOW"));
-        signedOut.pageRow()->followButton()->click();
+        pressAt(signedOut.pageRow()->followButton());
         auto *alert = signedOut.findChild<QMessageBox *>(QStringLiteral("communityalert"));
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->text(), QStringLiteral("Please sign in"));
@@ -298,7 +313,7 @@ TEST_F(UserPageTest, TheMenuOffersWhatTheViewersRoleAllowsAndTheServiceDecides)
     ASSERT_TRUE(waitFor([&] { return pageSettled(*pane) && pane->noteView()->rowCount() == 1; }));
     ASSERT_TRUE(pane->pageRow()->menuButton()->isVisible());
     auto suspendFromMenu = [&] {
-        pane->pageRow()->menuButton()->click();
+        pressAt(pane->pageRow()->menuButton());
         QMenu *menu = pane->findChild<QMenu *>(QStringLiteral("usermenu"));
         EXPECT_NE(menu, nullptr);
         if (!menu)
@@ -318,7 +333,7 @@ TEST_F(UserPageTest, TheMenuOffersWhatTheViewersRoleAllowsAndTheServiceDecides)
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         testsupport::saveWindowScreenshot(pane.get(), QStringLiteral("community_userpage_suspend_") + suffix);
     });
-    question->button(QMessageBox::Cancel)->click();
+    pressAt(question->button(QMessageBox::Cancel));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(statusOf(writer), 0) << "cancelled: nothing written";
     question = suspendFromMenu();
@@ -328,7 +343,7 @@ TEST_F(UserPageTest, TheMenuOffersWhatTheViewersRoleAllowsAndTheServiceDecides)
         if (button->text() == QStringLiteral("Suspend"))
             suspend = button;
     ASSERT_NE(suspend, nullptr);
-    suspend->click();
+    pressAt(suspend);
     ASSERT_TRUE(waitFor([&] { return pageSettled(*pane) && pane->page().showing().userstatus == -1; }));
     EXPECT_EQ(statusOf(writer), -1);
     EXPECT_EQ(pane->pageRow()->bioLabel()->text(), QStringLiteral("This account is suspended."));
