@@ -23,6 +23,7 @@ inline constexpr const char *kFeed = "feed";
 inline constexpr const char *kLike = "like";
 inline constexpr const char *kComment = "comment";
 inline constexpr const char *kFollow = "follow";
+inline constexpr const char *kUnfollow = "unfollow";
 inline constexpr const char *kAnswerFollow = "follow/answer";
 inline constexpr const char *kUserStatus = "user/status";
 inline constexpr const char *kFollowTag = "tag/follow";

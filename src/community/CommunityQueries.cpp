@@ -68,6 +68,16 @@ cloud::Query usersNamed(const QString &prefix)
 
 cloud::Query tagsNamed(const QString &prefix) { return startingWith("Tags", "sntag", prefix.toLower()); }
 
+cloud::Query notesTagged(const QString &tag)
+{
+    return make("Tag_Note", {equals("sntagid", text(QStringLiteral("Tags.") + tag)), kActive}, {kNewestFirst});
+}
+
+cloud::Query tagFollowOf(const QString &userRecordName, const QString &tag)
+{
+    return make("Tag_User", {equals("snuserid", text(userRecordName)), equals("sntagid", text(QStringLiteral("Tags.") + tag)), kActive});
+}
+
 cloud::Query popularTags() { return make("Tags", {}, {{QStringLiteral("snnotescount"), false}}); }
 
 cloud::Query commentsOn(const QString &noteRecordName)

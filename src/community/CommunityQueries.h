@@ -21,6 +21,10 @@ cloud::Query editorsChoice();
 cloud::Query notesNamed(const QString &prefix);
 cloud::Query usersNamed(const QString &prefix);
 cloud::Query tagsNamed(const QString &prefix);
+// The links of a tag ("Tags." + tag) to its notes, the newest first.
+cloud::Query notesTagged(const QString &tag);
+// The user's follow of a tag, if any.
+cloud::Query tagFollowOf(const QString &userRecordName, const QString &tag);
 // Tags, those on the most notes first.
 cloud::Query popularTags();
 // A note's comments, oldest first.

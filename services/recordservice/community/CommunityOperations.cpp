@@ -493,6 +493,29 @@ Outcome<QJsonObject> follow(PublicWriter &tx, JsonReader &body)
     return QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("followRecordName"), name}};
 }
 
+Outcome<QJsonObject> unfollow(PublicWriter &tx, JsonReader &body)
+{
+    const QString target = body.string("userRecordName");
+    if (Status status = finish(body); !status)
+        return status.error();
+    const QString name = relationName("Followers.", me(tx), target);
+    auto existing = tx.load(name);
+    if (!existing)
+        return existing.error();
+    // Nothing to end is no error: unfollowing twice is one unfollow.
+    if (!*existing)
+        return QJsonObject{{QStringLiteral("status"), -1}};
+    const qint64 before = intField(fieldsOf(**existing), "snstatus");
+    if (auto removed = tx.remove(name); !removed)
+        return removed.error();
+    // Only an established follow was counted; a request or a declined one counted nothing.
+    if (before == 0) {
+        if (Status counted = countFollow(tx, me(tx), target, -1); !counted)
+            return counted.error();
+    }
+    return QJsonObject{{QStringLiteral("status"), -1}};
+}
+
 Outcome<QJsonObject> answerFollow(PublicWriter &tx, JsonReader &body)
 {
     const QString name = body.string("followRecordName");
@@ -537,6 +560,9 @@ Outcome<QJsonObject> setUserStatus(PublicWriter &tx, JsonReader &body)
     if (!profile)
         return profile.error();
     QJsonObject fields = fieldsOf(*profile);
+    // Deleting an account is final; a suspension is undone with status 0.
+    if (intField(fields, "snstatus") == -2 && *status != -2)
+        return refused(QStringLiteral("a deleted account stays deleted"));
     fields.insert(QStringLiteral("snstatus"), intValue(*status));
     if (Status saved = tx.updateFields(*profile, fields); !saved)
         return saved.error();

@@ -16,6 +16,7 @@ Outcome<QJsonObject> countDownload(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> addComment(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> follow(PublicWriter &tx, JsonReader &body);
+Outcome<QJsonObject> unfollow(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> answerFollow(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> setUserStatus(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> followTag(PublicWriter &tx, JsonReader &body);

@@ -38,6 +38,7 @@ const OperationEntry kOperations[] = {
     {"like", setLike, {"idempotencyKey", "noteRecordName", "liked"}},
     {"comment", addComment, {"idempotencyKey", "noteRecordName", "text"}},
     {"follow", follow, {"idempotencyKey", "userRecordName"}},
+    {"unfollow", unfollow, {"idempotencyKey", "userRecordName"}},
     {"follow/answer", answerFollow, {"idempotencyKey", "followRecordName", "accept"}},
     {"user/status", setUserStatus, {"idempotencyKey", "userRecordName", "status"}},
     {"tag/follow", followTag, {"idempotencyKey", "tag"}},

@@ -1,11 +1,13 @@
 #include "community/screens/CommunityFeed.h"
 
 #include "community/CommunityNames.h"
+#include "community/CommunityQueries.h"
 #include "community/CommunityRequestOperation.h"
 #include "community/screens/FirstPageThumbnail.h"
 #include "community/screens/ProfilePhoto.h"
 #include "community/screens/ServiceProblem.h"
 #include "platform/cloud/FetchRecordsOperation.h"
+#include "platform/cloud/QueryOperation.h"
 #include "platform/cloud/RecordCoding.h"
 #include "platform/foundation/OperationQueue.h"
 
@@ -71,55 +73,143 @@ void CommunityFeed::loadNextPage()
     fetchPage();
 }
 
+void CommunityFeed::setUserNotes(const QString &userRecordName)
+{
+    m_source = Source::userNotes;
+    m_pageOf = userRecordName;
+}
+
+void CommunityFeed::setTagNotes(const QString &tag)
+{
+    m_source = Source::tagNotes;
+    m_pageOf = tag;
+}
+
 void CommunityFeed::fetchPage()
 {
     m_fetching = true;
     emit fetchingChanged();
+    if (m_source == Source::userNotes || m_source == Source::tagNotes) {
+        fetchQueryPage();
+        return;
+    }
     QJsonObject body{{QStringLiteral("resultsLimit"), kPageSize}};
     if (!m_cursor.isEmpty())
         body.insert(QStringLiteral("cursor"), m_cursor);
-    if (m_editorsChoiceOnly)
+    if (m_source == Source::editorsChoice)
         body.insert(QStringLiteral("editorsChoice"), true);
     auto operation = std::make_shared<CommunityRequestOperation>(m_transport, QLatin1String(operations::kFeed), body);
     const quint64 generation = m_generation;
     const std::weak_ptr<int> alive = m_alive;
     operation->completionBlock = [this, alive, generation](const QJsonObject &answer, const std::optional<cloud::CloudError> &error) {
-        postBack(alive, this, generation, [this, answer, error] {
-            m_fetching = false;
-            // Told last, once the rows and the problem are in place.
-            const auto tell = qScopeGuard([this] { emit fetchingChanged(); });
-            if (error) {
-                m_pageFailed = true;
-                failed(*error);
-                return;
-            }
-            m_pageFailed = false;
-            answered();
-            const QJsonValue cursor = answer.value(QStringLiteral("cursor"));
-            m_cursor = cursor.isString() ? cursor.toString() : QString();
-            m_atEnd = m_cursor.isEmpty();
-            const int first = int(m_notes.size());
-            QStringList owners;
-            QStringList added;
-            for (const QJsonValue &value : answer.value(QStringLiteral("records")).toArray()) {
-                const auto record = cloud::recordFromJson(value);
-                const auto row = record ? noteShowingFromRecord(*record) : std::nullopt;
-                // A list holds each note once, even when a page boundary moved under a new publish.
-                if (!row || indexOf(row->noterecordname) >= 0)
-                    continue;
-                m_notes.append(*row);
-                added.append(row->noterecordname);
-                if (!row->userrecordname.isEmpty() && !owners.contains(row->userrecordname))
-                    owners.append(row->userrecordname);
-            }
-            if (!added.isEmpty())
-                emit rowsAppended(first, int(added.size()));
-            fetchOwners(owners);
-            for (const QString &note : added)
-                fetchThumbnail(note);
+        QList<cloud::Record> records;
+        for (const QJsonValue &value : answer.value(QStringLiteral("records")).toArray())
+            if (auto record = cloud::recordFromJson(value))
+                records.append(*record);
+        const QJsonValue cursor = answer.value(QStringLiteral("cursor"));
+        postBack(alive, this, generation, [this, records, cursor = cursor.isString() ? cursor.toString() : QString(), error] {
+            pageArrived(records, cursor, error);
         });
     };
     m_queue.addOperation(operation);
+}
+
+void CommunityFeed::fetchQueryPage()
+{
+    // A user's notes are read as they are; a tag's page reads the tag's links, then their notes.
+    const bool tagged = m_source == Source::tagNotes;
+    auto query = std::make_shared<cloud::QueryOperation>(m_transport, cloud::DatabaseScope::Public,
+                                                         tagged ? queries::notesTagged(m_pageOf) : queries::notesOf(m_pageOf),
+                                                         m_cursor.isEmpty() ? std::nullopt : std::optional<QString>(m_cursor));
+    query->resultsLimit = kPageSize;
+    auto records = std::make_shared<QList<cloud::Record>>();
+    query->recordFetchedBlock = [records](const cloud::Record &record) { records->append(record); };
+    const quint64 generation = m_generation;
+    const std::weak_ptr<int> alive = m_alive;
+    query->queryCompletionBlock = [this, alive, generation, records, tagged](const std::optional<QString> &cursor,
+                                                                             const std::optional<cloud::CloudError> &error) {
+        postBack(alive, this, generation, [this, records, tagged, cursor = cursor.value_or(QString()), error] {
+            if (!tagged || error) {
+                pageArrived(*records, cursor, error);
+                return;
+            }
+            QStringList notes;
+            for (const cloud::Record &link : std::as_const(*records)) {
+                const QString note = recordText(link, QStringLiteral("snnoteid"));
+                if (!note.isEmpty() && !notes.contains(note))
+                    notes.append(note);
+            }
+            fetchTaggedNotes(notes, cursor);
+        });
+    };
+    m_queue.addOperation(query);
+}
+
+void CommunityFeed::fetchTaggedNotes(const QStringList &noteRecordNames, const QString &cursor)
+{
+    if (noteRecordNames.isEmpty()) {
+        pageArrived({}, cursor, std::nullopt);
+        return;
+    }
+    QList<cloud::RecordID> ids;
+    for (const QString &name : noteRecordNames)
+        ids.append(cloud::RecordID{name, cloud::RecordZoneID::defaultZone()});
+    auto fetch = std::make_shared<cloud::FetchRecordsOperation>(m_transport, cloud::DatabaseScope::Public, ids);
+    const quint64 generation = m_generation;
+    const std::weak_ptr<int> alive = m_alive;
+    fetch->fetchRecordsCompletionBlock = [this, alive, generation, noteRecordNames, cursor](const QList<cloud::Record> &fetched,
+                                                                                          const std::optional<cloud::CloudError> &error) {
+        // In the links' order; a note no longer active (its owner suspended, say) is left out.
+        QList<cloud::Record> notes;
+        for (const QString &name : noteRecordNames)
+            for (const cloud::Record &record : fetched)
+                if (record.recordID().recordName == name && recordInteger(record, QStringLiteral("snstatus")) == 0)
+                    notes.append(record);
+        const bool whole = error && error->code != cloud::ErrorCode::PartialFailure;
+        postBack(alive, this, generation, [this, notes, cursor, whole, error] {
+            pageArrived(notes, cursor, whole ? error : std::nullopt);
+        });
+    };
+    m_queue.addOperation(fetch);
+}
+
+void CommunityFeed::pageArrived(const QList<cloud::Record> &records, const QString &cursor, const std::optional<cloud::CloudError> &error)
+{
+    m_fetching = false;
+    // Told last, once the rows and the problem are in place.
+    auto tell = qScopeGuard([this] { emit fetchingChanged(); });
+    if (error) {
+        m_pageFailed = true;
+        failed(*error);
+        return;
+    }
+    m_pageFailed = false;
+    answered();
+    m_cursor = cursor;
+    m_atEnd = m_cursor.isEmpty();
+    const int first = int(m_notes.size());
+    QStringList owners;
+    QStringList added;
+    for (const cloud::Record &record : records) {
+        const auto row = noteShowingFromRecord(record);
+        // A list holds each note once, even when a page boundary moved under a new publish.
+        if (!row || indexOf(row->noterecordname) >= 0)
+            continue;
+        m_notes.append(*row);
+        added.append(row->noterecordname);
+        if (!row->userrecordname.isEmpty() && !owners.contains(row->userrecordname))
+            owners.append(row->userrecordname);
+    }
+    if (!added.isEmpty())
+        emit rowsAppended(first, int(added.size()));
+    fetchOwners(owners);
+    for (const QString &note : added)
+        fetchThumbnail(note);
+    // Nothing to show from this page but more to come: the table would not ask, so ask now.
+    if (added.isEmpty() && !m_atEnd) {
+        tell.dismiss();
+        fetchPage();
+    }
 }
 
 void CommunityFeed::fetchOwners(const QStringList &ownerRecordNames)

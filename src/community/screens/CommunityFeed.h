@@ -40,8 +40,13 @@ public:
                   QObject *parent = nullptr);
     ~CommunityFeed() override;
 
-    // Editors' choices only, from the next `start`.
-    void setEditorsChoiceOnly(bool only) { m_editorsChoiceOnly = only; }
+    // What the list holds, from the next `start`: the latest notes, editors' choices, one user's notes
+    // (a user's page) or the notes of one tag (a tag's page), each newest first.
+    enum class Source { latest, editorsChoice, userNotes, tagNotes };
+    void setEditorsChoiceOnly(bool only) { m_source = only ? Source::editorsChoice : Source::latest; }
+    void setUserNotes(const QString &userRecordName);
+    void setTagNotes(const QString &tag);
+    Source source() const { return m_source; }
     void setRetryInterval(int milliseconds) { m_retry.setInterval(milliseconds); }
 
     // Drops the rows and reads the first page again. Answers of the earlier list are dropped.
@@ -80,6 +85,10 @@ signals:
 
 private:
     void fetchPage();
+    void fetchQueryPage();
+    void fetchTaggedNotes(const QStringList &noteRecordNames, const QString &cursor);
+    // A page read: its notes become rows (each once); a page whose notes are all gone reads the next.
+    void pageArrived(const QList<cloud::Record> &records, const QString &cursor, const std::optional<cloud::CloudError> &error);
     void fillRow(const QString &noteRecordName);
     void fetchOwners(const QStringList &ownerRecordNames);
     void fetchThumbnail(const QString &noteRecordName);
@@ -97,7 +106,8 @@ private:
     foundation::OperationQueue &m_queue;
     QString m_assetFolder;
 
-    bool m_editorsChoiceOnly = false;
+    Source m_source = Source::latest;
+    QString m_pageOf;  // the user or the tag of a page's list
     bool m_started = false;
     bool m_fetching = false;
     bool m_atEnd = false;

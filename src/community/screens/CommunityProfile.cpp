@@ -72,8 +72,9 @@ void CommunityProfile::load(const QString &userRecordName)
                 return;
             }
             const cloud::Record &profile = records.first();
-            // Suspended (-1) and deleted (-2) users are not shown to others.
-            if (recordInteger(profile, QStringLiteral("snstatus")) != 0) {
+            // Suspended (-1) and deleted (-2) users are shown to administrators only.
+            m_fields.status = int(recordInteger(profile, QStringLiteral("snstatus")));
+            if (m_fields.status != 0 && !m_showsInactive) {
                 m_problem = tr("This user is no longer in the community.");
                 done();
                 return;
@@ -119,10 +120,22 @@ void CommunityProfile::follow()
 {
     if (!canFollow())
         return;
+    changeFollow(operations::kFollow);
+}
+
+void CommunityProfile::unfollow()
+{
+    if (!m_loaded || isOwnProfile() || m_waiting > 0 || m_fields.followStatus != kFollowing)
+        return;
+    changeFollow(operations::kUnfollow);
+}
+
+void CommunityProfile::changeFollow(const char *operationName)
+{
     ++m_waiting;
     const quint64 generation = m_generation;
     const std::weak_ptr<int> alive = m_alive;
-    auto operation = std::make_shared<CommunityRequestOperation>(m_transport, QLatin1String(operations::kFollow),
+    auto operation = std::make_shared<CommunityRequestOperation>(m_transport, QLatin1String(operationName),
                                                                  QJsonObject{{QStringLiteral("userRecordName"), m_fields.userRecordName}});
     operation->completionBlock = [this, alive, generation](const QJsonObject &answer, const std::optional<cloud::CloudError> &error) {
         onMainThread(alive, [this, generation, answer, error] {
@@ -212,6 +225,40 @@ void CommunityProfile::saveOwnProfile(const QString &userName, const QString &fi
     }
     m_queue.addOperation(operation);
     emit changed();
+}
+
+void CommunityProfile::saveUserStatus(int status)
+{
+    if (!m_loaded || isOwnProfile() || m_waiting > 0)
+        return;
+    m_problem.clear();
+    ++m_waiting;
+    const quint64 generation = m_generation;
+    const std::weak_ptr<int> alive = m_alive;
+    auto operation = std::make_shared<CommunityRequestOperation>(
+        m_transport, QLatin1String(operations::kUserStatus),
+        QJsonObject{{QStringLiteral("userRecordName"), m_fields.userRecordName}, {QStringLiteral("status"), status}});
+    operation->completionBlock = [this, alive, generation](const QJsonObject &answer, const std::optional<cloud::CloudError> &error) {
+        onMainThread(alive, [this, generation, answer, error] {
+            if (generation != m_generation)
+                return;
+            --m_waiting;
+            if (error) {
+                report(*error);
+                emit changed();
+                return;
+            }
+            emit statusChanged(m_fields.userRecordName, answer.value(QStringLiteral("status")).toInt());
+            load(m_fields.userRecordName);
+        });
+    };
+    m_queue.addOperation(operation);
+    emit changed();
+}
+
+void CommunityProfile::savePublic(bool isPublic)
+{
+    saveOwnProfile(m_fields.userName, m_fields.firstName, m_fields.lastName, m_fields.bio, isPublic);
 }
 
 void CommunityProfile::report(const cloud::CloudError &error)

@@ -41,6 +41,7 @@ public:
         bool isPublic = true;
         QImage photo;                     // null while it loads and when the profile has none
         std::optional<int> followStatus;  // the viewer's follow of this user
+        int status = 0;                   // 0 active, -1 suspended, -2 deleted (shown to administrators only)
     };
 
     // `viewerUserRecordName`: the signed-in user's profile record.
@@ -50,8 +51,17 @@ public:
 
     // Reads the user's profile and the viewer's follow of it.
     void load(const QString &userRecordName);
+    // Administrators also see suspended and deleted users (with their status); others see them as gone.
+    void setShowsInactive(bool shows) { m_showsInactive = shows; }
+    // An administrator's change of the shown user's status (0 active, -1 suspended, -2 deleted); the
+    // service checks the right. The profile is read again once it answered; `statusChanged` then.
+    void saveUserStatus(int status);
+    // One's own profile made public (followed at once) or private (followers ask first), the rest kept.
+    void savePublic(bool isPublic);
     // Asks to follow the user; the profile is read again once the service has answered.
     void follow();
+    // Ends the viewer's follow of the user; the profile (and its counts) is read again once it answered.
+    void unfollow();
     // One's own profile changed: the public user name, the names, the bio, whether others follow at once
     // (public) or ask first, and the photo (none: unchanged; a null picture: removed; else sent as a
     // square JPEG before the profile names it). Read again once the service took it; `saved` then.
@@ -70,11 +80,13 @@ public:
 signals:
     void changed();
     void saved();
-    // The service took a follow (or a request to follow) of the shown user.
+    // The service took a follow (or a request to follow) of the shown user, or its end (-1).
     void followed(const QString &userRecordName, int status);
+    void statusChanged(const QString &userRecordName, int status);
 
 private:
     void report(const cloud::CloudError &error);
+    void changeFollow(const char *operationName);
     void done();
 
     std::shared_ptr<cloud::ServiceTransport> m_transport;
@@ -82,6 +94,7 @@ private:
     QString m_viewer;
     Fields m_fields;
     bool m_loaded = false;
+    bool m_showsInactive = false;
     int m_waiting = 0;
     quint64 m_generation = 0;
     QString m_problem;

@@ -1,6 +1,7 @@
 #include "community/screens/FeedTexts.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace community::screens {
 
@@ -11,6 +12,24 @@ QString formattedCount(qint64 count)
     if (count > 999)
         return QString::asprintf("%.2fK", double(count) / 1000.0);
     return QString::number(count);
+}
+
+QString descriptionWithTagLinks(const QString &description, const QColor &linkColour)
+{
+    // A tag is a word of letters, digits and _ right after a "#" that does not follow a word.
+    static const QRegularExpression tag(QStringLiteral("(?<![\\w#])#([\\w]{1,64})"), QRegularExpression::UseUnicodePropertiesOption);
+    QString html;
+    qsizetype at = 0;
+    for (auto it = tag.globalMatch(description); it.hasNext();) {
+        const auto match = it.next();
+        html += description.mid(at, match.capturedStart() - at).toHtmlEscaped();
+        html += QStringLiteral("<a href=\"tag:%1\" style=\"text-decoration:none; color:%2\">%3</a>")
+                    .arg(match.captured(1).toLower().toHtmlEscaped(), linkColour.name(), match.captured(0).toHtmlEscaped());
+        at = match.capturedEnd();
+    }
+    html += description.mid(at).toHtmlEscaped();
+    html.replace(u'\n', QStringLiteral("<br>"));
+    return html;
 }
 
 QString countOf(qint64 count, const QString &singular, const QString &plural)

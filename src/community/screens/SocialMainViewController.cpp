@@ -21,6 +21,8 @@
 #include "community/screens/SocialUserViewController.h"
 #include "community/screens/UserStrip.h"
 #include "community/screens/InitialsAvatar.h"
+#include "community/screens/CommunityPage.h"
+#include "community/screens/SocialUserTableCell.h"
 
 #include "community/CommunityQueries.h"
 #include "community/screens/NoteShowing.h"
@@ -34,6 +36,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -107,6 +112,34 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     m_pages->addWidget(m_noteView);
     m_rowActions = std::make_unique<FeedRowActions>(*m_feed, m_transport, m_queue);
     m_noteView->setRowActions(m_rowActions.get());
+    m_page = std::make_unique<CommunityPage>(m_transport, m_queue);
+    m_pageRow = new SocialUserTableCell(m_noteView);
+    m_pageRow->hide();
+    connect(m_page.get(), &CommunityPage::changed, this, &SocialMainViewController::showPageRow);
+    connect(m_page.get(), &CommunityPage::alertRequested, m_noteView, &SocialNoteViewController::showAlert);
+    connect(m_pageRow, &SocialUserTableCell::followClicked, m_page.get(), &CommunityPage::follow);
+    connect(m_pageRow, &SocialUserTableCell::menuClicked, this, &SocialMainViewController::showPageMenu);
+    // A follow from the header: every row of that user shows it, and the strip reads whom one follows.
+    connect(m_page.get(), &CommunityPage::followed, this, [this](const QString &user, int status) {
+        m_feed->updateRowsOfOwner(user, [status](NoteShowing &row) { row.isfollowed = status; });
+        if (m_userStrip)
+            m_userStrip->reloadUsers();
+    });
+    // An administrator's suspension or restoring takes the user's notes off the lists or back.
+    connect(m_page.get(), &CommunityPage::userStatusChanged, this, [this] {
+        if (m_state == NoteDisplayState::profile)
+            m_feed->start();
+    });
+    // The feed asks again while the service is away; once it answers, a page that failed is read again.
+    connect(m_feed.get(), &CommunityFeed::serviceProblemChanged, this, [this] {
+        if (m_state == NoteDisplayState::profile && m_feed->serviceProblem().isEmpty() && !m_page->problem().isEmpty())
+            m_page->reload();
+    });
+    // A tag's page takes its picture from the first drawn page of its notes.
+    connect(m_feed.get(), &CommunityFeed::rowChanged, this, [this](int index) {
+        if (m_state == NoteDisplayState::profile && m_page->showing().isTagView && index >= 0 && index < m_feed->notes().size())
+            m_page->setTagPicture(m_feed->notes().at(index).firstPageThumbnail);
+    });
     m_pages->addWidget(m_searchView);
     auto *layout = new QVBoxLayout(this);
     m_layout = layout;
@@ -141,15 +174,21 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     connect(m_toolOurFavs, &QToolButton::clicked, this, [this] { showList(NoteDisplayState::ourfavs); });
     connect(m_toolSearch, &QToolButton::clicked, this, [this] { showList(NoteDisplayState::search); });
     connect(m_toolRequests, &QToolButton::clicked, this, &SocialMainViewController::showRequestsPanel);
-    connect(m_toolOwnProfile, &QToolButton::clicked, this, [this] { showUserProfile(m_viewer); });
+    connect(m_toolOwnProfile, &QToolButton::clicked, this, &SocialMainViewController::showOwnProfile);
     connect(m_toolSignIn, &QToolButton::clicked, this, &SocialMainViewController::showSignInPanel);
     connect(m_toolNotifications, &QToolButton::clicked, this, &SocialMainViewController::showNotificationsPanel);
     connect(m_noteView, &SocialNoteViewController::userProfileRequested, this, &SocialMainViewController::showUserProfile);
+    connect(m_noteView, &SocialNoteViewController::tagPageRequested, this, &SocialMainViewController::showTagProfile);
+    connect(m_searchView, &SocialSearchViewController::userChosen, this, &SocialMainViewController::showUserProfile);
+    connect(m_searchView, &SocialSearchViewController::tagChosen, this, &SocialMainViewController::showTagProfile);
     connect(m_noteView, &SocialNoteViewController::commentsRequested, this, &SocialMainViewController::showCommentsPanel);
     // A follow from a row changes whom the strip shows.
-    connect(m_rowActions.get(), &FeedRowActions::followChanged, this, [this] {
+    connect(m_rowActions.get(), &FeedRowActions::followChanged, this, [this](const QString &user) {
         if (m_userStrip)
             m_userStrip->reloadUsers();
+        // The page of that user shows the follow and the counts as the service now holds them.
+        if (m_state == NoteDisplayState::profile && !m_page->showing().isTagView && m_page->showing().userrecordname == user)
+            m_page->showUser(user);
     });
 }
 
@@ -170,7 +209,9 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
 {
     if (userRecordName.isEmpty())
         return;
+    m_isAdmin = isAdmin;
     m_rowActions->setViewer(userRecordName, isAdmin);
+    m_page->setViewer(userRecordName, isAdmin);
     if (userRecordName == m_viewer)
         return;
     closePanel();
@@ -253,7 +294,12 @@ void SocialMainViewController::clearViewer()
     m_toolRequests->setText(tr("Requests"));
     m_toolOwnProfile->setIcon(QIcon());
     m_viewer.clear();
+    m_isAdmin = false;
     m_rowActions->setViewer(QString(), false);
+    m_page->setViewer(QString(), false);
+    // Signed out, a page of one's own is nobody's: back to the latest notes.
+    if (m_state == NoteDisplayState::profile)
+        showList(NoteDisplayState::latest);
     m_publisher->setViewerUserRecordName(QString());
     m_toolRequests->hide();
     m_toolOwnProfile->hide();
@@ -273,7 +319,7 @@ void SocialMainViewController::setSignIn(CommunitySignIn *signIn)
     connect(signIn, &CommunitySignIn::signedIn, this, [this](const QString &viewer) {
         setViewerUserRecordName(viewer, m_signIn && m_signIn->isAdmin());
         // The lists asked before the sign-in may have been refused: read them again.
-        if (m_state != NoteDisplayState::search)
+        if (m_state != NoteDisplayState::search && m_state != NoteDisplayState::profile)
             showList(m_state);
     });
     connect(signIn, &CommunitySignIn::signedOut, this, &SocialMainViewController::clearViewer);
@@ -326,7 +372,92 @@ void SocialMainViewController::showSignInPanel()
     m_panel->show();
 }
 
+void SocialMainViewController::showPageTools()
+{
+    // No tool is chosen while a page is shown.
+    for (QToolButton *tool : {m_toolLatest, m_toolOurFavs, m_toolSearch}) {
+        tool->group()->setExclusive(false);
+        tool->setChecked(false);
+        tool->group()->setExclusive(true);
+    }
+    m_state = NoteDisplayState::profile;
+    m_pages->setCurrentWidget(m_noteView);
+    m_noteView->setHeaderRow(m_pageRow);
+}
+
 void SocialMainViewController::showUserProfile(const QString &userRecordName)
+{
+    if (userRecordName.isEmpty())
+        return;
+    showPageTools();
+    m_page->showUser(userRecordName);
+    m_feed->setUserNotes(userRecordName);
+    m_feed->start();
+}
+
+void SocialMainViewController::showTagProfile(const QString &tag)
+{
+    const QString name = tag.trimmed().toLower().remove(QLatin1Char('#'));
+    if (name.isEmpty())
+        return;
+    showPageTools();
+    m_page->showTag(name);
+    m_feed->setTagNotes(name);
+    m_feed->start();
+}
+
+void SocialMainViewController::showOwnProfile()
+{
+    if (m_viewer.isEmpty())
+        return;
+    showUserProfile(m_viewer);
+    showProfilePanel(m_viewer);
+}
+
+void SocialMainViewController::showPageRow()
+{
+    m_pageRow->configure(m_page->showing(), m_page->problem(), m_page->isBusy(), !m_page->menuEntries().isEmpty());
+}
+
+void SocialMainViewController::showPageMenu(QWidget *anchor)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("usermenu"));
+    for (const CommunityPage::MenuEntry entry : m_page->menuEntries())
+        menu->addAction(menuEntryText(entry), this, [this, entry] { confirmPageEntry(int(entry)); });
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+}
+
+void SocialMainViewController::confirmPageEntry(int entry)
+{
+    const auto chosen = CommunityPage::MenuEntry(entry);
+    const bool deleting = chosen == CommunityPage::MenuEntry::deleteAccount;
+    if (!deleting && chosen != CommunityPage::MenuEntry::suspendAccount) {
+        m_page->run(chosen);
+        return;
+    }
+    // Destructive entries are asked about first; only their own button goes on.
+    auto *question = new QMessageBox(QMessageBox::NoIcon, QString(),
+                                     QCoreApplication::translate("community", deleting ? kConfirmDeleteAccountText : kConfirmSuspendAccountText),
+                                     QMessageBox::NoButton, this);
+    question->setObjectName(QStringLiteral("confirmaccount"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *go = question->addButton(deleting ? tr("Delete") : tr("Suspend"), QMessageBox::DestructiveRole);
+    question->addButton(QMessageBox::Cancel);
+    question->setDefaultButton(QMessageBox::Cancel);
+    connect(question, &QMessageBox::buttonClicked, this, [this, go, chosen](QAbstractButton *button) {
+        if (button == go)
+            m_page->run(chosen);
+    });
+    question->open();
+}
+
+void SocialMainViewController::showProfilePanel(const QString &userRecordName)
 {
     if (!m_profile || userRecordName.isEmpty())
         return;
@@ -413,6 +544,10 @@ QWidget *SocialMainViewController::panel() const
 void SocialMainViewController::showList(NoteDisplayState state)
 {
     m_state = state;
+    m_noteView->setHeaderRow(nullptr);
+    m_page->clear();
+    if (state == NoteDisplayState::profile)
+        return;
     if (state == NoteDisplayState::search) {
         m_toolSearch->setChecked(true);
         m_pages->setCurrentWidget(m_searchView);

@@ -37,13 +37,16 @@ class FeedRowActions;
 class SocialSignInViewController;
 class UserStrip;
 class SocialUserViewController;
+class CommunityPage;
+class SocialUserTableCell;
 
 // The community pane: a header with the lists the service offers (the latest published notes and the
 // editors' choices) and the search, over the feed table or the search screen.
 class SocialMainViewController : public QWidget {
     Q_OBJECT
 public:
-    enum class NoteDisplayState { latest, ourfavs, search };
+    // `profile`: a user's page or a tag's page (the feed lists its notes under its header row).
+    enum class NoteDisplayState { latest, ourfavs, search, profile };
 
     SocialMainViewController(std::shared_ptr<cloud::ServiceTransport> transport, foundation::OperationQueue &queue,
                              QWidget *parent = nullptr);
@@ -64,8 +67,15 @@ public:
     // The community's sign-in: the header offers Sign In while signed out, and the screens follow it.
     void setSignIn(CommunitySignIn *signIn);
     void showSignInPanel();
-    // The side panel: a user's profile, or the follow requests waiting for the signed-in user.
+    // A user's page (the header row with counts and follow over the user's notes), a tag's page.
     void showUserProfile(const QString &userRecordName);
+    void showTagProfile(const QString &tag);
+    // One's own page, with one's profile in the side panel.
+    void showOwnProfile();
+    CommunityPage &page() const { return *m_page; }
+    SocialUserTableCell *pageRow() const { return m_pageRow; }
+    // The side panel: a user's profile, or the follow requests waiting for the signed-in user.
+    void showProfilePanel(const QString &userRecordName);
     void showRequestsPanel();
     void showNotificationsPanel();
     void showCommentsPanel(const QString &noteRecordName);
@@ -103,12 +113,19 @@ public:
 
 private:
     void fetchPopularTags();
+    void showPageTools();
+    void showPageRow();
+    void showPageMenu(QWidget *anchor);
+    void confirmPageEntry(int entry);
     void showOwnPhoto();
     void showRequestsCount();
 
     std::unique_ptr<CommunityFeed> m_feed;
     std::unique_ptr<CommunitySearch> m_search;
     std::unique_ptr<FeedRowActions> m_rowActions;
+    std::unique_ptr<CommunityPage> m_page;
+    SocialUserTableCell *m_pageRow = nullptr;
+    bool m_isAdmin = false;
     QStackedWidget *m_pages = nullptr;
     SocialNoteViewController *m_noteView = nullptr;
     SocialSearchViewController *m_searchView = nullptr;

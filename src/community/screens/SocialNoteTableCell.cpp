@@ -75,7 +75,13 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
     m_title->setWordWrap(true);
     m_description = new QLabel(this);
     m_description->setWordWrap(true);
-    m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_description->setObjectName(QStringLiteral("description"));
+    m_description->setTextFormat(Qt::RichText);
+    m_description->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(m_description, &QLabel::linkActivated, this, [this](const QString &link) {
+        if (link.startsWith(QLatin1String("tag:")))
+            emit tagClicked(link.mid(4));
+    });
     m_counts = new QLabel(this);
     m_counts->setForegroundRole(QPalette::PlaceholderText);
     m_comments = new QPushButton(tr("Comments"), this);
@@ -178,7 +184,8 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
     details.removeAll(QString());
     m_ownerDetails->setText(details.join(QStringLiteral(" · ")));
     m_title->setText(note.notename.isEmpty() ? tr("Untitled note") : note.notename);
-    m_description->setText(note.notedescription);
+    m_descriptionText = note.notedescription;
+    showDescription();
     m_description->setVisible(!note.notedescription.isEmpty());
     const bool liked = note.noteisLiked.value_or(false);
     m_like->setChecked(liked);
@@ -283,8 +290,17 @@ void SocialNoteTableCell::showOwnerName()
 void SocialNoteTableCell::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_owner)  // also sent while the row is being built
+    if (event->type() == QEvent::PaletteChange && m_owner) {  // also sent while the row is being built
         showOwnerName();
+        showDescription();
+    }
+}
+
+void SocialNoteTableCell::showDescription()
+{
+    // Its # words open their tags' pages, in the accent colour of the look in force.
+    if (m_description)
+        m_description->setText(descriptionWithTagLinks(m_descriptionText, palette().color(QPalette::Highlight)));
 }
 
 void SocialNoteTableCell::resizeEvent(QResizeEvent *event)

@@ -44,6 +44,7 @@ public:
     QPushButton *likeButton() const { return m_like; }
     QPushButton *getButton() const { return m_get; }
     QPushButton *menuButton() const { return m_menu; }
+    QLabel *descriptionLabel() const { return m_description; }
     // Whether the menu button is offered (the table knows who may do what).
     void setMenuOffered(bool offered);
 
@@ -51,6 +52,8 @@ signals:
     // The owner's name was clicked.
     void ownerClicked(const QString &userRecordName);
     void commentsClicked(const QString &noteRecordName);
+    // A # word of the description was clicked: its tag, lower case, without the "#".
+    void tagClicked(const QString &tag);
     void likeClicked(const QString &noteRecordName);
     void followClicked(const QString &noteRecordName);
     // The slider came to a page whose picture it lacks.
@@ -65,6 +68,7 @@ protected:
 private:
     void layoutSkeleton();
     void showOwnerName();
+    void showDescription();
     void setFollowButton(const std::optional<int> &state, bool busy);
     void showPages(const NoteShowing &note);
 
@@ -80,6 +84,7 @@ private:
     qint64 m_pageCount = 0;
     QLabel *m_title = nullptr;
     QLabel *m_description = nullptr;
+    QString m_descriptionText;
     QLabel *m_counts = nullptr;
     QPushButton *m_comments = nullptr;
     QPushButton *m_like = nullptr;

@@ -76,6 +76,7 @@ void SocialNoteViewController::appendRows(int first, int count)
         auto *cell = new SocialNoteTableCell(m_content);
         connect(cell, &SocialNoteTableCell::ownerClicked, this, &SocialNoteViewController::userProfileRequested);
         connect(cell, &SocialNoteTableCell::commentsClicked, this, &SocialNoteViewController::commentsRequested);
+        connect(cell, &SocialNoteTableCell::tagClicked, this, &SocialNoteViewController::tagPageRequested);
         connect(cell, &SocialNoteTableCell::pageImageWanted, &m_feed, &CommunityFeed::requestPageImage);
         connectRow(cell);
         cell->configure(m_feed.notes().at(i));
@@ -96,6 +97,23 @@ void SocialNoteViewController::refreshRow(int index)
     m_cells[index]->configure(m_feed.notes().at(index));
     const QString &note = m_feed.notes().at(index).noterecordname;
     m_cells[index]->setMenuOffered(m_actions && (m_actions->canMarkAsOurFavs(note) || m_actions->canDelete(note)));
+}
+
+void SocialNoteViewController::setHeaderRow(QWidget *row)
+{
+    if (m_header == row)
+        return;
+    if (m_header) {
+        m_content->layout()->removeWidget(m_header);
+        m_header->hide();
+    }
+    m_header = row;
+    if (row) {
+        row->setParent(m_content);
+        static_cast<QVBoxLayout *>(m_content->layout())->insertWidget(1, row);
+        row->show();
+    }
+    verticalScrollBar()->setValue(0);
 }
 
 QMenu *SocialNoteViewController::openMenu() const

@@ -29,13 +29,19 @@ public:
     QLabel *emptyLabel() const { return m_empty; }
     // What the rows' like, get and menu buttons do; without, those buttons are not offered.
     void setRowActions(FeedRowActions *actions);
+    // The header row of a user's or a tag's page over the rows (the table does not own it); none: no header.
+    void setHeaderRow(QWidget *row);
+    QWidget *headerRow() const { return m_header; }
     // The row's menu or the question of a deletion, while one is open.
     QMenu *openMenu() const;
     QMessageBox *openQuestion() const;
+    // An alert with one OK button over the table.
+    void showAlert(const QString &message);
 
 signals:
     void userProfileRequested(const QString &userRecordName);
     void commentsRequested(const QString &noteRecordName);
+    void tagPageRequested(const QString &tag);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -52,7 +58,6 @@ private:
     void connectRow(SocialNoteTableCell *cell);
     void showRowMenu(const QString &noteRecordName, QWidget *anchor);
     void confirmDelete(const QString &noteRecordName);
-    void showAlert(const QString &message);
 
     CommunityFeed &m_feed;
     QWidget *m_content = nullptr;
@@ -61,6 +66,7 @@ private:
     QLabel *m_empty = nullptr;
     QList<SocialNoteTableCell *> m_cells;
     FeedRowActions *m_actions = nullptr;
+    QPointer<QWidget> m_header;
     QPointer<QMenu> m_menu;
     QPointer<QMessageBox> m_question;
 };

@@ -4,6 +4,7 @@
 #include "community/screens/FeedTexts.h"
 #include "community/screens/ServiceProblemLabel.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,13 +25,18 @@ void addHeading(QListWidget *list, const QString &text)
     item->setData(Qt::UserRole, QStringLiteral("heading"));
 }
 
-void addHit(QListWidget *list, const QString &text, const QString &kind)
+// `opens`: the user or the tag whose page the hit opens; a note's hit is shown for reading.
+void addHit(QListWidget *list, const QString &text, const QString &kind, const QString &opens = {})
 {
     auto *item = new QListWidgetItem(text, list);
-    // Shown for reading; choosing a hit opens nothing yet, so a hit cannot be selected either.
     item->setFlags(Qt::ItemIsEnabled);
     item->setSizeHint(QSize(0, 26));
     item->setData(Qt::UserRole, kind);
+    if (!opens.isEmpty()) {
+        item->setData(Qt::UserRole + 1, opens);
+        item->setForeground(list->palette().color(QPalette::Link));
+        item->setToolTip(QCoreApplication::translate("community", "Open the page"));
+    }
 }
 
 }  // namespace
@@ -57,6 +63,15 @@ SocialSearchViewController::SocialSearchViewController(CommunitySearch &search, 
     layout->addWidget(m_empty);
     layout->addWidget(m_results, 1);
 
+    connect(m_results, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const QString opens = item->data(Qt::UserRole + 1).toString();
+        if (opens.isEmpty())
+            return;
+        if (item->data(Qt::UserRole).toString() == QLatin1String("tag"))
+            emit tagChosen(opens);
+        else
+            emit userChosen(opens);
+    });
     connect(m_field, &QLineEdit::textChanged, &m_search, &CommunitySearch::setSearchText);
     connect(&m_search, &CommunitySearch::resultsChanged, this, &SocialSearchViewController::showResults);
     connect(&m_search, &CommunitySearch::serviceProblemChanged, this, &SocialSearchViewController::showProblem);
@@ -74,7 +89,8 @@ void SocialSearchViewController::showResults()
     if (!m_search.tags().isEmpty()) {
         addHeading(m_results, tr("Tags"));
         for (const auto &tag : m_search.tags())
-            addHit(m_results, QStringLiteral("#%1 · %2").arg(tag.tag, countOf(tag.notesCount, tr("note"), tr("notes"))), QStringLiteral("tag"));
+            addHit(m_results, QStringLiteral("#%1 · %2").arg(tag.tag, countOf(tag.notesCount, tr("note"), tr("notes"))), QStringLiteral("tag"),
+                   tag.tag);
     }
     if (!m_search.users().isEmpty()) {
         addHeading(m_results, tr("Users"));
@@ -82,7 +98,8 @@ void SocialSearchViewController::showResults()
             QString text = user.userName;
             if (!user.fullName.isEmpty())
                 text += QStringLiteral(" (%1)").arg(user.fullName);
-            addHit(m_results, text + QStringLiteral(" · ") + countOf(user.notesCount, tr("note"), tr("notes")), QStringLiteral("user"));
+            addHit(m_results, text + QStringLiteral(" · ") + countOf(user.notesCount, tr("note"), tr("notes")), QStringLiteral("user"),
+                   user.userRecordName);
         }
     }
     const bool typed = !m_search.searchText().trimmed().isEmpty();

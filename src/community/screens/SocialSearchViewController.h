@@ -22,6 +22,11 @@ public:
     QLabel *problemLabel() const { return m_problem; }
     QLabel *emptyLabel() const { return m_empty; }
 
+signals:
+    // A user or a tag of the hits was chosen: its page opens.
+    void userChosen(const QString &userRecordName);
+    void tagChosen(const QString &tag);
+
 private:
     void showResults();
     void showProblem();

@@ -140,7 +140,7 @@ TEST_F(ProfilePhotoTest, AChosenPhotoIsSentWithTheProfileAndShownOnItsRowsAndCom
     EXPECT_TRUE(nearly(screen.commentsView()->shownPhotos().first()->image().pixelColor(128, 128), QColor(220, 40, 40)));
 
     // Removed: the profile has none again.
-    screen.showUserProfile(m_viewer->userRecordName);
+    screen.showProfilePanel(m_viewer->userRecordName);
     ASSERT_TRUE(waitFor([&] { return screen.profile()->isLoaded() && !screen.profile()->isBusy(); }));
     view->editButton()->click();
     view->removePhotoButton()->click();

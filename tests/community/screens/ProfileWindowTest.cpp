@@ -1,5 +1,5 @@
-// The profile and follow requests screens in the pane's side panel: a row's owner opens the profile,
-// Follow asks the service, and the private owner accepts the request from the requests screen.
+// A row's owner opens the owner's page, whose Follow asks the service; the private owner accepts the
+// request from the requests screen in the side panel; one's own profile opens there too.
 #include "CommunityScreensFixture.h"
 #include "community/screens/CommunityProfile.h"
 #include "community/screens/FollowRequests.h"
@@ -8,6 +8,8 @@
 #include "community/screens/SocialNoteViewController.h"
 #include "community/screens/SocialProfileViewController.h"
 #include "community/screens/SocialRequestsViewController.h"
+#include "community/screens/SocialUserTableCell.h"
+#include "community/screens/CommunityPage.h"
 #include "platform/cloud/ServiceEndpoint.h"
 #include "platform/cloud/ServiceTransport.h"
 #include "support/Screenshot.h"
@@ -21,10 +23,11 @@ namespace communitytest {
 namespace {
 
 using community::screens::SocialMainViewController;
+using community::screens::SocialUserTableCell;
 
 class ProfileWindowTest : public CommunityScreensFixture {};
 
-TEST_F(ProfileWindowTest, ARowsOwnerIsFollowedFromTheProfileAndAPrivateOwnerAcceptsTheRequest)
+TEST_F(ProfileWindowTest, ARowsOwnerIsFollowedFromTheirPageAndAPrivateOwnerAcceptsTheRequest)
 {
     seed(1, 1);
     const SeededUser &owner = m_users[0];
@@ -48,18 +51,25 @@ TEST_F(ProfileWindowTest, ARowsOwnerIsFollowedFromTheProfileAndAPrivateOwnerAcce
     screen.showList(SocialMainViewController::NoteDisplayState::latest);
     ASSERT_TRUE(waitFor([&] { return screen.noteView()->rowCount() == 1 && !screen.noteView()->cellAt(0)->isShowingSkeleton(); }));
 
-    // The owner's name in the row opens the profile.
+    // The owner's name in the row opens the owner's page: the header row asks to follow the private owner.
     auto *ownerLabel = screen.noteView()->cellAt(0)->findChild<QLabel *>(QStringLiteral("owner"));
     ASSERT_NE(ownerLabel, nullptr);
     emit ownerLabel->linkActivated(QStringLiteral("profile"));
-    auto *profileView = screen.profileView();
-    ASSERT_TRUE(waitFor([&] { return profileView->isVisible() && screen.profile()->isLoaded() && !screen.profile()->isBusy(); }));
-    EXPECT_EQ(profileView->countsLabel()->text(), QStringLiteral("1 note · 0 followers · 0 following"));
-    EXPECT_EQ(profileView->followButton()->text(), QStringLiteral("Ask to Follow"));
-    ASSERT_TRUE(profileView->followButton()->isEnabled());
-    profileView->followButton()->click();
-    ASSERT_TRUE(waitFor([&] { return !screen.profile()->isBusy() && profileView->followButton()->text() == QStringLiteral("Requested"); }));
-    EXPECT_FALSE(profileView->followButton()->isEnabled());
+    SocialUserTableCell *header = screen.pageRow();
+    auto pageSettled = [&] {
+        return screen.noteDisplayState() == SocialMainViewController::NoteDisplayState::profile && !screen.page().isBusy() &&
+               !header->isShowingSkeleton();
+    };
+    ASSERT_TRUE(waitFor([&] { return pageSettled() && screen.noteView()->rowCount() == 1; }));
+    EXPECT_EQ(header->nameLabel()->text(), owner.userName);
+    EXPECT_EQ(header->bioLabel()->text(), QStringLiteral("Notes on compilers."));
+    EXPECT_EQ(header->postsLabel()->text(), QStringLiteral("1"));
+    EXPECT_EQ(header->followersLabel()->text(), QStringLiteral("0"));
+    EXPECT_EQ(header->followButton()->text(), QStringLiteral("FOLLOW"));
+    ASSERT_TRUE(header->followButton()->isEnabled());
+    header->followButton()->click();
+    ASSERT_TRUE(waitFor([&] { return pageSettled() && header->followButton()->text() == QStringLiteral("REQUESTED"); }));
+    EXPECT_FALSE(header->followButton()->isEnabled());
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         testsupport::saveWindowScreenshot(&screen, QStringLiteral("community_profile_requested_") + suffix);
     });
@@ -86,9 +96,13 @@ TEST_F(ProfileWindowTest, ARowsOwnerIsFollowedFromTheProfileAndAPrivateOwnerAcce
 
     // Both sides now: the viewer follows, the owner has a follower.
     screen.showUserProfile(owner.userRecordName);
-    ASSERT_TRUE(waitFor([&] { return !screen.profile()->isBusy() && profileView->followButton()->text() == QStringLiteral("Following"); }));
-    EXPECT_EQ(profileView->countsLabel()->text(), QStringLiteral("1 note · 1 follower · 0 following"));
+    ASSERT_TRUE(waitFor([&] { return pageSettled() && header->followButton()->text() == QStringLiteral("FOLLOWING"); }));
+    EXPECT_EQ(header->followersLabel()->text(), QStringLiteral("1"));
+    // One's own page and profile panel.
+    auto *profileView = screen.profileView();
     screen.toolOwnProfile()->click();
+    ASSERT_TRUE(waitFor([&] { return pageSettled() && screen.page().isOwnPage(); }));
+    EXPECT_EQ(header->followingsLabel()->text(), QStringLiteral("1"));
     ASSERT_TRUE(waitFor([&] { return !screen.profile()->isBusy() && screen.profile()->isOwnProfile() && screen.profile()->isLoaded(); }));
     EXPECT_EQ(profileView->countsLabel()->text(), QStringLiteral("0 notes · 0 followers · 1 following"));
     EXPECT_FALSE(profileView->followButton()->isVisible()) << "no follow button on one's own profile";

@@ -10,6 +10,7 @@
 #include "community/screens/SocialNoteViewController.h"
 #include "community/screens/SocialUserViewController.h"
 #include "community/screens/UserStrip.h"
+#include "community/screens/CommunityPage.h"
 #include "support/Screenshot.h"
 #include "ui/components/slider/PhotoSliderView.h"
 #include "ui/components/views/ImageThumbView.h"
@@ -121,9 +122,10 @@ TEST_F(UserStripTest, TheStripShowsHomeOneselfTheFollowedAndTheEditorsChoicesAnd
     const int writer = users[2].recordName == m_users[0].userRecordName ? 2 : 3;
     click(collection, collection->itemRect(writer).center());
     EXPECT_EQ(collection->selectedIndex(), writer);
-    ASSERT_TRUE(screen.panel()->isVisible());
-    ASSERT_TRUE(waitFor([&] { return screen.profile()->isLoaded() && !screen.profile()->isBusy(); }));
-    EXPECT_EQ(screen.profile()->fields().userRecordName, m_users[0].userRecordName);
+    EXPECT_EQ(screen.noteDisplayState(), SocialMainViewController::NoteDisplayState::profile);
+    ASSERT_TRUE(waitFor([&] { return !screen.page().isBusy() && !screen.feed().isFetching() && screen.noteView()->rowCount() == 1; }));
+    EXPECT_EQ(screen.page().showing().userrecordname, m_users[0].userRecordName);
+    EXPECT_EQ(screen.feed().notes().first().userrecordname, m_users[0].userRecordName) << "the page lists the user's notes";
     screen.showList(SocialMainViewController::NoteDisplayState::ourfavs);
     click(collection, collection->itemRect(0).center());
     EXPECT_EQ(screen.noteDisplayState(), SocialMainViewController::NoteDisplayState::latest);

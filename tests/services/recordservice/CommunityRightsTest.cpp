@@ -147,6 +147,13 @@ TEST_P(CommunityRightsTest, TheOperatorGrantsTheAdministratorRoleWhichSuspendsAn
     // An administrator deletes another's note; the count that drops is the owner's.
     ASSERT_EQ(community(admin, QStringLiteral("note/delete"), {{QStringLiteral("noteRecordName"), note}}).status, 200);
     EXPECT_EQ(fieldInt(publicRecord(admin, profileOf(alice)), "snnotescount"), 0);
+    // A deleted account is not brought back: its status stays.
+    ASSERT_EQ(community(admin, QStringLiteral("user/status"), {{QStringLiteral("userRecordName"), profileOf(alice)}, {QStringLiteral("status"), -2}}).status, 200);
+    for (const int status : {0, -1})
+        EXPECT_EQ(community(admin, QStringLiteral("user/status"), {{QStringLiteral("userRecordName"), profileOf(alice)}, {QStringLiteral("status"), status}})
+                      .errorCode(),
+                  10);
+    EXPECT_EQ(fieldInt(publicRecord(admin, profileOf(alice)), "snstatus"), -2);
 }
 
 TEST_P(CommunityRightsTest, FollowsCountOnlyOnAChangeOfState)
@@ -168,6 +175,17 @@ TEST_P(CommunityRightsTest, FollowsCountOnlyOnAChangeOfState)
     // Answering again is refused: only a pending request is answered.
     EXPECT_EQ(community(carol, QStringLiteral("follow/answer"), {{QStringLiteral("followRecordName"), request}, {QStringLiteral("accept"), true}}).errorCode(), 12);
     EXPECT_EQ(fieldInt(publicRecord(alice, profileOf(carol)), "snfollowerscount"), 1);
+
+    // Unfollowing takes the follow back from both counts, once; one's own follow only.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(community(alice, QStringLiteral("unfollow"), {{QStringLiteral("userRecordName"), profileOf(bob)}}).json().value(QLatin1String("status")).toInt(), -1);
+    EXPECT_EQ(fieldInt(publicRecord(alice, profileOf(bob)), "snfollowerscount"), 0);
+    EXPECT_EQ(fieldInt(publicRecord(alice, profileOf(alice)), "snfollowingscount"), 1);
+    EXPECT_EQ(community(bob, QStringLiteral("unfollow"), {{QStringLiteral("userRecordName"), profileOf(carol)}}).status, 200);
+    EXPECT_EQ(fieldInt(publicRecord(alice, profileOf(carol)), "snfollowerscount"), 1) << "bob ends no follow of alice's";
+    // Following again counts again.
+    EXPECT_EQ(community(alice, QStringLiteral("follow"), {{QStringLiteral("userRecordName"), profileOf(bob)}}).json().value(QLatin1String("status")).toInt(), 0);
+    EXPECT_EQ(fieldInt(publicRecord(alice, profileOf(bob)), "snfollowerscount"), 1);
 }
 
 TEST_P(CommunityRightsTest, DeletingAnAccountRemovesItsPublicRecordsAndWhatTheyCounted)
