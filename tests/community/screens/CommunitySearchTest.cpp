@@ -3,6 +3,8 @@
 #include "community/screens/CommunitySearch.h"
 #include "community/screens/ServiceProblem.h"
 #include "community/screens/SocialMainViewController.h"
+#include "community/screens/SocialNoteTableCell.h"
+#include "community/screens/SocialNoteViewController.h"
 #include "community/screens/SocialSearchViewController.h"
 #include "support/Screenshot.h"
 
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
 
 namespace communitytest {
 namespace {
@@ -118,6 +121,25 @@ TEST_F(CommunitySearchTest, TheSearchScreenFollowsTheKeysTyped)
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         testsupport::saveWindowScreenshot(&screen, QStringLiteral("community_search_") + suffix);
     });
+
+    // A note's hit opens that note's row in the feed, with its page and buttons; Search goes back to the hits.
+    QListWidgetItem *noteHit = view->results()->item(1);
+    pressAt(view->results()->viewport(), view->results()->visualItemRect(noteHit).center());
+    EXPECT_EQ(screen.noteDisplayState(), SocialMainViewController::NoteDisplayState::note);
+    EXPECT_TRUE(screen.noteView()->isVisible()) << "the note replaces the search";
+    EXPECT_FALSE(screen.toolSearch()->isChecked());
+    ASSERT_TRUE(waitFor([&] {
+        return !screen.feed().isFetching() && screen.noteView()->rowCount() == 1 && !screen.noteView()->cellAt(0)->isShowingSkeleton();
+    }));
+    EXPECT_EQ(screen.feed().notes().at(0).notename, QStringLiteral("Rings of Saturn"));
+    EXPECT_FALSE(screen.feed().hasMorePages());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        testsupport::saveWindowScreenshot(&screen, QStringLiteral("community_search_note_") + suffix);
+    });
+    pressAt(screen.toolSearch());
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_EQ(view->searchBar()->text(), QStringLiteral("Ri"));
+    EXPECT_EQ(view->results()->count(), 4) << "the hits are kept";
 
     view->searchBar()->setText(QStringLiteral("zz"));
     ASSERT_TRUE(waitFor([&] { return !screen.search().isSearching(); }));
