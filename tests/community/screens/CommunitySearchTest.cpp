@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
+#include <QUuid>
 
 namespace communitytest {
 namespace {
@@ -140,6 +141,20 @@ TEST_F(CommunitySearchTest, TheSearchScreenFollowsTheKeysTyped)
     ASSERT_TRUE(view->isVisible());
     EXPECT_EQ(view->searchBar()->text(), QStringLiteral("Ri"));
     EXPECT_EQ(view->results()->count(), 4) << "the hits are kept";
+
+    // A hit whose note was taken down since: the feed says so, with no service line.
+    const QString gone = screen.search().notes().at(0).noteRecordName;
+    const auto removed = m_seeder->http().post(QStringLiteral("/v1/community/note/delete"),
+                                               {{QStringLiteral("noteRecordName"), gone}, {QStringLiteral("idempotencyKey"), QUuid::createUuid().toString(QUuid::WithoutBraces)}},
+                                               m_users[0].token);
+    ASSERT_EQ(removed.status, 200) << removed.body.toStdString();
+    pressAt(view->results()->viewport(), view->results()->visualItemRect(view->results()->item(1)).center());
+    ASSERT_TRUE(waitFor([&] { return !screen.feed().isFetching(); }));
+    EXPECT_EQ(screen.noteView()->rowCount(), 0);
+    EXPECT_TRUE(screen.noteView()->emptyLabel()->isVisible());
+    EXPECT_EQ(screen.noteView()->emptyLabel()->text(), QStringLiteral("This note is no longer published."));
+    EXPECT_FALSE(screen.noteView()->problemLabel()->isVisible());
+    pressAt(screen.toolSearch());
 
     view->searchBar()->setText(QStringLiteral("zz"));
     ASSERT_TRUE(waitFor([&] { return !screen.search().isSearching(); }));
