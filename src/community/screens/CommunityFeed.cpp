@@ -85,10 +85,21 @@ void CommunityFeed::setTagNotes(const QString &tag)
     m_pageOf = tag;
 }
 
+void CommunityFeed::setOneNote(const QString &noteRecordName)
+{
+    m_source = Source::oneNote;
+    m_pageOf = noteRecordName;
+}
+
 void CommunityFeed::fetchPage()
 {
     m_fetching = true;
     emit fetchingChanged();
+    if (m_source == Source::oneNote) {
+        // Read by its name: a single page, with no cursor to follow.
+        fetchNotesNamed({m_pageOf}, QString());
+        return;
+    }
     if (m_source == Source::userNotes || m_source == Source::tagNotes) {
         fetchQueryPage();
         return;
@@ -139,13 +150,13 @@ void CommunityFeed::fetchQueryPage()
                 if (!note.isEmpty() && !notes.contains(note))
                     notes.append(note);
             }
-            fetchTaggedNotes(notes, cursor);
+            fetchNotesNamed(notes, cursor);
         });
     };
     m_queue.addOperation(query);
 }
 
-void CommunityFeed::fetchTaggedNotes(const QStringList &noteRecordNames, const QString &cursor)
+void CommunityFeed::fetchNotesNamed(const QStringList &noteRecordNames, const QString &cursor)
 {
     if (noteRecordNames.isEmpty()) {
         pageArrived({}, cursor, std::nullopt);

@@ -41,11 +41,13 @@ public:
     ~CommunityFeed() override;
 
     // What the list holds, from the next `start`: the latest notes, editors' choices, one user's notes
-    // (a user's page) or the notes of one tag (a tag's page), each newest first.
-    enum class Source { latest, editorsChoice, userNotes, tagNotes };
+    // (a user's page) or the notes of one tag (a tag's page), each newest first; or one note alone (a
+    // note found in the search), nothing when it is no longer public.
+    enum class Source { latest, editorsChoice, userNotes, tagNotes, oneNote };
     void setEditorsChoiceOnly(bool only) { m_source = only ? Source::editorsChoice : Source::latest; }
     void setUserNotes(const QString &userRecordName);
     void setTagNotes(const QString &tag);
+    void setOneNote(const QString &noteRecordName);
     Source source() const { return m_source; }
     void setRetryInterval(int milliseconds) { m_retry.setInterval(milliseconds); }
 
@@ -86,7 +88,7 @@ signals:
 private:
     void fetchPage();
     void fetchQueryPage();
-    void fetchTaggedNotes(const QStringList &noteRecordNames, const QString &cursor);
+    void fetchNotesNamed(const QStringList &noteRecordNames, const QString &cursor);
     // A page read: its notes become rows (each once); a page whose notes are all gone reads the next.
     void pageArrived(const QList<cloud::Record> &records, const QString &cursor, const std::optional<cloud::CloudError> &error);
     void fillRow(const QString &noteRecordName);
@@ -107,7 +109,7 @@ private:
     QString m_assetFolder;
 
     Source m_source = Source::latest;
-    QString m_pageOf;  // the user or the tag of a page's list
+    QString m_pageOf;  // the user or the tag of a page's list, or the one note
     bool m_started = false;
     bool m_fetching = false;
     bool m_atEnd = false;

@@ -187,6 +187,8 @@ void CommunityNotifications::fillIn(const QList<Row> &added)
                 return;
             --m_waiting;
             for (const cloud::Record &note : records) {
+                emit noteCountsRead(note.recordID().recordName, recordInteger(note, QStringLiteral("snlikescount")),
+                                    recordInteger(note, QStringLiteral("sncommentscount")));
                 for (Row &row : m_rows) {
                     if (row.noteRecordName != note.recordID().recordName)
                         continue;

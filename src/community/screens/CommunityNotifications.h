@@ -58,6 +58,9 @@ public:
 
 signals:
     void changed();
+    // A note of the viewer's was read with its counts as the service holds them now; the feed's rows
+    // of it show them.
+    void noteCountsRead(const QString &noteRecordName, qint64 likesCount, qint64 commentsCount);
 
 private:
     struct Source {

@@ -181,6 +181,7 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     connect(m_noteView, &SocialNoteViewController::tagPageRequested, this, &SocialMainViewController::showTagProfile);
     connect(m_searchView, &SocialSearchViewController::userChosen, this, &SocialMainViewController::showUserProfile);
     connect(m_searchView, &SocialSearchViewController::tagChosen, this, &SocialMainViewController::showTagProfile);
+    connect(m_searchView, &SocialSearchViewController::noteChosen, this, &SocialMainViewController::showNote);
     connect(m_noteView, &SocialNoteViewController::commentsRequested, this, &SocialMainViewController::showCommentsPanel);
     // A follow from a row changes whom the strip shows.
     connect(m_rowActions.get(), &FeedRowActions::followChanged, this, [this](const QString &user) {
@@ -223,6 +224,14 @@ void SocialMainViewController::setViewerUserRecordName(const QString &userRecord
     m_notificationsView = new SocialNotificationViewController(*m_notifications, m_panel);
     m_panel->addWidget(m_notificationsView);
     connect(m_notificationsView, &SocialNotificationViewController::closeRequested, this, &SocialMainViewController::closePanel);
+    // Likes and comments others made since the feed was read: its rows of those notes show the new counts.
+    connect(m_notifications.get(), &CommunityNotifications::noteCountsRead, m_feed.get(),
+            [this](const QString &note, qint64 likes, qint64 comments) {
+                m_feed->updateRow(note, [likes, comments](NoteShowing &row) {
+                    row.notelikescount = likes;
+                    row.notecommentscount = comments;
+                });
+            });
     m_profile = std::make_unique<CommunityProfile>(m_transport, m_queue, m_viewer);
     m_requests = std::make_unique<FollowRequests>(m_transport, m_queue, m_viewer);
     m_profileView = new SocialProfileViewController(*m_profile, m_panel);
@@ -372,17 +381,30 @@ void SocialMainViewController::showSignInPanel()
     m_panel->show();
 }
 
-void SocialMainViewController::showPageTools()
+void SocialMainViewController::uncheckTools()
 {
-    // No tool is chosen while a page is shown.
     for (QToolButton *tool : {m_toolLatest, m_toolOurFavs, m_toolSearch}) {
         tool->group()->setExclusive(false);
         tool->setChecked(false);
         tool->group()->setExclusive(true);
     }
+}
+
+void SocialMainViewController::showPageTools()
+{
+    // No tool is chosen while a page is shown.
+    uncheckTools();
     m_state = NoteDisplayState::profile;
     m_pages->setCurrentWidget(m_noteView);
     m_noteView->setHeaderRow(m_pageRow);
+}
+
+void SocialMainViewController::showNote(const QString &noteRecordName)
+{
+    if (noteRecordName.isEmpty())
+        return;
+    m_feed->setOneNote(noteRecordName);
+    showList(NoteDisplayState::note);
 }
 
 void SocialMainViewController::showUserProfile(const QString &userRecordName)
@@ -555,8 +577,13 @@ void SocialMainViewController::showList(NoteDisplayState state)
         return;
     }
     m_pages->setCurrentWidget(m_noteView);
-    (state == NoteDisplayState::latest ? m_toolLatest : m_toolOurFavs)->setChecked(true);
-    m_feed->setEditorsChoiceOnly(state == NoteDisplayState::ourfavs);
+    if (state == NoteDisplayState::note) {
+        // The note chosen last stays the feed's one row; no tool is chosen while it shows.
+        uncheckTools();
+    } else {
+        (state == NoteDisplayState::latest ? m_toolLatest : m_toolOurFavs)->setChecked(true);
+        m_feed->setEditorsChoiceOnly(state == NoteDisplayState::ourfavs);
+    }
     m_feed->start();
 }
 

@@ -45,8 +45,9 @@ class SocialUserTableCell;
 class SocialMainViewController : public QWidget {
     Q_OBJECT
 public:
-    // `profile`: a user's page or a tag's page (the feed lists its notes under its header row).
-    enum class NoteDisplayState { latest, ourfavs, search, profile };
+    // `profile`: a user's page or a tag's page (the feed lists its notes under its header row);
+    // `note`: one note found in the search, its row alone in the feed.
+    enum class NoteDisplayState { latest, ourfavs, search, profile, note };
 
     SocialMainViewController(std::shared_ptr<cloud::ServiceTransport> transport, foundation::OperationQueue &queue,
                              QWidget *parent = nullptr);
@@ -70,6 +71,8 @@ public:
     // A user's page (the header row with counts and follow over the user's notes), a tag's page.
     void showUserProfile(const QString &userRecordName);
     void showTagProfile(const QString &tag);
+    // One note's row alone in the feed (a note chosen in the search); Search goes back to the hits.
+    void showNote(const QString &noteRecordName);
     // One's own page, with one's profile in the side panel.
     void showOwnProfile();
     CommunityPage &page() const { return *m_page; }
@@ -113,6 +116,7 @@ public:
 
 private:
     void fetchPopularTags();
+    void uncheckTools();
     void showPageTools();
     void showPageRow();
     void showPageMenu(QWidget *anchor);

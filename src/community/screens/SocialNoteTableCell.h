@@ -45,6 +45,8 @@ public:
     QPushButton *getButton() const { return m_get; }
     QPushButton *menuButton() const { return m_menu; }
     QLabel *descriptionLabel() const { return m_description; }
+    // The comments count and the note's age.
+    QLabel *countsLabel() const { return m_counts; }
     // Whether the menu button is offered (the table knows who may do what).
     void setMenuOffered(bool offered);
 

@@ -214,6 +214,7 @@ void SocialNoteViewController::showProblem()
 
 void SocialNoteViewController::updateEmptyLabel()
 {
+    m_empty->setText(m_feed.source() == CommunityFeed::Source::oneNote ? tr("This note is no longer published.") : tr("No published notes yet."));
     m_empty->setVisible(m_cells.isEmpty() && m_feed.hasStarted() && !m_feed.isFetching() && !m_feed.hasMorePages() && m_feed.serviceProblem().isEmpty());
 }
 

@@ -25,8 +25,8 @@ void addHeading(QListWidget *list, const QString &text)
     item->setData(Qt::UserRole, QStringLiteral("heading"));
 }
 
-// `opens`: the user or the tag whose page the hit opens; a note's hit is shown for reading.
-void addHit(QListWidget *list, const QString &text, const QString &kind, const QString &opens = {})
+// `opens`: the user or the tag whose page the hit opens, or the note whose row it opens.
+void addHit(QListWidget *list, const QString &text, const QString &kind, const QString &opens)
 {
     auto *item = new QListWidgetItem(text, list);
     item->setFlags(Qt::ItemIsEnabled);
@@ -35,7 +35,8 @@ void addHit(QListWidget *list, const QString &text, const QString &kind, const Q
     if (!opens.isEmpty()) {
         item->setData(Qt::UserRole + 1, opens);
         item->setForeground(list->palette().color(QPalette::Link));
-        item->setToolTip(QCoreApplication::translate("community", "Open the page"));
+        item->setToolTip(kind == QLatin1String("note") ? QCoreApplication::translate("community", "Open the note")
+                                                       : QCoreApplication::translate("community", "Open the page"));
     }
 }
 
@@ -67,8 +68,11 @@ SocialSearchViewController::SocialSearchViewController(CommunitySearch &search, 
         const QString opens = item->data(Qt::UserRole + 1).toString();
         if (opens.isEmpty())
             return;
-        if (item->data(Qt::UserRole).toString() == QLatin1String("tag"))
+        const QString kind = item->data(Qt::UserRole).toString();
+        if (kind == QLatin1String("tag"))
             emit tagChosen(opens);
+        else if (kind == QLatin1String("note"))
+            emit noteChosen(opens);
         else
             emit userChosen(opens);
     });
@@ -84,7 +88,7 @@ void SocialSearchViewController::showResults()
     if (!m_search.notes().isEmpty()) {
         addHeading(m_results, tr("Notes"));
         for (const auto &note : m_search.notes())
-            addHit(m_results, note.title.isEmpty() ? tr("Untitled note") : note.title, QStringLiteral("note"));
+            addHit(m_results, note.title.isEmpty() ? tr("Untitled note") : note.title, QStringLiteral("note"), note.noteRecordName);
     }
     if (!m_search.tags().isEmpty()) {
         addHeading(m_results, tr("Tags"));

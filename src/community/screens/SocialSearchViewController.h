@@ -23,9 +23,10 @@ public:
     QLabel *emptyLabel() const { return m_empty; }
 
 signals:
-    // A user or a tag of the hits was chosen: its page opens.
+    // A user or a tag of the hits was chosen: its page opens; a note: its row opens in the feed.
     void userChosen(const QString &userRecordName);
     void tagChosen(const QString &tag);
+    void noteChosen(const QString &noteRecordName);
 
 private:
     void showResults();

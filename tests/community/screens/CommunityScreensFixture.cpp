@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWidget>
 #include <QFile>
 #include <QPageSize>
 #include <QPainter>
@@ -14,6 +16,15 @@
 #include <QUuid>
 
 namespace communitytest {
+
+void pressAt(QWidget *widget, std::optional<QPoint> at)
+{
+    const QPoint point = at.value_or(widget->rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(widget, &release);
+}
 
 void CommunityScreensFixture::SetUp()
 {

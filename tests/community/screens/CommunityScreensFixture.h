@@ -5,12 +5,16 @@
 #include "platform/cloud/Record.h"
 #include "platform/foundation/OperationQueue.h"
 
+#include <QPoint>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+class QWidget;
 
 namespace cloud {
 class ServiceEndpoint;
@@ -18,6 +22,9 @@ class ServiceTransport;
 }
 
 namespace communitytest {
+
+// A left click as a person gives it, pressed and let go at a point of the widget (its centre by default).
+void pressAt(QWidget *widget, std::optional<QPoint> at = std::nullopt);
 
 // A record service of the test's own with a few seeded users, and a signed-in client of one of them.
 class CommunityScreensFixture : public ::testing::Test {

@@ -3,6 +3,8 @@
 #include "community/screens/CommunitySearch.h"
 #include "community/screens/ServiceProblem.h"
 #include "community/screens/SocialMainViewController.h"
+#include "community/screens/SocialNoteTableCell.h"
+#include "community/screens/SocialNoteViewController.h"
 #include "community/screens/SocialSearchViewController.h"
 #include "support/Screenshot.h"
 
@@ -11,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
+#include <QUuid>
 
 namespace communitytest {
 namespace {
@@ -118,6 +122,39 @@ TEST_F(CommunitySearchTest, TheSearchScreenFollowsTheKeysTyped)
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         testsupport::saveWindowScreenshot(&screen, QStringLiteral("community_search_") + suffix);
     });
+
+    // A note's hit opens that note's row in the feed, with its page and buttons; Search goes back to the hits.
+    QListWidgetItem *noteHit = view->results()->item(1);
+    pressAt(view->results()->viewport(), view->results()->visualItemRect(noteHit).center());
+    EXPECT_EQ(screen.noteDisplayState(), SocialMainViewController::NoteDisplayState::note);
+    EXPECT_TRUE(screen.noteView()->isVisible()) << "the note replaces the search";
+    EXPECT_FALSE(screen.toolSearch()->isChecked());
+    ASSERT_TRUE(waitFor([&] {
+        return !screen.feed().isFetching() && screen.noteView()->rowCount() == 1 && !screen.noteView()->cellAt(0)->isShowingSkeleton();
+    }));
+    EXPECT_EQ(screen.feed().notes().at(0).notename, QStringLiteral("Rings of Saturn"));
+    EXPECT_FALSE(screen.feed().hasMorePages());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        testsupport::saveWindowScreenshot(&screen, QStringLiteral("community_search_note_") + suffix);
+    });
+    pressAt(screen.toolSearch());
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_EQ(view->searchBar()->text(), QStringLiteral("Ri"));
+    EXPECT_EQ(view->results()->count(), 4) << "the hits are kept";
+
+    // A hit whose note was taken down since: the feed says so, with no service line.
+    const QString gone = screen.search().notes().at(0).noteRecordName;
+    const auto removed = m_seeder->http().post(QStringLiteral("/v1/community/note/delete"),
+                                               {{QStringLiteral("noteRecordName"), gone}, {QStringLiteral("idempotencyKey"), QUuid::createUuid().toString(QUuid::WithoutBraces)}},
+                                               m_users[0].token);
+    ASSERT_EQ(removed.status, 200) << removed.body.toStdString();
+    pressAt(view->results()->viewport(), view->results()->visualItemRect(view->results()->item(1)).center());
+    ASSERT_TRUE(waitFor([&] { return !screen.feed().isFetching(); }));
+    EXPECT_EQ(screen.noteView()->rowCount(), 0);
+    EXPECT_TRUE(screen.noteView()->emptyLabel()->isVisible());
+    EXPECT_EQ(screen.noteView()->emptyLabel()->text(), QStringLiteral("This note is no longer published."));
+    EXPECT_FALSE(screen.noteView()->problemLabel()->isVisible());
+    pressAt(screen.toolSearch());
 
     view->searchBar()->setText(QStringLiteral("zz"));
     ASSERT_TRUE(waitFor([&] { return !screen.search().isSearching(); }));

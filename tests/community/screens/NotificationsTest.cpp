@@ -4,9 +4,12 @@
 #include "community/screens/CommunityNotifications.h"
 #include "community/screens/SocialMainViewController.h"
 #include "community/screens/SocialNotificationViewController.h"
+#include "community/screens/SocialNoteTableCell.h"
+#include "community/screens/SocialNoteViewController.h"
 #include "support/Screenshot.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QThread>
 #include <QToolButton>
 #include <QUuid>
@@ -89,6 +92,35 @@ TEST_F(NotificationsTest, ThePanelOpensFromTheHeaderInBothLooks)
     EXPECT_FALSE(view->emptyLabel()->isVisible());
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         testsupport::saveWindowScreenshot(&screen, QStringLiteral("community_notifications_") + suffix);
+    });
+    ASSERT_TRUE(waitFor([&] { return m_queue.operationCount() == 0; }));
+}
+
+TEST_F(NotificationsTest, TheViewersRowShowsTheCountsOthersChangedOnceTheNotificationsAreRead)
+{
+    seed(1, 0);
+    const QString note = publishNoteWithPage(*m_viewer, QStringLiteral("Tides"));
+    community::screens::SocialMainViewController screen(m_transport, m_queue);
+    screen.resize(1100, 800);
+    screen.show();
+    screen.setViewerUserRecordName(m_viewer->userRecordName);
+    screen.showList(community::screens::SocialMainViewController::NoteDisplayState::latest);
+    auto cell = [&] { return screen.noteView()->rowCount() == 1 ? screen.noteView()->cellAt(0) : nullptr; };
+    ASSERT_TRUE(waitFor([&] { return cell() && !cell()->isShowingSkeleton() && !screen.feed().isFetching(); }));
+    EXPECT_EQ(cell()->likeButton()->text(), QStringLiteral("♡ 0"));
+    EXPECT_TRUE(cell()->countsLabel()->text().startsWith(QStringLiteral("0 comments"))) << cell()->countsLabel()->text().toStdString();
+
+    // Someone likes and comments while the row is on screen; the notifications tell of both.
+    act(m_users[0], "like", {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}});
+    act(m_users[0], "comment", {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("text"), QStringLiteral("Thanks")}});
+    pressAt(screen.toolNotifications());
+    ASSERT_TRUE(waitFor([&] { return screen.notificationsView()->rowCount() == 2 && !screen.notifications()->isLoading(); }));
+    EXPECT_EQ(cell()->likeButton()->text(), QStringLiteral("♡ 1"));
+    EXPECT_TRUE(cell()->countsLabel()->text().startsWith(QStringLiteral("1 comment"))) << cell()->countsLabel()->text().toStdString();
+    EXPECT_EQ(screen.feed().notes().at(0).notelikescount, 1);
+    EXPECT_EQ(screen.feed().notes().at(0).notecommentscount, 1);
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        testsupport::saveWindowScreenshot(&screen, QStringLiteral("community_notifications_counts_") + suffix);
     });
     ASSERT_TRUE(waitFor([&] { return m_queue.operationCount() == 0; }));
 }

@@ -36,16 +36,6 @@ using community::screens::SocialMainViewController;
 using community::screens::SocialUserTableCell;
 using Entry = CommunityPage::MenuEntry;
 
-// A left click as a person gives it, pressed and let go at a point of the widget (its centre by default).
-void pressAt(QWidget *widget, std::optional<QPoint> at = std::nullopt)
-{
-    const QPoint point = at.value_or(widget->rect().center());
-    QMouseEvent press(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::NoButton, {});
-    QCoreApplication::sendEvent(widget, &release);
-}
-
 class UserPageTest : public CommunityScreensFixture {
 protected:
     QJsonObject post(const char *operation, const QJsonObject &body, const SeededUser &as, int expected = 200)

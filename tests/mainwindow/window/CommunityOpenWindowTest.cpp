@@ -1,14 +1,17 @@
 // The notes flavour's community window on an X server under openbox, against a record service the test
-// starts: "Open" on a note already in the library, clicked with xdotool's mouse, shows the note in the
-// main window and brings that window in front of the community window.
+// starts: the note found in the search and its hit clicked, then "Open" on its row (the note is already
+// in the library), each clicked with xdotool's mouse, shows the note in the main window and brings that
+// window in front of the community window.
 #include "CommunitySeeder.h"
 #include "Screenshot.h"
 #include "ServiceHarness.h"
 #include "XSession.h"
+#include "community/screens/CommunityFeed.h"
 #include "community/screens/CommunityWindow.h"
 #include "community/screens/SocialMainViewController.h"
 #include "community/screens/SocialNoteTableCell.h"
 #include "community/screens/SocialNoteViewController.h"
+#include "community/screens/SocialSearchViewController.h"
 #include "environment/Flavour.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SyncSetup.h"
@@ -27,6 +30,9 @@
 #include "sync/RecordServiceAccount.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -107,7 +113,30 @@ TEST(CommunityOpenWindowTest, OpenBringsTheNoteInFrontOfTheCommunity)
     ASSERT_NE(community, nullptr);
     community->move(260, 80);
     ASSERT_TRUE(test::spinUntil([&] { return community->windowHandle() && community->windowHandle()->isExposed(); }));
-    community::screens::SocialNoteViewController *list = community->mainScreen()->noteView();
+    community::screens::SocialMainViewController *screen = community->mainScreen();
+    community::screens::SocialNoteViewController *list = screen->noteView();
+    ASSERT_TRUE(test::spinUntil([&] { return list->rowCount() > 0; }, 30000));
+
+    // Search, the start of the title typed (the seeder names its notes "Notebook …"), and its hit clicked: the note's row alone in the feed.
+    test::spinFor(300);
+    moveTo(screen->toolSearch()->mapToGlobal(screen->toolSearch()->rect().center()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
+    ASSERT_TRUE(screen->searchView()->searchBar()->hasFocus());
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Noteb")}, 400);
+    QListWidget *hits = screen->searchView()->results();
+    QListWidgetItem *noteHit = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (int i = 0; i < hits->count() && !noteHit; ++i)
+            if (hits->item(i)->data(Qt::UserRole).toString() == QStringLiteral("note"))
+                noteHit = hits->item(i);
+        return noteHit != nullptr;
+    }, 20000)) << "no note hit for the title, typed: " << screen->searchView()->searchBar()->text().toStdString() << ", hits: " << hits->count();
+    ASSERT_EQ(noteHit->text(), QStringLiteral("Notebook ") + published.right(8));
+    moveTo(hits->viewport()->mapToGlobal(hits->visualItemRect(noteHit).center()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
+    ASSERT_TRUE(test::spinUntil([&] { return list->isVisible() && list->rowCount() == 1 && !screen->feed().isFetching(); }, 20000))
+        << "the note hit opened no row";
+    EXPECT_EQ(screen->feed().notes().at(0).noterecordname, published);
     QPushButton *open = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         for (int row = 0; row < list->rowCount(); ++row) {
