@@ -341,8 +341,8 @@ WindowPrompts MainWindow::defaultPrompts()
                                              QStringLiteral("PDF documents (*.pdf);;Office documents (*.doc *.docx *.odt *.rtf "
                                                             "*.xls *.xlsx *.ods *.ppt *.pptx *.odp *.txt);;All files (*)"));
     };
-    prompts.pickExportPath = [this](const QString &suggested) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Share"), QDir::home().filePath(suggested));
+    prompts.pickExportPath = [this](const QString &title, const QString &suggested) {
+        return QFileDialog::getSaveFileName(this, title, QDir::home().filePath(suggested));
     };
     return prompts;
 }
@@ -1511,7 +1511,7 @@ void MainWindow::shareFinished()
     if (!shared.warning.isEmpty())
         m_prompts.alert(QString(), shared.warning);
     const QString suggested = m_shareSaveName.value_or(QFileInfo(shared.filePath).fileName());
-    const QString target = m_prompts.pickExportPath ? m_prompts.pickExportPath(suggested) : QString();
+    const QString target = m_prompts.pickExportPath ? m_prompts.pickExportPath(QStringLiteral("Share"), suggested) : QString();
     if (target.isEmpty())
         return;
     QFile::remove(target);

@@ -81,8 +81,8 @@ struct WindowPrompts {
     std::function<void(const QString &message, const QStringList &buttons, std::function<void(int)> answer)> question;
     // The files to import (File › Open PDF); empty when cancelled.
     std::function<QStringList()> pickFiles;
-    // Where to put an exported file; empty when cancelled.
-    std::function<QString(const QString &suggestedName)> pickExportPath;
+    // Where to put an exported file, asked in a save dialog with the title given; empty when cancelled.
+    std::function<QString(const QString &title, const QString &suggestedName)> pickExportPath;
 };
 
 // The main window (`MainTopViewController` in its window): the pane stack with the panes of the
@@ -180,6 +180,7 @@ public:
     void flushPendingSaves(std::function<void()> then, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
     void setPrompts(const WindowPrompts &prompts) { m_prompts = prompts; }
+    const WindowPrompts &prompts() const { return m_prompts; }
     // The first-run tip and the rating prompt shown over a note just opened.
     NoteOpenScreens &noteOpenScreens() { return *m_openScreens; }
     PaneStack &paneStack() { return m_stack; }

@@ -102,7 +102,9 @@ void WordConversion::handleWordConversionResult(const std::optional<QString> &do
         emit finished({});
         return;
     }
-    const QString target = m_prompts.pickExportPath ? m_prompts.pickExportPath(QFileInfo(*docx).fileName()) : QString();
+    // The Word document is exported, not shared: the save dialog says so.
+    const QString target =
+        m_prompts.pickExportPath ? m_prompts.pickExportPath(QStringLiteral("Export"), QFileInfo(*docx).fileName()) : QString();
     QString saved;
     if (!target.isEmpty()) {
         QFile::remove(target);

@@ -62,7 +62,7 @@ public:
             answer(nextAnswer);
         };
         prompts.pickFiles = [this] { return picked; };
-        prompts.pickExportPath = [this](const QString &) { return exportPath; };
+        prompts.pickExportPath = [this](const QString &, const QString &) { return exportPath; };
         window->setPrompts(prompts);
         window->resize(1200, 800);
         window->show();

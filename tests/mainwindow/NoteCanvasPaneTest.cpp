@@ -1161,7 +1161,7 @@ TEST_F(NoteToolbarAdapterTest, ShareOnTheToolbarExportsTheOpenNote)
     QStringList asked;
     WindowPrompts prompts;
     prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
-    prompts.pickExportPath = [&](const QString &suggested) {
+    prompts.pickExportPath = [&](const QString &, const QString &suggested) {
         asked << suggested;
         return dir.filePath(QStringLiteral("exported.pdf"));
     };

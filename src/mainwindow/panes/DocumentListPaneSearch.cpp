@@ -218,6 +218,12 @@ DocumentListPaneSearch::DocumentListPaneSearch(MainWindowServices &services, QWi
             liveSearch(text);
     });
     QObject::connect(cancel, &QPushButton::clicked, m_screen, [this] { closeSearch(); });
+    // Escape anywhere in the screen is its Cancel, as in a dialog.
+    auto *escape = new QAction(m_screen);
+    escape->setShortcut(Qt::Key_Escape);
+    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_screen->addAction(escape);
+    QObject::connect(escape, &QAction::triggered, cancel, &QPushButton::click);
 
     auto *scope = new QHBoxLayout;
     scope->setSpacing(0);

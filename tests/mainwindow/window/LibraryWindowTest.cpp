@@ -484,6 +484,14 @@ TEST_F(LibraryWindowTest, ThePdfFlavourImportsOpensRenamesFilesTrashesAndRecover
     clickWidget(searchPane->findChild<QPushButton *>(QStringLiteral("searchCancel")));
     window->paneStack().animationFinished();
     ASSERT_TRUE(test::spinUntil([&] { return window->paneStack().views().size() == 1; })) << "the search pane closes";
+    // Escape in the field is its Cancel, as in a dialog.
+    key(QStringLiteral("ctrl+f"));
+    ASSERT_TRUE(test::spinUntil([&] { return searchPane->isVisible() && searchField->hasFocus(); }));
+    type(QStringLiteral("beta"));
+    key(QStringLiteral("Escape"));
+    window->paneStack().animationFinished();
+    ASSERT_TRUE(test::spinUntil([&] { return window->paneStack().views().size() == 1; })) << "Escape closes the search pane";
+    EXPECT_TRUE(searchField->text().isEmpty());
     folder(QStringLiteral("Projects"))->setIcon_type(0);
 
     const LibrarySnapshot before = snapshot();

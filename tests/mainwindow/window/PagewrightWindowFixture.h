@@ -45,6 +45,8 @@ protected:
         factories.noteContainer = makeNoteCanvasPane;
         window = std::make_unique<MainWindow>(app::pdfFlavour(), *manager, *defaults, std::move(factories));
         WindowPrompts prompts;
+        if (keepSaveDialogs)
+            prompts.pickExportPath = window->prompts().pickExportPath;
         prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
         prompts.question = [](const QString &, const QStringList &, std::function<void(int)> answer) { answer(0); };
         window->setPrompts(prompts);
@@ -120,6 +122,8 @@ protected:
     std::unique_ptr<foundation::UserDefaults> defaults;
     std::unique_ptr<MainWindow> window;
     QStringList alerts;
+    // Set before openWindow: the window asks where to save exports in its own save dialog.
+    bool keepSaveDialogs = false;
 };
 
 }  // namespace mainwindow

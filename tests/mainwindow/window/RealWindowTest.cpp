@@ -840,7 +840,7 @@ TEST_F(RealWindowTest, ALongShareShowsItsProgressIsCancelledWithTheMouseAndThenR
     const QString target = dir.filePath(QStringLiteral("shared.pdf"));
     WindowPrompts prompts;
     prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
-    prompts.pickExportPath = [&](const QString &suggested) {
+    prompts.pickExportPath = [&](const QString &, const QString &suggested) {
         picked.append(suggested);
         return target;
     };

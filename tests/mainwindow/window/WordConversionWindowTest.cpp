@@ -1,7 +1,8 @@
 // Office documents in and Word documents out, in the real window on an X server: a Word file made by
 // the test is picked, converted by LibreOffice and opened as a note; the note is then converted to Word
 // through a record service started by the test, with the progress sheet over the window, and saved
-// where the user chose. Screenshots: the opened office note, the sheet at each step.
+// where the user chose; the window's own save dialog for it is titled "Export". Screenshots: the opened
+// office note, the sheet at each step, that dialog.
 // Needs an X server (run under xvfb-run: the ctest entry does); skips itself otherwise.
 #include "PagewrightWindowFixture.h"
 
@@ -23,6 +24,9 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QUuid>
@@ -72,6 +76,13 @@ protected:
         return controller().note();
     }
 
+    // Signed in, with that note open; none when the window did not open.
+    std::shared_ptr<persistence::Note> openSignedInWithNote()
+    {
+        openSignedIn();
+        return window ? openNote() : nullptr;
+    }
+
     QTemporaryDir data;
     std::unique_ptr<rsharness::ServiceProcess> service;
     std::unique_ptr<rsharness::HttpClient> http;
@@ -91,7 +102,7 @@ TEST_F(WordConversionWindowTest, AnOfficeFileOpensAsANoteAndTheNoteComesBackAsAW
         questions.append(message);
         answer(0);
     };
-    prompts.pickExportPath = [&](const QString &suggested) {
+    prompts.pickExportPath = [&](const QString &, const QString &suggested) {
         EXPECT_EQ(suggested, QStringLiteral("Harbour Survey.docx"));
         return saveAs;
     };
@@ -176,12 +187,45 @@ TEST_F(WordConversionWindowTest, AnOfficeFileOpensAsANoteAndTheNoteComesBackAsAW
     EXPECT_EQ(questions.size(), 1);
 }
 
-TEST_F(WordConversionWindowTest, CancelOnTheSheetWhileTheServiceWorksLeavesNothingThereAndNothingHere)
+TEST_F(WordConversionWindowTest, TheWordDocumentIsOfferedInTheWindowsOwnExportDialog)
 {
-    openSignedIn();
+    keepSaveDialogs = true;
+    const auto note = openSignedInWithNote();
     if (!window)
         return;
-    const auto note = openNote();
+    ASSERT_TRUE(note);
+    auto &converter = window->wordConversion().converter();
+    std::optional<QString> saved;
+    QObject::connect(&window->wordConversion(), &WordConversion::finished, window.get(), [&](const QString &path) { saved = path; });
+    // The dialog runs its own event loop: a timer inside it reads the dialog and cancels it.
+    QString title;
+    QString offeredName;
+    QTimer watch;
+    watch.setInterval(100);
+    QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !title.isEmpty())
+            return;
+        title = dialog->windowTitle();
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            offeredName = name->text();
+        testsupport::saveScreenshot(dialog, QStringLiteral("word-export-dialog"));
+        dialog->reject();
+    });
+    watch.start();
+    window->convertToWord(note->objectID(), true);
+    ASSERT_TRUE(test::spinUntil([&] { return saved.has_value() && !converter.isRunning(); }, 60000)) << alerts.join(u'\n').toStdString();
+    EXPECT_EQ(title, QStringLiteral("Export"));
+    EXPECT_EQ(offeredName, QStringLiteral("Tide Tables.docx"));
+    EXPECT_TRUE(saved->isEmpty()) << "cancelled: nothing saved";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
+}
+
+TEST_F(WordConversionWindowTest, CancelOnTheSheetWhileTheServiceWorksLeavesNothingThereAndNothingHere)
+{
+    const auto note = openSignedInWithNote();
+    if (!window)
+        return;
     ASSERT_TRUE(note);
     auto &converter = window->wordConversion().converter();
     bool completed = false;
