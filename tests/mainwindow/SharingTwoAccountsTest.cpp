@@ -3,6 +3,9 @@
 // changes by push; stopping (also while the participant is offline) and leaving remove the
 // participant's copy without touching the owner's records.
 #include "SharingFixture.h"
+#include "sync/upload/ChangeUploader.h"
+
+#include <thread>
 
 namespace {
 
@@ -91,6 +94,106 @@ TEST_F(SharingTwoAccountsTest, StoppingWhileTheParticipantIsOfflineConvergesWhen
     signIn(*m_participant, false);
     EXPECT_TRUE(showsEventually(*m_participant, {}));
     EXPECT_EQ(m_participant->tombstones(), 0);
+}
+
+// The participant edits its copy while offline, after the owner stopped sharing: the first sync on
+// reconnecting tells it the share ended and takes the copy, with no failure reported for it, and its
+// own library is untouched.
+TEST_F(SharingTwoAccountsTest, AnOfflineEditAfterTheShareStoppedEndsTheShareInOneSync)
+{
+    const QString shareName = joined(cloud::SharePermission::ReadWrite);
+    ASSERT_FALSE(HasFailure());
+    m_participant->close();
+    EXPECT_TRUE(stop(shareName).isEmpty());
+    ASSERT_TRUE(m_participant->reopen());
+    QString ownFolder;
+    m_participant->write([&](store::ManagedObjectContext &context) {
+        auto note = m_participant->find<persistence::Note>(context, m_note);
+        ASSERT_TRUE(note);
+        note->setName(QStringLiteral("Day 1 (offline)"));
+        note->setLastUpdate(QDateTime::currentDateTimeUtc());
+        addStroke(*m_participant, context, note);
+        auto &factories = m_participant->persistence->factories();
+        auto folder = factories.createFolder(nullptr, QStringLiteral("Mine"), context, false, QStringLiteral("folder"), 1, 2);
+        ASSERT_TRUE(context.assignObject(folder, m_participant->persistence->sharedPersistentStore()).ok());
+        ownFolder = *folder->recordName();
+    });
+    QStringList told;
+    m_participant->shares->setSharesEndedHandler([&](const QStringList &titles) { told += titles; });
+    // Every failure the window would show once signed in (signed out, its fetch was refused: that
+    // report is let through first).
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return m_participant->idle();
+    }, 60s));
+    test::spinFor(100ms);
+    QStringList failures;
+    cloudsync::SyncMonitor &monitor = m_participant->sync->session()->monitor();
+    const QDateTime signingIn = QDateTime::currentDateTimeUtc();
+    monitor.setObserver([&] {
+        for (const cloudsync::SyncState *state : {&monitor.importState(), &monitor.exportState()})
+            if (state->kind == cloudsync::SyncState::Kind::Failed && state->ended >= signingIn &&
+                !failures.contains(state->error.value_or(QString())))
+                failures << state->error.value_or(QString());
+    });
+
+    signIn(*m_participant, false);
+    EXPECT_TRUE(showsEventually(*m_participant, {}));
+    monitor.setObserver({});
+    EXPECT_EQ(told, QStringList{QStringLiteral("Trip")});
+    EXPECT_EQ(failures, QStringList{});
+    EXPECT_TRUE(m_participant->sync->isSyncComplete());
+    EXPECT_EQ(m_participant->tombstones(), 0);
+    bool ownKept = false;
+    m_participant->read([&](store::ManagedObjectContext &context) { ownKept = bool(m_participant->find<persistence::Folder>(context, ownFolder)); });
+    EXPECT_TRUE(ownKept) << "the participant's own folder stays";
+    EXPECT_TRUE(showsEventually(*m_owner, {true, QStringLiteral("Day 1"), m_strokes, QString()}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sharingtest;
+
+class EndedShareUploadTest : public TwoAccountsFixture {};
+
+// An upload that meets the ended share before any download has seen it (the participant's sync queue
+// held back, its edit already saved): the upload ends the share itself, and does not fail.
+TEST_F(EndedShareUploadTest, TheUploadEndsTheShareWithoutFailing)
+{
+    const QString shareName = joined(cloud::SharePermission::ReadWrite);
+    ASSERT_FALSE(HasFailure());
+    QStringList told;
+    m_participant->shares->setSharesEndedHandler([&](const QStringList &titles) { told += titles; });
+    foundation::OperationQueue &queue = m_participant->sync->manager().operationQueue();
+    queue.setSuspended(true);
+    EXPECT_TRUE(stop(shareName).isEmpty());
+    m_participant->write([&](store::ManagedObjectContext &context) {
+        auto note = m_participant->find<persistence::Note>(context, m_note);
+        ASSERT_TRUE(note);
+        note->setName(QStringLiteral("Day 1 (late)"));
+        note->setLastUpdate(QDateTime::currentDateTimeUtc());
+        addStroke(*m_participant, context, note);
+    });
+
+    cloudsync::UploadResult uploaded;
+    std::thread worker([&] {
+        uploaded = m_participant->sync->session()->pipeline().uploader().uploadPendingChanges(
+            m_participant->persistence->sharedPersistentStore());
+    });
+    worker.join();
+    EXPECT_TRUE(uploaded.succeeded()) << (uploaded.error ? uploaded.error->message.toStdString() : std::string());
+    EXPECT_EQ(view(*m_participant), FolderView{});
+    EXPECT_EQ(recordTraces(*m_participant), "tags 0, unsent 0");
+
+    queue.setSuspended(false);
+    EXPECT_TRUE(showsEventually(*m_participant, {}));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Trip")}) << "told once";
+    EXPECT_EQ(m_participant->tombstones(), 0);
+    const cloudsync::SyncMonitor &monitor = m_participant->sync->session()->monitor();
+    EXPECT_FALSE(monitor.lastError()) << monitor.lastError().value_or(QString()).toStdString();
+    EXPECT_TRUE(showsEventually(*m_owner, {true, QStringLiteral("Day 1"), m_strokes, QString()}));
 }
 
 }  // namespace

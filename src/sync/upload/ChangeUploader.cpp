@@ -315,6 +315,14 @@ struct ChangeUploader::Run {
         newlySetAside.append(record);
     }
 
+    // Shared zones of other accounts the service no longer knows for this account: the share ended.
+    bool isLostShareZone(DatabaseScope database, int code, const cloud::RecordID &id) const
+    {
+        return !fixedZone() && database == DatabaseScope::Shared && code == cloud::ErrorCode::ZoneNotFound &&
+               !id.zoneID.isOwnedByCurrentUser();
+    }
+    bool endLostShares(DatabaseWork &database, const QList<cloud::RecordZoneID> &zones);
+
     void restoreRefused(DatabaseWork &database);
     void execute();
     bool collect();
@@ -550,6 +558,8 @@ void ChangeUploader::Run::addEveryObject(PendingChanges &pending)
 bool ChangeUploader::Run::fetchServerRecords(QList<std::pair<Item, std::shared_ptr<persistence::CoreObject>>> &updated)
 {
     for (DatabaseWork &database : work) {
+        if (onlyDatabase && *onlyDatabase != database.database)
+            continue;  // another database's changes wait for its own turn, unasked
         QList<cloud::RecordID> ids;
         for (const auto &[item, object] : std::as_const(updated))
             if (databaseOf(*object) == database.database)
@@ -571,6 +581,16 @@ bool ChangeUploader::Run::fetchServerRecords(QList<std::pair<Item, std::shared_p
         if (auto error = runOperation(fetch)) {
             fail(*error);  // never taken for an upload: nothing more is sent or acknowledged
             return false;
+        }
+        QList<cloud::RecordZoneID> lostZones;
+        for (auto it = missing.cbegin(); it != missing.cend(); ++it)
+            if (isLostShareZone(database.database, it->code, it.key()) && !lostZones.contains(it.key().zoneID))
+                lostZones.append(it.key().zoneID);
+        if (!lostZones.isEmpty()) {
+            if (!endLostShares(database, lostZones))
+                return false;
+            updated.removeIf([&](const auto &entry) { return lostZones.contains(entry.first.record->recordID().zoneID); });
+            ids.removeIf([&](const cloud::RecordID &id) { return lostZones.contains(id.zoneID); });
         }
         QList<qint64> deletedThere;
         for (const cloud::RecordID &id : std::as_const(ids)) {
@@ -750,6 +770,21 @@ void ChangeUploader::Run::send(DatabaseWork &database)
             probeLimit = countLimit;
             continue;
         }
+        // A zone of another account that is gone for this one: its share ended. What it held here goes
+        // as the download removes a lost share, and the rest of the batch goes again.
+        if (error->code == cloud::ErrorCode::PartialFailure) {
+            QList<cloud::RecordZoneID> lostZones;
+            for (const cloud::ItemError &item : std::as_const(error->items))
+                if (item.recordID && isLostShareZone(database.database, item.code, *item.recordID) &&
+                    !lostZones.contains(item.recordID->zoneID))
+                    lostZones.append(item.recordID->zoneID);
+            if (!lostZones.isEmpty()) {
+                if (!endLostShares(database, lostZones))
+                    return;
+                probeLimit = countLimit;
+                continue;
+            }
+        }
         // The zone is missing (a fresh account, or it was deleted): made once, then the batch again.
         if (error->code == cloud::ErrorCode::ZoneNotFound || (error->code == cloud::ErrorCode::PartialFailure &&
                                                               std::any_of(error->items.cbegin(), error->items.cend(), [&](const cloud::ItemError &e) {
@@ -849,6 +884,39 @@ void ChangeUploader::Run::send(DatabaseWork &database)
             }
         }
     }
+}
+
+// The shared zones the user lost, as a download that finds them deleted handles them: that owner's
+// objects leave the "Shared" store (no tombstones; the user is told which shares ended), and the changes
+// of this run in those zones are done with, deletions counted as done (there is nothing left to delete).
+bool ChangeUploader::Run::endLostShares(DatabaseWork &database, const QList<cloud::RecordZoneID> &zones)
+{
+    for (const cloud::RecordZoneID &zone : zones)
+        qInfo().noquote() << "Upload: the shared zone" << zone.zoneName << "of" << zone.ownerName << "is gone; the share ended";
+    const Dependencies &dependencies = uploader.m_dependencies;
+    FetchedChanges lost;
+    lost.deletedZones = zones;
+    const auto written = ServerRecordWriter({&manager, dependencies.deviceID, dependencies.accountScope ? dependencies.accountScope() : QString(),
+                                             dependencies.assetFolder, nullptr})
+                             .write(DatabaseScope::Shared, lost);
+    if (!written) {
+        fail(cloud::CloudError{cloud::ErrorCode::InternalError, written.errorMessage(), {}, {}});
+        return false;
+    }
+    QList<qint64> tokens;
+    auto inLostZone = [&](const Item &item) {
+        if (!zones.contains(item.recordID().zoneID))
+            return false;
+        tokens += item.pending.tokens;
+        return true;
+    };
+    database.saves.removeIf(inLostZone);
+    for (const Item &item : std::as_const(database.deletions))
+        if (zones.contains(item.deletion->zoneID))
+            result.recordNamesSuccessDeleted.append(item.deletion->recordName);
+    database.deletions.removeIf(inLostZone);
+    database.refused.removeIf([&](const RefusedEdit &edit) { return inLostZone(edit.item); });
+    return acknowledge(tokens);
 }
 
 // Step 6, for the refused changes of records shared read-only: the service's versions are fetched, the

@@ -54,7 +54,11 @@ class UploadProblemPresenter;
 //  6. A batch refused as too large is sent again in halves. A record the service refuses for itself
 //     (its item error, or alone in a batch it refuses) is set aside: its entries stay, the others go
 //     on, and the user is told once. An edit refused as unknown (the record, of the version of step 3, was
-//     deleted since on another machine) is dropped as in step 3, not set aside. Connection and service errors stop the run with nothing
+//     deleted since on another machine) is dropped as in step 3, not set aside. A zone of another
+//     account that the service no longer knows for this one (at the fetch of step 3 or at a save) means
+//     that share ended: what this store holds of that owner goes as a download of the deleted zone
+//     removes it (no tombstones, the user told), the changes in it are done with, and the run goes on
+//     without a failure. Connection and service errors stop the run with nothing
 //     acknowledged after them. A batch's entries are acknowledged in one save (author sync) with the
 //     change tags the service gave its records (see Dependencies::accountScope).
 //  7. Confirmed deletions clear their tombstones; a database whose changes all went (nothing set aside)
