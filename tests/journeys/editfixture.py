@@ -2,6 +2,7 @@
 the words in a standard font, the picture a coloured square drawn by an image XObject."""
 
 import zlib
+import fixtures
 
 PAGE_WIDTH = 612
 PAGE_HEIGHT = 792
@@ -37,17 +38,7 @@ def edit_pdf():
     add(f"<< /Type /Pages /Count 1 /Kids [{page} 0 R] >>".encode())
     catalog = add(f"<< /Type /Catalog /Pages {pages} 0 R >>".encode())
 
-    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
-    offsets = []
-    for number, body in enumerate(objects, start=1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for offset in offsets:
-        out += b"%010d 00000 n \n" % offset
-    out += b"trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, catalog, xref)
-    return bytes(out)
+    return fixtures.assemble_pdf(objects, root=catalog)
 
 
 def write_edit_pdf(path):

@@ -2,6 +2,8 @@
 a check box, a radio group of two buttons and a list, each with its appearance streams, the fields in
 the document's AcroForm with a default font."""
 
+import fixtures
+
 PAGE_WIDTH = 612
 PAGE_HEIGHT = 792
 
@@ -99,17 +101,7 @@ def form_pdf():
                             f"/Fields [{' '.join(f'{f} 0 R' for f in fields)}] "
                             f"/DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv {font} 0 R /ZaDb {zapf} 0 R >> >> >> >>").encode()
 
-    out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
-    offsets = []
-    for number, body in enumerate(objects, start=1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for offset in offsets:
-        out += b"%010d 00000 n \n" % offset
-    out += b"trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, catalog, xref)
-    return bytes(out)
+    return fixtures.assemble_pdf(objects, root=catalog, version="1.7")
 
 
 def write_form_pdf(path):

@@ -3,6 +3,7 @@ drawing a one-page PDF of a few lines with poppler at a scanner's resolution."""
 
 import os
 import subprocess
+import fixtures
 
 PAGE_WIDTH = 612
 PAGE_HEIGHT = 792
@@ -31,17 +32,7 @@ def _page_pdf():
         b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
         b"<< /Length %d >>\nstream\n" % len(stream) + stream + b"\nendstream",
     ]
-    out = bytearray(b"%PDF-1.4\n")
-    offsets = []
-    for number, body in enumerate(objects, start=1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for offset in offsets:
-        out += b"%010d 00000 n \n" % offset
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-    return bytes(out)
+    return fixtures.assemble_pdf(objects)
 
 
 def write_scan_png(path):
