@@ -1,5 +1,6 @@
 #include "community/screens/SocialNoteTableCell.h"
 
+#include "community/screens/CellSkeleton.h"
 #include "community/screens/FeedTexts.h"
 #include "community/screens/InitialsAvatar.h"
 #include "community/screens/PageThumbnailView.h"
@@ -17,18 +18,6 @@
 #include <QVBoxLayout>
 
 namespace community::screens {
-
-namespace {
-
-QWidget *placeholderShape(QWidget *parent)
-{
-    auto *shape = new QWidget(parent);
-    shape->setAutoFillBackground(true);
-    shape->setBackgroundRole(QPalette::Mid);
-    return shape;
-}
-
-}  // namespace
 
 SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
 {
@@ -145,12 +134,9 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
     m_skeleton->setAutoFillBackground(true);
     m_skeleton->setBackgroundRole(QPalette::Base);
     // The avatar's place is round, as the avatar will be.
-    auto *avatarShape = new components::CircleImageView(m_skeleton);
-    avatarShape->setAutoFillBackground(true);
-    avatarShape->setBackgroundRole(QPalette::Mid);
-    m_skeletonShapes.append(avatarShape);
+    m_skeletonShapes.append(skeletonCircle(m_skeleton));
     for (int i = 0; i < 4; ++i)
-        m_skeletonShapes.append(placeholderShape(m_skeleton));
+        m_skeletonShapes.append(skeletonRectangle(m_skeleton));
 }
 
 void SocialNoteTableCell::setMenuOffered(bool offered)
@@ -200,18 +186,7 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
     showPages(note);
     setFollowButton(note.isfollowed, note.isFollowBusy);
 
-    if (!note.isComplete()) {
-        m_skeleton->show();
-        m_skeleton->raise();
-        layoutSkeleton();
-        if (!m_skeleton->isAnimating()) {
-            m_skeleton->setMaskingViews(m_skeletonShapes);
-            m_skeleton->startAnimating();
-        }
-    } else if (m_skeleton->isVisible() || m_skeleton->isAnimating()) {
-        m_skeleton->stopAnimating();
-        m_skeleton->hide();
-    }
+    showSkeletonWhile(!note.isComplete(), *m_skeleton, m_skeletonShapes, [this] { layoutSkeleton(); });
 }
 
 void SocialNoteTableCell::setFollowButton(const std::optional<int> &state, bool busy)

@@ -1,5 +1,6 @@
 #include "community/screens/SocialUserTableCell.h"
 
+#include "community/screens/CellSkeleton.h"
 #include "community/screens/FeedTexts.h"
 #include "community/screens/InitialsAvatar.h"
 #include "ui/components/indicators/SkeletonView.h"
@@ -51,14 +52,6 @@ QImage tagMark(const QColor &colour, int side)
     painter.setPen(Qt::white);
     painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("#"));
     return image;
-}
-
-QWidget *headerShape(QWidget *parent)
-{
-    auto *shape = new QWidget(parent);
-    shape->setAutoFillBackground(true);
-    shape->setBackgroundRole(QPalette::Mid);
-    return shape;
 }
 
 }  // namespace
@@ -125,10 +118,8 @@ SocialUserTableCell::SocialUserTableCell(QWidget *parent) : QFrame(parent)
 
     m_skeleton = new components::SkeletonView(this);
     m_skeleton->setObjectName(QStringLiteral("skeleton"));
-    auto *round = new components::CircleImageView(m_skeleton);
-    round->setAutoFillBackground(true);
-    round->setBackgroundRole(QPalette::Mid);
-    m_skeletonShapes = {round, headerShape(m_skeleton), headerShape(m_skeleton), headerShape(m_skeleton)};
+    m_skeletonShapes = {skeletonCircle(m_skeleton), skeletonRectangle(m_skeleton), skeletonRectangle(m_skeleton),
+                        skeletonRectangle(m_skeleton)};
     m_skeleton->hide();
 }
 
@@ -163,18 +154,7 @@ void SocialUserTableCell::configure(const UserShowing &user, const QString &prob
     setFollowButton(user.isfollowing, busy);
     m_menu->setVisible(menuOffered);
 
-    if (!user.isComplete()) {
-        m_skeleton->show();
-        m_skeleton->raise();
-        layoutSkeleton();
-        if (!m_skeleton->isAnimating()) {
-            m_skeleton->setMaskingViews(m_skeletonShapes);
-            m_skeleton->startAnimating();
-        }
-    } else if (m_skeleton->isVisible() || m_skeleton->isAnimating()) {
-        m_skeleton->stopAnimating();
-        m_skeleton->hide();
-    }
+    showSkeletonWhile(!user.isComplete(), *m_skeleton, m_skeletonShapes, [this] { layoutSkeleton(); });
 }
 
 void SocialUserTableCell::setFollowButton(const std::optional<int> &state, bool busy)
