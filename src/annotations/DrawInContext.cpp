@@ -10,6 +10,7 @@
 #include "annotations/StampLook.h"
 #include "annotations/VectorContent.h"
 
+#include "ink/CentreLine.h"
 #include "ink/OutlinePolygon.h"
 #include "ink/StoredInk.h"
 #include "platform/text/PageTextLayout.h"
@@ -113,22 +114,65 @@ void placeInkPolygon(std::vector<QPointF> &polygon, const QTransform &placement)
 
 namespace {
 
-// What a stroke's drawing reads of its record: its outline, colour and placement (inkPlacement).
+// Devices that write the drawing down as PDF content rather than turning it into pixels.
+bool writesPDF(const QPainter &painter)
+{
+    const QPaintEngine::Type type = painter.paintEngine()->type();
+    return type == QPaintEngine::Pdf || type == QPaintEngine::User;
+}
+
+// What a stroke's drawing reads of its record: its outline, its samples where it is drawn into a PDF
+// (drawpointsWanted), colour and placement (inkPlacement).
 struct BeautyInkStroke {
     QByteArray drawpaths;
+    QByteArray drawpoints;
     std::optional<QColor> color;
     float opacity = 1;
     QTransform placement;
 };
 
-BeautyInkStroke beautyInkStroke(const Annotation &a, const QRectF &R)
+BeautyInkStroke beautyInkStroke(const Annotation &a, const QRectF &R, bool drawpointsWanted)
 {
     BeautyInkStroke stroke;
     stroke.drawpaths = a.drawpaths().value_or(QByteArray());
+    if (drawpointsWanted)
+        stroke.drawpoints = a.drawpoints().value_or(QByteArray());
     stroke.color = colorFrom(a.color());
     stroke.opacity = a.opacity().value_or(1.0f);
     stroke.placement = inkPlacement(a, R);
     return stroke;
+}
+
+// Into a PDF, a stroke whose samples give back its outline is written as its centre line stroked with a
+// round pen, which looks the same in a fraction of the numbers (ink::centreLineOfStoredInk). A stroke
+// whose width changes becomes several stroked pieces that overlap at their ends: only where it is opaque
+// and painted over what lies below, so that the overlaps do not show. False where the outline is to be
+// filled instead.
+bool strokeCentreLine(const BeautyInkStroke &stroke, const QColor &color, QPainter &painter)
+{
+    if (stroke.drawpoints.isEmpty() || !writesPDF(painter))
+        return false;
+    const std::optional<std::vector<ink::CentreLinePiece>> pieces =
+        ink::centreLineOfStoredInk(stroke.drawpoints, stroke.drawpaths);
+    if (!pieces)
+        return false;
+    const bool overlapsShow = color.alphaF() < 1 || painter.opacity() < 1 ||
+                              painter.compositionMode() != QPainter::CompositionMode_SourceOver;
+    if (pieces->size() > 1 && overlapsShow)
+        return false;
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    const QTransform before = painter.worldTransform();
+    painter.setWorldTransform(stroke.placement * before);
+    painter.setBrush(Qt::NoBrush);
+    for (const ink::CentreLinePiece &piece : *pieces) {
+        painter.setPen(QPen(color, piece.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(piece.path);
+    }
+    painter.setWorldTransform(before);
+    painter.setBrush(brush);
+    painter.setPen(pen);
+    return true;
 }
 
 // Ink is drawn for every stroke on every page picture. On pixel devices, where a filled path would be
@@ -149,6 +193,8 @@ void paintBeautyInkStroke(const BeautyInkStroke &stroke, QPainter &painter)
             return;
         }
     }
+    if (strokeCentreLine(stroke, color, painter))
+        return;
     thread_local QPainterPath path;
     if (!ink::buildBezierPathFromDrawPaths(path, stroke.drawpaths))
         return;
@@ -167,12 +213,13 @@ void paintBeautyInkStroke(const BeautyInkStroke &stroke, QPainter &painter)
 
 void drawBeautyInkKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)
 {
-    paintBeautyInkStroke(beautyInkStroke(a, R), painter);
+    paintBeautyInkStroke(beautyInkStroke(a, R, writesPDF(painter)), painter);
 }
 
 std::function<void(QPainter &)> detachBeautyInkKind(const Annotation &a, const QRectF &R, const DrawOptions &)
 {
-    return [stroke = beautyInkStroke(a, R)](QPainter &painter) { paintBeautyInkStroke(stroke, painter); };
+    // Detached drawings are drawn into the export's pages.
+    return [stroke = beautyInkStroke(a, R, true)](QPainter &painter) { paintBeautyInkStroke(stroke, painter); };
 }
 
 void drawShapeKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)

@@ -59,12 +59,13 @@ const std::shared_ptr<const annotations::DetachedDrawing> &detachedDrawing(Expor
 }
 
 // What the export reads of every record: what drawing reads, and what decides how a record goes in
-// (flattened, kept as its file drew it, a form field, a link). A record that reads another value gets
-// it from the store at that moment; the pen's samples and their times, which no export reads, stay
-// there.
+// (flattened, kept as its file drew it, a form field, a link), and the pen's samples, from which the
+// flattened strokes are written. A record that reads another value gets it from the store at that
+// moment; the samples' times, which no export reads, stay there.
 const QStringList &exportedAttributes()
 {
     static const QStringList attributes = annotations::drawingAttributes() + QStringList{
+        QStringLiteral("drawpoints"),
         QStringLiteral("shouldFlatten"),     QStringLiteral("pdfAnnotData"),      QStringLiteral("isListChoice"),
         QStringLiteral("linkURL"),           QStringLiteral("linkPage"),          QStringLiteral("linkPoint"),
         QStringLiteral("widgetFieldType"),   QStringLiteral("widgetControlType"), QStringLiteral("fieldName"),

@@ -9,6 +9,8 @@
 #include "annotations/WatermarkPage.h"
 #include "annotations/pdf/PageAnnotationImport.h"
 #include "annotations/pdf/RecordFixtures.h"
+#include "ink/StoredInk.h"
+#include "ink/StrokeOutline.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -380,6 +382,85 @@ TEST_F(NoteExportTest, PagesOfStrokesAloneAreDrawnElsewhereAndLookAsDrawnOnTheEx
         }
     }
     EXPECT_EQ(subtypesByPage(bytes), (std::vector<std::vector<std::string>>{{}, {}, {}}));
+}
+
+// Strokes written into a page from their samples look as their filled outlines do.
+TEST_F(NoteExportTest, FlattenedStrokesLookAsTheirFilledOutlinesInAFractionOfTheFile)
+{
+    struct Case {
+        const char *name;
+        double (*width)(double t);  // along the stroke
+        float opacity;
+        bool written;  // from the samples; otherwise filled as the outline is
+    };
+    const Case cases[] = {
+        {"one width", [](double) { return 1.41; }, 1, true},
+        {"one width, faded", [](double) { return 3.0; }, 0.5f, true},
+        {"pressure", [](double t) { return 1 + 4 * t * (1 - t); }, 1, true},
+        {"pressure, faded: its pieces would overlap", [](double t) { return 1 + 4 * t * (1 - t); }, 0.5f, false},
+    };
+    setPages({{612, 792}});
+    std::vector<std::shared_ptr<Annotation>> strokes;
+    for (int s = 0; s < 10; ++s)
+        strokes.push_back(add(s + 1));
+    for (const Case &c : cases) {
+        // Handwriting-like waves across the page, 50 samples each, as sparse as a quick pen gives them.
+        for (int s = 0; s < 10; ++s) {
+            QList<ink::LinePoint> samples;
+            for (int i = 0; i < 50; ++i) {
+                const double t = i / 49.0;
+                ink::LinePoint p;
+                p.x = p.avx = 10 + 200 * t + 3 * std::sin(i * 1.3 + s);
+                p.y = p.avy = 20 + 14 * std::sin(i / 3.0 + s * 0.7) + 4 * std::cos(i * 0.9);
+                p.size = p.avsize = c.width(t);
+                samples.append(p);
+            }
+            Annotation &a = *strokes[size_t(s)];
+            a.setType(kinds::BeautyInk);
+            fixtures::setBounds(a, {60.0 + (s % 2) * 260, 60.0 + s * 70, 230, 50});
+            a.setDrawpoints(ink::drawPointsFromSamples(samples));
+            a.setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
+            a.setColor(values::stringFromColor(QColor(20, 40, 200)));
+            a.setOpacity(c.opacity);
+        }
+        save();
+        const QByteArray written = exported(true);
+        for (const auto &a : strokes)
+            a->setDrawpoints(std::nullopt);
+        save();
+        const QByteArray filled = exported(true);
+        const QImage image = pdf::PageRenderer::fromBytes(written).value().render(0, 2).value();
+        const QImage reference = pdf::PageRenderer::fromBytes(filled).value().render(0, 2).value();
+        ASSERT_EQ(image.size(), reference.size());
+        if (!c.written) {
+            EXPECT_EQ(image, reference) << c.name;
+            continue;
+        }
+        EXPECT_LT(written.size(), filled.size() * 2 / 3) << c.name;
+        // Only edges move, by about a pixel at this size (half a point): a pixel lies within what the
+        // outline's drawing has around it, and no more ink is drawn or left out than a sliver.
+        qint64 inked = 0, differing = 0, inkHere = 0, inkThere = 0;
+        for (int y = 1; y + 1 < image.height(); ++y) {
+            for (int x = 1; x + 1 < image.width(); ++x) {
+                const int here = qGray(image.pixel(x, y)), there = qGray(reference.pixel(x, y));
+                int lightest = 0, darkest = 255;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int around = qGray(reference.pixel(x + dx, y + dy));
+                        lightest = std::max(lightest, around);
+                        darkest = std::min(darkest, around);
+                    }
+                }
+                inked += there < 250 ? 1 : 0;
+                differing += here < darkest - 64 || here > lightest + 64 ? 1 : 0;
+                inkHere += 255 - here;
+                inkThere += 255 - there;
+            }
+        }
+        ASSERT_GT(inked, 5000) << c.name;
+        EXPECT_LT(differing, inked / 100) << c.name;
+        EXPECT_NEAR(double(inkHere) / double(inkThere), 1, 0.05) << c.name;
+    }
 }
 
 TEST_F(NoteExportTest, FlatteningEverythingDrawsAllButMarkupIntoThePages)

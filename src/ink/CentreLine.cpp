@@ -1,0 +1,104 @@
+#include "ink/CentreLine.h"
+
+#include "ink/CubicCurve.h"
+#include "ink/StoredInk.h"
+#include "ink/StrokeOutline.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ink {
+
+namespace {
+
+// A piece's segments keep within this share of its first segment's width.
+constexpr double kWidthStep = 0.04;
+// Outline values read back from samples stored in single precision differ from the stored ones by
+// rounding alone.
+constexpr double kOutlineSlack = 1e-3;
+
+float storedFloat(const QByteArray &data, qsizetype index)
+{
+    return qFromLittleEndian<float>(data.constData() + index * qsizetype(sizeof(float)));
+}
+
+// Whether the samples' outline is the stored one, value by value within rounding: the samples are then
+// the stroke the outline was made from, and its centre line draws what the outline fills.
+bool outlineMatches(const QList<LinePoint> &samples, const QByteArray &drawpaths)
+{
+    const QByteArray rebuilt = outlineDataFromPoints(samples);
+    if (rebuilt.size() != drawpaths.size() - drawpaths.size() % qsizetype(sizeof(float)))
+        return false;
+    const qsizetype count = rebuilt.size() / qsizetype(sizeof(float));
+    for (qsizetype i = 0; i < count; ++i) {
+        const double stored = storedFloat(drawpaths, i), made = storedFloat(rebuilt, i);
+        if (!(std::fabs(stored - made) <= kOutlineSlack * std::max(1.0, std::fabs(stored))))
+            return false;
+    }
+    return true;
+}
+
+// The largest distance of the cubic from a to b (control points c1, c2) from the chord a–b, sampled; the
+// distance from a when the chord has no length.
+double distanceFromChord(const QPointF &a, const QPointF &c1, const QPointF &c2, const QPointF &b)
+{
+    const QPointF chord = b - a;
+    const double length = std::hypot(chord.x(), chord.y());
+    const auto away = [&](const QPointF &p) {
+        const QPointF d = p - a;
+        return length > 0 ? std::fabs(d.x() * chord.y() - d.y() * chord.x()) / length : std::hypot(d.x(), d.y());
+    };
+    constexpr int kSteps = 8;
+    double most = 0;
+    for (int k = 1; k < kSteps; ++k) {
+        const double t = double(k) / kSteps, u = 1 - t;
+        const QPointF p = u * u * u * a + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * b;
+        most = std::max(most, away(p));
+    }
+    return most;
+}
+
+}  // namespace
+
+double straightnessTolerance(double width)
+{
+    return std::min(width / 2, kMostStraightnessTolerance);
+}
+
+std::optional<std::vector<CentreLinePiece>> centreLineOfStoredInk(const QByteArray &drawpoints,
+                                                                 const QByteArray &drawpaths)
+{
+    const QList<LinePoint> samples = samplesFromDrawPoints(drawpoints);
+    const qsizetype n = samples.size();
+    if (n < 2 || !outlineMatches(samples, drawpaths))
+        return std::nullopt;
+    std::vector<QPointF> centres;
+    centres.reserve(size_t(n));
+    for (const LinePoint &sample : samples)
+        centres.emplace_back(sample.avx, sample.avy);
+    std::vector<CubicCurveSegment> controls;
+    controlPointsInto(centres.data(), n, controls);
+
+    std::vector<CentreLinePiece> pieces;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const double width = (samples[i].avsize + samples[i + 1].avsize) / 2;
+        if (!std::isfinite(width) || width <= 0)
+            return std::nullopt;
+        if (pieces.empty() || std::fabs(width - pieces.back().width) > kWidthStep * pieces.back().width) {
+            pieces.push_back({width, QPainterPath(centres[size_t(i)])});
+        }
+        CentreLinePiece &piece = pieces.back();
+        const CubicCurveSegment &segment = controls[size_t(i)];
+        const QPointF &from = centres[size_t(i)], &to = centres[size_t(i) + 1];
+        if (distanceFromChord(from, segment.controlPoint1, segment.controlPoint2, to) <=
+            straightnessTolerance(piece.width))
+            piece.path.lineTo(to);
+        else
+            piece.path.cubicTo(segment.controlPoint1, segment.controlPoint2, to);
+    }
+    return pieces;
+}
+
+}  // namespace ink
