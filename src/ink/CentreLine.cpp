@@ -40,22 +40,24 @@ bool outlineMatches(const QList<LinePoint> &samples, const QByteArray &drawpaths
     return true;
 }
 
-// The largest distance of the cubic from a to b (control points c1, c2) from the chord a–b, sampled; the
-// distance from a when the chord has no length.
+// The largest distance of the cubic from a to b (control points c1, c2) from the chord a–b, sampled: with
+// d1 and d2 the control points' signed distances from the chord's line, the curve's is
+// 3t(1 − t)((1 − t)·d1 + t·d2). The distance of the farther control point from a when the chord has no
+// length.
 double distanceFromChord(const QPointF &a, const QPointF &c1, const QPointF &c2, const QPointF &b)
 {
     const QPointF chord = b - a;
-    const double length = std::hypot(chord.x(), chord.y());
-    const auto away = [&](const QPointF &p) {
-        const QPointF d = p - a;
-        return length > 0 ? std::fabs(d.x() * chord.y() - d.y() * chord.x()) / length : std::hypot(d.x(), d.y());
-    };
+    const double length = std::sqrt(chord.x() * chord.x() + chord.y() * chord.y());
+    const QPointF u = c1 - a, v = c2 - a;
+    if (length == 0)
+        return std::sqrt(std::max(u.x() * u.x() + u.y() * u.y(), v.x() * v.x() + v.y() * v.y()));
+    const double d1 = (u.x() * chord.y() - u.y() * chord.x()) / length;
+    const double d2 = (v.x() * chord.y() - v.y() * chord.x()) / length;
     constexpr int kSteps = 8;
     double most = 0;
     for (int k = 1; k < kSteps; ++k) {
-        const double t = double(k) / kSteps, u = 1 - t;
-        const QPointF p = u * u * u * a + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * b;
-        most = std::max(most, away(p));
+        const double t = double(k) / kSteps;
+        most = std::max(most, std::fabs(3 * t * (1 - t) * ((1 - t) * d1 + t * d2)));
     }
     return most;
 }

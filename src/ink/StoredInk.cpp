@@ -65,6 +65,8 @@ const std::vector<float> &outlineValues(const QByteArray &data)
     const qsizetype count = data.size() / qsizetype(sizeof(float));
     thread_local std::vector<float> values;
     values.resize(size_t(count));
+    if (count == 0)
+        return values;  // an empty array may have no storage to copy from
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         std::memcpy(values.data(), data.constData(), size_t(count) * sizeof(float));
     } else {

@@ -8,6 +8,8 @@
 #include "annotations/ImageData.h"
 #include "platform/text/PageTextDrawing.h"
 #include "forms/WidgetLayout.h"
+#include "ink/CentreLine.h"
+#include "ink/StoredInk.h"
 #include "values/ColorStrings.h"
 #include "values/RecordAngles.h"
 #include "support/InkBounds.h"
@@ -230,17 +232,29 @@ TEST_F(DrawingGoldenTest, InkOnAnImageLeavesThePaintersPenBrushAndTransform)
     EXPECT_EQ(painter.transform(), QTransform::fromTranslate(5, 7));
 }
 
-TEST_F(DrawingGoldenTest, InkOnDevicesThatKeepCurvesIsFilledAsItsPath)
+TEST_F(DrawingGoldenTest, InkOnDevicesThatKeepCurvesIsStrokedAlongItsSamplesOrFilledAsItsPath)
 {
     auto stroke = record("ink");
-    CurveKeepingDevice device;
-    {
+    const auto drawnPaths = [&] {
+        CurveKeepingDevice device;
         QPainter painter(&device);
         drawInContext(*stroke, painter, {});
-    }
-    ASSERT_EQ(device.engine.paths.size(), 1);
-    EXPECT_EQ(device.engine.polygons, 0);
-    EXPECT_EQ(device.engine.paths.first(), *ink::bezierPathFromDrawPaths(*stroke->drawpaths()));
+        EXPECT_EQ(device.engine.polygons, 0);
+        EXPECT_EQ(painter.pen(), QPen()) << "the painter's pen is put back";
+        return device.engine.paths;
+    };
+    ASSERT_TRUE(stroke->drawpoints());
+    const auto centreLine = ink::centreLineOfStoredInk(*stroke->drawpoints(), *stroke->drawpaths());
+    ASSERT_TRUE(centreLine);
+    ASSERT_EQ(centreLine->size(), 1u);
+    const QList<QPainterPath> stroked = drawnPaths();
+    ASSERT_EQ(stroked.size(), 1);
+    EXPECT_EQ(stroked.first(), centreLine->front().path) << "the samples' centre line, for a round pen";
+
+    stroke->setDrawpoints(std::nullopt);
+    const QList<QPainterPath> filled = drawnPaths();
+    ASSERT_EQ(filled.size(), 1);
+    EXPECT_EQ(filled.first(), *ink::bezierPathFromDrawPaths(*stroke->drawpaths())) << "without samples, the outline";
 }
 
 TEST_F(DrawingGoldenTest, ADotOfInkIsDrawnOnAnImage)
