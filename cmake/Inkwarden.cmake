@@ -4,7 +4,7 @@
 #                                                  (RECURSE: and of its sub-folders)
 #   inkwarden_test(NAME [RECURSE] [DEPS ...])     one GoogleTest executable from the *.cpp of the folder
 #   inkwarden_fuzzer(NAME SOURCES ... DEPS ... [EMBEDS ...])  one libFuzzer target (built by INKWARDEN_FUZZ builds)
-#   inkwarden_benchmark(NAME SOURCES ... DEPS ...) one benchmark program (built by INKWARDEN_BENCH builds)
+#   inkwarden_benchmark(NAME SOURCES ... DEPS ... [EMBEDS ...])  one benchmark program (built by INKWARDEN_BENCH builds)
 #
 # Layers: a library exports only its own headers, under their path below src/, from a folder of links
 # made at configure time (build/staged/<library>/). A target therefore sees the headers of the libraries
@@ -317,16 +317,20 @@ function(inkwarden_fuzzer name)
   set_property(GLOBAL APPEND PROPERTY INKWARDEN_FUZZERS ${name})
 endfunction()
 
+# EMBEDS, as for fuzz targets: libraries some of whose sources are among SOURCES.
 function(inkwarden_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;EMBEDS" ${ARGN})
   if(NOT INKWARDEN_BENCH)
-    _inkwarden_list_unbuilt(${name} "${ARG_SOURCES}" "${ARG_DEPS}" "")
+    _inkwarden_list_unbuilt(${name} "${ARG_SOURCES}" "${ARG_DEPS}" "${ARG_EMBEDS}")
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
   # bench/support holds the timing helpers every benchmark shares.
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  foreach(embedded IN LISTS ARG_EMBEDS)
+    target_include_directories(${name} PRIVATE ${INKWARDEN_STAGED_ROOT}/${embedded})
+  endforeach()
   target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
