@@ -181,32 +181,48 @@ void recordWrites(store::ManagedObjectContext &context, QList<QPair<QString, Not
             !isRecordableEntity(writes.entityName) || writes.rows.isEmpty())
             continue;
         const store::EntityDescription *entity = writes.rows.first().id.entity();
-        std::vector<std::pair<qsizetype, const store::AttributeDescription *>> recorded;
+        // The keys recorded, in the writes' order (that of an entry's key list), with their names as
+        // UTF-8 for the archives.
+        struct Recorded {
+            qsizetype k;
+            const store::AttributeDescription *attribute;
+            QByteArray utf8;
+        };
+        std::vector<Recorded> recorded;
         for (qsizetype k = 0; k < writes.keys.size(); ++k) {
             const store::AttributeDescription *attribute = entity->attribute(writes.keys[k]);
             if (attribute && !neverRecorded(writes.keys[k]))
-                recorded.emplace_back(k, attribute);
+                recorded.push_back({k, attribute, attribute->name.toUtf8()});
         }
         if (recorded.empty())
             continue;
+        // The archives list their keys in a ValueArchive's order.
+        std::vector<size_t> archiveOrder(recorded.size());
+        for (size_t i = 0; i < recorded.size(); ++i)
+            archiveOrder[i] = i;
+        std::sort(archiveOrder.begin(), archiveOrder.end(),
+                  [&](size_t a, size_t b) { return recorded[a].attribute->name < recorded[b].attribute->name; });
+        QStringList allKeys;
+        for (const Recorded &key : recorded)
+            allKeys << key.attribute->name;
+        const QString allKept = allKeys.join(QLatin1String(kKeySeparator));
+        const QString update = QString::fromLatin1(word(Action::Update));
+        std::vector<bool> changed(recorded.size());
+        std::vector<BytesArrayArchiveBuilder::FlatEntry> previousEntries;
+        std::vector<BytesArrayArchiveBuilder::FlatEntry> currentEntries;
         const bool capturing = capture && capture->isCapturing(writes.owner);
         for (const store::StoredValueWrites::Row &row : writes.rows) {
             if (row.recordName.isEmpty() || row.previous.size() < writes.keys.size())
                 continue;
-            ValueArchive previous;
-            ValueArchive current;
-            QStringList kept;
-            for (const auto &[k, attribute] : recorded) {
-                const QVariant &before = row.previous[k];
-                const QVariant &after = row.values[k];
-                // A key whose value the write leaves as it was is no change, as for an object.
-                if (before.isValid() == after.isValid() && (!before.isValid() || before == after))
-                    continue;
-                previous.insert(attribute->name, archiveAttributeValue(attribute->type, before));
-                current.insert(attribute->name, archiveAttributeValue(attribute->type, after));
-                kept << attribute->name;
+            // A key whose value the write leaves as it was is no change, as for an object.
+            qsizetype changedCount = 0;
+            for (size_t i = 0; i < recorded.size(); ++i) {
+                const QVariant &before = row.previous[recorded[i].k];
+                const QVariant &after = row.values[recorded[i].k];
+                changed[i] = !(before.isValid() == after.isValid() && (!before.isValid() || before == after));
+                changedCount += changed[i] ? 1 : 0;
             }
-            if (kept.isEmpty())
+            if (changedCount == 0)
                 continue;
             int slot = index.value(writes.owner, -1);
             if (slot < 0) {
@@ -217,12 +233,50 @@ void recordWrites(store::ManagedObjectContext &context, QList<QPair<QString, Not
             NoteChanges &entry = perNote[slot].second;
             if (capturing) {
                 if (const auto object = context.objectWithID(row.id))
-                    capture->capture(writes.owner, object, QString::fromLatin1(word(Action::Update)));
+                    capture->capture(writes.owner, object, update);
             }
-            entry.keys << kept.join(QLatin1String(kKeySeparator));
-            entry.prevdatas.appendValueArchive(previous);
-            entry.curdatas.appendValueArchive(current);
-            entry.actions << QString::fromLatin1(word(Action::Update));
+            if (changedCount == qsizetype(recorded.size())) {
+                entry.keys << allKept;
+            } else {
+                QStringList kept;
+                for (size_t i = 0; i < recorded.size(); ++i) {
+                    if (changed[i])
+                        kept << recorded[i].attribute->name;
+                }
+                entry.keys << kept.join(QLatin1String(kKeySeparator));
+            }
+            previousEntries.clear();
+            currentEntries.clear();
+            for (const size_t i : archiveOrder) {
+                if (!changed[i])
+                    continue;
+                const store::AttributeDescription &attribute = *recorded[i].attribute;
+                previousEntries.emplace_back(&recorded[i].utf8,
+                                             archiveAttributeValue(attribute.type, row.previous[recorded[i].k]));
+                currentEntries.emplace_back(&recorded[i].utf8,
+                                            archiveAttributeValue(attribute.type, row.values[recorded[i].k]));
+            }
+            // Both written straight, or (a text the direct writer leaves to the general encoder) both as
+            // dictionaries.
+            const auto allFlat = [](const std::vector<BytesArrayArchiveBuilder::FlatEntry> &entries) {
+                return std::all_of(entries.begin(), entries.end(),
+                                   [](const auto &e) { return isFlatValue(e.second); });
+            };
+            const bool flat = allFlat(previousEntries) && allFlat(currentEntries);
+            if (flat) {
+                entry.prevdatas.appendFlatEntries(previousEntries);
+                entry.curdatas.appendFlatEntries(currentEntries);
+            } else {
+                ValueArchive previous;
+                ValueArchive current;
+                for (size_t e = 0; e < previousEntries.size(); ++e) {
+                    previous.insert(QString::fromUtf8(*previousEntries[e].first), previousEntries[e].second);
+                    current.insert(QString::fromUtf8(*currentEntries[e].first), currentEntries[e].second);
+                }
+                entry.prevdatas.appendValueArchive(previous);
+                entry.curdatas.appendValueArchive(current);
+            }
+            entry.actions << update;
             entry.recordnames << row.recordName;
         }
     }

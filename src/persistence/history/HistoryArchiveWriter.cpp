@@ -133,6 +133,24 @@ bool appendFlatValueArchive(QByteArray &out, const ValueArchive &values)
 
 }  // namespace
 
+bool isFlatValue(const foundation::ArchiveValue &value)
+{
+    using Type = foundation::ArchiveValue::Type;
+    switch (value.type()) {
+    case Type::Null:
+    case Type::Bool:
+    case Type::Integer:
+    case Type::Float32:
+    case Type::Float64:
+    case Type::Bytes:
+        return true;
+    case Type::String:
+        return !hasUnpairedSurrogate(value.toString());
+    default:
+        return false;
+    }
+}
+
 std::optional<QByteArray> encodeFlatValueArchive(const ValueArchive &values)
 {
     QByteArray out;
@@ -176,6 +194,22 @@ void BytesArrayArchiveBuilder::appendValueArchive(const ValueArchive &values)
     } else {
         append(encodeValueArchive(values));
     }
+}
+
+bool BytesArrayArchiveBuilder::appendFlatEntries(const std::vector<FlatEntry> &entries)
+{
+    m_scratch.resize(0);  // keeps its capacity
+    appendHeader(m_scratch);
+    appendHead(m_scratch, Major::Map, quint64(entries.size()));
+    for (const auto &[key, value] : entries) {
+        appendHead(m_scratch, Major::Text, quint64(key->size()));
+        m_scratch.append(*key);
+        if (!appendValue(m_scratch, value))
+            return false;
+    }
+    appendBytes(m_items, m_scratch);
+    ++m_count;
+    return true;
 }
 
 QByteArray BytesArrayArchiveBuilder::archive() const

@@ -6,6 +6,8 @@
 #include <QList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace persistence {
 
@@ -16,6 +18,9 @@ namespace persistence {
 // A value archive whose values are null markers, bools, integers, floats, strings or bytes; nothing when
 // a value is of another kind or a text holds an unpaired surrogate (the general encoder writes those).
 std::optional<QByteArray> encodeFlatValueArchive(const ValueArchive &values);
+
+// Whether encodeFlatValueArchive writes `value` itself.
+bool isFlatValue(const foundation::ArchiveValue &value);
 
 // An archive array of byte strings, as archiveDataArray writes it.
 QByteArray encodeBytesArrayArchive(const QList<QByteArray> &items);
@@ -30,6 +35,11 @@ public:
     void append(const QByteArray &item);
     // Appends the item encodeValueArchive(values) gives.
     void appendValueArchive(const ValueArchive &values);
+    // The same item from values already in the archive's key order (ascending, as a ValueArchive holds
+    // them), each key given as UTF-8: recording thousands of rows builds no dictionary per row. Appends
+    // nothing and answers false when a value is not flat (see encodeFlatValueArchive).
+    using FlatEntry = std::pair<const QByteArray *, foundation::ArchiveValue>;
+    bool appendFlatEntries(const std::vector<FlatEntry> &entries);
     qsizetype count() const { return m_count; }
     // The whole archive; the builder keeps its items.
     QByteArray archive() const;

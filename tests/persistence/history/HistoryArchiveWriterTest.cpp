@@ -6,7 +6,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 using namespace persistence;
 
@@ -84,8 +86,9 @@ TEST(HistoryArchiveWriterTest, ByteArraysAreWhatArchiveDataArrayWrites)
 }
 
 // A row's lists are built entry by entry; the result must be the archive of the entries encoded one by
-// one, whether an entry goes through the direct writer or the general encoder (a date, an unpaired
-// surrogate), and however many entries there are (the array head grows at 24 and 256).
+// one, whether an entry goes through the direct writer (from a dictionary or from entries in key order) or
+// the general encoder (a date, an unpaired surrogate), and however many entries there are (the array head
+// grows at 24 and 256).
 TEST(HistoryArchiveWriterTest, BuiltListsAreTheArchiveOfTheEntriesEncodedOneByOne)
 {
     const QList<ValueArchive> entries{
@@ -103,8 +106,19 @@ TEST(HistoryArchiveWriterTest, BuiltListsAreTheArchiveOfTheEntriesEncodedOneByOn
         for (int i = 0; i < count; ++i) {
             const ValueArchive &entry = entries[i % entries.size()];
             items.append(encodeValueArchive(entry));
+            // Values given as a dictionary, as entries in key order, or as bytes already encoded.
+            std::vector<QByteArray> keys;
+            for (auto it = entry.cbegin(); it != entry.cend(); ++it)
+                keys.push_back(it.key().toUtf8());
+            std::vector<BytesArrayArchiveBuilder::FlatEntry> flat;
+            for (auto it = entry.cbegin(); it != entry.cend(); ++it)
+                flat.emplace_back(&keys[flat.size()], it.value());
+            const bool isFlat = std::all_of(flat.begin(), flat.end(), [](const auto &e) { return isFlatValue(e.second); });
+            EXPECT_EQ(isFlat, encodeFlatValueArchive(entry).has_value());
             if (i % 7 == 6)
                 builder.append(items.last());
+            else if (i % 3 == 1 && isFlat)
+                EXPECT_TRUE(builder.appendFlatEntries(flat));
             else
                 builder.appendValueArchive(entry);
         }
