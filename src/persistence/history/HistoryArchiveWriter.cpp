@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace persistence {
@@ -57,8 +58,24 @@ bool hasUnpairedSurrogate(const QString &text)
     return false;
 }
 
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 bool appendText(QByteArray &out, const QString &text)
 {
+    // Keys and most values (record names, types, colours) are ASCII: their bytes are their characters,
+    // written without a UTF-8 copy of each.
+    if (isAscii(text)) {
+        appendHead(out, Major::Text, quint64(text.size()));
+        const qsizetype start = out.size();
+        out.resize(start + text.size());
+        char *bytes = out.data() + start;
+        for (const QChar c : text)
+            *bytes++ = char(c.unicode());
+        return true;
+    }
     if (hasUnpairedSurrogate(text))
         return false;
     const QByteArray utf8 = text.toUtf8();
