@@ -221,8 +221,9 @@ void FetchRecordZoneChangesOperation::startDownloads(const QString &key, const s
     auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
     while (page->running < kDownloadsInFlight && page->started < page->changed.size()) {
         const qsizetype index = page->started++;
-        if (assetsWanted && !assetsWanted(page->changed[index])) {
-            page->downloaded[index] = page->changed[index];
+        // A record without assets, or whose bytes are not wanted, is handed over as it came.
+        if (!page->changed[index].holdsAssets() || (assetsWanted && !assetsWanted(page->changed[index]))) {
+            page->downloaded[index] = std::move(page->changed[index]);
             page->arrived[index] = true;
             continue;
         }

@@ -40,6 +40,20 @@ void Record::sendAsRemoved(const QString &key)
     m_changed.insert(key);
 }
 
+bool Record::holdsAssets() const
+{
+    auto isAsset = [](const RecordScalar &scalar) { return std::holds_alternative<Asset>(scalar); };
+    for (const RecordValue &value : m_fields) {
+        if (const auto *scalar = std::get_if<RecordScalar>(&value)) {
+            if (isAsset(*scalar))
+                return true;
+        } else if (const auto &list = std::get<QList<RecordScalar>>(value); std::any_of(list.cbegin(), list.cend(), isAsset)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QStringList Record::changedKeys() const
 {
     QStringList keys(m_changed.begin(), m_changed.end());

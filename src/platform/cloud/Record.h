@@ -25,6 +25,8 @@ public:
     std::optional<RecordValue> value(const QString &key) const;
     bool contains(const QString &key) const { return m_fields.contains(key); }
     void setValue(const QString &key, RecordValue value);
+    // A value as the service holds it, read from its answer: not a change to send.
+    void setFetchedValue(const QString &key, RecordValue value) { m_fields.insert(key, std::move(value)); }
     void removeValue(const QString &key);
     // Removes the key and counts it as changed whether or not the record held it, so a save sends it
     // as removed.
@@ -32,6 +34,8 @@ public:
 
     // Every key with a value, sorted.
     QStringList allKeys() const { return m_fields.keys(); }
+    // Whether any field holds an asset (alone or in a list).
+    bool holdsAssets() const;
     // Keys set or removed since the record was made or marked fetched, sorted.
     QStringList changedKeys() const;
     // Forgets the changed keys: the record now reads as it came from the service.

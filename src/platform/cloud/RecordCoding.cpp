@@ -251,7 +251,7 @@ std::optional<Record> recordFromJson(const QJsonValue &value)
         auto decoded = decodeValue(it.value(), recordID->zoneID);
         if (!decoded)
             return std::nullopt;
-        record.setValue(it.key(), std::move(*decoded));
+        record.setFetchedValue(it.key(), std::move(*decoded));
     }
     const QJsonValue parent = object.value(QLatin1String("parent"));
     if (parent.isObject()) {

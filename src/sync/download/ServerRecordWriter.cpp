@@ -29,6 +29,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace cloudsync {
 
@@ -62,11 +64,20 @@ int entityRank(const QString &recordType)
 // other, every record after the parent it links to. A cycle of links leaves its records in fetch order.
 void sortParentsFirst(QList<cloud::Record> &records)
 {
-    std::stable_sort(records.begin(), records.end(), [](const cloud::Record &a, const cloud::Record &b) {
-        return entityRank(a.recordType()) < entityRank(b.recordType());
-    });
+    // Each record's rank once: a download of many thousand records would otherwise look its entity up
+    // in the list of names at every comparison.
+    std::vector<std::pair<int, qsizetype>> ranked;
+    ranked.reserve(std::size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i)
+        ranked.emplace_back(entityRank(records[i].recordType()), i);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<cloud::Record> byRank;
+    byRank.reserve(records.size());
+    for (const auto &[rank, index] : ranked)
+        byRank.append(std::move(records[index]));
+    records = std::move(byRank);
     qsizetype folders = 0;
-    while (folders < records.size() && entityRank(records[folders].recordType()) <= 1)
+    while (folders < records.size() && ranked[std::size_t(folders)].first <= 1)
         ++folders;
     QList<cloud::Record> waiting(records.begin(), records.begin() + folders);
     QList<cloud::Record> placed;

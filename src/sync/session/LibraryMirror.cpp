@@ -105,9 +105,12 @@ void LibraryMirror::round()
             m_events.setUp(started, error.isEmpty(), error);
     }
     // A download that failed uploads nothing: what the store holds may not have met the service's yet.
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        m_owed.store(true);
         return;
+    }
     const UploadResult uploaded = m_uploader->uploadPendingChanges(library);
+    m_owed.store(uploaded.outcome != UploadResult::Outcome::Succeeded);
     if (m_events.exported)
         m_events.exported(uploaded.outcome != UploadResult::Outcome::Failed,
                           uploaded.error ? uploaded.error->message : QString());
@@ -122,6 +125,7 @@ void LibraryMirror::exportLibrary()
     // Nothing of this round's fetch is applied: the zone it read is gone, or holds part of an export.
     if (m_events.imported)
         m_events.imported(error.isEmpty(), error);
+    m_owed.store(true);
     if (!error.isEmpty())
         return;
     const UploadResult uploaded = m_uploader->exportEverything(m_persistence.cloudPersistentStore());
@@ -133,6 +137,7 @@ void LibraryMirror::exportLibrary()
         const SyncMetadataKeys keys(m_manager.accountScope());
         error = writeMetadata({{kExportOwedKey, std::nullopt},
                                {keys.zoneToken(cloud::DatabaseScope::Private, cloud::RecordZoneID::libraryMirror()), std::nullopt}});
+        m_owed.store(!error.isEmpty());
     }
     if (m_events.exported)
         m_events.exported(succeeded && error.isEmpty(), uploaded.error ? uploaded.error->message : error);

@@ -52,6 +52,9 @@ public:
     bool sync();
     // Stops a round's upload on its way and queues no more (for quitting; main thread).
     void cancel();
+    // Whether a round is owed though no save changed the library since: none got through yet, or the
+    // last one did not (what it left in the change log, or the zone's changes, still wait). Any thread.
+    bool owesRound() const { return m_owed.load(); }
 
 private:
     void round();
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<ChangeUploader> m_uploader;
     bool m_cancelled = false;
     bool m_setUp = false;  // touched by rounds only, one at a time on the sync queue
+    std::atomic<bool> m_owed{true};
 };
 
 }  // namespace cloudsync

@@ -81,8 +81,12 @@ SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitM
     m_mirror = std::make_unique<LibraryMirror>(persistence, manager, assetFolder, presenter, std::move(mirroring));
 
     m_pipeline->uploadQueued = [this] { report(SyncEvent::Export, QDateTime::currentDateTimeUtc(), std::nullopt); };
-    // The same countdown: the library's saves go with the others, after them.
-    m_pipeline->uploadFollowUp = [this] { m_mirror->sync(); };
+    // The same countdown: the library's saves go with the others, after them. A countdown of other saves
+    // only leaves the mirroring alone when it owes nothing: the zone's own changes come by push.
+    m_pipeline->uploadFollowUp = [this](bool libraryChanged) {
+        if (libraryChanged || m_mirror->owesRound())
+            m_mirror->sync();
+    };
     m_pipeline->uploadFinished = [this, alive](const UploadResult &result) {
         const bool failed = result.outcome == UploadResult::Outcome::Failed;
         const bool unreachable = result.error && result.error->code == cloud::ErrorCode::NetworkFailure;

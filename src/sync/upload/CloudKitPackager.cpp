@@ -97,9 +97,11 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
     void runFlush()
     {
         bool any = false;
+        bool library = false;
         {
             std::lock_guard lock(mutex);
             any = pendingLocked() > 0;
+            library = libraryChanged;
             clearLocked();
         }
         if (dependencies.isSyncEnabled && !dependencies.isSyncEnabled())
@@ -110,7 +112,7 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
         }
         (void)any;  // an empty flush still asks: the change log may hold what an earlier run left
         if (dependencies.upload)
-            dependencies.upload();
+            dependencies.upload(library);
     }
 };
 

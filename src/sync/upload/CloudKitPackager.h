@@ -25,8 +25,9 @@ namespace cloudsync {
 class CloudKitPackager final : public persistence::SavedChangesCollector {
 public:
     struct Dependencies {
-        // Queues the upload of every pending change. Required.
-        std::function<void()> upload;
+        // Queues the upload of every pending change; told whether the saves it follows changed the user's
+        // own library (the "Cloud" store). Required.
+        std::function<void(bool libraryChanged)> upload;
         // Whether sync is on: while off nothing is asked for and what is collected is dropped (the change
         // log keeps it). None: on.
         std::function<bool()> isSyncEnabled;

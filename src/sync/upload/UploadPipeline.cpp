@@ -37,7 +37,7 @@ UploadPipeline::UploadPipeline(persistence::PersistenceManager &manager, CloudKi
     m_uploader = std::make_unique<ChangeUploader>(std::move(uploading));
 
     CloudKitPackager::Dependencies packaging;
-    packaging.upload = [this] { queueUpload(); };
+    packaging.upload = [this](bool libraryChanged) { queueUpload(libraryChanged); };
     packaging.isSyncEnabled = [&sync] { return sync.isSyncEnabled(); };
     if (fullSync) {
         packaging.fullSync = std::move(fullSync);
@@ -84,7 +84,7 @@ void UploadPipeline::uploadPendingChanges()
     m_packager->flush();
 }
 
-void UploadPipeline::queueUpload()
+void UploadPipeline::queueUpload(bool libraryChanged)
 {
     if (!m_sync.isSyncEnabled())
         return;
@@ -93,7 +93,7 @@ void UploadPipeline::queueUpload()
     m_sync.operationQueue().addOperation(std::make_shared<ChangeUploadOperation>(
         *m_uploader, m_manager.sharedPersistentStore(), [this](const UploadResult &result) { finished(result); }));
     if (uploadFollowUp)
-        uploadFollowUp();
+        uploadFollowUp(libraryChanged);
 }
 
 void UploadPipeline::finished(const UploadResult &result)

@@ -54,11 +54,12 @@ public:
     // for the sync's status.
     std::function<void()> uploadQueued;
     std::function<void(const UploadResult &)> uploadFinished;
-    // Told right after an upload of saves was queued, on the same thread: what it queues goes after it.
-    std::function<void()> uploadFollowUp;
+    // Told right after an upload of saves was queued, on the same thread, with whether the saves changed
+    // the user's own library (the "Cloud" store): what it queues goes after the upload.
+    std::function<void(bool libraryChanged)> uploadFollowUp;
 
 private:
-    void queueUpload();
+    void queueUpload(bool libraryChanged);
     void finished(const UploadResult &result);
 
     persistence::PersistenceManager &m_manager;

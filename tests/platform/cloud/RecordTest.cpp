@@ -61,3 +61,35 @@ TEST(RecordTest, ParentAndShareRootAreKeptApartFromFields)
     EXPECT_STREQ(kSharedChangesSubscriptionID, "shared-changes");
     EXPECT_STREQ(kPrivateChangesSubscriptionID, "private-changes");
 }
+
+// A fetched record's assets are downloaded only when it holds one, alone or in a list.
+TEST(RecordTest, HoldsAssetsOnlyWithAnAssetAloneOrInAList)
+{
+    const Asset asset{QString(), QString(64, QLatin1Char('a')), 3};
+    const struct {
+        const char *name;
+        std::optional<RecordValue> value;
+        bool holds;
+    } cases[] = {
+        {"no fields", std::nullopt, false},
+        {"scalars", RecordValue{RecordScalar{QStringLiteral("ink")}}, false},
+        {"a list without assets", RecordValue{QList<RecordScalar>{QStringLiteral("a"), QByteArray("b")}}, false},
+        {"an asset", RecordValue{RecordScalar{asset}}, true},
+        {"an asset in a list", RecordValue{QList<RecordScalar>{QStringLiteral("a"), asset}}, true},
+    };
+    for (const auto &each : cases) {
+        Record record = noteRecord();
+        record.setValue(QStringLiteral("name"), RecordScalar{QStringLiteral("Maths")});
+        if (each.value)
+            record.setFetchedValue(QStringLiteral("value"), *each.value);
+        EXPECT_EQ(record.holdsAssets(), each.holds) << each.name;
+    }
+}
+
+TEST(RecordTest, AFetchedValueIsNoChangeToSend)
+{
+    Record record = noteRecord();
+    record.setFetchedValue(QStringLiteral("name"), RecordScalar{QStringLiteral("Maths")});
+    EXPECT_TRUE(record.changedKeys().isEmpty());
+    EXPECT_EQ(record.allKeys(), QStringList{"name"});
+}

@@ -1,5 +1,7 @@
 // The library mirroring's set-up event: its first round that gets its download through is its set-up,
-// told once as started and once with the outcome; a failed set-up is told again by the next round.
+// told once as started and once with the outcome; a failed set-up is told again by the next round. Until
+// a round got through, and after one that did not, the mirroring owes a round (the session then runs one
+// after any countdown of saves, not only after saves into the library).
 #include "SessionMachine.h"
 
 #include "ServiceHarness.h"
@@ -86,7 +88,9 @@ private:
 
 TEST_F(MirrorSetUpTest, TheFirstRoundIsTheSetUpAndLaterRoundsTellNone)
 {
+    EXPECT_TRUE(m_mirror->owesRound()) << "no round got through yet";
     round();
+    EXPECT_FALSE(m_mirror->owesRound());
     round();
     const std::vector<SetUpEvent> told = events();
     ASSERT_EQ(told.size(), 2u);
@@ -99,6 +103,7 @@ TEST_F(MirrorSetUpTest, AFailedSetUpIsToldWithItsErrorAndTriedAgain)
     m_service->stop();
     round();
     round();
+    EXPECT_TRUE(m_mirror->owesRound()) << "the failed rounds left the zone's changes and the change log waiting";
     const std::vector<SetUpEvent> told = events();
     ASSERT_EQ(told.size(), 4u);
     for (std::size_t i : {1u, 3u}) {

@@ -24,7 +24,8 @@ protected:
     void make(CloudKitPackager::Dependencies dependencies = {})
     {
         if (!dependencies.upload)
-            dependencies.upload = [this] {
+            dependencies.upload = [this](bool libraryChanged) {
+                lastLibraryChanged.store(libraryChanged);
                 uploads.fetch_add(1);
                 firstUploadAfter.store(clock.elapsed(), std::memory_order_relaxed);
             };
@@ -50,6 +51,7 @@ protected:
     std::shared_ptr<const store::Model> model = persistence::persistenceModel();
     std::unique_ptr<CloudKitPackager> packager;
     std::atomic<int> uploads{0};
+    std::atomic<bool> lastLibraryChanged{false};
     std::atomic<qint64> firstUploadAfter{0};
     QElapsedTimer clock;
 };
@@ -90,6 +92,28 @@ TEST_F(CloudKitPackagerTest, EverySaveStartsTheCountAgainAndMoreThanAHundredFlus
         return uploads.load() > 0;
     }, 10s));
     EXPECT_LT(firstUploadAfter.load(), 2 * kTick.count() + kTick.count() / 2) << "within about one tick";
+}
+
+// The library's mirroring rounds only after saves that changed the library (or when it owes a round).
+TEST_F(CloudKitPackagerTest, AnUploadIsToldWhetherItsSavesChangedTheLibrary)
+{
+    persistence::SavedChanges library;
+    library.date = QDateTime::currentDateTimeUtc();
+    library.libraryChanged = true;
+    packager->addSavedChanges(inserted(1));
+    packager->addSavedChanges(library);
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return uploads.load() == 1;
+    }, 10s));
+    EXPECT_TRUE(lastLibraryChanged.load());
+
+    packager->addSavedChanges(inserted(1, 2));
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return uploads.load() == 2;
+    }, 10s));
+    EXPECT_FALSE(lastLibraryChanged.load()) << "the first countdown's library change was told once";
 }
 
 TEST_F(CloudKitPackagerTest, AnObjectPendingAsInsertedIsNotPendingAgainAsUpdated)

@@ -74,7 +74,7 @@ TEST_F(UploadFixture, AChangeSavedJustBeforeQuittingIsUploadedAtTheNextStart)
     std::atomic<int> uploads{0};
     auto makePackager = [&] {
         cloudsync::CloudKitPackager::Dependencies dependencies;
-        dependencies.upload = [&] {
+        dependencies.upload = [&](bool) {
             syncQueue.addOperation([&] {
                 if (m_uploader && m_uploader->uploadPendingChanges(shared()).succeeded())
                     uploads.fetch_add(1);
