@@ -112,6 +112,17 @@ QByteArray recordPage(const QList<SqlRow> &rows, qint64 limit, const QString &cu
 
 CommunityStore::CommunityStore(Engine &engine, RecordStore &store) : m_engine(engine), m_store(store), m_db(*engine.connection) {}
 
+Outcome<PublicZoneIds> CommunityStore::publicZone()
+{
+    if (!m_publicZone) {
+        auto ids = readPublicZoneIds(m_db);
+        if (!ids)
+            return ids.error();
+        m_publicZone = *ids;
+    }
+    return *m_publicZone;
+}
+
 Outcome<Reply> CommunityStore::handle(const Session &session, const QString &operation, const QByteArray &body, const QByteArray &requestHash)
 {
     auto object = parseBody(body.trimmed().isEmpty() ? QByteArray("{}") : body);
@@ -124,7 +135,10 @@ Outcome<Reply> CommunityStore::handle(const Session &session, const QString &ope
         const QString key = reader.string("idempotencyKey");
         if (reader.failed())
             return reader.error();
-        PublicWriter tx(m_engine, m_store, session, m_notifier);
+        auto ids = publicZone();
+        if (!ids)
+            return ids.error();
+        PublicWriter tx(m_engine, m_store, session, *ids, m_notifier);
         if (auto answered = tx.begin(key, requestHash))
             return *answered;
         auto answer = entry.run(tx, reader);
@@ -140,10 +154,10 @@ Outcome<Reply> CommunityStore::handle(const Session &session, const QString &ope
 
 Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &operation, const QJsonObject &body)
 {
-    auto zone = m_db.run("SELECT z.id FROM databases d JOIN zones z ON z.database_id = d.id WHERE d.account_id = 0 AND d.scope = 2");
-    if (!zone || zone->isEmpty())
-        return zone ? makeError(ErrorCode::InternalError, QStringLiteral("no public database")) : zone.error();
-    const qint64 zoneId = zone->first().integer(0);
+    auto ids = publicZone();
+    if (!ids)
+        return ids.error();
+    const qint64 zoneId = ids->zoneId;
     if (operation == QLatin1String("me")) {
         JsonReader reader(body, {}, operation);
         if (reader.failed())
@@ -198,9 +212,7 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
         if (!start)
             return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another feed"));
         const qint64 offset = *start;
-        ReadTransaction transaction(m_db);
-        if (!transaction.status())
-            return transaction.status().error();
+        // One statement, so it reads one state of the store without a transaction around it.
         // Active notes, newest first, from the index the community operations keep beside the records.
         // The page is taken from the index (status, created_ms, record_name), read backwards, before its
         // records are joined: a few rows whatever the number of notes.
@@ -263,11 +275,11 @@ Status CommunityStore::checkGenericModify(const ModifyRecordsRequest &request)
     }
     if (request.deletes.isEmpty())
         return success();
-    auto zone = m_db.run("SELECT z.id FROM databases d JOIN zones z ON z.database_id = d.id WHERE d.account_id = 0 AND d.scope = 2");
-    if (!zone || zone->isEmpty())
-        return zone ? makeError(ErrorCode::InternalError, QStringLiteral("no public database")) : zone.error();
+    auto ids = publicZone();
+    if (!ids)
+        return ids.error();
     for (const RecordName &id : request.deletes) {
-        auto rows = m_db.run("SELECT record_type FROM records WHERE zone_id = $1 AND record_name = $2", {zone->first().integer(0), id.recordName});
+        auto rows = m_db.run("SELECT record_type FROM records WHERE zone_id = $1 AND record_name = $2", {ids->zoneId, id.recordName});
         if (!rows)
             return rows.error();
         if (!rows->isEmpty() && isCommunityType(rows->first().text(0)))
