@@ -165,13 +165,18 @@ Outcome<QJsonObject> saveProfile(PublicWriter &tx, JsonReader &body)
         if (owned->isEmpty())
             return makeError(ErrorCode::AssetFileNotFound, QStringLiteral("upload the photo first"));
     }
-    // User names stay unique among every profile, suspended and deleted ones too.
-    auto taken = tx.db().run("SELECT record_name, fields FROM records WHERE zone_id = $1 AND record_type = 'FolderGroup'", {tx.zoneId()});
+    // User names stay unique among every profile, suspended and deleted ones too, by the names'
+    // table kept beside the profiles.
+    auto taken = tx.db().run("SELECT profile_name FROM community_user_names WHERE user_name = $1", {userName});
     if (!taken)
         return taken.error();
-    for (const SqlRow &row : *taken) {
-        if (row.text(0) != me(tx) && stringField(QJsonDocument::fromJson(row.blob(1)).object(), "snusername") == userName)
-            return makeError(ErrorCode::ConstraintViolation, QStringLiteral("this user name is taken"));
+    if (!taken->isEmpty() && taken->first().text(0) != me(tx))
+        return makeError(ErrorCode::ConstraintViolation, QStringLiteral("this user name is taken"));
+    if (taken->isEmpty()) {
+        if (auto renamed = tx.db().run("DELETE FROM community_user_names WHERE profile_name = $1", {me(tx)}); !renamed)
+            return renamed.error();
+        if (auto named = tx.db().run("INSERT INTO community_user_names (user_name, profile_name) VALUES ($1, $2)", {userName, me(tx)}); !named)
+            return named.error();
     }
     auto existing = tx.load(me(tx));
     if (!existing)
@@ -732,6 +737,8 @@ Outcome<QJsonObject> deleteProfile(PublicWriter &tx, JsonReader &body)
     }
     if (auto cleared = tx.db().run("DELETE FROM community_subscriptions WHERE account_id = $1", {tx.session().accountId}); !cleared)
         return cleared.error();
+    if (auto freed = tx.db().run("DELETE FROM community_user_names WHERE profile_name = $1", {self}); !freed)
+        return freed.error();
     return QJsonObject{{QStringLiteral("deleted"), self}, {QStringLiteral("records"), removed}};
 }
 

@@ -54,6 +54,7 @@ CREATE TABLE IF NOT EXISTS community_notes (
 CREATE INDEX IF NOT EXISTS community_notes_by_age ON community_notes (status, created_ms, record_name);
 CREATE INDEX IF NOT EXISTS community_notes_by_owner ON community_notes (owner);
 CREATE INDEX IF NOT EXISTS records_by_parent ON records (zone_id, parent_name);
+CREATE TABLE IF NOT EXISTS community_user_names (user_name TEXT PRIMARY KEY, profile_name TEXT NOT NULL UNIQUE);
 CREATE TABLE IF NOT EXISTS community_subscriptions (
   account_id {INT} NOT NULL, subscription_id TEXT NOT NULL, kind TEXT NOT NULL, PRIMARY KEY (account_id, subscription_id));
 )SQL";
@@ -106,6 +107,31 @@ QByteArray recordPage(const QList<SqlRow> &rows, qint64 limit, const QString &cu
     }
     page += "]}";
     return page;
+}
+
+// The profiles' user names, taken once into their table when the table is new beside profiles that
+// were saved before it.
+Status fillUserNames(SqlConnection &connection)
+{
+    auto kept = connection.run("SELECT COUNT(*) FROM community_user_names");
+    if (!kept)
+        return kept.error();
+    if (kept->first().integer(0) > 0)
+        return success();
+    auto profiles = connection.run("SELECT r.record_name, r.fields FROM records r JOIN zones z ON z.id = r.zone_id JOIN databases d ON d.id = z.database_id "
+                                   "WHERE d.account_id = 0 AND d.scope = 2 AND r.record_type = 'FolderGroup'");
+    if (!profiles)
+        return profiles.error();
+    for (const SqlRow &row : *profiles) {
+        const QString userName = stringField(QJsonDocument::fromJson(row.blob(1)).object(), "snusername");
+        if (userName.isEmpty())
+            continue;
+        if (auto named = connection.run("INSERT INTO community_user_names (user_name, profile_name) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+                                        {userName, row.text(0)});
+            !named)
+            return named.error();
+    }
+    return success();
 }
 
 }  // namespace
@@ -300,6 +326,8 @@ Status createCommunitySchema(SqlConnection &connection)
             return locked.error();
     }
     if (Status status = connection.script(sql); !status)
+        return status;
+    if (Status status = fillUserNames(connection); !status)
         return status;
     return guard.commit();
 }
