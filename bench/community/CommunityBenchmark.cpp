@@ -273,7 +273,8 @@ void benchPublish(const Run &run, HttpClient &http, quint16 port, const QString 
     line("publish_note", run.name, benchtiming::median(times), benchtiming::median(refs));
 }
 
-void benchEngine(const Run &run, bool quick, bool publishOnly)
+// `only` names the one figure to take ("publish", "feed" or "likes"), or is empty for all three.
+void benchEngine(const Run &run, bool quick, const QString &only)
 {
     QTemporaryDir folder;
     ServiceProcess service(run.kind, folder.path(), run.conninfo, {QStringLiteral("--rate-limit"), QStringLiteral("1000000")});
@@ -282,11 +283,12 @@ void benchEngine(const Run &run, bool quick, bool publishOnly)
         return;
     }
     HttpClient http(service.port());
-    benchPublish(run, http, service.port(), folder.path());
-    if (publishOnly)
-        return;
-    benchFeed(run, http, folder.path(), quick ? 1000 : 10000);
-    benchLikes(run, http, service.port(), folder.path(), quick ? 100 : 1000);
+    if (only.isEmpty() || only == QLatin1String("publish"))
+        benchPublish(run, http, service.port(), folder.path());
+    if (only.isEmpty() || only == QLatin1String("feed"))
+        benchFeed(run, http, folder.path(), quick ? 1000 : 10000);
+    if (only.isEmpty() || only == QLatin1String("likes"))
+        benchLikes(run, http, service.port(), folder.path(), quick ? 100 : 1000);
 }
 
 }  // namespace
@@ -295,10 +297,18 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
-    const bool publishOnly = app.arguments().contains(QStringLiteral("--publish-only"));
-    benchEngine(Run{EngineKind::Sqlite, "sqlite", {}, {}}, quick, publishOnly);
+    const QStringList arguments = app.arguments();
+    QString only;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--only")); at >= 0 && at + 1 < arguments.size())
+        only = arguments.at(at + 1);
+    else if (arguments.contains(QStringLiteral("--publish-only")))
+        only = QStringLiteral("publish");
+    const bool sqliteOnly = arguments.contains(QStringLiteral("--sqlite-only"));
+    benchEngine(Run{EngineKind::Sqlite, "sqlite", {}, {}}, quick, only);
+    if (sqliteOnly)
+        return 0;
     if (PostgresCluster *cluster = PostgresCluster::shared())
-        benchEngine(Run{EngineKind::Postgres, "postgres", cluster->newDatabase(), cluster->newDatabase()}, quick, publishOnly);
+        benchEngine(Run{EngineKind::Postgres, "postgres", cluster->newDatabase(), cluster->newDatabase()}, quick, only);
     else
         std::printf("postgres: skipped: %s\n", qPrintable(PostgresCluster::unavailableReason()));
     return 0;

@@ -4,6 +4,7 @@
 #include "FieldValues.h"
 #include "Names.h"
 #include "RecordEncoder.h"
+#include "RecordRows.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -43,17 +44,33 @@ Status finish(JsonReader &body)
     return success();
 }
 
-// The acting user's profile, which must be there and active: suspended and deleted users act no more.
+// The acting user's profile as read (`found` whether it is there), which must be there and active:
+// suspended and deleted users act no more.
+Status checkActiveProfile(const StoredRecord &profile, bool found)
+{
+    if (!found)
+        return missing(QStringLiteral("save a community profile first"));
+    if (intField(fieldsOf(profile), "snstatus") != 0)
+        return refused(QStringLiteral("this account is suspended or deleted"));
+    return success();
+}
+
 Outcome<StoredRecord> activeProfileOfCaller(PublicWriter &tx)
 {
     auto profile = tx.load(me(tx));
     if (!profile)
         return profile.error();
-    if (!*profile)
-        return missing(QStringLiteral("save a community profile first"));
-    if (intField(fieldsOf(**profile), "snstatus") != 0)
-        return refused(QStringLiteral("this account is suspended or deleted"));
+    if (Status active = checkActiveProfile(profile->value_or(StoredRecord{}), profile->has_value()); !active)
+        return active.error();
     return **profile;
+}
+
+// A record as read, which must be there, of this type, and active when `activeOnly`.
+Outcome<StoredRecord> checkOfType(const StoredRecord &record, bool found, const QString &name, const char *type, bool activeOnly)
+{
+    if (!found || record.recordType != QLatin1String(type) || (activeOnly && intField(fieldsOf(record), "snstatus") != 0))
+        return missing(QStringLiteral("no %1 \"%2\"").arg(QLatin1String(type), name));
+    return record;
 }
 
 Outcome<StoredRecord> loadOfType(PublicWriter &tx, const QString &name, const char *type, bool activeOnly)
@@ -61,9 +78,7 @@ Outcome<StoredRecord> loadOfType(PublicWriter &tx, const QString &name, const ch
     auto record = tx.load(name);
     if (!record)
         return record.error();
-    if (!*record || (*record)->recordType != QLatin1String(type) || (activeOnly && intField(fieldsOf(**record), "snstatus") != 0))
-        return missing(QStringLiteral("no %1 \"%2\"").arg(QLatin1String(type), name));
-    return **record;
+    return checkOfType(record->value_or(StoredRecord{}), record->has_value(), name, type, activeOnly);
 }
 
 // Moves a counter of a record, as this transaction read it, by `delta` (never below 0) and returns its
@@ -102,6 +117,17 @@ Link deleteSelfLink(const QString &name) { return Link{name, true}; }
 #define COMMUNITY_TREE_CTE                                                                                                              \
     "WITH RECURSIVE tree(name, depth) AS (SELECT CAST($2 AS TEXT), 0 UNION SELECT r.record_name, t.depth + 1 FROM records r JOIN tree t " \
     "ON r.parent_name = t.name WHERE r.zone_id = $1 AND t.depth < 64) "
+// The same names when the staging zone holds the note's tree and nothing else (as the client stages
+// a note, in a zone of its own): the zone's records, without walking the tree again for each statement.
+#define COMMUNITY_ZONE_CTE "WITH tree(name) AS (SELECT record_name FROM records WHERE zone_id = $1 AND CAST($2 AS TEXT) IS NOT NULL) "
+
+// A statement over the tree, in its two forms.
+struct TreeStatement {
+    const char *walked;
+    const char *wholeZone;
+    const char *text(bool whole) const { return whole ? wholeZone : walked; }
+};
+#define COMMUNITY_TREE_STATEMENT(body) TreeStatement{COMMUNITY_TREE_CTE body, COMMUNITY_ZONE_CTE body}
 
 }  // namespace
 
@@ -139,13 +165,18 @@ Outcome<QJsonObject> saveProfile(PublicWriter &tx, JsonReader &body)
         if (owned->isEmpty())
             return makeError(ErrorCode::AssetFileNotFound, QStringLiteral("upload the photo first"));
     }
-    // User names stay unique among every profile, suspended and deleted ones too.
-    auto taken = tx.db().run("SELECT record_name, fields FROM records WHERE zone_id = $1 AND record_type = 'FolderGroup'", {tx.zoneId()});
+    // User names stay unique among every profile, suspended and deleted ones too, by the names'
+    // table kept beside the profiles.
+    auto taken = tx.db().run("SELECT profile_name FROM community_user_names WHERE user_name = $1", {userName});
     if (!taken)
         return taken.error();
-    for (const SqlRow &row : *taken) {
-        if (row.text(0) != me(tx) && stringField(QJsonDocument::fromJson(row.blob(1)).object(), "snusername") == userName)
-            return makeError(ErrorCode::ConstraintViolation, QStringLiteral("this user name is taken"));
+    if (!taken->isEmpty() && taken->first().text(0) != me(tx))
+        return makeError(ErrorCode::ConstraintViolation, QStringLiteral("this user name is taken"));
+    if (taken->isEmpty()) {
+        if (auto renamed = tx.db().run("DELETE FROM community_user_names WHERE profile_name = $1", {me(tx)}); !renamed)
+            return renamed.error();
+        if (auto named = tx.db().run("INSERT INTO community_user_names (user_name, profile_name) VALUES ($1, $2)", {userName, me(tx)}); !named)
+            return named.error();
     }
     auto existing = tx.load(me(tx));
     if (!existing)
@@ -193,36 +224,33 @@ Outcome<QJsonObject> publishNote(PublicWriter &tx, JsonReader &body)
     if (zone->isEmpty())
         return makeError(ErrorCode::ZoneNotFound, QStringLiteral("no zone \"%1\" in the private database").arg(zoneName));
     const qint64 stagingZone = zone->first().integer(0);
-    // The note and everything below it by record parent, as the staging zone holds them.
-    auto tree = tx.db().run(
-        COMMUNITY_TREE_CTE "SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, r.created_ms, "
-        "r.modified_by, r.modified_ms FROM records r WHERE r.zone_id = $1 AND r.record_name IN (SELECT name FROM tree) "
-        "ORDER BY r.record_name",
-        {stagingZone, noteName});
+    auto root = loadStoredRecord(tx.db(), stagingZone, noteName);
+    if (!root)
+        return root.error();
+    if (!*root || (*root)->recordType != QLatin1String("Note"))
+        return missing(QStringLiteral("the zone holds no Note \"%1\"").arg(noteName));
+    // The names and types of everything below the note by record parent, as the staging zone holds them.
+    auto tree = tx.db().run(COMMUNITY_TREE_CTE "SELECT r.record_name, r.record_type FROM records r WHERE r.zone_id = $1 AND r.record_name IN "
+                                                "(SELECT name FROM tree WHERE name <> $2)",
+                            {stagingZone, noteName});
     if (!tree)
         return tree.error();
-    QList<StoredRecord> records;
-    std::optional<StoredRecord> root;
-    for (const SqlRow &row : *tree) {
-        StoredRecord record = storedRecordFromRow(row);
-        if (record.recordName == noteName)
-            root = record;
-        else
-            records.append(record);
-    }
-    if (!root || root->recordType != QLatin1String("Note"))
-        return missing(QStringLiteral("the zone holds no Note \"%1\"").arg(noteName));
-    if (records.size() > 20000)
+    const qsizetype records = tree->size();
+    if (records > 20000)
         return makeError(ErrorCode::LimitExceeded, QStringLiteral("a published note holds at most 20000 records"));
-    for (const StoredRecord &record : records) {
-        if (!isCommunityType(record.recordType) || record.recordType == QLatin1String("FolderGroup") || record.recordType == QLatin1String("Note")
-            || record.recordType == QLatin1String("Folder"))
-            return invalid(QStringLiteral("a published note cannot hold a %1 record").arg(record.recordType));
+    for (const SqlRow &row : *tree) {
+        const QString type = row.text(1);
+        if (!isCommunityType(type) || type == QLatin1String("FolderGroup") || type == QLatin1String("Note") || type == QLatin1String("Folder"))
+            return invalid(QStringLiteral("a published note cannot hold a %1 record").arg(type));
     }
+    auto zoneSize = tx.db().run("SELECT COUNT(*) FROM records WHERE zone_id = $1", {stagingZone});
+    if (!zoneSize)
+        return zoneSize.error();
+    const bool wholeZone = zoneSize->first().integer(0) == records + 1;
     // Every name must be free in the public zone: a published record is never written over.
-    auto taken = tx.db().run(COMMUNITY_TREE_CTE "SELECT p.record_name, p.created_by FROM records p WHERE p.zone_id = $3 AND p.record_name IN "
-                                                 "(SELECT name FROM tree) LIMIT 1",
-                             {stagingZone, noteName, tx.zoneId()});
+    static const TreeStatement kTaken =
+        COMMUNITY_TREE_STATEMENT("SELECT p.record_name, p.created_by FROM records p WHERE p.zone_id = $3 AND p.record_name IN (SELECT name FROM tree) LIMIT 1");
+    auto taken = tx.db().run(kTaken.text(wholeZone), {stagingZone, noteName, tx.zoneId()});
     if (!taken)
         return taken.error();
     if (!taken->isEmpty())
@@ -231,39 +259,34 @@ Outcome<QJsonObject> publishNote(PublicWriter &tx, JsonReader &body)
             : refused(QStringLiteral("\"%1\" is another user's record").arg(taken->first().text(0)));
     const QStringList tags = hashtagsOf(description);
     // The note itself, with what the service decides about a published note, whatever the copy said.
-    QJsonObject noteFields = fieldsOf(*root);
+    QJsonObject noteFields = fieldsOf(**root);
     noteFields.insert(QStringLiteral("sndescription"), stringValue(description));
     noteFields.insert(QStringLiteral("snoriginaluser"), stringValue(me(tx)));
     for (const char *key : {"snlikescount", "sncommentscount", "sndownloadcount", "sniseditorchoice", "snstatus"})
         noteFields.insert(QLatin1String(key), intValue(0));
     noteFields.insert(QStringLiteral("parent"), referenceValue(me(tx), true));
-    if (Status status = tx.put(root->recordType, root->recordName, noteFields, deleteSelfLink(me(tx))); !status)
+    if (Status status = tx.put(QStringLiteral("Note"), noteName, noteFields, deleteSelfLink(me(tx))); !status)
         return status.error();
     // The rest of the tree as it is staged, in a few statements whatever its size: the rows with their
     // own change numbers, their delete-self links and their asset references (checked when staged).
-    const qint64 firstSeq = tx.reserveSeqs(records.size());
+    const qint64 firstSeq = tx.reserveSeqs(records);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QList<SqlValue> inTree{stagingZone, noteName, tx.zoneId()};
-    const struct {
-        const char *sql;
-        QList<SqlValue> params;
-    } copies[] = {
-        {COMMUNITY_TREE_CTE "DELETE FROM record_tombstones WHERE zone_id = $3 AND record_name IN (SELECT name FROM tree WHERE name <> $2)", inTree},
-        {COMMUNITY_TREE_CTE "INSERT INTO records (zone_id, record_name, record_type, fields, parent_name, parent_delete_self, change_seq, "
-                            "created_by, created_ms, modified_by, modified_ms) SELECT CAST($3 AS BIGINT), r.record_name, r.record_type, r.fields, "
-                            "r.parent_name, r.parent_delete_self, CAST($4 AS BIGINT) + ROW_NUMBER() OVER (ORDER BY r.record_name), "
-                            "CAST($5 AS TEXT), CAST($6 AS BIGINT), CAST($5 AS TEXT), CAST($6 AS BIGINT) FROM records r WHERE r.zone_id = $1 "
-                            "AND r.record_name IN (SELECT name FROM tree WHERE name <> $2)",
-         inTree + QList<SqlValue>{firstSeq - 1, tx.session().userRecordName, now}},
-        {COMMUNITY_TREE_CTE "INSERT INTO record_links (zone_id, record_name, target_name) SELECT CAST($3 AS BIGINT), l.record_name, "
-                            "l.target_name FROM record_links l WHERE l.zone_id = $1 AND l.record_name IN (SELECT name FROM tree WHERE name <> $2)",
-         inTree},
-        {COMMUNITY_TREE_CTE "INSERT INTO asset_refs (zone_id, record_name, sha256) SELECT CAST($3 AS BIGINT), a.record_name, a.sha256 "
-                            "FROM asset_refs a WHERE a.zone_id = $1 AND a.record_name IN (SELECT name FROM tree WHERE name <> $2)",
-         inTree},
+    static const TreeStatement kCopies[] = {
+        COMMUNITY_TREE_STATEMENT("DELETE FROM record_tombstones WHERE zone_id = $3 AND record_name IN (SELECT name FROM tree WHERE name <> $2)"),
+        COMMUNITY_TREE_STATEMENT("INSERT INTO records (zone_id, record_name, record_type, fields, parent_name, parent_delete_self, change_seq, "
+                                 "created_by, created_ms, modified_by, modified_ms) SELECT CAST($3 AS BIGINT), r.record_name, r.record_type, r.fields, "
+                                 "r.parent_name, r.parent_delete_self, CAST($4 AS BIGINT) + ROW_NUMBER() OVER (ORDER BY r.record_name), "
+                                 "CAST($5 AS TEXT), CAST($6 AS BIGINT), CAST($5 AS TEXT), CAST($6 AS BIGINT) FROM records r WHERE r.zone_id = $1 "
+                                 "AND r.record_name IN (SELECT name FROM tree WHERE name <> $2)"),
+        COMMUNITY_TREE_STATEMENT("INSERT INTO record_links (zone_id, record_name, target_name) SELECT CAST($3 AS BIGINT), l.record_name, "
+                                 "l.target_name FROM record_links l WHERE l.zone_id = $1 AND l.record_name IN (SELECT name FROM tree WHERE name <> $2)"),
+        COMMUNITY_TREE_STATEMENT("INSERT INTO asset_refs (zone_id, record_name, sha256) SELECT CAST($3 AS BIGINT), a.record_name, a.sha256 "
+                                 "FROM asset_refs a WHERE a.zone_id = $1 AND a.record_name IN (SELECT name FROM tree WHERE name <> $2)"),
     };
-    for (const auto &copy : copies) {
-        if (auto done = tx.db().run(copy.sql, copy.params); !done)
+    const QList<SqlValue> copyParams[] = {inTree, inTree + QList<SqlValue>{firstSeq - 1, tx.session().userRecordName, now}, inTree, inTree};
+    for (size_t i = 0; i < std::size(kCopies); ++i) {
+        if (auto done = tx.db().run(kCopies[i].text(wholeZone), copyParams[i]); !done)
             return done.error();
     }
     for (const QString &tag : tags) {
@@ -294,7 +317,7 @@ Outcome<QJsonObject> publishNote(PublicWriter &tx, JsonReader &body)
     QJsonArray tagList;
     for (const QString &tag : tags)
         tagList.append(tag);
-    return QJsonObject{{QStringLiteral("noteRecordName"), noteName}, {QStringLiteral("records"), records.size()}, {QStringLiteral("tags"), tagList}};
+    return QJsonObject{{QStringLiteral("noteRecordName"), noteName}, {QStringLiteral("records"), records}, {QStringLiteral("tags"), tagList}};
 }
 
 // Removes a published note with its tree, likes, comments and tag links, and takes it off its
@@ -385,23 +408,25 @@ Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)
         return status.error();
     if (!liked)
         return invalid(QStringLiteral("liked is required"));
-    if (auto profile = activeProfileOfCaller(tx); !profile)
-        return profile.error();
-    auto note = loadOfType(tx, noteName, "Note", true);
+    // The caller's profile, the note and the like, read together: a like is one of the busiest writes.
+    const QString likeName = relationName("Likes.", me(tx), noteName);
+    auto read = tx.loadAll({me(tx), noteName, likeName});
+    if (!read)
+        return read.error();
+    if (Status active = checkActiveProfile(read->value(me(tx)), read->contains(me(tx))); !active)
+        return active.error();
+    auto note = checkOfType(read->value(noteName), read->contains(noteName), noteName, "Note", true);
     if (!note)
         return note.error();
-    const QString likeName = relationName("Likes.", me(tx), noteName);
-    auto existing = tx.load(likeName);
-    if (!existing)
-        return existing.error();
+    const std::optional<StoredRecord> existing = read->contains(likeName) ? std::optional<StoredRecord>(read->value(likeName)) : std::nullopt;
     qint64 count = intField(fieldsOf(*note), "snlikescount");
     // Only a change of state counts: liking twice is one like.
-    if (*liked && !*existing) {
+    if (*liked && !existing) {
         const QJsonObject fields{{QStringLiteral("snuserid"), stringValue(me(tx))},
                                  {QStringLiteral("snnoteid"), stringValue(noteName)},
                                  {QStringLiteral("snnoteuserid"), stringValue(profileRecordName(note->createdBy))},
                                  {QStringLiteral("snstatus"), intValue(0)}};
-        if (Status status = tx.put(QStringLiteral("Likes"), likeName, fields, deleteSelfLink(noteName)); !status)
+        if (Status status = tx.put(existing, QStringLiteral("Likes"), likeName, fields, deleteSelfLink(noteName)); !status)
             return status.error();
         // The note as this transaction read it: the like's own record is not the note.
         auto bumped = bump(tx, *note, "snlikescount", 1);
@@ -409,7 +434,7 @@ Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)
             return bumped.error();
         count = *bumped;
         tx.announce(profileRecordName(note->createdBy), QStringLiteral("likes"));
-    } else if (!*liked && *existing) {
+    } else if (!*liked && existing) {
         if (auto removed = tx.remove(likeName); !removed)
             return removed.error();
         auto bumped = bump(tx, *note, "snlikescount", -1);
@@ -712,6 +737,8 @@ Outcome<QJsonObject> deleteProfile(PublicWriter &tx, JsonReader &body)
     }
     if (auto cleared = tx.db().run("DELETE FROM community_subscriptions WHERE account_id = $1", {tx.session().accountId}); !cleared)
         return cleared.error();
+    if (auto freed = tx.db().run("DELETE FROM community_user_names WHERE profile_name = $1", {self}); !freed)
+        return freed.error();
     return QJsonObject{{QStringLiteral("deleted"), self}, {QStringLiteral("records"), removed}};
 }
 

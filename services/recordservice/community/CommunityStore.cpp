@@ -54,6 +54,7 @@ CREATE TABLE IF NOT EXISTS community_notes (
 CREATE INDEX IF NOT EXISTS community_notes_by_age ON community_notes (status, created_ms, record_name);
 CREATE INDEX IF NOT EXISTS community_notes_by_owner ON community_notes (owner);
 CREATE INDEX IF NOT EXISTS records_by_parent ON records (zone_id, parent_name);
+CREATE TABLE IF NOT EXISTS community_user_names (user_name TEXT PRIMARY KEY, profile_name TEXT NOT NULL UNIQUE);
 CREATE TABLE IF NOT EXISTS community_subscriptions (
   account_id {INT} NOT NULL, subscription_id TEXT NOT NULL, kind TEXT NOT NULL, PRIMARY KEY (account_id, subscription_id));
 )SQL";
@@ -108,9 +109,45 @@ QByteArray recordPage(const QList<SqlRow> &rows, qint64 limit, const QString &cu
     return page;
 }
 
+// The profiles' user names, taken once into their table when the table is new beside profiles that
+// were saved before it.
+Status fillUserNames(SqlConnection &connection)
+{
+    auto kept = connection.run("SELECT COUNT(*) FROM community_user_names");
+    if (!kept)
+        return kept.error();
+    if (kept->first().integer(0) > 0)
+        return success();
+    auto profiles = connection.run("SELECT r.record_name, r.fields FROM records r JOIN zones z ON z.id = r.zone_id JOIN databases d ON d.id = z.database_id "
+                                   "WHERE d.account_id = 0 AND d.scope = 2 AND r.record_type = 'FolderGroup'");
+    if (!profiles)
+        return profiles.error();
+    for (const SqlRow &row : *profiles) {
+        const QString userName = stringField(QJsonDocument::fromJson(row.blob(1)).object(), "snusername");
+        if (userName.isEmpty())
+            continue;
+        if (auto named = connection.run("INSERT INTO community_user_names (user_name, profile_name) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+                                        {userName, row.text(0)});
+            !named)
+            return named.error();
+    }
+    return success();
+}
+
 }  // namespace
 
 CommunityStore::CommunityStore(Engine &engine, RecordStore &store) : m_engine(engine), m_store(store), m_db(*engine.connection) {}
+
+Outcome<PublicZoneIds> CommunityStore::publicZone()
+{
+    if (!m_publicZone) {
+        auto ids = readPublicZoneIds(m_db);
+        if (!ids)
+            return ids.error();
+        m_publicZone = *ids;
+    }
+    return *m_publicZone;
+}
 
 Outcome<Reply> CommunityStore::handle(const Session &session, const QString &operation, const QByteArray &body, const QByteArray &requestHash)
 {
@@ -124,7 +161,10 @@ Outcome<Reply> CommunityStore::handle(const Session &session, const QString &ope
         const QString key = reader.string("idempotencyKey");
         if (reader.failed())
             return reader.error();
-        PublicWriter tx(m_engine, m_store, session, m_notifier);
+        auto ids = publicZone();
+        if (!ids)
+            return ids.error();
+        PublicWriter tx(m_engine, m_store, session, *ids, m_notifier);
         if (auto answered = tx.begin(key, requestHash))
             return *answered;
         auto answer = entry.run(tx, reader);
@@ -140,10 +180,10 @@ Outcome<Reply> CommunityStore::handle(const Session &session, const QString &ope
 
 Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &operation, const QJsonObject &body)
 {
-    auto zone = m_db.run("SELECT z.id FROM databases d JOIN zones z ON z.database_id = d.id WHERE d.account_id = 0 AND d.scope = 2");
-    if (!zone || zone->isEmpty())
-        return zone ? makeError(ErrorCode::InternalError, QStringLiteral("no public database")) : zone.error();
-    const qint64 zoneId = zone->first().integer(0);
+    auto ids = publicZone();
+    if (!ids)
+        return ids.error();
+    const qint64 zoneId = ids->zoneId;
     if (operation == QLatin1String("me")) {
         JsonReader reader(body, {}, operation);
         if (reader.failed())
@@ -198,9 +238,7 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
         if (!start)
             return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another feed"));
         const qint64 offset = *start;
-        ReadTransaction transaction(m_db);
-        if (!transaction.status())
-            return transaction.status().error();
+        // One statement, so it reads one state of the store without a transaction around it.
         // Active notes, newest first, from the index the community operations keep beside the records.
         // The page is taken from the index (status, created_ms, record_name), read backwards, before its
         // records are joined: a few rows whatever the number of notes.
@@ -263,11 +301,11 @@ Status CommunityStore::checkGenericModify(const ModifyRecordsRequest &request)
     }
     if (request.deletes.isEmpty())
         return success();
-    auto zone = m_db.run("SELECT z.id FROM databases d JOIN zones z ON z.database_id = d.id WHERE d.account_id = 0 AND d.scope = 2");
-    if (!zone || zone->isEmpty())
-        return zone ? makeError(ErrorCode::InternalError, QStringLiteral("no public database")) : zone.error();
+    auto ids = publicZone();
+    if (!ids)
+        return ids.error();
     for (const RecordName &id : request.deletes) {
-        auto rows = m_db.run("SELECT record_type FROM records WHERE zone_id = $1 AND record_name = $2", {zone->first().integer(0), id.recordName});
+        auto rows = m_db.run("SELECT record_type FROM records WHERE zone_id = $1 AND record_name = $2", {ids->zoneId, id.recordName});
         if (!rows)
             return rows.error();
         if (!rows->isEmpty() && isCommunityType(rows->first().text(0)))
@@ -288,6 +326,8 @@ Status createCommunitySchema(SqlConnection &connection)
             return locked.error();
     }
     if (Status status = connection.script(sql); !status)
+        return status;
+    if (Status status = fillUserNames(connection); !status)
         return status;
     return guard.commit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "PublicWriter.h"
 #include "RecordStore.h"
 #include "Requests.h"
 #include "Session.h"
@@ -8,6 +9,7 @@
 #include <QJsonObject>
 
 #include <functional>
+#include <optional>
 
 namespace recordservice::community {
 
@@ -37,11 +39,14 @@ private:
     Outcome<QJsonObject> run(Transaction &tx, const QString &operation, const QJsonObject &body);
     // A read's answer as the JSON bytes sent.
     Outcome<QByteArray> read(const Session &session, const QString &operation, const QJsonObject &body);
+    // The public database's ids, read on first use.
+    Outcome<PublicZoneIds> publicZone();
 
     Engine &m_engine;
     RecordStore &m_store;
     SqlConnection &m_db;
     Notifier m_notifier;
+    std::optional<PublicZoneIds> m_publicZone;
 };
 
 // The tables the community keeps beside the records: administrators, search counts, subscriptions.

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <algorithm>
+
 namespace recordservice::community {
 
 QJsonObject intValue(qint64 number)
@@ -53,8 +55,21 @@ Outcome<std::optional<StoredRecord>> loadPublicRecord(SqlConnection &db, qint64 
     return loadStoredRecord(db, zoneId, recordName);
 }
 
-PublicWriter::PublicWriter(Engine &engine, RecordStore &store, const Session &session, Notifier notifier)
-    : m_engine(engine), m_store(store), m_db(*engine.connection), m_session(session), m_notifier(std::move(notifier))
+Outcome<PublicZoneIds> readPublicZoneIds(SqlConnection &db)
+{
+    auto ids = db.run("SELECT d.id, z.id FROM databases d JOIN zones z ON z.database_id = d.id WHERE d.account_id = 0 AND d.scope = 2 "
+                      "AND z.zone_name = $1",
+                      {QString::fromLatin1(kPublicZoneName)});
+    if (!ids)
+        return ids.error();
+    if (ids->isEmpty())
+        return makeError(ErrorCode::InternalError, QStringLiteral("no public database"));
+    return PublicZoneIds{ids->first().integer(0), ids->first().integer(1)};
+}
+
+PublicWriter::PublicWriter(Engine &engine, RecordStore &store, const Session &session, PublicZoneIds ids, Notifier notifier)
+    : m_engine(engine), m_store(store), m_db(*engine.connection), m_session(session), m_databaseId(ids.databaseId), m_zoneId(ids.zoneId),
+      m_notifier(std::move(notifier))
 {
 }
 
@@ -68,15 +83,6 @@ std::optional<Outcome<Reply>> PublicWriter::begin(const QString &idempotencyKey,
     m_requestHash = requestHash;
     if (auto answered = m_store.beginModify(m_session, idempotencyKey, requestHash, m_guard))
         return answered;
-    auto ids = m_db.run("SELECT d.id, z.id FROM databases d JOIN zones z ON z.database_id = d.id WHERE d.account_id = 0 AND d.scope = 2 "
-                        "AND z.zone_name = $1",
-                        {QString::fromLatin1(kPublicZoneName)});
-    if (!ids)
-        return Outcome<Reply>(ids.error());
-    if (ids->isEmpty())
-        return Outcome<Reply>(makeError(ErrorCode::InternalError, QStringLiteral("no public database")));
-    m_databaseId = ids->first().integer(0);
-    m_zoneId = ids->first().integer(1);
     // The database's row lock first, as every writer takes it: change numbers stay in commit order.
     auto current = m_store.lockDatabase(m_databaseId);
     if (!current)
@@ -101,20 +107,46 @@ qint64 PublicWriter::reserveSeqs(qint64 count)
 
 Outcome<std::optional<StoredRecord>> PublicWriter::load(const QString &recordName) { return m_store.loadRecord(m_zoneId, recordName); }
 
+Outcome<QHash<QString, StoredRecord>> PublicWriter::loadAll(const QStringList &recordNames)
+{
+    // A fixed text of three names (repeated to fill it), so that the statement stays prepared.
+    Q_ASSERT(!recordNames.isEmpty() && recordNames.size() <= 3);
+    QList<SqlValue> params{m_zoneId};
+    for (int i = 0; i < 3; ++i)
+        params.append(recordNames.at(std::min<qsizetype>(i, recordNames.size() - 1)));
+    auto rows = m_db.run("SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, "
+                         "modified_by, modified_ms FROM records WHERE zone_id = $1 AND record_name IN ($2, $3, $4)",
+                         params);
+    if (!rows)
+        return rows.error();
+    QHash<QString, StoredRecord> found;
+    for (const SqlRow &row : *rows) {
+        StoredRecord record = storedRecordFromRow(row);
+        found.insert(record.recordName, std::move(record));
+    }
+    return found;
+}
+
 Status PublicWriter::put(const QString &recordType, const QString &recordName, const QJsonObject &fields, const std::optional<Link> &parent,
                          const QString &creator)
 {
     auto existing = load(recordName);
     if (!existing)
         return existing.error();
-    if (*existing && (*existing)->recordType != recordType)
+    return put(*existing, recordType, recordName, fields, parent, creator);
+}
+
+Status PublicWriter::put(const std::optional<StoredRecord> &existing, const QString &recordType, const QString &recordName, const QJsonObject &fields,
+                         const std::optional<Link> &parent, const QString &creator)
+{
+    if (existing && existing->recordType != recordType)
         return makeError(ErrorCode::InvalidArguments, QStringLiteral("a record keeps its type"));
     auto seq = nextSeq();
     if (!seq)
         return seq.error();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const QString createdBy = *existing ? (*existing)->createdBy : (creator.isEmpty() ? m_session.userRecordName : creator);
-    const qint64 createdMs = *existing ? (*existing)->createdMs : now;
+    const QString createdBy = existing ? existing->createdBy : (creator.isEmpty() ? m_session.userRecordName : creator);
+    const qint64 createdMs = existing ? existing->createdMs : now;
     StoredRecord record;
     record.recordName = recordName;
     record.recordType = recordType;
@@ -133,7 +165,7 @@ Status PublicWriter::put(const QString &recordType, const QString &recordName, c
         if (link.deleteSelf)
             targets.insert(link.recordName);
     }
-    return writeStoredRecord(m_db, m_zoneId, record, existing->has_value(), true, targets, links.assetHashes);
+    return writeStoredRecord(m_db, m_zoneId, record, existing.has_value(), true, targets, links.assetHashes);
 }
 
 Status PublicWriter::updateFields(const StoredRecord &record, const QJsonObject &fields)

@@ -13,6 +13,13 @@
 
 namespace recordservice::community {
 
+// The public database and its one zone, made with the schema and never moved: read once.
+struct PublicZoneIds {
+    qint64 databaseId = 0;
+    qint64 zoneId = 0;
+};
+Outcome<PublicZoneIds> readPublicZoneIds(SqlConnection &db);
+
 // One write transaction on the public database's zone for the community operations: records are
 // saved and deleted as the service's own act (the caller has checked the rights), with change
 // numbers, delete-self links, asset references and tombstones kept as a records/modify keeps them,
@@ -20,7 +27,7 @@ namespace recordservice::community {
 class PublicWriter {
 public:
     using Notifier = std::function<void(qint64 accountId, const QString &subscriptionID, const QJsonObject &notificationInfo)>;
-    PublicWriter(Engine &engine, RecordStore &store, const Session &session, Notifier notifier = {});
+    PublicWriter(Engine &engine, RecordStore &store, const Session &session, PublicZoneIds ids, Notifier notifier = {});
 
     // Opens the transaction. Returns the answer to give at once (a failure, or the answer an earlier
     // request with this key got), or none when the operation goes on.
@@ -31,9 +38,14 @@ public:
     SqlConnection &db() { return m_db; }
 
     Outcome<std::optional<StoredRecord>> load(const QString &recordName);
+    // Several records in one statement, by name; the names not there are left out.
+    Outcome<QHash<QString, StoredRecord>> loadAll(const QStringList &recordNames);
     // Saves a record of this type and name with these fields. A new record is created by the session's
     // account unless `creator` names another user record name; an existing one keeps its creator.
     Status put(const QString &recordType, const QString &recordName, const QJsonObject &fields,
+               const std::optional<Link> &parent = std::nullopt, const QString &creator = {});
+    // The same, for a record this transaction has just read as `existing` (none: not there).
+    Status put(const std::optional<StoredRecord> &existing, const QString &recordType, const QString &recordName, const QJsonObject &fields,
                const std::optional<Link> &parent = std::nullopt, const QString &creator = {});
     // Takes `count` change numbers for records written by a statement of the caller's own; returns the
     // first (the others follow it).

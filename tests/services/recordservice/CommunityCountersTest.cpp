@@ -108,6 +108,36 @@ TEST_P(CommunityCountersTest, AServiceKilledMidPublishLeavesNoHalfPublishedNote)
     }
 }
 
+// A staging zone holding more than the note (a second note staged beside it): only the note's own
+// tree is published, and the other note stays private until it is published in turn.
+TEST_P(CommunityCountersTest, PublishingCopiesTheNotesTreeAndNothingElseOfItsZone)
+{
+    const Account owner = member(QStringLiteral("owner"));
+    const Account reader = member(QStringLiteral("reader"));
+    const QString zone = QStringLiteral("publish-shared");
+    const auto first = stageNote(owner, zone, QStringLiteral("Note.First"), 2, 3);
+    const auto second = stageNote(owner, zone, QStringLiteral("Note.Second"), 1, 4);
+    const struct {
+        QString note;
+        qsizetype records;  // below the note
+        QString stillPrivate;
+    } cases[] = {
+        {QStringLiteral("Note.First"), first.size() - 1, QStringLiteral("Note.Second.annotations.3")},
+        {QStringLiteral("Note.Second"), second.size() - 1, QString()},
+    };
+    for (const auto &c : cases) {
+        const HttpResponse published =
+            community(owner, QStringLiteral("note/publish"), {{QStringLiteral("zoneName"), zone}, {QStringLiteral("noteRecordName"), c.note}});
+        ASSERT_EQ(published.status, 200) << published.body.toStdString();
+        EXPECT_EQ(published.json().value(QLatin1String("records")).toInteger(), c.records) << c.note.toStdString();
+        EXPECT_EQ(downloadTree(reader, c.note, 400).size(), c.records + 1) << c.note.toStdString();
+        if (!c.stillPrivate.isEmpty()) {
+            EXPECT_TRUE(publicRecord(reader, c.stillPrivate).isEmpty()) << c.stillPrivate.toStdString();
+        }
+    }
+    EXPECT_EQ(fieldInt(publicRecord(reader, profileOf(owner)), "snnotescount"), 2);
+}
+
 TEST_P(CommunityCountersTest, ADownloadFollowsEveryCursorAndMatchesFieldByField)
 {
     const Account owner = member(QStringLiteral("owner"));

@@ -1,5 +1,7 @@
 // Who may write what in the community: the service decides from the session alone.
 #include "CommunityFixture.h"
+#include "PostgresConnection.h"
+#include "SqliteConnection.h"
 
 namespace rstest {
 namespace {
@@ -215,6 +217,46 @@ TEST_P(CommunityRightsTest, DeletingAnAccountRemovesItsPublicRecordsAndWhatTheyC
                                        {{QStringLiteral("zoneID"), kPublicZone}, {QStringLiteral("recordType"), QLatin1String(type)}});
         EXPECT_TRUE(left.json().value(QLatin1String("records")).toArray().isEmpty()) << type << ": " << left.body.toStdString();
     }
+}
+
+TEST_P(CommunityRightsTest, UserNamesStayUniqueThroughRenamesDeletionsAndAnUpgradedStore)
+{
+    const Account alice = member(QStringLiteral("alice"));
+    const Account bob = member(QStringLiteral("bob"));
+    const Account carol = member(QStringLiteral("carol"));
+    auto rename = [&](const Account &who, const char *name) {
+        return community(who, QStringLiteral("profile/save"), {{QStringLiteral("userName"), QLatin1String(name)}}).errorCode();
+    };
+    EXPECT_EQ(rename(bob, "alice"), 19) << "another's name";
+    EXPECT_EQ(rename(alice, "alice"), 0) << "one's own name saved again";
+    EXPECT_EQ(rename(alice, "alice2"), 0);
+    EXPECT_EQ(rename(bob, "alice"), 0) << "a name given up is free";
+    EXPECT_EQ(rename(carol, "alice2"), 19);
+    ASSERT_EQ(community(alice, QStringLiteral("profile/delete")).status, 200);
+    EXPECT_EQ(rename(carol, "alice2"), 0) << "a deleted profile's name is free";
+
+    // A store whose profiles were saved before the names had a table of their own: the service fills
+    // it when it starts, and the names stay taken.
+    m_service.reset();
+    {
+        std::unique_ptr<recordservice::SqlConnection> store;
+        if (GetParam() == EngineKind::Sqlite) {
+            auto opened = recordservice::SqliteConnection::open(m_data.path() + QStringLiteral("/records.sqlite3"));
+            ASSERT_TRUE(opened);
+            store = std::move(*opened);
+        } else {
+            auto opened = recordservice::PostgresConnection::open(m_conninfo);
+            ASSERT_TRUE(opened);
+            store = std::move(*opened);
+        }
+        ASSERT_TRUE(store->script(QStringLiteral("DROP TABLE community_user_names")));
+    }
+    m_service = std::make_unique<rsharness::ServiceProcess>(GetParam(), m_data.path(), m_conninfo, QStringList{});
+    ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+    m_client = std::make_unique<HttpClient>(m_service->port());
+    EXPECT_EQ(rename(carol, "alice"), 19);
+    EXPECT_EQ(rename(bob, "alice2"), 19);
+    EXPECT_EQ(rename(bob, "bob"), 0);
 }
 
 TEST_P(CommunityRightsTest, SearchTermsAreCheckedAndShownOnlyWhenSeveralPeopleSearchedThem)
