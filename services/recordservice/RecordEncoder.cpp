@@ -166,6 +166,9 @@ qsizetype jsonUtf8Size(QByteArrayView utf8)
     return size;
 }
 
+// The most `utf8` can take written as a JSON string: every byte escaped as \u00XX, and the quotes.
+constexpr qsizetype jsonUtf8Room(QByteArrayView utf8) { return 6 * utf8.size() + 2; }
+
 // Writes `utf8` as a JSON string at `to`, which has jsonUtf8Size(utf8) bytes of room; returns its end.
 char *writeJsonUtf8(char *to, QByteArrayView utf8)
 {
@@ -304,8 +307,9 @@ void appendRecordJsonFromRow(QByteArray &out, const QByteArray &zoneIDText, cons
     const QByteArrayView parent = hasParent ? row.bytes(3) : QByteArrayView();
     const QByteArrayView createdBy = row.bytes(6);
     const QByteArrayView modifiedBy = row.bytes(8);
-    const qsizetype room = kFixedRoom + jsonUtf8Size(type) + jsonUtf8Size(name) + zoneIDText.size() + fields.size()
-        + jsonUtf8Size(parent) + jsonUtf8Size(createdBy) + jsonUtf8Size(modifiedBy);
+    // The names are short: room for the longest escaping of each costs less than measuring it.
+    const qsizetype room = kFixedRoom + jsonUtf8Room(type) + jsonUtf8Room(name) + zoneIDText.size() + fields.size()
+        + jsonUtf8Room(parent) + jsonUtf8Room(createdBy) + jsonUtf8Room(modifiedBy);
     const qsizetype start = out.size();
     out.resize(start + room);
     RoomWriter w{out.data() + start};
