@@ -169,7 +169,8 @@ qsizetype jsonUtf8Size(QByteArrayView utf8)
 // The most `utf8` can take written as a JSON string: every byte escaped as \u00XX, and the quotes.
 constexpr qsizetype jsonUtf8Room(QByteArrayView utf8) { return 6 * utf8.size() + 2; }
 
-// Writes `utf8` as a JSON string at `to`, which has jsonUtf8Size(utf8) bytes of room; returns its end.
+// Writes `utf8` as a JSON string at `to`, which has room for it (jsonUtf8Size, or jsonUtf8Room to spare
+// measuring); returns its end.
 char *writeJsonUtf8(char *to, QByteArrayView utf8)
 {
     *to++ = '"';
@@ -198,7 +199,7 @@ char *writeJsonUtf8(char *to, QByteArrayView utf8)
 }
 
 // Writes into room made beforehand: a QByteArray grows through an out-of-line call per append, which
-// for a change feed's ten thousand records of a dozen pieces each cost more than reading the rows.
+// for a change feed's thousands of records of a dozen pieces each came to a fifth of its time.
 struct RoomWriter {
     char *at;
     void raw(QByteArrayView bytes) { at = copyBytes(at, bytes.data(), bytes.size()); }
