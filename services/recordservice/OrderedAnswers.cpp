@@ -6,6 +6,13 @@
 
 namespace recordservice {
 
+namespace {
+
+// Answers up to this size are sent behind their head in one write.
+constexpr qsizetype kOneWriteBodyBytes = 256 * 1024;
+
+}  // namespace
+
 OrderedAnswers::OrderedAnswers(int workerThreads, Handler answer, Render render, QObject *parent)
     : QObject(parent), m_answer(std::move(answer)), m_render(std::move(render))
 {
@@ -84,6 +91,13 @@ void OrderedAnswers::send(QTcpSocket *socket, const Rendered &rendered)
 {
     if (!socket)
         return;
+    // An answer of modest size goes out in one write: written apart, the head leaves as a segment of
+    // its own (the socket sends without delay) and wakes the client once more. Long bodies are not
+    // copied for that.
+    if (rendered.body.size() <= kOneWriteBodyBytes) {
+        socket->write(rendered.head + rendered.body);
+        return;
+    }
     socket->write(rendered.head);
     socket->write(rendered.body);
 }

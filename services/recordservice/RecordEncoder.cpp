@@ -106,14 +106,10 @@ QByteArray compactJson(const QJsonObject &object)
 
 void appendJsonString(QByteArray &out, const QString &text) { appendJsonUtf8(out, text.toUtf8()); }
 
-void appendNumber(QByteArray &out, qint64 number, int base)
-{
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, number, base);
-    out.append(digits, written.ptr - digits);
-}
-
 namespace {
+
+// Room for any qint64 in base 10 or 36, sign included.
+constexpr qsizetype kNumberRoom = 24;
 
 // Whether any of the eight bytes at `at` is below 0x20, a quote or a backslash (bytes of multi-byte
 // UTF-8 characters, 0x80 and above, are not).
@@ -127,47 +123,106 @@ bool wordNeedsEscaping(const char *at)
     return (hasByteBelow(word, 0x20) | hasByteBelow(word ^ (kOnes * '"'), 1) | hasByteBelow(word ^ (kOnes * '\\'), 1)) != 0;
 }
 
+constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (int c = 0; c < 0x20; ++c)
+        escaped[size_t(c)] = true;
+    escaped[size_t('"')] = true;
+    escaped[size_t('\\')] = true;
+    return escaped;
+}();
+
+// The next byte at or after `at` that needs escaping, or `end`. Most bytes need nothing: they are
+// passed over eight at a time.
+const char *nextEscaped(const char *at, const char *end)
+{
+    for (;; ++at) {
+        while (end - at >= 8 && !wordNeedsEscaping(at))
+            at += 8;
+        if (at == end || kEscaped[static_cast<unsigned char>(*at)])
+            return at;
+    }
+}
+
+// memcpy that takes the empty runs of null views (memcpy's pointers must not be null, even for none).
+char *copyBytes(char *to, const char *from, qsizetype size)
+{
+    if (size > 0)
+        std::memcpy(to, from, size_t(size));
+    return to + size;
+}
+
+// The length of `utf8` written as a JSON string, quotes included.
+qsizetype jsonUtf8Size(QByteArrayView utf8)
+{
+    qsizetype size = utf8.size() + 2;
+    const char *const end = utf8.data() + utf8.size();
+    for (const char *at = nextEscaped(utf8.data(), end); at != end; at = nextEscaped(at + 1, end)) {
+        switch (*at) {
+        case '"': case '\\': case '\n': case '\r': case '\t': size += 1; break;
+        default: size += 5;  // \u00XX
+        }
+    }
+    return size;
+}
+
+// The most `utf8` can take written as a JSON string: every byte escaped as \u00XX, and the quotes.
+constexpr qsizetype jsonUtf8Room(QByteArrayView utf8) { return 6 * utf8.size() + 2; }
+
+// Writes `utf8` as a JSON string at `to`, which has room for it (jsonUtf8Size, or jsonUtf8Room to spare
+// measuring); returns its end.
+char *writeJsonUtf8(char *to, QByteArrayView utf8)
+{
+    *to++ = '"';
+    const char *plainFrom = utf8.data();
+    const char *const end = utf8.data() + utf8.size();
+    for (const char *at = nextEscaped(plainFrom, end); at != end; at = nextEscaped(at + 1, end)) {
+        to = copyBytes(to, plainFrom, at - plainFrom);
+        plainFrom = at + 1;
+        *to++ = '\\';
+        switch (const char c = *at) {
+        case '"': *to++ = '"'; break;
+        case '\\': *to++ = '\\'; break;
+        case '\n': *to++ = 'n'; break;
+        case '\r': *to++ = 'r'; break;
+        case '\t': *to++ = 't'; break;
+        default:
+            std::memcpy(to, "u00", 3);
+            to[3] = "0123456789abcdef"[(c >> 4) & 0xf];
+            to[4] = "0123456789abcdef"[c & 0xf];
+            to += 5;
+        }
+    }
+    to = copyBytes(to, plainFrom, end - plainFrom);
+    *to++ = '"';
+    return to;
+}
+
+// Writes into room made beforehand: a QByteArray grows through an out-of-line call per append, which
+// for a change feed's thousands of records of a dozen pieces each came to a fifth of its time.
+struct RoomWriter {
+    char *at;
+    void raw(QByteArrayView bytes) { at = copyBytes(at, bytes.data(), bytes.size()); }
+    void string(QByteArrayView utf8) { at = writeJsonUtf8(at, utf8); }
+    void number(qint64 value, int base = 10) { at = std::to_chars(at, at + kNumberRoom, value, base).ptr; }
+};
+
 }  // namespace
+
+void appendNumber(QByteArray &out, qint64 number, int base)
+{
+    char digits[kNumberRoom];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number, base);
+    const qsizetype at = out.size();
+    out.resize(at + (written.ptr - digits));
+    std::memcpy(out.data() + at, digits, size_t(written.ptr - digits));
+}
 
 void appendJsonUtf8(QByteArray &out, QByteArrayView utf8)
 {
-    // Long field values pass through here: most bytes need nothing, and are copied in runs.
-    static constexpr auto kEscaped = [] {
-        std::array<bool, 256> escaped{};
-        for (int c = 0; c < 0x20; ++c)
-            escaped[size_t(c)] = true;
-        escaped[size_t('"')] = true;
-        escaped[size_t('\\')] = true;
-        return escaped;
-    }();
-    out += '"';
-    const char *plainFrom = utf8.data();
-    const char *const end = utf8.data() + utf8.size();
-    for (const char *at = plainFrom; at != end; ++at) {
-        // Eight bytes at a time while none of them needs escaping.
-        while (end - at >= 8 && !wordNeedsEscaping(at))
-            at += 8;
-        if (at == end)
-            break;
-        const char c = *at;
-        if (!kEscaped[static_cast<unsigned char>(c)])
-            continue;
-        out.append(plainFrom, at - plainFrom);
-        plainFrom = at + 1;
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            out += "\\u00";
-            out += "0123456789abcdef"[(c >> 4) & 0xf];
-            out += "0123456789abcdef"[c & 0xf];
-        }
-    }
-    out.append(plainFrom, end - plainFrom);
-    out += '"';
+    const qsizetype at = out.size();
+    out.resize(at + jsonUtf8Size(utf8));
+    writeJsonUtf8(out.data() + at, utf8);
 }
 
 QByteArray jsonString(const QString &text)
@@ -228,33 +283,64 @@ void appendRecordJson(QByteArray &out, const QByteArray &zoneIDText, const Store
 
 void appendRecordJsonFromRow(QByteArray &out, const QByteArray &zoneIDText, const SqlRowView &row)
 {
-    out += "{\"recordType\":";
-    appendJsonUtf8(out, row.bytes(1));
-    out += ",\"recordID\":{\"recordName\":";
-    appendJsonUtf8(out, row.bytes(0));
-    out += ",\"zoneID\":";
-    out += zoneIDText;
-    out += "},\"fields\":";
-    out += row.bytes(2);
-    out += ",\"parent\":";
-    if (!row.isNull(3)) {
-        out += "{\"recordName\":";
-        appendJsonUtf8(out, row.bytes(3));
-        out += row.integer(4) ? ",\"action\":\"deleteSelf\"}" : ",\"action\":\"none\"}";
+    static constexpr QByteArrayView kType = "{\"recordType\":";
+    static constexpr QByteArrayView kName = ",\"recordID\":{\"recordName\":";
+    static constexpr QByteArrayView kZone = ",\"zoneID\":";
+    static constexpr QByteArrayView kFields = "},\"fields\":";
+    static constexpr QByteArrayView kParent = ",\"parent\":{\"recordName\":";
+    static constexpr QByteArrayView kDeleteSelf = ",\"action\":\"deleteSelf\"}";
+    static constexpr QByteArrayView kNone = ",\"action\":\"none\"}";
+    static constexpr QByteArrayView kNoParent = ",\"parent\":null";
+    static constexpr QByteArrayView kTag = ",\"recordChangeTag\":\"";
+    static constexpr QByteArrayView kCreated = "\",\"created\":{\"userRecordName\":";
+    static constexpr QByteArrayView kTimestamp = ",\"timestamp\":";
+    static constexpr QByteArrayView kModified = "},\"modified\":{\"userRecordName\":";
+    static constexpr QByteArrayView kClose = "}}";
+    static constexpr qsizetype kFixedRoom = kType.size() + kName.size() + kZone.size() + kFields.size() + kParent.size()
+        + kDeleteSelf.size() + kTag.size() + kCreated.size() + 2 * kTimestamp.size() + kModified.size() + kClose.size()
+        + 3 * kNumberRoom;
+    static_assert(kNone.size() <= kDeleteSelf.size() && kNoParent.size() <= kParent.size());
+
+    const QByteArrayView type = row.bytes(1);
+    const QByteArrayView name = row.bytes(0);
+    const QByteArrayView fields = row.bytes(2);
+    const bool hasParent = !row.isNull(3);
+    const QByteArrayView parent = hasParent ? row.bytes(3) : QByteArrayView();
+    const QByteArrayView createdBy = row.bytes(6);
+    const QByteArrayView modifiedBy = row.bytes(8);
+    // The names are short: room for the longest escaping of each costs less than measuring it.
+    const qsizetype room = kFixedRoom + jsonUtf8Room(type) + jsonUtf8Room(name) + zoneIDText.size() + fields.size()
+        + jsonUtf8Room(parent) + jsonUtf8Room(createdBy) + jsonUtf8Room(modifiedBy);
+    const qsizetype start = out.size();
+    out.resize(start + room);
+    RoomWriter w{out.data() + start};
+    w.raw(kType);
+    w.string(type);
+    w.raw(kName);
+    w.string(name);
+    w.raw(kZone);
+    w.raw(zoneIDText);
+    w.raw(kFields);
+    w.raw(fields);
+    if (hasParent) {
+        w.raw(kParent);
+        w.string(parent);
+        w.raw(row.integer(4) ? kDeleteSelf : kNone);
     } else {
-        out += "null";
+        w.raw(kNoParent);
     }
-    out += ",\"recordChangeTag\":\"";
-    appendNumber(out, row.integer(5), 36);
-    out += "\",\"created\":{\"userRecordName\":";
-    appendJsonUtf8(out, row.bytes(6));
-    out += ",\"timestamp\":";
-    appendNumber(out, row.integer(7));
-    out += "},\"modified\":{\"userRecordName\":";
-    appendJsonUtf8(out, row.bytes(8));
-    out += ",\"timestamp\":";
-    appendNumber(out, row.integer(9));
-    out += "}}";
+    w.raw(kTag);
+    w.number(row.integer(5), 36);
+    w.raw(kCreated);
+    w.string(createdBy);
+    w.raw(kTimestamp);
+    w.number(row.integer(7));
+    w.raw(kModified);
+    w.string(modifiedBy);
+    w.raw(kTimestamp);
+    w.number(row.integer(9));
+    w.raw(kClose);
+    out.resize(w.at - out.constData());
 }
 
 QByteArray recordJson(const ZoneRow &zone, const StoredRecord &record, const std::optional<QStringList> &desiredKeys)

@@ -79,6 +79,15 @@ bool matches(const QueryFilter &filter, const QJsonValue &value)
     return false;
 }
 
+// Pages run to megabytes: room for the rest of one is made once, from the size of its first record
+// and how many may follow, rather than by doubling, which copies everything written so far each time.
+void reserveForPage(QByteArray &body, qint64 firstRecordBytes, qint64 recordsAtMost)
+{
+    const qint64 expected = std::min(kZoneChangesPageBytes, firstRecordBytes * std::max<qint64>(recordsAtMost, 1) * 9 / 8);
+    if (expected > body.capacity() - body.size())
+        body.reserve(body.size() + qsizetype(expected) + firstRecordBytes);
+}
+
 }  // namespace
 
 Outcome<Reply> RecordStore::lookup(const Session &session, Scope scope, const LookupRequest &request)
@@ -388,6 +397,7 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
                     last = seq;
                     return true;
                 }
+                const bool firstRecord = firstChanged;
                 if (!firstChanged)
                     body += ',';
                 firstChanged = false;
@@ -397,6 +407,8 @@ Outcome<Reply> RecordStore::zoneChanges(const Session &session, Scope scope, con
                 else
                     appendRecordJsonFromRow(body, zoneIDText, row);
                 pageBytes += body.size() - sizeBefore;
+                if (firstRecord)
+                    reserveForPage(body, body.size() - sizeBefore, std::min(limit, zone->changeSeq - since));
                 last = seq;
                 ++taken;
                 return true;

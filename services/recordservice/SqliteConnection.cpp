@@ -20,8 +20,10 @@ Outcome<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString 
     // A second service process on the same file waits for the writer lock for a while before it
     // answers "zone busy".
     sqlite3_busy_timeout(db, 2000);
+    // A page cache of 32 MiB rather than SQLite's 2 MiB: a change feed's page of thousands of records
+    // then reads its rows from memory instead of asking the file system for each page again.
     Status status = connection->script(QStringLiteral(
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY;"));
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-32768;"));
     if (!status)
         return status.error();
     return connection;

@@ -52,6 +52,9 @@ bool runTool(bool asPostgres, const QString &tool, const QStringList &arguments,
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// Request bodies up to this size are sent behind their head in one write.
+constexpr qsizetype kOneWriteBodyBytes = 4 * 1024 * 1024;
+
 }  // namespace
 
 QString binaryPath() { return QStringLiteral(RECORDSERVICE_BINARY); }
@@ -256,8 +259,16 @@ bool HttpClient::send(const QByteArray &method, const QString &path, const QByte
     if (!token.isEmpty())
         head += "Authorization: Bearer " + token.toLatin1() + "\r\n";
     head += "\r\n";
-    m_socket->write(head);
-    m_socket->write(body);
+    // Head and body in one write, as HTTP clients send them: written apart, the body's last segment
+    // waits for the head's acknowledgement (Nagle's algorithm), and the service reads the request in
+    // more pieces. Very large bodies (uploads) go on their own rather than copied behind the head.
+    if (body.size() <= kOneWriteBodyBytes) {
+        head += body;
+        m_socket->write(head);
+    } else {
+        m_socket->write(head);
+        m_socket->write(body);
+    }
     while (m_socket->bytesToWrite() > 0) {
         if (!m_socket->waitForBytesWritten(5000))
             return false;
