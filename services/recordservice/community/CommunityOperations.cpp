@@ -585,7 +585,10 @@ Outcome<QJsonObject> setUserStatus(PublicWriter &tx, JsonReader &body)
     return QJsonObject{{QStringLiteral("status"), *status}, {QStringLiteral("notes"), notes->size()}};
 }
 
-Outcome<QJsonObject> followTag(PublicWriter &tx, JsonReader &body)
+namespace {
+
+// The tag a tag operation's body names, as it is kept; the body holds nothing else.
+Outcome<QString> tagOfBody(JsonReader &body)
 {
     const QString typed = body.string("tag");
     if (Status status = finish(body); !status)
@@ -593,6 +596,16 @@ Outcome<QJsonObject> followTag(PublicWriter &tx, JsonReader &body)
     const auto tag = normalisedTag(typed);
     if (!tag)
         return invalid(QStringLiteral("a tag has 1 to 64 letters, digits or _"));
+    return *tag;
+}
+
+}  // namespace
+
+Outcome<QJsonObject> followTag(PublicWriter &tx, JsonReader &body)
+{
+    const auto tag = tagOfBody(body);
+    if (!tag)
+        return tag.error();
     if (auto profile = activeProfileOfCaller(tx); !profile)
         return profile.error();
     const QString tagName = QStringLiteral("Tags.") + *tag;
@@ -621,12 +634,9 @@ Outcome<QJsonObject> followTag(PublicWriter &tx, JsonReader &body)
 
 Outcome<QJsonObject> unfollowTag(PublicWriter &tx, JsonReader &body)
 {
-    const QString typed = body.string("tag");
-    if (Status status = finish(body); !status)
-        return status.error();
-    const auto tag = normalisedTag(typed);
+    const auto tag = tagOfBody(body);
     if (!tag)
-        return invalid(QStringLiteral("a tag has 1 to 64 letters, digits or _"));
+        return tag.error();
     const QString tagName = QStringLiteral("Tags.") + *tag;
     // Only the caller's own follow is named here, so nobody ends another's.
     const QString name = relationName("Tag_User.", me(tx), tagName);
