@@ -27,6 +27,7 @@ inline constexpr const char *kUnfollow = "unfollow";
 inline constexpr const char *kAnswerFollow = "follow/answer";
 inline constexpr const char *kUserStatus = "user/status";
 inline constexpr const char *kFollowTag = "tag/follow";
+inline constexpr const char *kUnfollowTag = "tag/unfollow";
 inline constexpr const char *kCountSearch = "search/count";
 inline constexpr const char *kTopSearches = "searches/top";
 inline constexpr const char *kSaveSubscription = "subscriptions/save";

@@ -1,6 +1,5 @@
 #include "peninput/NotePenInput.h"
 
-#include "inkcanvas/PenState.h"
 #include "overlay/FloatingView.h"
 #include "platform/canvas/NoteCanvasView.h"
 
@@ -93,7 +92,7 @@ std::optional<EraserOptions> NotePenInput::eraserOptions() const
 
 bool NotePenInput::shouldDrawWithPencil() const
 {
-    return m_stylusOnly.value_or(inkcanvas::ApplePencilReachability1::shared().isPencilReachable());
+    return m_stylusOnly;
 }
 
 double NotePenInput::zoomScale() const

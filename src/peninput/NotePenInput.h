@@ -50,8 +50,9 @@ public:
     void setEraserOptionsSource(std::function<std::optional<EraserOptions>()> source) { m_eraserOptions = std::move(source); }
     // Where connector drags go (the editor's connector session); without one a connector drag draws nothing.
     void setConnectorInput(ConnectorInput *input) { m_selectionView->setConnectorInput(input); }
-    // Only the stylus draws (by default once a stylus has been seen).
-    void setStylusOnly(std::optional<bool> stylusOnly) { m_stylusOnly = stylusOnly; }
+    // Only the stylus draws: the toolbar's pen-only switch, off until the user turns it on. A stylus
+    // seen on the canvas changes nothing here, so the switch always shows what the mouse may do.
+    void setStylusOnly(bool stylusOnly) { m_stylusOnly = stylusOnly; }
     // Highlights the page text between two note points in a colour (a text highlighter's stroke ended);
     // without one such strokes leave nothing.
     using TextHighlighter = std::function<void(const QPointF &from, const QPointF &to, const QColor &colour)>;
@@ -100,7 +101,7 @@ private:
     std::shared_ptr<ink::BrushBase> m_eraser;
     std::shared_ptr<ink::BrushBase> m_connector;
     std::function<std::optional<EraserOptions>()> m_eraserOptions;
-    std::optional<bool> m_stylusOnly;
+    bool m_stylusOnly = false;
     TextHighlighter m_textHighlighter;
     QList<ui::PointerSample> m_pendingMoves;
     QTimer m_batch;

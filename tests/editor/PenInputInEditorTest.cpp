@@ -144,7 +144,9 @@ TEST_F(PenInputInEditorTest, TheHighlighterKeyMarksAsWideAsAHighlighter)
     EXPECT_GE(annotations.first()->boundh().value_or(0), 19.0) << "drawn at its highlighterSize, not 5 points";
 }
 
-TEST_F(PenInputInEditorTest, ATabletStrokeStoresPressureOpacitiesAndThenOnlyThePenDraws)
+// The pen-only switch alone decides whether the mouse draws: a stylus seen on the canvas does not turn
+// it on behind the user's back.
+TEST_F(PenInputInEditorTest, ATabletStrokeStoresPressureOpacitiesAndOnlyThePenOnlySwitchStopsTheMouse)
 {
     auto brush = ink::BrushBase::penPreset(QString());
     brush->opacityMode = ink::UseType::UseForce;
@@ -154,10 +156,23 @@ TEST_F(PenInputInEditorTest, ATabletStrokeStoresPressureOpacitiesAndThenOnlyTheP
     writeAll();
     ASSERT_EQ(strokeCount(), 1);
     EXPECT_TRUE(inkcanvas::ApplePencilReachability1::shared().isPencilReachable());
-    // Once a stylus was seen the mouse no longer draws.
+    EXPECT_FALSE(controller->penInput().shouldDrawWithPencil()) << "the switch was never turned on";
     mouseStroke(QPointF(80, 400), QPointF(300, 420));
     writeAll();
-    EXPECT_EQ(strokeCount(), 1);
+    EXPECT_EQ(strokeCount(), 2) << "the mouse still draws after a stylus was seen";
+
+    controller->penInput().setStylusOnly(true);
+    mouseStroke(QPointF(80, 460), QPointF(300, 480));
+    writeAll();
+    EXPECT_EQ(strokeCount(), 2) << "with the switch on the mouse draws nothing";
+    tabletStroke(tabletDevice(QPointingDevice::PointerType::Pen), QPointF(60, 300), QPointF(320, 340));
+    writeAll();
+    EXPECT_EQ(strokeCount(), 3) << "and the stylus still draws";
+
+    controller->penInput().setStylusOnly(false);
+    mouseStroke(QPointF(80, 520), QPointF(300, 540));
+    writeAll();
+    EXPECT_EQ(strokeCount(), 4) << "turned off again, the mouse draws";
 }
 
 TEST_F(PenInputInEditorTest, ThePensEraserEndErasesAndUndoBringsTheStrokeBack)

@@ -399,7 +399,9 @@ TEST_F(NoteCanvasPaneTest, ThePageStripFollowsTheEditorAndMovesPages)
     pane->showPage(2);
     EXPECT_TRUE(test::spinUntil([&] { return strip.selection().selectedIdx() == 2; })) << "the strip follows the editor";
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
-        ASSERT_TRUE(test::spinUntil([&] { return strip.view().thumbnailsSettled(); }));
+        // The shot measures the canvas as well as the strip: both have drawn what they show (the page's
+        // tiles are drawn off the main thread, later than the strip's thumbnails on a busy machine).
+        ASSERT_TRUE(test::spinUntil([&] { return strip.view().thumbnailsSettled() && pane->controller().canvas().isSharp(); }));
         const QString shot = testsupport::saveScreenshot(window.get(), QStringLiteral("notepane-strip-") + suffix);
         ASSERT_FALSE(shot.isEmpty());
         // The canvas shows the page in either look: paper-white with the document's red square on it.

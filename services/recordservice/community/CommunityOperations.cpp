@@ -610,7 +610,10 @@ Outcome<QJsonObject> setUserStatus(PublicWriter &tx, JsonReader &body)
     return QJsonObject{{QStringLiteral("status"), *status}, {QStringLiteral("notes"), notes->size()}};
 }
 
-Outcome<QJsonObject> followTag(PublicWriter &tx, JsonReader &body)
+namespace {
+
+// The tag a tag operation's body names, as it is kept; the body holds nothing else.
+Outcome<QString> tagOfBody(JsonReader &body)
 {
     const QString typed = body.string("tag");
     if (Status status = finish(body); !status)
@@ -618,6 +621,16 @@ Outcome<QJsonObject> followTag(PublicWriter &tx, JsonReader &body)
     const auto tag = normalisedTag(typed);
     if (!tag)
         return invalid(QStringLiteral("a tag has 1 to 64 letters, digits or _"));
+    return *tag;
+}
+
+}  // namespace
+
+Outcome<QJsonObject> followTag(PublicWriter &tx, JsonReader &body)
+{
+    const auto tag = tagOfBody(body);
+    if (!tag)
+        return tag.error();
     if (auto profile = activeProfileOfCaller(tx); !profile)
         return profile.error();
     const QString tagName = QStringLiteral("Tags.") + *tag;
@@ -640,6 +653,35 @@ Outcome<QJsonObject> followTag(PublicWriter &tx, JsonReader &body)
     } else {
         auto record = loadOfType(tx, tagName, "Tags", false);
         followers = record ? intField(fieldsOf(*record), "snfollowerscount") : 0;
+    }
+    return QJsonObject{{QStringLiteral("tag"), *tag}, {QStringLiteral("followersCount"), followers}};
+}
+
+Outcome<QJsonObject> unfollowTag(PublicWriter &tx, JsonReader &body)
+{
+    const auto tag = tagOfBody(body);
+    if (!tag)
+        return tag.error();
+    const QString tagName = QStringLiteral("Tags.") + *tag;
+    // Only the caller's own follow is named here, so nobody ends another's.
+    const QString name = relationName("Tag_User.", me(tx), tagName);
+    auto existing = tx.load(name);
+    if (!existing)
+        return existing.error();
+    qint64 followers = 0;
+    if (*existing) {
+        if (auto removed = tx.remove(name); !removed)
+            return removed.error();
+        auto counted = bump(tx, tagName, "snfollowerscount", -1);
+        if (!counted)
+            return counted.error();
+        followers = *counted;
+    } else {
+        // Nothing to end is no error: unfollowing twice is one unfollow.
+        auto record = tx.load(tagName);
+        if (!record)
+            return record.error();
+        followers = *record ? intField(fieldsOf(**record), "snfollowerscount") : 0;
     }
     return QJsonObject{{QStringLiteral("tag"), *tag}, {QStringLiteral("followersCount"), followers}};
 }

@@ -20,6 +20,7 @@ Outcome<QJsonObject> unfollow(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> answerFollow(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> setUserStatus(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> followTag(PublicWriter &tx, JsonReader &body);
+Outcome<QJsonObject> unfollowTag(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> countSearch(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> saveSubscription(PublicWriter &tx, JsonReader &body);
 

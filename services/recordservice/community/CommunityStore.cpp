@@ -42,6 +42,7 @@ const OperationEntry kOperations[] = {
     {"follow/answer", answerFollow, {"idempotencyKey", "followRecordName", "accept"}},
     {"user/status", setUserStatus, {"idempotencyKey", "userRecordName", "status"}},
     {"tag/follow", followTag, {"idempotencyKey", "tag"}},
+    {"tag/unfollow", unfollowTag, {"idempotencyKey", "tag"}},
     {"search/count", countSearch, {"idempotencyKey", "term"}},
     {"subscriptions/save", saveSubscription, {"idempotencyKey", "subscriptionID", "kind", "userRecordName"}},
 };

@@ -197,29 +197,31 @@ void CommunityPage::follow()
     if (!state || (*state != UserShowing::kNotFollowing && *state != 2))
         return;
     if (m_showing.isTagView)
-        followTag();
+        changeTagFollow(true);
     else if (m_profile)
         m_profile->follow();
 }
 
-void CommunityPage::followTag()
+void CommunityPage::changeTagFollow(bool follow)
 {
     const quint64 generation = m_generation;
     const std::weak_ptr<int> alive = m_alive;
     ++m_tagWaiting;
-    auto operation = std::make_shared<CommunityRequestOperation>(m_transport, QLatin1String(operations::kFollowTag),
+    auto operation = std::make_shared<CommunityRequestOperation>(m_transport, QLatin1String(follow ? operations::kFollowTag : operations::kUnfollowTag),
                                                                  QJsonObject{{QStringLiteral("tag"), m_showing.tag}});
-    operation->completionBlock = [this, alive, generation](const QJsonObject &answer, const std::optional<cloud::CloudError> &error) {
-        onMainThread(alive, [this, generation, answer, error] {
+    operation->completionBlock = [this, alive, generation, follow](const QJsonObject &answer, const std::optional<cloud::CloudError> &error) {
+        onMainThread(alive, [this, generation, follow, answer, error] {
             if (generation != m_generation)
                 return;
             --m_tagWaiting;
             if (error) {
                 emit alertRequested(serviceProblemText(*error));
             } else {
-                m_showing.isfollowing = 0;
+                // The count shown is the service's own.
+                m_showing.isfollowing = follow ? 0 : UserShowing::kNotFollowing;
                 m_showing.userfollowers = answer.value(QStringLiteral("followersCount")).toInteger(m_showing.userfollowers);
-                emit tagFollowed(m_showing.tag);
+                if (follow)
+                    emit tagFollowed(m_showing.tag);
             }
             emit changed();
         });
@@ -240,8 +242,8 @@ QList<CommunityPage::MenuEntry> CommunityPage::menuEntries() const
     const int state = *m_showing.isfollowing;
     if (m_problem.isEmpty() && m_showing.userstatus == 0 && (state == UserShowing::kNotFollowing || state == 2))
         entries.append(MenuEntry::follow);
-    // A user followed may be unfollowed (a tag's follow has no end in the community).
-    if (!m_showing.isTagView && state == 0)
+    // A user or a tag followed may be unfollowed.
+    if (state == 0)
         entries.append(MenuEntry::unfollow);
     // An administrator's actions on another user; a deleted account stays deleted.
     if (m_isAdmin && !m_showing.isTagView && m_profile && m_profile->isLoaded()) {
@@ -269,7 +271,9 @@ void CommunityPage::run(MenuEntry entry)
         follow();
         break;
     case MenuEntry::unfollow:
-        if (m_profile)
+        if (m_showing.isTagView)
+            changeTagFollow(false);
+        else if (m_profile)
             m_profile->unfollow();
         break;
     case MenuEntry::suspendAccount:

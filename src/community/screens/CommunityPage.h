@@ -68,7 +68,8 @@ signals:
 private:
     void showProfile();
     void loadTag();
-    void followTag();
+    // Begins (true) or ends the viewer's follow of the tag shown.
+    void changeTagFollow(bool follow);
 
     std::shared_ptr<cloud::ServiceTransport> m_transport;
     foundation::OperationQueue &m_queue;

@@ -60,10 +60,9 @@ void FeedRowActions::lookUpRows(int first, int count)
             owners.append(owner);
     }
     for (const QString &name : names) {
-        const bool inLibrary = m_library && m_library->hasNote(name);
         m_feed.updateRow(name, [&](NoteShowing &row) {
-            row.isInLibrary = inLibrary;
             row.isOwnNote = !m_viewer.isEmpty() && row.userrecordname == m_viewer;
+            row.isInLibrary = !libraryNoteOf(row).isEmpty();
             if (m_viewer.isEmpty())
                 row.noteisLiked.reset();
             // Signed out, every owner may be followed (after signing in); one's own notes offer nothing.
@@ -219,8 +218,8 @@ void FeedRowActions::getOrOpen(const QString &noteRecordName)
     const NoteShowing *row = m_feed.note(noteRecordName);
     if (!row || row->isDownloading || !m_library)
         return;
-    if (m_library->hasNote(noteRecordName)) {
-        m_library->openNote(noteRecordName);
+    if (const QString inLibrary = libraryNoteOf(*row); !inLibrary.isEmpty()) {
+        m_library->openNote(inLibrary);
         return;
     }
     if (m_viewer.isEmpty()) {
@@ -245,6 +244,19 @@ void FeedRowActions::getOrOpen(const QString &noteRecordName)
         });
     };
     m_queue.addOperation(download);
+}
+
+QString FeedRowActions::libraryNoteOf(const NoteShowing &row) const
+{
+    if (!m_library)
+        return {};
+    if (m_library->hasNote(row.noterecordname))
+        return row.noterecordname;
+    // Publishing gives the public copy a name of its own; the note it came from keeps its name here.
+    const bool own = !m_viewer.isEmpty() && row.userrecordname == m_viewer;
+    if (own && !row.originalrecordname.isEmpty() && m_library->hasNote(row.originalrecordname))
+        return row.originalrecordname;
+    return {};
 }
 
 bool FeedRowActions::canMarkAsOurFavs(const QString &noteRecordName) const

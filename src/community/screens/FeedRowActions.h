@@ -52,6 +52,10 @@ signals:
 
 private:
     void lookUpRows(int first, int count);
+    // The library note that "Open" opens for a row: a copy downloaded before (it keeps the published
+    // name), or, for the viewer's own note published from this library, the note it was published
+    // from; empty when the library holds neither.
+    QString libraryNoteOf(const NoteShowing &row) const;
     void lookUpLike(const QString &noteRecordName);
     void lookUpFollow(const QString &ownerUserRecordName);
     void request(const QString &operation, const QJsonObject &body, std::function<void(const QJsonObject &)> done,

@@ -56,6 +56,7 @@ std::optional<NoteShowing> noteShowingFromRecord(const cloud::Record &record)
     row.notecommentscount = recordInteger(record, QStringLiteral("sncommentscount"));
     row.isEditorsChoice = recordInteger(record, QStringLiteral("sniseditorchoice")) != 0;
     row.originaluserrecordname = recordText(record, QStringLiteral("snoriginaluser"));
+    row.originalrecordname = recordText(record, QStringLiteral("snoriginalrecordname"));
     if (const auto parent = record.value(QStringLiteral("parent")))
         if (const auto *reference = cloud::scalarAs<cloud::Reference>(*parent))
             row.userrecordname = reference->recordID.recordName;

@@ -25,6 +25,7 @@ struct NoteShowing {
     bool isEditorsChoice = false;
     QString userrecordname;          // the owner's profile record
     QString originaluserrecordname;  // who published it first
+    QString originalrecordname;      // the library note it was published from, in its publisher's library
 
     // The owner's profile, once loaded.
     std::optional<QString> username;

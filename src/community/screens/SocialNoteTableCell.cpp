@@ -71,10 +71,12 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
         if (link.startsWith(QLatin1String("tag:")))
             emit tagClicked(link.mid(4));
     });
-    m_counts = new QLabel(this);
-    m_counts->setForegroundRole(QPalette::PlaceholderText);
-    m_comments = new QPushButton(tr("Comments"), this);
+    // The comments button carries their count, as the like button carries the likes'.
+    m_comments = new QPushButton(this);
+    m_comments->setObjectName(QStringLiteral("comments"));
     m_comments->setFlat(true);
+    m_comments->setAccessibleName(tr("Comments"));
+    m_comments->setToolTip(tr("Comments"));
     connect(m_comments, &QPushButton::clicked, this, [this] {
         if (!m_noteRecordName.isEmpty())
             emit commentsClicked(m_noteRecordName);
@@ -123,7 +125,7 @@ SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
     auto *footer = new QHBoxLayout;
     footer->addWidget(m_like);
     footer->addWidget(m_comments);
-    footer->addWidget(m_counts, 1);
+    footer->addStretch(1);
     footer->addWidget(m_pageLabel);
     footer->addWidget(m_get);
     layout->addLayout(footer);
@@ -180,9 +182,8 @@ void SocialNoteTableCell::configure(const NoteShowing &note)
     m_like->setEnabled(!note.isLiking && !note.isOwnNote);
     m_get->setText(note.isDownloading ? tr("Getting…") : note.isInLibrary ? tr("Open") : tr("Get"));
     m_get->setEnabled(!note.isDownloading);
-    m_counts->setText(QStringList{countOf(note.notecommentscount, tr("comment"), tr("comments")),
-                                  countOf(note.notepagecount, tr("page"), tr("pages"))}
-                          .join(QStringLiteral(" · ")));
+    // The page count is the page label's ("1 of N Pages").
+    m_comments->setText(countOf(note.notecommentscount, tr("comment"), tr("comments")));
     showPages(note);
     setFollowButton(note.isfollowed, note.isFollowBusy);
 

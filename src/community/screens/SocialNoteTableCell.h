@@ -40,13 +40,12 @@ public:
     // Follow the owner: "FOLLOW", "REQUESTED" (waiting, not pressable) or "DECLINED" (may ask again);
     // hidden while following, on one's own notes and while the follow's state is not known.
     QPushButton *followButton() const { return m_follow; }
+    // Opens the comments; reads their count ("3 comments").
     QPushButton *commentsButton() const { return m_comments; }
     QPushButton *likeButton() const { return m_like; }
     QPushButton *getButton() const { return m_get; }
     QPushButton *menuButton() const { return m_menu; }
     QLabel *descriptionLabel() const { return m_description; }
-    // The comments count and the note's age.
-    QLabel *countsLabel() const { return m_counts; }
     // Whether the menu button is offered (the table knows who may do what).
     void setMenuOffered(bool offered);
 
@@ -87,7 +86,6 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_description = nullptr;
     QString m_descriptionText;
-    QLabel *m_counts = nullptr;
     QPushButton *m_comments = nullptr;
     QPushButton *m_like = nullptr;
     QPushButton *m_get = nullptr;

@@ -144,7 +144,7 @@ void NoteToolbarAdapter::eraserSelected()
 
 void NoteToolbarAdapter::drawWithPencilChanged(bool pencil)
 {
-    // The user's choice from now on, over the pen input's own guess from whether a pen has been seen.
+    // The switch decides alone whether the mouse and fingers draw.
     m_controller.penInput().setStylusOnly(pencil);
     m_controller.actions().setShouldDrawWithPencil(pencil);
 }

@@ -11,6 +11,7 @@
 #include "ui/components/slider/PhotoSliderView.h"
 #include "ui/components/views/ImageThumbView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
@@ -90,6 +91,22 @@ TEST_F(CommunityFeedWindowTest, RowsShowTheirPagesInBothLooksAndTheServiceLineCo
     ASSERT_EQ(cell->pageSlider()->imageViews().size(), 1);
     EXPECT_FALSE(cell->pageSlider()->imageViews().first()->image().isNull());
     EXPECT_EQ(cell->pageLabel()->text(), QStringLiteral("1 of 1 Pages"));
+    // Each count is shown once: the comments' on their button, the pages' on the page label.
+    EXPECT_EQ(cell->commentsButton()->text(), QStringLiteral("0 comments"));
+    QStringList pageTexts, commentTexts;
+    for (const QWidget *part : cell->findChildren<QWidget *>()) {
+        if (!part->isVisible() || part == cell->descriptionLabel())  // the note's own words
+            continue;
+        const auto *label = qobject_cast<const QLabel *>(part);
+        const auto *button = qobject_cast<const QAbstractButton *>(part);
+        const QString text = label ? label->text() : button ? button->text() : QString();
+        if (text.contains(QLatin1String("page"), Qt::CaseInsensitive))
+            pageTexts << text;
+        if (text.contains(QLatin1String("comment"), Qt::CaseInsensitive))
+            commentTexts << text;
+    }
+    EXPECT_EQ(pageTexts, QStringList{QStringLiteral("1 of 1 Pages")});
+    EXPECT_EQ(commentTexts, QStringList{QStringLiteral("0 comments")});
     EXPECT_FALSE(screen.noteView()->cellAt(3)->pageSlider()->isVisible()) << "a seeded note without a PDF page";
     EXPECT_TRUE(screen.noteView()->cellAt(3)->thumbnail()->isVisible());
     EXPECT_FALSE(screen.noteView()->cellAt(3)->thumbnail()->hasImage());

@@ -108,7 +108,7 @@ TEST_F(NotificationsTest, TheViewersRowShowsTheCountsOthersChangedOnceTheNotific
     auto cell = [&] { return screen.noteView()->rowCount() == 1 ? screen.noteView()->cellAt(0) : nullptr; };
     ASSERT_TRUE(waitFor([&] { return cell() && !cell()->isShowingSkeleton() && !screen.feed().isFetching(); }));
     EXPECT_EQ(cell()->likeButton()->text(), QStringLiteral("♡ 0"));
-    EXPECT_TRUE(cell()->countsLabel()->text().startsWith(QStringLiteral("0 comments"))) << cell()->countsLabel()->text().toStdString();
+    EXPECT_EQ(cell()->commentsButton()->text(), QStringLiteral("0 comments"));
 
     // Someone likes and comments while the row is on screen; the notifications tell of both.
     act(m_users[0], "like", {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}});
@@ -116,7 +116,7 @@ TEST_F(NotificationsTest, TheViewersRowShowsTheCountsOthersChangedOnceTheNotific
     pressAt(screen.toolNotifications());
     ASSERT_TRUE(waitFor([&] { return screen.notificationsView()->rowCount() == 2 && !screen.notifications()->isLoading(); }));
     EXPECT_EQ(cell()->likeButton()->text(), QStringLiteral("♡ 1"));
-    EXPECT_TRUE(cell()->countsLabel()->text().startsWith(QStringLiteral("1 comment"))) << cell()->countsLabel()->text().toStdString();
+    EXPECT_EQ(cell()->commentsButton()->text(), QStringLiteral("1 comment"));
     EXPECT_EQ(screen.feed().notes().at(0).notelikescount, 1);
     EXPECT_EQ(screen.feed().notes().at(0).notecommentscount, 1);
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {

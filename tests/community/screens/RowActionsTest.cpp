@@ -1,6 +1,7 @@
 // What a feed row's buttons do against the service: like and unlike with the service's count, get a
 // note into the library and open it there, and the menu of the owner and of an administrator.
 #include "CommunityScreensFixture.h"
+#include "community/PublishNoteOperation.h"
 #include "community/screens/CommunityFeed.h"
 #include "community/screens/CommunityLibrary.h"
 #include "community/screens/FeedRowActions.h"
@@ -159,6 +160,54 @@ TEST_F(RowActionsTest, GetDownloadsIntoTheLibraryOnceAndOpenOpensTheCopyWithoutA
     screen.rowActions().getOrOpen(m_othersNote);
     EXPECT_EQ(library.opened, QStringList{m_othersNote});
     EXPECT_TRUE(alerts.isEmpty());
+}
+
+// One's own note published from this library needs no download: its row opens the note it came from.
+TEST_F(RowActionsTest, OnesOwnNotePublishedFromThisLibraryOpensItsOriginal)
+{
+    QTemporaryDir assets;
+    MemoryLibrary library(assets.path());
+    const QString original = QStringLiteral("Note.kept-here");
+    cloud::Record kept(QStringLiteral("Note"), cloud::RecordID{original, cloud::RecordZoneID::defaultZone()});
+    ASSERT_FALSE(library.saveDownloadedNote({kept}));
+    // Published from a library note named `original` (another's library may hold a note of that name too).
+    auto publishFrom = [&](const SeededUser &owner, const QString &title) {
+        QList<cloud::Record> records = noteRecordsWithPage(owner.userRecordName, title);
+        records.first().setValue(QStringLiteral("snoriginalrecordname"), cloud::RecordScalar{original});
+        auto publish = std::make_shared<community::PublishNoteOperation>(transportOf(owner), records, title);
+        m_queue.addOperation(publish);
+        publish->waitUntilFinished();
+        EXPECT_FALSE(publish->error());
+        return records.first().recordID().recordName;
+    };
+    const QString published = publishFrom(*m_viewer, QStringLiteral("Kept here"));
+    const QString othersFromSameName = publishFrom(m_users[1], QStringLiteral("Theirs"));
+
+    SocialMainViewController screen(m_transport, m_queue);
+    screen.setLibrary(&library);
+    screen.setViewerUserRecordName(m_viewer->userRecordName);
+    screen.resize(700, 900);
+    screen.showList(SocialMainViewController::NoteDisplayState::latest);
+    ASSERT_TRUE(waitFor([&] { return rowsComplete(screen, 4); }));
+    ASSERT_TRUE(waitFor([&] { return row(screen, published).isOwnNote; }));
+    const struct {
+        const char *what;
+        QString note;
+        bool inLibrary;
+    } cases[] = {
+        {"one's own note, its original here", published, true},
+        {"one's own note published elsewhere", m_ownNote, false},
+        {"another's note published from a note of the same name", othersFromSameName, false},
+        {"another's note", m_othersNote, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(row(screen, c.note).isInLibrary, c.inLibrary);
+    }
+    screen.rowActions().getOrOpen(published);
+    EXPECT_EQ(library.opened, QStringList{original}) << "opens the note it was published from";
+    EXPECT_FALSE(row(screen, published).isDownloading) << "nothing is downloaded";
+    EXPECT_EQ(library.savedRecords(published), 0);
 }
 
 TEST_F(RowActionsTest, TheMenuOffersDeleteToTheOwnerAndOurFavsToAnAdministratorInAWindow)

@@ -218,6 +218,19 @@ TEST_F(UserPageTest, ATagOfARowOrOfTheSearchOpensItsPageAndFollowingTheTagIsCoun
         alert->close();
     }
 
+    // A tag followed may be unfollowed from its page's menu: the service's count goes back, and the
+    // page read again agrees.
+    EXPECT_EQ(theirs->page().menuEntries(), QList<Entry>{Entry::unfollow});
+    theirs->page().run(Entry::unfollow);
+    ASSERT_TRUE(waitFor([&] { return pageSettled(*theirs) && followText(*theirs) == QStringLiteral("FOLLOW"); }));
+    EXPECT_EQ(theirs->pageRow()->followersLabel()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(theirs->pageRow()->followButton()->isEnabled());
+    EXPECT_EQ(theirs->page().menuEntries(), QList<Entry>{Entry::follow});
+    theirs->showTagProfile(QStringLiteral("rings"));
+    ASSERT_TRUE(waitFor([&] { return pageSettled(*theirs) && theirs->noteView()->rowCount() == 2; }));
+    EXPECT_EQ(followText(*theirs), QStringLiteral("FOLLOW"));
+    EXPECT_EQ(theirs->pageRow()->followersLabel()->text(), QStringLiteral("1"));
+
     // The service away while the page is open: the page says so, and reads itself again when it is back.
     stopService();
     pane->showUserProfile(m_users[0].userRecordName);
