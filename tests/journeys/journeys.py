@@ -284,7 +284,10 @@ def click_into_first_paragraph(ctx, window):
     ctx.check(box, "no page shown")
     left, top, right = box
     x = left + (right - left) // 3
-    for attempt, y in enumerate(range(top + 8, top + 200, 12), start=1):
+    # The first line lies about 51 points below the page's top (its 595 points of width span right - left):
+    # tried first, then the page's top from above, since each miss waits for a letter that never shows.
+    first_line = top + round(51 * (right - left) / 595)
+    for attempt, y in enumerate([first_line, *range(top + 8, top + 200, 12)], start=1):
         ctx.desktop.click(x, y)
         before = ui.settle(ctx, timeout=3, quiet=0.3)
         ctx.desktop.type("x")
