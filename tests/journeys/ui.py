@@ -222,6 +222,28 @@ def difference_box(before, after, rect, threshold=40):
     return box, count
 
 
+def darkened_box(before, after, rect, level=110):
+    """The bounding box (left, top, right, bottom) of the pixels inside `rect` that are dark in `after`
+    (no channel above `level`) and were not in `before`, and their count: what was drawn or typed, not
+    what went away (a placeholder's grey text going leaves nothing here)."""
+    left, top, right, bottom = rect
+    box = None
+    count = 0
+    for y in range(top, bottom):
+        row = y * before.width * 3
+        a = before.rgb[row + left * 3:row + right * 3]
+        b = after.rgb[row + left * 3:row + right * 3]
+        if a == b:
+            continue
+        for i in range(0, len(a), 3):
+            if max(b[i], b[i + 1], b[i + 2]) <= level < max(a[i], a[i + 1], a[i + 2]):
+                x = left + i // 3
+                count += 1
+                box = (x, y, x + 1, y + 1) if box is None else (min(box[0], x), min(box[1], y), max(box[2], x + 1),
+                                                               max(box[3], y + 1))
+    return box, count
+
+
 def page_headings(ctx, window, region=locators.CANVAS):
     """The "Page N" headings of the journeys' PDF that show on the canvas: {N: Word of the number}."""
     found = words(ctx, window, region, scale=1)
