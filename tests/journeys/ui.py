@@ -202,8 +202,10 @@ def is_ink(rgb):
     return max(r, g, b) - min(r, g, b) > 60 or max(r, g, b) < 40
 
 
-def difference_box(before, after, rect, threshold=40):
-    """The bounding box (left, top, right, bottom) of pixels that changed between two pictures, and their count."""
+def _changed_box(before, after, rect, changed):
+    """The bounding box (left, top, right, bottom) of the pixels inside `rect` for which
+    changed(before_row, after_row, i) holds (i indexing a pixel's first byte in the rows), and their count.
+    Rows alike in both pictures are passed over whole."""
     left, top, right, bottom = rect
     box = None
     count = 0
@@ -214,34 +216,26 @@ def difference_box(before, after, rect, threshold=40):
         if a == b:
             continue
         for i in range(0, len(a), 3):
-            if abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]) > threshold:
+            if changed(a, b, i):
                 x = left + i // 3
                 count += 1
                 box = (x, y, x + 1, y + 1) if box is None else (min(box[0], x), min(box[1], y), max(box[2], x + 1),
                                                                max(box[3], y + 1))
     return box, count
+
+
+def difference_box(before, after, rect, threshold=40):
+    """The bounding box (left, top, right, bottom) of pixels that changed between two pictures, and their count."""
+    return _changed_box(before, after, rect, lambda a, b, i: abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1])
+                        + abs(a[i + 2] - b[i + 2]) > threshold)
 
 
 def darkened_box(before, after, rect, level=110):
     """The bounding box (left, top, right, bottom) of the pixels inside `rect` that are dark in `after`
     (no channel above `level`) and were not in `before`, and their count: what was drawn or typed, not
     what went away (a placeholder's grey text going leaves nothing here)."""
-    left, top, right, bottom = rect
-    box = None
-    count = 0
-    for y in range(top, bottom):
-        row = y * before.width * 3
-        a = before.rgb[row + left * 3:row + right * 3]
-        b = after.rgb[row + left * 3:row + right * 3]
-        if a == b:
-            continue
-        for i in range(0, len(a), 3):
-            if max(b[i], b[i + 1], b[i + 2]) <= level < max(a[i], a[i + 1], a[i + 2]):
-                x = left + i // 3
-                count += 1
-                box = (x, y, x + 1, y + 1) if box is None else (min(box[0], x), min(box[1], y), max(box[2], x + 1),
-                                                               max(box[3], y + 1))
-    return box, count
+    return _changed_box(before, after, rect, lambda a, b, i: max(b[i], b[i + 1], b[i + 2]) <= level
+                        < max(a[i], a[i + 1], a[i + 2]))
 
 
 def page_headings(ctx, window, region=locators.CANVAS):
