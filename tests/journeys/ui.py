@@ -264,14 +264,30 @@ def canvas_position(ctx, window):
             # The note's y of the line's baseline, pages stacked from the top without gaps.
             y = (page - 1) * fixtures.PAGE_HEIGHT + fixtures.PAGE_HEIGHT - (fixtures.LINE_TOP - line * fixtures.LINE_STEP)
             lines.append((y, word.top + word.height))
+    lines = _consistent_lines(lines)
     if len(lines) < 2:
         return None
-    lines.sort()
     (y0, s0), (y1, s1) = lines[0], lines[-1]
     if y1 == y0 or s1 == s0:
         return None
     zoom = (s1 - s0) / (y1 - y0)
     return zoom, y0 - (s0 - canvas[1]) / zoom
+
+
+def _consistent_lines(lines):
+    """The (note y, screen y) of the lines read, sorted, without those a misread number puts elsewhere (a
+    "12.05" read as "02.05" is ten pages off): the lines that lie where the median zoom and offset of the
+    lines put them, within half a line."""
+    lines = sorted(lines)
+    if len(lines) < 3:
+        return lines
+    zooms = sorted((s1 - s0) / (y1 - y0) for (y0, s0), (y1, s1) in zip(lines, lines[1:]) if y1 != y0 and s1 > s0)
+    if not zooms:
+        return lines
+    zoom = zooms[len(zooms) // 2]
+    offsets = sorted(s - y * zoom for y, s in lines)
+    offset = offsets[len(offsets) // 2]
+    return [(y, s) for y, s in lines if abs(s - y * zoom - offset) < fixtures.LINE_STEP * zoom / 2]
 
 
 def scroll_to_page(ctx, window, page, max_rounds=12):
