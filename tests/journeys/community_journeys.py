@@ -47,14 +47,18 @@ def join_community(ctx, machine, pane):
               f"{machine.name} is not signed in to the community (no My Profile)")
 
 
-def like_button_text(ctx, pane, comments):
+def like_button_words(ctx, pane, comments):
     """The words on the row's like button, left of its Comments on the same line ("♡ 0", "♥ 1")."""
     row = [w for w in ui.words(ctx, pane, locators.FEED)
            if abs(w.center[1] - comments.center[1]) < comments.height and w.left < comments.left]
-    return " ".join(w.text for w in sorted(row, key=lambda w: w.left))
+    return sorted(row, key=lambda w: w.left)
 
 
-@journey("community", by_name_only=True)
+def like_button_text(ctx, pane, comments):
+    return " ".join(w.text for w in like_button_words(ctx, pane, comments))
+
+
+@journey("community")
 def journey_community(ctx):
     with ctx.step("start a record service"):
         service = start_service(ctx)
@@ -95,8 +99,10 @@ def journey_community(ctx):
         ctx.check(ui.find(ctx, c_pane, (("#tides",), locators.FEED), timeout=5), "the row shows no tag")
     with ctx.step("C likes it"):
         comments = ui.find(ctx, c_pane, locators.FEED_COMMENTS, timeout=10)
-        before = like_button_text(ctx, c_pane, comments)
-        ctx.desktop.click(comments.left - 40, comments.center[1])
+        label = like_button_words(ctx, c_pane, comments)
+        ctx.check(label, "the row shows no like button left of its Comments")
+        before = " ".join(w.text for w in label)
+        ctx.desktop.click(*label[-1].center)
         # The service counts the like; the button then reads "♥ 1" on a pressed face, which tesseract reads
         # as anything but a heart and a one ("vi"): that its words changed is what is checked on the screen.
         ctx.check(app.wait_until(lambda: service_saw(ctx, "/community/like", "200"), 30, interval=0.5),

@@ -269,8 +269,9 @@ PARAGRAPHS = [
 
 
 def click_into_first_paragraph(ctx, window):
-    # A new notebook holds one empty paragraph near the page's top, not drawn while empty: a person clicks
-    # there and types. Clicks go down the page's top until a typed "x" shows (and is taken back).
+    # A new notebook holds one empty paragraph near the page's top, drawn only as a grey placeholder once
+    # it has the caret: a person clicks there and types. Clicks go down the page's top until a typed "x"
+    # shows (and is taken back).
     ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
     # The page may still move while the notebook is laid out: take its place once two looks a second
     # apart agree.
@@ -284,16 +285,21 @@ def click_into_first_paragraph(ctx, window):
     ctx.check(box, "no page shown")
     left, top, right = box
     x = left + (right - left) // 3
-    for attempt, y in enumerate(range(top + 8, top + 200, 12), start=1):
+    # The first line lies about 51 points below the page's top (its 595 points of width span right - left):
+    # tried first, then the page's top from above, since each miss waits for a letter that never shows.
+    # (A click above the paragraph takes its caret away.)
+    first_line = top + round(51 * (right - left) / 595)
+    for attempt, y in enumerate([first_line, *range(top + 8, top + 200, 12)], start=1):
         ctx.desktop.click(x, y)
         before = ui.settle(ctx, timeout=3, quiet=0.3)
         ctx.desktop.type("x")
 
         def typed(image):
-            shown, changed = ui.difference_box(before, image, (left, top, right, y + 80))
-            # One letter: a small spot, not the page moving.
+            # One letter drawn: a small dark spot, not the page moving. The empty paragraph's grey
+            # placeholder ("Add Text. …"), shown while it has the caret, goes as the letter comes.
+            shown, darkened = ui.darkened_box(before, image, (left, top, right, y + 80))
             return (shown and 4 <= shown[2] - shown[0] <= 60 and shown[3] - shown[1] <= 60
-                    and changed > 15)
+                    and darkened > 10)
         # A slow program may draw the letter a few seconds late: wait for it before trying lower.
         if typed(ui.wait_for_screen(ctx, typed, timeout=6)):
             # An "x" of an earlier try may have shown only after its wait, in the same empty paragraph:

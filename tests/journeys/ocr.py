@@ -31,6 +31,31 @@ _FAINT_LEVELS = bytes(0 if g <= FAINT_DARK else 255 if g >= FAINT_LIGHT else
                       (g - FAINT_DARK) * 255 // (FAINT_LIGHT - FAINT_DARK) for g in range(256))
 
 
+# The grey level of a pixel, (30 red + 59 green + 11 blue) // 100, for all pixels at once: each pixel has a
+# 32-bit lane of one big integer, into which each colour's weighted part (at most 15,045) is put by table
+# lookups (bytes.translate), high and low byte; the three integers are added (a lane's sum is at most
+# 25,500) and multiplied by 5243, whose product shifted right by 19 bits is the sum // 100 for every sum up
+# to 25,500; the product stays below 2**32, so no lane carries into the next.
+_WEIGHTS = (30, 59, 11)
+_HIGH = [bytes(v * w >> 8 for v in range(256)) for w in _WEIGHTS]
+_LOW = [bytes(v * w & 0xFF for v in range(256)) for w in _WEIGHTS]
+
+
+def _grey(rgb):
+    """One grey byte for each RGB pixel of `rgb`."""
+    count = len(rgb) // 3
+    total = 0
+    for channel in range(3):
+        lanes = bytearray(count * 4)
+        part = rgb[channel::3]
+        lanes[2::4] = part.translate(_HIGH[channel])
+        lanes[3::4] = part.translate(_LOW[channel])
+        total += int.from_bytes(lanes, "big")
+    # Shifted as a whole, each lane's low byte holds its own (sum * 5243) >> 19: what comes down from the
+    # next lane lands above it.
+    return (total * 5243 >> 19).to_bytes(count * 4, "big")[3::4]
+
+
 def read_words(image, region=None, scale=2, faint=False):
     """The words tesseract finds in the image (all of it, or region = (left, top, right, bottom)), with
     boxes in screen coordinates. The region is enlarged `scale` times first: screen text is small. With
@@ -39,16 +64,19 @@ def read_words(image, region=None, scale=2, faint=False):
     left, top = max(0, left), max(0, top)
     right, bottom = min(image.width, right), min(image.height, bottom)
     width, height = right - left, bottom - top
-    # A grey PGM of the region, each pixel repeated `scale` times in both directions.
+    # A grey PGM of the region, each pixel repeated `scale` times in both directions. The work is done on
+    # whole byte strings (a per-pixel loop in Python cost more CPU than tesseract itself).
+    rgb = b"".join(image.rgb[(y * image.width + left) * 3:(y * image.width + right) * 3] for y in range(top, bottom))
+    grey = _grey(rgb)
+    if faint:
+        grey = grey.translate(_FAINT_LEVELS)
+    wide = bytearray(len(grey) * scale)
+    for k in range(scale):
+        wide[k::scale] = grey
+    row = width * scale
     rows = []
-    for y in range(top, bottom):
-        start = (y * image.width + left) * 3
-        line = image.rgb[start:start + width * 3]
-        grey = bytes((line[i] * 30 + line[i + 1] * 59 + line[i + 2] * 11) // 100 for i in range(0, len(line), 3))
-        if faint:
-            grey = grey.translate(_FAINT_LEVELS)
-        wide = bytes(b for b in grey for _ in range(scale))
-        rows.extend([wide] * scale)
+    for y in range(height):
+        rows.extend([bytes(wide[y * row:(y + 1) * row])] * scale)
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "region.pgm")
         with open(path, "wb") as out:

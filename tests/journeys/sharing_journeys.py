@@ -66,7 +66,9 @@ def click_lowest(ctx, window, locator, timeout=30):
 
 
 def answer_with_return(ctx, question, what):
-    """Answers a question holding the keyboard with its default button."""
+    """Answers a question with its default button, given the keyboard first (it may have shown while
+    another window was being raised)."""
+    ctx.desktop.xdotool("windowactivate", "--sync", question.wid, check=False)
     ctx.desktop.key("Return")
     if not app.wait_until(lambda: question.wid not in ctx.desktop.windows("inkwarden"), 15, interval=0.2):
         raise AssertionError(f"{what} stays open")
@@ -83,7 +85,7 @@ def owner_and_colleague(ctx, service):
     return a, c
 
 
-@journey("colleague", by_name_only=True)
+@journey("colleague")
 def journey_colleague(ctx):
     with ctx.step("start a record service"):
         service = start_service(ctx)
@@ -182,13 +184,11 @@ def journey_colleague(ctx):
     with ctx.step("A stops sharing"):
         a.raise_window()
         open_row_menu(ctx, a)
-        shown_before = set(ctx.desktop.windows("inkwarden"))
-        shown_before_end = shown_before
+        shown_before_end = set(ctx.desktop.windows("inkwarden"))
+        # The row's command stops the share at once, without a question: the service ends C's access.
         ui.click(ctx, a.window, locators.ROW_STOP_SHARING)
-        # A question of A's only: C's message that the share ended may show meanwhile, and is C's to answer.
-        question = ui.new_window(ctx, "inkwarden", shown_before, timeout=15, program=a.program)
-        if question:
-            answer_with_return(ctx, question, "the question to stop sharing")
+        ctx.check(app.wait_until(lambda: service_saw(ctx, "/shares/stop", "200"), 30, interval=0.5),
+                  "the service was not asked to stop the share")
     told = ctx.feature_step("C is told the share ended")
     with told:
         c.raise_window()

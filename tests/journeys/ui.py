@@ -202,8 +202,10 @@ def is_ink(rgb):
     return max(r, g, b) - min(r, g, b) > 60 or max(r, g, b) < 40
 
 
-def difference_box(before, after, rect, threshold=40):
-    """The bounding box (left, top, right, bottom) of pixels that changed between two pictures, and their count."""
+def _changed_box(before, after, rect, changed):
+    """The bounding box (left, top, right, bottom) of the pixels inside `rect` for which
+    changed(before_row, after_row, i) holds (i indexing a pixel's first byte in the rows), and their count.
+    Rows alike in both pictures are passed over whole."""
     left, top, right, bottom = rect
     box = None
     count = 0
@@ -214,12 +216,26 @@ def difference_box(before, after, rect, threshold=40):
         if a == b:
             continue
         for i in range(0, len(a), 3):
-            if abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]) > threshold:
+            if changed(a, b, i):
                 x = left + i // 3
                 count += 1
                 box = (x, y, x + 1, y + 1) if box is None else (min(box[0], x), min(box[1], y), max(box[2], x + 1),
                                                                max(box[3], y + 1))
     return box, count
+
+
+def difference_box(before, after, rect, threshold=40):
+    """The bounding box (left, top, right, bottom) of pixels that changed between two pictures, and their count."""
+    return _changed_box(before, after, rect, lambda a, b, i: abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1])
+                        + abs(a[i + 2] - b[i + 2]) > threshold)
+
+
+def darkened_box(before, after, rect, level=110):
+    """The bounding box (left, top, right, bottom) of the pixels inside `rect` that are dark in `after`
+    (no channel above `level`) and were not in `before`, and their count: what was drawn or typed, not
+    what went away (a placeholder's grey text going leaves nothing here)."""
+    return _changed_box(before, after, rect, lambda a, b, i: max(b[i], b[i + 1], b[i + 2]) <= level
+                        < max(a[i], a[i + 1], a[i + 2]))
 
 
 def page_headings(ctx, window, region=locators.CANVAS):
@@ -248,14 +264,30 @@ def canvas_position(ctx, window):
             # The note's y of the line's baseline, pages stacked from the top without gaps.
             y = (page - 1) * fixtures.PAGE_HEIGHT + fixtures.PAGE_HEIGHT - (fixtures.LINE_TOP - line * fixtures.LINE_STEP)
             lines.append((y, word.top + word.height))
+    lines = _consistent_lines(lines)
     if len(lines) < 2:
         return None
-    lines.sort()
     (y0, s0), (y1, s1) = lines[0], lines[-1]
     if y1 == y0 or s1 == s0:
         return None
     zoom = (s1 - s0) / (y1 - y0)
     return zoom, y0 - (s0 - canvas[1]) / zoom
+
+
+def _consistent_lines(lines):
+    """The (note y, screen y) of the lines read, sorted, without those a misread number puts elsewhere (a
+    "12.05" read as "02.05" is ten pages off): the lines that lie where the median zoom and offset of the
+    lines put them, within half a line."""
+    lines = sorted(lines)
+    if len(lines) < 3:
+        return lines
+    zooms = sorted((s1 - s0) / (y1 - y0) for (y0, s0), (y1, s1) in zip(lines, lines[1:]) if y1 != y0 and s1 > s0)
+    if not zooms:
+        return lines
+    zoom = zooms[len(zooms) // 2]
+    offsets = sorted(s - y * zoom for y, s in lines)
+    offset = offsets[len(offsets) // 2]
+    return [(y, s) for y, s in lines if abs(s - y * zoom - offset) < fixtures.LINE_STEP * zoom / 2]
 
 
 def scroll_to_page(ctx, window, page, max_rounds=12):

@@ -97,9 +97,13 @@ class XSession:
                 if os.path.exists(f"/tmp/.X11-unix/X{number}"):
                     break
                 time.sleep(0.05)
-            if self._server.poll() is None and os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            if self._server.poll() is None and self._holds_lock(number):
                 self.display = f":{number}"
                 break
+            # Another server took the number meanwhile (its socket is what showed): ours is ended and the
+            # next number tried.
+            if self._server.poll() is None:
+                self._server.terminate()
             self._server.wait()
         if not self.display:
             raise RuntimeError("no X server could be started")
@@ -109,6 +113,15 @@ class XSession:
         self._open_xlib()
         time.sleep(0.5)
         return self
+
+    def _holds_lock(self, number):
+        """Whether display `number` is our server's: the lock file the X server writes names its process.
+        Two runs starting at once may both find a number free; only one server gets its lock."""
+        try:
+            with open(f"/tmp/.X{number}-lock") as lock:
+                return lock.read().strip() == str(self._server.pid)
+        except (OSError, ValueError):
+            return False
 
     def __exit__(self, *exc):
         if self._dpy:
