@@ -48,10 +48,16 @@ def join_community(ctx, machine, pane):
 
 
 def like_button_words(ctx, pane, comments):
-    """The words on the row's like button, left of its Comments on the same line ("♡ 0", "♥ 1")."""
-    row = [w for w in ui.words(ctx, pane, locators.FEED)
-           if abs(w.center[1] - comments.center[1]) < comments.height and w.left < comments.left]
-    return sorted(row, key=lambda w: w.left)
+    """The words on the row's like button ("♡ 0", "♥ 1"), left of its comments button ("0 comments") on the
+    same line."""
+    row = sorted((w for w in ui.words(ctx, pane, locators.FEED)
+                  if abs(w.center[1] - comments.center[1]) < comments.height and w.left < comments.left),
+                 key=lambda w: w.left)
+    # The comments button's own count stands a space before its word; the like button lies further left.
+    edge = comments.left
+    while row and edge - (row[-1].left + row[-1].width) < comments.height:
+        edge = row.pop().left
+    return row
 
 
 def like_button_text(ctx, pane, comments):
