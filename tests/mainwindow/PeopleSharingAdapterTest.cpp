@@ -192,7 +192,9 @@ TEST_F(PeopleSharingAdapterTest, StopSharingAfterTheParticipantsEditsTellsThePar
     owner.stopSharing(noteIn(m_owner->persistence->sharedPersistentStore(), shared), [&](bool ok) { stopped = ok; });
     EXPECT_TRUE(test::waitUntil([&] {
         test::spinOnce();
-        return stopped.has_value() && copiesOf(name).size() == 1 && copiesOf(name).first().startsWith(QStringLiteral("cloud:"));
+        // One reading: the owner's stores change between two reads while the note moves back.
+        const QStringList copies = copiesOf(name);
+        return stopped.has_value() && copies.size() == 1 && copies.first().startsWith(QStringLiteral("cloud:"));
     }, 60s)) << copiesOf(name).join(u' ').toStdString();
     EXPECT_EQ(stopped, std::optional<bool>(true));
     EXPECT_TRUE(test::waitUntil([&] {
