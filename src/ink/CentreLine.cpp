@@ -72,17 +72,10 @@ double straightnessTolerance(double width)
 std::optional<std::vector<CentreLinePiece>> centreLineOfStoredInk(const QByteArray &drawpoints,
                                                                  const QByteArray &drawpaths)
 {
-    // The samples as samplesFromDrawPoints reads them (what the outline is made from), in storage kept
-    // for the thread's next stroke: the export reads every stroke's.
+    // The samples the outline is made from, in storage kept for the thread's next stroke: the export
+    // reads every stroke's.
     thread_local QList<LinePoint> samples;
-    samples.clear();
-    const qsizetype stride = kValuesPerStoredSample * qsizetype(sizeof(float));
-    for (qsizetype at = 0; at + stride <= drawpoints.size(); at += stride) {
-        LinePoint &sample = samples.emplaceBack();
-        sample.x = sample.avx = storedFloat(drawpoints, at / qsizetype(sizeof(float)));
-        sample.y = sample.avy = storedFloat(drawpoints, at / qsizetype(sizeof(float)) + 1);
-        sample.size = sample.avsize = storedFloat(drawpoints, at / qsizetype(sizeof(float)) + 2);
-    }
+    readSamplesFromDrawPoints(samples, drawpoints);
     const qsizetype n = samples.size();
     if (n < 2 || !outlineMatches(samples, drawpaths))
         return std::nullopt;

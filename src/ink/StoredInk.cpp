@@ -11,22 +11,35 @@
 
 namespace ink {
 
+void readSamplesFromDrawPoints(QList<LinePoint> &samples, const QByteArray &data)
+{
+    const qsizetype count = data.size() / (kValuesPerStoredSample * qsizetype(sizeof(float)));
+    samples.clear();
+    samples.reserve(count);
+    const char *at = data.constData();
+    const auto next = [&at] {
+        const float value = qFromLittleEndian<float>(at);
+        at += sizeof(float);
+        return value;
+    };
+    for (qsizetype i = 0; i < count; ++i) {
+        LinePoint &sample = samples.emplaceBack();
+        sample.x = sample.avx = next();
+        sample.y = sample.avy = next();
+        sample.size = sample.avsize = next();
+        sample.force = next();
+        sample.speed = next();
+        const float azimuthX = next();
+        const float azimuthY = next();
+        sample.azimuth = sample.avazimuth = QPointF(azimuthX, azimuthY);
+        sample.altitude = next();
+    }
+}
+
 QList<LinePoint> samplesFromDrawPoints(const QByteArray &data)
 {
-    const QList<float> values = values::floatArrayFromData(data);
     QList<LinePoint> samples;
-    samples.reserve(values.size() / kValuesPerStoredSample);
-    for (qsizetype i = 0; i + kValuesPerStoredSample <= values.size(); i += kValuesPerStoredSample) {
-        LinePoint sample;
-        sample.x = sample.avx = values[i];
-        sample.y = sample.avy = values[i + 1];
-        sample.size = sample.avsize = values[i + 2];
-        sample.force = values[i + 3];
-        sample.speed = values[i + 4];
-        sample.azimuth = sample.avazimuth = QPointF(values[i + 5], values[i + 6]);
-        sample.altitude = values[i + 7];
-        samples.append(sample);
-    }
+    readSamplesFromDrawPoints(samples, data);
     return samples;
 }
 

@@ -18,6 +18,8 @@ inline constexpr int kValuesPerStoredSample = 8;
 // The samples of stored `drawpoints`: x/avx, y/avy, size/avsize, force, speed, azimuth/avazimuth and
 // altitude from the values; opacity 1, side points (0, 0), time 0. An incomplete last sample is ignored.
 QList<LinePoint> samplesFromDrawPoints(const QByteArray &data);
+// The same into `samples`, whose storage is reused (its former samples are dropped).
+void readSamplesFromDrawPoints(QList<LinePoint> &samples, const QByteArray &data);
 
 // The stored form of the samples: x, y and avsize first, then force, speed, azimuth and altitude.
 QByteArray drawPointsFromSamples(const QList<LinePoint> &samples);
