@@ -44,13 +44,13 @@ Status finish(JsonReader &body)
     return success();
 }
 
-// The acting user's profile as read (`found` whether it is there), which must be there and active:
-// suspended and deleted users act no more.
-Status checkActiveProfile(const StoredRecord &profile, bool found)
+// The acting user's profile as read, which must be there and active: suspended and deleted users act
+// no more.
+Status checkActiveProfile(const std::optional<StoredRecord> &profile)
 {
-    if (!found)
+    if (!profile)
         return missing(QStringLiteral("save a community profile first"));
-    if (intField(fieldsOf(profile), "snstatus") != 0)
+    if (intField(fieldsOf(*profile), "snstatus") != 0)
         return refused(QStringLiteral("this account is suspended or deleted"));
     return success();
 }
@@ -60,17 +60,17 @@ Outcome<StoredRecord> activeProfileOfCaller(PublicWriter &tx)
     auto profile = tx.load(me(tx));
     if (!profile)
         return profile.error();
-    if (Status active = checkActiveProfile(profile->value_or(StoredRecord{}), profile->has_value()); !active)
+    if (Status active = checkActiveProfile(*profile); !active)
         return active.error();
     return **profile;
 }
 
 // A record as read, which must be there, of this type, and active when `activeOnly`.
-Outcome<StoredRecord> checkOfType(const StoredRecord &record, bool found, const QString &name, const char *type, bool activeOnly)
+Outcome<StoredRecord> checkOfType(const std::optional<StoredRecord> &record, const QString &name, const char *type, bool activeOnly)
 {
-    if (!found || record.recordType != QLatin1String(type) || (activeOnly && intField(fieldsOf(record), "snstatus") != 0))
+    if (!record || record->recordType != QLatin1String(type) || (activeOnly && intField(fieldsOf(*record), "snstatus") != 0))
         return missing(QStringLiteral("no %1 \"%2\"").arg(QLatin1String(type), name));
-    return record;
+    return *record;
 }
 
 Outcome<StoredRecord> loadOfType(PublicWriter &tx, const QString &name, const char *type, bool activeOnly)
@@ -78,7 +78,7 @@ Outcome<StoredRecord> loadOfType(PublicWriter &tx, const QString &name, const ch
     auto record = tx.load(name);
     if (!record)
         return record.error();
-    return checkOfType(record->value_or(StoredRecord{}), record->has_value(), name, type, activeOnly);
+    return checkOfType(*record, name, type, activeOnly);
 }
 
 // Moves a counter of a record, as this transaction read it, by `delta` (never below 0) and returns its
@@ -413,12 +413,12 @@ Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)
     auto read = tx.loadAll({me(tx), noteName, likeName});
     if (!read)
         return read.error();
-    if (Status active = checkActiveProfile(read->value(me(tx)), read->contains(me(tx))); !active)
+    if (Status active = checkActiveProfile(read->value(me(tx))); !active)
         return active.error();
-    auto note = checkOfType(read->value(noteName), read->contains(noteName), noteName, "Note", true);
+    auto note = checkOfType(read->value(noteName), noteName, "Note", true);
     if (!note)
         return note.error();
-    const std::optional<StoredRecord> existing = read->contains(likeName) ? std::optional<StoredRecord>(read->value(likeName)) : std::nullopt;
+    const std::optional<StoredRecord> existing = read->value(likeName);
     qint64 count = intField(fieldsOf(*note), "snlikescount");
     // Only a change of state counts: liking twice is one like.
     if (*liked && !existing) {

@@ -107,7 +107,7 @@ qint64 PublicWriter::reserveSeqs(qint64 count)
 
 Outcome<std::optional<StoredRecord>> PublicWriter::load(const QString &recordName) { return m_store.loadRecord(m_zoneId, recordName); }
 
-Outcome<QHash<QString, StoredRecord>> PublicWriter::loadAll(const QStringList &recordNames)
+Outcome<QHash<QString, std::optional<StoredRecord>>> PublicWriter::loadAll(const QStringList &recordNames)
 {
     // A fixed text of three names (repeated to fill it), so that the statement stays prepared.
     Q_ASSERT(!recordNames.isEmpty() && recordNames.size() <= 3);
@@ -119,10 +119,11 @@ Outcome<QHash<QString, StoredRecord>> PublicWriter::loadAll(const QStringList &r
                          params);
     if (!rows)
         return rows.error();
-    QHash<QString, StoredRecord> found;
+    QHash<QString, std::optional<StoredRecord>> found;
     for (const SqlRow &row : *rows) {
         StoredRecord record = storedRecordFromRow(row);
-        found.insert(record.recordName, std::move(record));
+        const QString name = record.recordName;
+        found.insert(name, std::move(record));
     }
     return found;
 }

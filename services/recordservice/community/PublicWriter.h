@@ -38,8 +38,9 @@ public:
     SqlConnection &db() { return m_db; }
 
     Outcome<std::optional<StoredRecord>> load(const QString &recordName);
-    // Several records in one statement, by name; the names not there are left out.
-    Outcome<QHash<QString, StoredRecord>> loadAll(const QStringList &recordNames);
+    // Several records in one statement, by name; a name not there is left out, so that `value` reads it
+    // as none.
+    Outcome<QHash<QString, std::optional<StoredRecord>>> loadAll(const QStringList &recordNames);
     // Saves a record of this type and name with these fields. A new record is created by the session's
     // account unless `creator` names another user record name; an existing one keeps its creator.
     Status put(const QString &recordType, const QString &recordName, const QJsonObject &fields,
