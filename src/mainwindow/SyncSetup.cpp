@@ -18,6 +18,15 @@
 
 namespace mainwindow {
 
+std::optional<std::chrono::milliseconds> uploadTickFromEnvironment(const QByteArray &value)
+{
+    bool ok = false;
+    const int milliseconds = value.trimmed().toInt(&ok);
+    if (!ok || milliseconds < 0 || milliseconds > 1000)
+        return std::nullopt;
+    return std::chrono::milliseconds(milliseconds);
+}
+
 SyncSetup::SyncSetup(foundation::UserDefaults &defaults, QWidget *window, std::unique_ptr<credentials::SecretStore> secrets)
     : m_window(window),
       m_defaults(defaults),
@@ -58,6 +67,8 @@ void SyncSetup::attachStore(persistence::PersistenceManager &manager)
     if (m_session)
         return;
     m_session = std::make_unique<cloudsync::SyncSession>(manager, *m_manager, m_defaults, m_assetFolder.path(), this);
+    if (const auto tick = uploadTickFromEnvironment(qgetenv(kUploadTickEnvironmentVariable)))
+        m_session->pipeline().packager().setTickInterval(*tick);
     // The moment the library last saw a complete sync: a document opened within a week of it opens at
     // once, without waiting for a sync that is busy again.
     m_completeObservation = foundation::NotificationCenter::defaultCenter().addObserver(

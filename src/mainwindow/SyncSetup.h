@@ -5,9 +5,12 @@
 #include "sync/SyncAlertPresenter.h"
 #include "sync/upload/UploadProblemPresenter.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -27,6 +30,15 @@ class SyncSession;
 }
 
 namespace mainwindow {
+
+// The environment variable that shortens the upload's quiet time after a save (its one-second ticks):
+// benchmarks time a round trip between two running programs without it. Unset, a user's program keeps
+// the quiet time.
+inline constexpr char kUploadTickEnvironmentVariable[] = "INKWARDEN_UPLOAD_TICK_MS";
+
+// The tick that variable asks for: whole milliseconds from 0 to 1000; none for anything else, which
+// leaves the usual tick.
+std::optional<std::chrono::milliseconds> uploadTickFromEnvironment(const QByteArray &value);
 
 // The window's side of sync: the sync manager, the keyring, the record service account, the
 // reaction to the sync switch, the upload of what saves change, and the alerts shown over the window.

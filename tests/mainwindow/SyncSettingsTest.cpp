@@ -3,6 +3,7 @@
 #include "mainwindow/screens/SettingsScreen.h"
 #include "mainwindow/screens/SyncSectionState.h"
 #include "mainwindow/screens/SyncSettingsSection.h"
+#include "mainwindow/SyncSetup.h"
 #include "platform/credentials/MemorySecretStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AppearanceSetting.h"
@@ -23,6 +24,22 @@
 
 namespace mainwindow {
 namespace {
+
+TEST(UploadTickTest, OnlyAWholeNumberOfMillisecondsUpToASecondShortensTheQuietTime)
+{
+    using std::chrono::milliseconds;
+    const struct {
+        QByteArray value;
+        std::optional<milliseconds> tick;
+    } cases[] = {
+        {"0", milliseconds(0)},     {"250", milliseconds(250)}, {" 40 ", milliseconds(40)},
+        {"1000", milliseconds(1000)}, {"", std::nullopt},       {"1001", std::nullopt},
+        {"-1", std::nullopt},       {"1.5", std::nullopt},      {"fast", std::nullopt},
+        {"99999999999", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(uploadTickFromEnvironment(c.value), c.tick) << c.value.constData();
+}
 
 TEST(SyncSectionStateTest, WhatTheSectionAllowsFollowsTheSwitchTheAddressAndTheAccount)
 {
