@@ -77,19 +77,26 @@ void PublishNoteOperation::begin()
         m_assetError = error;
         proceed();
     });
-    QJsonArray records;
-    qsizetype bytes = 0;
+    // The publish's body, written record by record: none when it would be over the request's size.
+    QByteArray body = "{\"records\":[";
+    const qsizetype opening = body.size();
     for (const cloud::Record &record : std::as_const(*m_records)) {
-        const QJsonObject json = cloud::recordToJson(record, cloud::FieldSelection::AllKeys);
-        bytes += QJsonDocument(json).toJson(QJsonDocument::Compact).size() + 1;
-        if (bytes > m_recordsInRequestBytes) {
-            records = {};
+        if (body.size() > opening)
+            body += ',';
+        body += QJsonDocument(cloud::recordToJson(record, cloud::FieldSelection::AllKeys)).toJson(QJsonDocument::Compact);
+        if (body.size() > m_recordsInRequestBytes) {
+            body.clear();
             break;
         }
-        records.append(json);
     }
-    onNetworkThread([this, records = std::move(records)] {
-        m_recordsJson = records;
+    if (!body.isEmpty()) {
+        const QJsonObject rest{{QStringLiteral("idempotencyKey"), m_publishKey},
+                               {QStringLiteral("noteRecordName"), m_records->first().recordID().recordName},
+                               {QStringLiteral("description"), m_description}};
+        body += "]," + QJsonDocument(rest).toJson(QJsonDocument::Compact).mid(1);
+    }
+    onNetworkThread([this, body = std::move(body)] {
+        m_publishBody = body;
         m_recordsWritten = true;
         proceed();
     });
@@ -97,22 +104,18 @@ void PublishNoteOperation::begin()
 
 void PublishNoteOperation::proceed()
 {
-    if (!m_assetsUploaded || !m_recordsWritten)
+    if (!m_assetsUploaded || !m_recordsWritten || isCancelled())
         return;
     if (m_assetError)
         finish({}, m_assetError);
-    else if (m_recordsJson.isEmpty())
+    else if (m_publishBody.isEmpty())
         stage();
     else
-        publishWithRecords(std::exchange(m_recordsJson, {}));
+        publishWithRecords(std::exchange(m_publishBody, {}));
 }
 
-void PublishNoteOperation::publishWithRecords(const QJsonArray &records)
+void PublishNoteOperation::publishWithRecords(const QByteArray &body)
 {
-    const QJsonObject body{{QStringLiteral("idempotencyKey"), m_publishKey},
-                           {QStringLiteral("records"), records},
-                           {QStringLiteral("noteRecordName"), m_records->first().recordID().recordName},
-                           {QStringLiteral("description"), m_description}};
     post(QStringLiteral("/v1/community/") + QLatin1String(operations::kPublishNote), body, [this](cloud::ServiceTransport::Reply reply) {
         if (!reply.error && progressBlock)
             progressBlock(m_records->size(), m_records->size());

@@ -2,8 +2,6 @@
 
 #include "platform/cloud/CloudOperation.h"
 
-#include <QJsonArray>
-
 #include <functional>
 
 namespace community {
@@ -16,12 +14,12 @@ namespace community {
 // which is removed at the end, whatever the outcome.
 class PublishNoteOperation : public cloud::CloudOperation {
 public:
-    // The most bytes of records sent with the publish itself (the service takes bodies of up to 4 MiB).
+    // The most bytes of a publish sent with the note's records (the service takes bodies of up to 4 MiB).
     static constexpr qsizetype kDefaultRecordsInRequestBytes = 3'500'000;
 
     PublishNoteOperation(std::shared_ptr<cloud::ServiceTransport> transport, QList<cloud::Record> records, QString description);
 
-    // Notes whose records take more bytes than this are staged first.
+    // Notes whose publish with their records would take more bytes than this are staged first.
     void setRecordsInRequestBytes(qsizetype bytes) { m_recordsInRequestBytes = bytes; }
 
     // The service's answer ({"noteRecordName", "records", "tags"}) or the error; on the network thread.
@@ -35,7 +33,7 @@ protected:
 private:
     // Goes on once the assets are up and the records written out.
     void proceed();
-    void publishWithRecords(const QJsonArray &records);
+    void publishWithRecords(const QByteArray &body);
     void stage();
     void stageNext(qsizetype from);
     void publishStaged();
@@ -50,7 +48,7 @@ private:
     bool m_assetsUploaded = false;
     std::optional<cloud::CloudError> m_assetError;
     bool m_recordsWritten = false;
-    QJsonArray m_recordsJson;  // empty when the records are too many bytes for one request
+    QByteArray m_publishBody;  // with the records; empty when they are too many bytes for one request
     cloud::RecordZoneID m_zone;
     QString m_publishKey;
 };
