@@ -20,7 +20,7 @@ ServiceError badTree(const QString &reason) { return makeError(ErrorCode::Invali
 
 // How many rows one statement writes. A tree's rows go in statements of these sizes, largest first,
 // so that each table needs a handful of prepared statements whatever the tree's size.
-constexpr std::array<int, 4> kRowsPerStatement{64, 16, 4, 1};
+constexpr std::array<int, 5> kRowsPerStatement{256, 64, 16, 4, 1};
 
 // "head (row), (row), … tail" for `rows` rows. In `row`, "$1" to "$9" are parameters every row
 // shares and each "?" the next parameter of its own, numbered on from `shared`.
@@ -102,10 +102,14 @@ Outcome<PublishedTree> readPublishedTree(PublicWriter &tx, const QJsonArray &rec
         const QString &name = input->id.recordName;
         if (names.contains(name))
             return badTree(QStringLiteral("\"%1\" is given twice").arg(name));
-        QJsonObject fields;
-        for (auto it = input->fields.begin(); it != input->fields.end(); ++it) {
-            if (!it.value().isNull())
-                fields.insert(it.key(), it.value());
+        // A null value removes a field of a saved record; a new one has no field to remove.
+        QJsonObject fields = input->fields;
+        bool removals = false;
+        for (auto it = fields.constBegin(); it != fields.constEnd() && !removals; ++it)
+            removals = it.value().isNull();
+        if (removals) {
+            for (auto it = fields.begin(); it != fields.end();)
+                it = it.value().isNull() ? fields.erase(it) : it + 1;
         }
         const FieldLinks links = linksOf(fields);
         assets.unite(links.assetHashes);
