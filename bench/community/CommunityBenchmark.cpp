@@ -5,11 +5,16 @@
 //   likes_2x1000   two clients, each liking one note for 1,000 accounts of its own at the same time; the
 //                  wall time of the 2,000 likes (and whether the count is exactly 2,000) | 2,000
 //                  "UPDATE ... SET n = n + 1" transactions on the engine
-//   publish_note   a note of 100 pages and 1,000 annotations published (its page assets, its records
-//                  staged, the publish, the staging zone removed) | curl uploading the same PDF bytes
+//   publish_note   a note of 100 pages and 1,000 annotations published by the app's community client
+//                  (its page assets, its records, the service's transaction) | curl uploading the same
+//                  PDF bytes
 #include "CommunityReference.h"
 #include "ServiceHarness.h"
 #include "Timing.h"
+#include "community/PublishNoteOperation.h"
+#include "platform/cloud/ServiceEndpoint.h"
+#include "platform/cloud/ServiceTransport.h"
+#include "platform/foundation/OperationQueue.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -27,6 +32,9 @@
 using namespace rsharness;
 
 namespace {
+
+// --timeline: each publish's requests as the service answered them.
+bool g_timeline = false;
 
 QString newKey() { return QUuid::createUuid().toString(QUuid::Id128); }
 
@@ -194,66 +202,99 @@ void benchLikes(const Run &run, HttpClient &http, quint16 port, const QString &d
     line(perClient == 1000 ? "likes_2x1000" : "likes_2xN", run.name, ours, ref);
 }
 
-void benchPublish(const Run &run, HttpClient &http, quint16 port, const QString &folder)
+// A note of 100 pages of 12 KB each, packed into slices of at most 0xFFFFF bytes as the library packs
+// a note's pages (two slice files, written into `folder`), and 1,000 annotations, as the record mapping
+// writes them for the public database. `salt` makes the page bytes of each round new. `pdf` gets the
+// pages' bytes as one file.
+QList<cloud::Record> bigNote(const QString &folder, int salt, QByteArray &pdf)
 {
-    auto publisher = member(http, QStringLiteral("big"));
-    if (!publisher)
-        return;
-    // A hundred pages of 12 KB each, packed into slices of at most 0xFFFFF bytes as the library packs
-    // a note's pages: two slice files.
-    QList<QByteArray> pages;
-    QByteArray pdf = "%PDF-1.4\n";
+    const cloud::RecordZoneID zone = cloud::RecordZoneID::defaultZone();
+    auto named = [](const char *type) { return QLatin1String(type) + u'.' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); };
+    auto below = [&](cloud::Record &record, const QString &parent) {
+        record.setValue(QStringLiteral("parent"),
+                        cloud::RecordScalar{cloud::Reference{cloud::RecordID{parent, zone}, cloud::Reference::Action::DeleteSelf}});
+    };
+    QList<QByteArray> slices;
+    pdf = "%PDF-1.4\n";
     QByteArray slice;
     for (int i = 0; i < 100; ++i) {
-        QByteArray page = "%PDF-1.4 page " + QByteArray::number(i) + '\n';
+        QByteArray page = "%PDF-1.4 page " + QByteArray::number(i) + ' ' + QByteArray::number(salt) + '\n';
         while (page.size() < 12000)
             page += QCryptographicHash::hash(page.right(64), QCryptographicHash::Sha256).toHex();
         pdf += page;
         if (slice.size() + page.size() > 0xFFFFF) {
-            pages.append(slice);
+            slices.append(slice);
             slice.clear();
         }
         slice += page;
     }
-    pages.append(slice);
+    slices.append(slice);
+    QList<cloud::Record> records;
+    cloud::Record note(QStringLiteral("Note"), cloud::RecordID{named("Note"), zone});
+    note.setValue(QStringLiteral("snpagescount"), cloud::RecordScalar{cloud::RecordNumber{qint64(100)}});
+    records.append(note);
+    cloud::Record group(QStringLiteral("PDFSliceGroup"), cloud::RecordID{named("PDFSliceGroup"), zone});
+    below(group, note.recordID().recordName);
+    records.append(group);
+    for (qsizetype i = 0; i < slices.size(); ++i) {
+        const QString path = folder + QStringLiteral("/slice%1-%2.pdf").arg(salt).arg(i);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(slices[i]);
+        file.close();
+        cloud::Record record(QStringLiteral("PDFSlice"), cloud::RecordID{named("PDFSlice"), zone});
+        record.setValue(QStringLiteral("data"), cloud::RecordScalar{cloud::Asset{path}});
+        below(record, group.recordID().recordName);
+        records.append(record);
+    }
+    cloud::Record annotations(QStringLiteral("AnnotationGroup"), cloud::RecordID{named("AnnotationGroup"), zone});
+    below(annotations, note.recordID().recordName);
+    records.append(annotations);
+    for (int i = 0; i < 1000; ++i) {
+        cloud::Record annotation(QStringLiteral("Annotation"), cloud::RecordID{named("Annotation"), zone});
+        annotation.setValue(QStringLiteral("type"), cloud::RecordScalar{QStringLiteral("/BeautyInk")});
+        annotation.setValue(QStringLiteral("drawpoints"), cloud::RecordScalar{QByteArray(200, char('a' + i % 26))});
+        below(annotation, annotations.recordID().recordName);
+        records.append(annotation);
+    }
+    return records;
+}
+
+// Publishing as the app publishes: the community client's operation, from the note's records to the
+// service's answer (assets up, the records sent, the service's transaction).
+void benchPublish(const Run &run, HttpClient &http, quint16 port, const QString &folder, const QString &requestLog)
+{
+    auto publisher = member(http, QStringLiteral("big"));
+    if (!publisher)
+        return;
+    auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
+    endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    endpoint->setSendingAllowed(true);
+    endpoint->setSessionToken(publisher->token);
+    auto transport = std::make_shared<cloud::ServiceTransport>(endpoint);
+    foundation::OperationQueue queue;
+    QByteArray pdf;
     std::vector<double> times;
     for (int round = 0; round < 3; ++round) {
+        const QList<cloud::Record> records = bigNote(folder, round, pdf);
+        QFile(requestLog).resize(0);
+        auto publish = std::make_shared<community::PublishNoteOperation>(transport, records, QString());
         times.push_back(benchtiming::millis([&] {
-            const QString zone = QStringLiteral("publish-") + newKey();
-            zones(http, publisher->token, "save", zone);
-            const QString note = noteName();
-            QList<QJsonObject> records{recordIn(zone, "Note", note, {{QStringLiteral("snpagescount"), value("int64", QStringLiteral("100"))}})};
-            const QString group = QStringLiteral("PDFSliceGroup.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-            records.append(recordIn(zone, "PDFSliceGroup", group, {}, note));
-            for (const QByteArray &page : pages) {
-                const QString hash = QString::fromLatin1(QCryptographicHash::hash(page, QCryptographicHash::Sha256).toHex());
-                http.request("PUT", QStringLiteral("/v1/assets/") + hash, page, publisher->token);
-                records.append(recordIn(zone, "PDFSlice", QStringLiteral("PDFSlice.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-                                        {{QStringLiteral("data"), value("asset", QJsonObject{{QStringLiteral("sha256"), hash}, {QStringLiteral("size"), page.size()}})}}, group));
-            }
-            const QString annotations = QStringLiteral("AnnotationGroup.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-            records.append(recordIn(zone, "AnnotationGroup", annotations, {}, note));
-            for (int i = 0; i < 1000; ++i)
-                records.append(recordIn(zone, "Annotation", QStringLiteral("Annotation.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-                                        {{QStringLiteral("type"), value("string", QStringLiteral("/BeautyInk"))},
-                                         {QStringLiteral("drawpoints"), value("bytes", QString::fromLatin1(QByteArray(200, char('a' + i % 26)).toBase64()))}},
-                                        annotations));
-            const double staged = benchtiming::millis([&] { saveBatches(http, publisher->token, records); });
-            const double publishedMs = benchtiming::millis([&] {
-                http.post(QStringLiteral("/v1/community/note/publish"),
-                          {{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("zoneName"), zone}, {QStringLiteral("noteRecordName"), note}},
-                          publisher->token);
-            });
-            const double removed = benchtiming::millis([&] { zones(http, publisher->token, "delete", zone); });
-            std::printf("publish_note_%s: staging %.0f ms, publish %.0f ms, zone removal %.0f ms\n", run.name, staged, publishedMs, removed);
+            queue.addOperation(publish);
+            publish->waitUntilFinished();
         }));
+        if (publish->error()) {
+            std::printf("publish_note_%s: publishing failed: %s\n", run.name, qPrintable(publish->error()->message));
+            return;
+        }
+        if (g_timeline) {
+            QFile log(requestLog);
+            log.open(QIODevice::ReadOnly);
+            std::printf("publish_note_%s: %.0f ms; the service's answers:\n%s", run.name, times.back(), log.readAll().constData());
+        }
     }
     // The reference: the same PDF's bytes uploaded once with curl (a process per upload, as curl is run).
     const QString file = folder + QStringLiteral("/note.pdf");
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    out.write(pdf);
-    out.close();
     std::vector<double> refs;
     for (int round = 0; round < 3; ++round) {
         QByteArray salted = pdf + QByteArray::number(round);
@@ -277,14 +318,16 @@ void benchPublish(const Run &run, HttpClient &http, quint16 port, const QString 
 void benchEngine(const Run &run, bool quick, const QString &only)
 {
     QTemporaryDir folder;
-    ServiceProcess service(run.kind, folder.path(), run.conninfo, {QStringLiteral("--rate-limit"), QStringLiteral("1000000")});
+    const QString requestLog = folder.filePath(QStringLiteral("requests.log"));
+    ServiceProcess service(run.kind, folder.path(), run.conninfo,
+                           {QStringLiteral("--rate-limit"), QStringLiteral("1000000"), QStringLiteral("--request-log"), requestLog});
     if (!service.start()) {
         std::printf("%s: the service did not start: %s\n", run.name, qPrintable(service.output()));
         return;
     }
     HttpClient http(service.port());
     if (only.isEmpty() || only == QLatin1String("publish"))
-        benchPublish(run, http, service.port(), folder.path());
+        benchPublish(run, http, service.port(), folder.path(), requestLog);
     if (only.isEmpty() || only == QLatin1String("feed"))
         benchFeed(run, http, folder.path(), quick ? 1000 : 10000);
     if (only.isEmpty() || only == QLatin1String("likes"))
@@ -304,6 +347,7 @@ int main(int argc, char **argv)
     else if (arguments.contains(QStringLiteral("--publish-only")))
         only = QStringLiteral("publish");
     const bool sqliteOnly = arguments.contains(QStringLiteral("--sqlite-only"));
+    g_timeline = arguments.contains(QStringLiteral("--timeline"));
     benchEngine(Run{EngineKind::Sqlite, "sqlite", {}, {}}, quick, only);
     if (sqliteOnly)
         return 0;

@@ -68,6 +68,50 @@ Outcome<std::optional<Link>> decodeParent(const QJsonValue &value)
     return std::optional<Link>{Link{name, action == QLatin1String("deleteSelf")}};
 }
 
+Status checkKey(const QString &key)
+{
+    if (!isValidIdempotencyKey(key))
+        return invalid(QStringLiteral("every modify needs an idempotency key of 16 to 128 characters A-Z a-z 0-9 _ -"));
+    return success();
+}
+
+template <typename T, typename F> Outcome<QList<T>> decodeList(const QJsonArray &array, int maximum, const char *what, F decodeOne)
+{
+    if (array.size() > maximum)
+        return makeError(ErrorCode::LimitExceeded, QStringLiteral("more than %1 %2").arg(maximum).arg(what));
+    QList<T> list;
+    list.reserve(array.size());
+    for (const QJsonValue &value : array) {
+        auto item = decodeOne(value);
+        if (!item)
+            return item.error();
+        list.append(std::move(*item));
+    }
+    return list;
+}
+
+std::optional<Comparator> comparatorFromName(const QString &name)
+{
+    static const std::pair<const char *, Comparator> kNames[] = {
+        {"equals", Comparator::Equals}, {"notEquals", Comparator::NotEquals}, {"lessThan", Comparator::LessThan},
+        {"lessThanOrEquals", Comparator::LessThanOrEquals}, {"greaterThan", Comparator::GreaterThan},
+        {"greaterThanOrEquals", Comparator::GreaterThanOrEquals}, {"beginsWith", Comparator::BeginsWith},
+        {"in", Comparator::In}, {"listContains", Comparator::ListContains}};
+    for (const auto &[text, comparator] : kNames) {
+        if (name == QLatin1String(text))
+            return comparator;
+    }
+    return std::nullopt;
+}
+
+bool isQueryFieldName(const QString &name)
+{
+    return isValidIdentifier(name) || name == QLatin1String("___recordName") || name == QLatin1String("___createdBy")
+        || name == QLatin1String("___createTime") || name == QLatin1String("___modTime");
+}
+
+}  // namespace
+
 Outcome<RecordInput> decodeRecord(const QJsonValue &value)
 {
     if (!value.isObject())
@@ -116,50 +160,6 @@ Outcome<RecordInput> decodeRecord(const QJsonValue &value)
         return makeError(ErrorCode::LimitExceeded, QStringLiteral("a record is over %1 bytes").arg(kMaxRecordContentBytes));
     return record;
 }
-
-Status checkKey(const QString &key)
-{
-    if (!isValidIdempotencyKey(key))
-        return invalid(QStringLiteral("every modify needs an idempotency key of 16 to 128 characters A-Z a-z 0-9 _ -"));
-    return success();
-}
-
-template <typename T, typename F> Outcome<QList<T>> decodeList(const QJsonArray &array, int maximum, const char *what, F decodeOne)
-{
-    if (array.size() > maximum)
-        return makeError(ErrorCode::LimitExceeded, QStringLiteral("more than %1 %2").arg(maximum).arg(what));
-    QList<T> list;
-    list.reserve(array.size());
-    for (const QJsonValue &value : array) {
-        auto item = decodeOne(value);
-        if (!item)
-            return item.error();
-        list.append(std::move(*item));
-    }
-    return list;
-}
-
-std::optional<Comparator> comparatorFromName(const QString &name)
-{
-    static const std::pair<const char *, Comparator> kNames[] = {
-        {"equals", Comparator::Equals}, {"notEquals", Comparator::NotEquals}, {"lessThan", Comparator::LessThan},
-        {"lessThanOrEquals", Comparator::LessThanOrEquals}, {"greaterThan", Comparator::GreaterThan},
-        {"greaterThanOrEquals", Comparator::GreaterThanOrEquals}, {"beginsWith", Comparator::BeginsWith},
-        {"in", Comparator::In}, {"listContains", Comparator::ListContains}};
-    for (const auto &[text, comparator] : kNames) {
-        if (name == QLatin1String(text))
-            return comparator;
-    }
-    return std::nullopt;
-}
-
-bool isQueryFieldName(const QString &name)
-{
-    return isValidIdentifier(name) || name == QLatin1String("___recordName") || name == QLatin1String("___createdBy")
-        || name == QLatin1String("___createTime") || name == QLatin1String("___modTime");
-}
-
-}  // namespace
 
 Outcome<Credentials> decodeCredentials(const QByteArray &body)
 {

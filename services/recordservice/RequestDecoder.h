@@ -13,6 +13,8 @@ namespace recordservice {
 Outcome<Credentials> decodeCredentials(const QByteArray &body);
 Status decodeEmpty(const QByteArray &body);
 Outcome<ModifyRecordsRequest> decodeModifyRecords(const QByteArray &body);
+// One record of a save (a member of a modify's "save", or of a note published with its records).
+Outcome<RecordInput> decodeRecord(const QJsonValue &value);
 Outcome<LookupRequest> decodeLookup(const QByteArray &body);
 Outcome<QueryRequest> decodeQuery(const QByteArray &body);
 Outcome<DatabaseChangesRequest> decodeDatabaseChanges(const QByteArray &body);

@@ -15,6 +15,28 @@ namespace {
 constexpr qsizetype kBatchRecords = 200;
 constexpr qsizetype kBatchBytes = 1'200'000;
 
+// The records moved into `zone`, references and record parents with them.
+QList<cloud::Record> inZone(const QList<cloud::Record> &records, const cloud::RecordZoneID &zone)
+{
+    QList<cloud::Record> moved;
+    moved.reserve(records.size());
+    for (const cloud::Record &record : records) {
+        cloud::Record copy(record.recordType(), cloud::RecordID{record.recordID().recordName, zone});
+        for (const QString &key : record.allKeys()) {
+            cloud::RecordValue value = *record.value(key);
+            if (auto *reference = std::get_if<cloud::RecordScalar>(&value); reference && std::holds_alternative<cloud::Reference>(*reference))
+                std::get<cloud::Reference>(*reference).recordID.zoneID = zone;
+            copy.setValue(key, value);
+        }
+        std::optional<cloud::Reference> parent = record.parent();
+        if (parent)
+            parent->recordID.zoneID = zone;
+        copy.setParent(parent);
+        moved.append(copy);
+    }
+    return moved;
+}
+
 }  // namespace
 
 PublishNoteOperation::PublishNoteOperation(std::shared_ptr<cloud::ServiceTransport> transport, QList<cloud::Record> records, QString description)
@@ -22,31 +44,24 @@ PublishNoteOperation::PublishNoteOperation(std::shared_ptr<cloud::ServiceTranspo
 {
     m_zone.zoneName = QStringLiteral("publish-") + QUuid::createUuid().toString(QUuid::Id128);
     m_zone.ownerName = QLatin1String(cloud::kCurrentUserOwnerName);
-    // The records move into the staging zone; each keeps its tree by a record parent, which the
-    // service follows when it publishes (the public form of a record has only the "parent" field).
-    auto staged = std::make_shared<QList<cloud::Record>>();
+    // Each record keeps its tree by a record parent, which the service follows when it publishes (the
+    // public form of a record has only the "parent" field).
+    QList<cloud::Record> tree;
+    tree.reserve(records.size());
     for (const cloud::Record &record : records) {
-        cloud::Record copy(record.recordType(), cloud::RecordID{record.recordID().recordName, m_zone});
-        for (const QString &key : record.allKeys()) {
-            cloud::RecordValue value = *record.value(key);
-            if (auto *reference = std::get_if<cloud::RecordScalar>(&value); reference && std::holds_alternative<cloud::Reference>(*reference))
-                std::get<cloud::Reference>(*reference).recordID.zoneID = m_zone;
-            copy.setValue(key, value);
-        }
+        cloud::Record copy = record;
         std::optional<cloud::Reference> parent = record.parent();
-        if (!parent && !staged->isEmpty()) {
+        if (!parent && !tree.isEmpty()) {
             if (auto value = record.value(QStringLiteral("parent")); value && cloud::scalarAs<cloud::Reference>(*value))
                 parent = *cloud::scalarAs<cloud::Reference>(*value);
         }
-        if (parent)
-            parent->recordID.zoneID = m_zone;
         // The note's own parent is the publisher's profile, which the service sets.
-        copy.setParent(staged->isEmpty() ? std::nullopt : parent);
-        if (staged->isEmpty())
+        copy.setParent(tree.isEmpty() ? std::nullopt : parent);
+        if (tree.isEmpty())
             copy.removeValue(QStringLiteral("parent"));
-        staged->append(copy);
+        tree.append(copy);
     }
-    m_records = staged;
+    m_records = std::make_shared<QList<cloud::Record>>(inZone(tree, cloud::RecordZoneID::defaultZone()));
 }
 
 void PublishNoteOperation::begin()
@@ -55,6 +70,62 @@ void PublishNoteOperation::begin()
         finishWith(clientError(cloud::ErrorCode::InvalidArguments, QStringLiteral("a publish starts with the note's record")));
         return;
     }
+    // The files are read and hashed before this returns; their bytes go up on the network thread while
+    // the records are written out as JSON here.
+    uploadAssets(m_records, cloud::FieldSelection::AllKeys, [this](std::optional<cloud::CloudError> error) {
+        m_assetsUploaded = true;
+        m_assetError = error;
+        proceed();
+    });
+    // The publish's body, written record by record: none when it would be over the request's size.
+    QByteArray body = "{\"records\":[";
+    const qsizetype opening = body.size();
+    for (const cloud::Record &record : std::as_const(*m_records)) {
+        if (body.size() > opening)
+            body += ',';
+        body += QJsonDocument(cloud::recordToJson(record, cloud::FieldSelection::AllKeys)).toJson(QJsonDocument::Compact);
+        if (body.size() > m_recordsInRequestBytes) {
+            body.clear();
+            break;
+        }
+    }
+    if (!body.isEmpty()) {
+        const QJsonObject rest{{QStringLiteral("idempotencyKey"), m_publishKey},
+                               {QStringLiteral("noteRecordName"), m_records->first().recordID().recordName},
+                               {QStringLiteral("description"), m_description}};
+        body += "]," + QJsonDocument(rest).toJson(QJsonDocument::Compact).mid(1);
+    }
+    onNetworkThread([this, body = std::move(body)] {
+        m_publishBody = body;
+        m_recordsWritten = true;
+        proceed();
+    });
+}
+
+void PublishNoteOperation::proceed()
+{
+    if (!m_assetsUploaded || !m_recordsWritten || isCancelled())
+        return;
+    if (m_assetError)
+        finish({}, m_assetError);
+    else if (m_publishBody.isEmpty())
+        stage();
+    else
+        publishWithRecords(std::exchange(m_publishBody, {}));
+}
+
+void PublishNoteOperation::publishWithRecords(const QByteArray &body)
+{
+    post(QStringLiteral("/v1/community/") + QLatin1String(operations::kPublishNote), body, [this](cloud::ServiceTransport::Reply reply) {
+        if (!reply.error && progressBlock)
+            progressBlock(m_records->size(), m_records->size());
+        finish(reply.body, reply.error);
+    });
+}
+
+void PublishNoteOperation::stage()
+{
+    *m_records = inZone(*m_records, m_zone);
     const QJsonObject zones{{QStringLiteral("idempotencyKey"), cloud::newIdempotencyKey()},
                             {QStringLiteral("save"), QJsonArray{cloud::zoneIDToJson(m_zone)}}};
     post(QStringLiteral("/v1/private/zones/modify"), zones, [this](cloud::ServiceTransport::Reply reply) {
@@ -62,20 +133,14 @@ void PublishNoteOperation::begin()
             finish({}, reply.error);
             return;
         }
-        uploadAssets(m_records, cloud::FieldSelection::AllKeys, [this](std::optional<cloud::CloudError> error) {
-            if (error) {
-                removeStagingZone([this, error] { finish({}, error); });
-                return;
-            }
-            stageNext(0);
-        });
+        stageNext(0);
     });
 }
 
 void PublishNoteOperation::stageNext(qsizetype from)
 {
     if (from >= m_records->size()) {
-        publish();
+        publishStaged();
         return;
     }
     QJsonArray batch;
@@ -105,7 +170,7 @@ void PublishNoteOperation::stageNext(qsizetype from)
     });
 }
 
-void PublishNoteOperation::publish()
+void PublishNoteOperation::publishStaged()
 {
     const QJsonObject body{{QStringLiteral("idempotencyKey"), m_publishKey},
                            {QStringLiteral("zoneName"), m_zone.zoneName},

@@ -31,7 +31,7 @@ class CommunityClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_service = std::make_unique<cloudtest::LocalRecordService>();
+        m_service = std::make_unique<cloudtest::LocalRecordService>(cloudtest::LocalRecordService::Options{{}, true});
         ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
         m_seeder = std::make_unique<CommunitySeeder>(m_service->port());
         m_queue.setMaxConcurrentOperationCount(2);
@@ -219,6 +219,63 @@ TEST_F(CommunityClientTest, TwoAccountsPublishFindLikeCommentFollowAndDownload)
     ASSERT_EQ(counted.size(), 1);
     EXPECT_EQ(intOf(counted[0], "sndownloadcount"), 1);
     EXPECT_EQ(intOf(counted[0], "snlikescount"), 1);
+}
+
+// What a publish sends after its assets: the note with its records in one request, or, for a note
+// over the request's size, a zone of its own filled batch by batch, the publish, and the zone removed.
+TEST_F(CommunityClientTest, ANoteGoesUpInOneRequestUnlessItIsTooLargeForOne)
+{
+    auto alice = m_seeder->makeUser(QStringLiteral("alice"));
+    auto bob = m_seeder->makeUser(QStringLiteral("bob"));
+    ASSERT_TRUE(alice && bob);
+    const QString zones = QStringLiteral("POST /v1/private/zones/modify");
+    const QString modify = QStringLiteral("POST /v1/private/records/modify");
+    const QString publish = QStringLiteral("POST /v1/community/note/publish");
+    const struct {
+        const char *name;
+        qsizetype limit;
+        QStringList requests;
+        qsizetype progressReports;
+    } cases[] = {
+        {"in one request", community::PublishNoteOperation::kDefaultRecordsInRequestBytes, {publish}, 1},
+        {"staged", 20'000, {zones, modify, modify, publish, zones}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString note = QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QList<Record> original = noteRecords(*alice, note, 3, 250);
+        auto operation = std::make_shared<community::PublishNoteOperation>(transportFor(*alice), original, QString());
+        operation->setRecordsInRequestBytes(c.limit);
+        std::atomic<qsizetype> progress{0};
+        std::atomic<int> reports{0};
+        operation->progressBlock = [&](qsizetype saved, qsizetype) {
+            progress = saved;
+            ++reports;
+        };
+        const qsizetype logged = m_service->requestLog().size();
+        run(operation);
+        ASSERT_FALSE(operation->error()) << operation->error()->message.toStdString();
+        EXPECT_EQ(progress.load(), original.size());
+        EXPECT_EQ(reports.load(), c.progressReports);
+        QStringList sent;
+        for (const QString &line : m_service->requestLog().mid(logged)) {
+            const QStringList parts = line.split(u' ');
+            if (parts.size() == 4 && parts[1] != QLatin1String("PUT"))
+                sent.append(parts[1] + u' ' + parts[2]);
+        }
+        EXPECT_EQ(sent, c.requests);
+        const auto left = m_seeder->http().post(QStringLiteral("/v1/private/zones/list"), {}, alice->token);
+        EXPECT_TRUE(left.json().value(QLatin1String("zones")).toArray().isEmpty()) << left.body.toStdString();
+        QTemporaryDir assets;
+        QList<Record> saved;
+        auto download = std::make_shared<community::DownloadNoteOperation>(transportFor(*bob), note, assets.path(), [&](const QList<Record> &records) {
+            saved = records;
+            return std::optional<QString>{};
+        });
+        run(download);
+        ASSERT_FALSE(download->error()) << download->error()->message.toStdString();
+        EXPECT_EQ(saved.size(), original.size());
+    }
 }
 
 TEST_F(CommunityClientTest, ADownloadWhoseSaveFailsIsNotReportedOrCounted)

@@ -3,6 +3,7 @@
 #include "CommunityRules.h"
 #include "FieldValues.h"
 #include "Names.h"
+#include "PublishedTree.h"
 #include "RecordEncoder.h"
 #include "RecordRows.h"
 
@@ -204,18 +205,57 @@ Outcome<QJsonObject> saveProfile(PublicWriter &tx, JsonReader &body)
     return QJsonObject{{QStringLiteral("userRecordName"), me(tx)}, {QStringLiteral("status"), intField(fields, "snstatus")}};
 }
 
-Outcome<QJsonObject> publishNote(PublicWriter &tx, JsonReader &body)
+namespace {
+
+// A name of the note taken in the public zone: one's own published note, or another's record.
+ServiceError takenName(PublicWriter &tx, const QString &name, const QString &creator)
 {
-    const QString zoneName = body.string("zoneName");
-    const QString noteName = body.string("noteRecordName");
-    const QString description = body.string("description", false);
-    if (Status status = finish(body); !status)
+    return creator == tx.session().userRecordName
+        ? makeError(ErrorCode::ConstraintViolation, QStringLiteral("\"%1\" is published already; delete it first").arg(name))
+        : refused(QStringLiteral("\"%1\" is another user's record").arg(name));
+}
+
+// The note itself, with what the service decides about a published note, whatever the copy said.
+Status putPublishedNote(PublicWriter &tx, const QString &noteName, QJsonObject fields, const QString &description)
+{
+    fields.insert(QStringLiteral("sndescription"), stringValue(description));
+    fields.insert(QStringLiteral("snoriginaluser"), stringValue(me(tx)));
+    for (const char *key : {"snlikescount", "sncommentscount", "sndownloadcount", "sniseditorchoice", "snstatus"})
+        fields.insert(QLatin1String(key), intValue(0));
+    fields.insert(QStringLiteral("parent"), referenceValue(me(tx), true));
+    return tx.put(std::nullopt, QStringLiteral("Note"), noteName, fields, deleteSelfLink(me(tx)));
+}
+
+// A note whose records came with the request: written once, straight into the public zone. Returns
+// how many records lie below the note.
+Outcome<qsizetype> publishGivenTree(PublicWriter &tx, const QString &noteName, const QJsonArray &records, const QString &description)
+{
+    auto tree = readPublishedTree(tx, records, noteName);
+    if (!tree)
+        return tree.error();
+    auto existing = tx.load(noteName);
+    if (!existing)
+        return existing.error();
+    if (*existing)
+        return takenName(tx, noteName, (*existing)->createdBy);
+    if (Status status = putPublishedNote(tx, noteName, tree->noteFields, description); !status)
         return status.error();
-    if (!isValidZoneName(zoneName) || !isValidRecordName(noteName) || description.size() > 5000)
-        return invalid(QStringLiteral("publishing takes a zone, a note's record name and a description of at most 5000 characters"));
-    auto profile = activeProfileOfCaller(tx);
-    if (!profile)
-        return profile.error();
+    auto taken = insertPublishedRows(tx, tree->rows, tx.reserveSeqs(tree->rows.size()));
+    if (!taken)
+        return taken.error();
+    if (*taken) {
+        auto holder = tx.load(**taken);
+        if (!holder)
+            return holder.error();
+        return takenName(tx, **taken, *holder ? (*holder)->createdBy : QString());
+    }
+    return tree->rows.size();
+}
+
+// A note staged in a private zone of the caller's: its tree by record parent, copied in a few
+// set-based statements. Returns how many records lie below the note.
+Outcome<qsizetype> publishStagedTree(PublicWriter &tx, const QString &noteName, const QString &zoneName, const QString &description)
+{
     auto zone = tx.db().run("SELECT z.id FROM zones z JOIN databases d ON d.id = z.database_id WHERE d.account_id = $1 AND d.scope = 0 "
                             "AND z.zone_name = $2",
                             {tx.session().accountId, zoneName});
@@ -236,11 +276,11 @@ Outcome<QJsonObject> publishNote(PublicWriter &tx, JsonReader &body)
     if (!tree)
         return tree.error();
     const qsizetype records = tree->size();
-    if (records > 20000)
-        return makeError(ErrorCode::LimitExceeded, QStringLiteral("a published note holds at most 20000 records"));
+    if (records > kMaxPublishedRecords)
+        return makeError(ErrorCode::LimitExceeded, QStringLiteral("a published note holds at most %1 records").arg(kMaxPublishedRecords));
     for (const SqlRow &row : *tree) {
         const QString type = row.text(1);
-        if (!isCommunityType(type) || type == QLatin1String("FolderGroup") || type == QLatin1String("Note") || type == QLatin1String("Folder"))
+        if (!mayBeInPublishedNote(type))
             return invalid(QStringLiteral("a published note cannot hold a %1 record").arg(type));
     }
     auto zoneSize = tx.db().run("SELECT COUNT(*) FROM records WHERE zone_id = $1", {stagingZone});
@@ -254,18 +294,8 @@ Outcome<QJsonObject> publishNote(PublicWriter &tx, JsonReader &body)
     if (!taken)
         return taken.error();
     if (!taken->isEmpty())
-        return taken->first().text(1) == tx.session().userRecordName
-            ? makeError(ErrorCode::ConstraintViolation, QStringLiteral("\"%1\" is published already; delete it first").arg(taken->first().text(0)))
-            : refused(QStringLiteral("\"%1\" is another user's record").arg(taken->first().text(0)));
-    const QStringList tags = hashtagsOf(description);
-    // The note itself, with what the service decides about a published note, whatever the copy said.
-    QJsonObject noteFields = fieldsOf(**root);
-    noteFields.insert(QStringLiteral("sndescription"), stringValue(description));
-    noteFields.insert(QStringLiteral("snoriginaluser"), stringValue(me(tx)));
-    for (const char *key : {"snlikescount", "sncommentscount", "sndownloadcount", "sniseditorchoice", "snstatus"})
-        noteFields.insert(QLatin1String(key), intValue(0));
-    noteFields.insert(QStringLiteral("parent"), referenceValue(me(tx), true));
-    if (Status status = tx.put(QStringLiteral("Note"), noteName, noteFields, deleteSelfLink(me(tx))); !status)
+        return takenName(tx, taken->first().text(0), taken->first().text(1));
+    if (Status status = putPublishedNote(tx, noteName, fieldsOf(**root), description); !status)
         return status.error();
     // The rest of the tree as it is staged, in a few statements whatever its size: the rows with their
     // own change numbers, their delete-self links and their asset references (checked when staged).
@@ -289,6 +319,33 @@ Outcome<QJsonObject> publishNote(PublicWriter &tx, JsonReader &body)
         if (auto done = tx.db().run(kCopies[i].text(wholeZone), copyParams[i]); !done)
             return done.error();
     }
+    return records;
+}
+
+}  // namespace
+
+Outcome<QJsonObject> publishNote(PublicWriter &tx, JsonReader &body)
+{
+    // The note's records come with the request, or were staged in a private zone beforehand.
+    const bool given = body.has("records");
+    const QString zoneName = given ? QString() : body.string("zoneName");
+    const QJsonArray givenRecords = given ? body.array("records") : QJsonArray{};
+    const QString noteName = body.string("noteRecordName");
+    const QString description = body.string("description", false);
+    if (Status status = finish(body); !status)
+        return status.error();
+    if (given && body.has("zoneName"))
+        return invalid(QStringLiteral("a note is published from its records or from a zone, not both"));
+    if ((!given && !isValidZoneName(zoneName)) || !isValidRecordName(noteName) || description.size() > 5000)
+        return invalid(QStringLiteral("publishing takes a zone, a note's record name and a description of at most 5000 characters"));
+    auto profile = activeProfileOfCaller(tx);
+    if (!profile)
+        return profile.error();
+    auto published = given ? publishGivenTree(tx, noteName, givenRecords, description) : publishStagedTree(tx, noteName, zoneName, description);
+    if (!published)
+        return published.error();
+    const qsizetype records = *published;
+    const QStringList tags = hashtagsOf(description);
     for (const QString &tag : tags) {
         const QString tagName = QStringLiteral("Tags.") + tag;
         auto existing = tx.load(tagName);

@@ -31,7 +31,7 @@ struct OperationEntry {
 const OperationEntry kOperations[] = {
     {"profile/save", saveProfile, {"idempotencyKey", "firstName", "lastName", "userName", "bio", "photo", "isPublic"}},
     {"profile/delete", deleteProfile, {"idempotencyKey"}},
-    {"note/publish", publishNote, {"idempotencyKey", "zoneName", "noteRecordName", "description"}},
+    {"note/publish", publishNote, {"idempotencyKey", "zoneName", "records", "noteRecordName", "description"}},
     {"note/delete", deleteNote, {"idempotencyKey", "noteRecordName"}},
     {"note/editorsChoice", setEditorsChoice, {"idempotencyKey", "noteRecordName", "editorsChoice"}},
     {"note/download", countDownload, {"idempotencyKey", "noteRecordName"}},

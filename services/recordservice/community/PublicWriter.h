@@ -38,6 +38,8 @@ public:
     SqlConnection &db() { return m_db; }
 
     Outcome<std::optional<StoredRecord>> load(const QString &recordName);
+    // Whether the session may put this asset into a record: its own upload, or one it can read.
+    Outcome<bool> canUseAsset(const QString &sha256) { return m_store.canReadAsset(m_session, sha256); }
     // Several records in one statement, by name; a name not there is left out, so that `value` reads it
     // as none.
     Outcome<QHash<QString, std::optional<StoredRecord>>> loadAll(const QStringList &recordNames);

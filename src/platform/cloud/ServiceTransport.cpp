@@ -203,6 +203,11 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::post(const QString 
                 authentication);
 }
 
+std::shared_ptr<ServiceTransport::Request> ServiceTransport::post(const QString &path, const QByteArray &jsonBody, Completion completion)
+{
+    return send(Method::Post, path, jsonBody, std::move(completion), Authentication::Session);
+}
+
 std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(Method method, const QString &path,
                                                                   const QByteArray &bytes, Completion completion,
                                                                   Authentication authentication, qint64 rawAnswerLimit)

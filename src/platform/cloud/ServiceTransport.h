@@ -53,6 +53,8 @@ public:
 
     std::shared_ptr<Request> post(const QString &path, const QJsonObject &body, Completion completion,
                                   Authentication authentication = Authentication::Session);
+    // The same with a body already written out as a JSON object (a large one, made off this thread).
+    std::shared_ptr<Request> post(const QString &path, const QByteArray &jsonBody, Completion completion);
     std::shared_ptr<Request> get(const QString &path, Completion completion,
                                  Authentication authentication = Authentication::Session);
     // Asset bodies: raw bytes up, raw bytes down. An upload's answer is JSON as any other; a download's

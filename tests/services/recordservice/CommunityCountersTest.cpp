@@ -82,29 +82,41 @@ TEST_P(CommunityCountersTest, AServiceKilledMidPublishLeavesNoHalfPublishedNote)
 {
     const Account owner = member(QStringLiteral("owner"));
     const Account reader = member(QStringLiteral("reader"));
-    const QString note = QStringLiteral("Note.Killed");
-    const QString zone = QStringLiteral("publish-killed");
-    const auto staged = stageNote(owner, zone, note, 200, 1800);
-    HttpClient publisher(m_service->port());
-    ASSERT_TRUE(publisher.send("POST", QStringLiteral("/v1/community/note/publish"),
-                               compact({{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("zoneName"), zone},
-                                        {QStringLiteral("noteRecordName"), note}}),
-                               owner.token));
-    QThread::msleep(40);
-    m_service->kill();
-    m_service = std::make_unique<rsharness::ServiceProcess>(GetParam(), m_data.path(), m_conninfo);
-    ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
-    m_client = std::make_unique<HttpClient>(m_service->port());
+    // A note staged first, and a note sent with its records.
+    for (const bool staged : {true, false}) {
+        SCOPED_TRACE(staged ? "staged" : "with its records");
+        const QString note = staged ? QStringLiteral("Note.KilledStaged") : QStringLiteral("Note.KilledSent");
+        const QString zone = QStringLiteral("publish-killed");
+        QJsonObject body;
+        qsizetype records = 0;
+        if (staged) {
+            records = stageNote(owner, zone, note, 200, 1800).size();
+            body = {{QStringLiteral("zoneName"), zone}, {QStringLiteral("noteRecordName"), note}};
+        } else {
+            const QList<QJsonObject> sent = noteRecords(kPublicZone, note, 200, 1800);
+            records = sent.size();
+            body = publishBody(sent, note);
+        }
+        body.insert(QStringLiteral("idempotencyKey"), newKey());
+        const qint64 notesBefore = fieldInt(publicRecord(reader, profileOf(owner)), "snnotescount");
+        HttpClient publisher(m_service->port());
+        ASSERT_TRUE(publisher.send("POST", QStringLiteral("/v1/community/note/publish"), compact(body), owner.token));
+        QThread::msleep(40);
+        m_service->kill();
+        m_service = std::make_unique<rsharness::ServiceProcess>(GetParam(), m_data.path(), m_conninfo);
+        ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+        m_client = std::make_unique<HttpClient>(m_service->port());
 
-    // Either all of it or none of it, to anyone who looks.
-    const bool published = !publicRecord(reader, note).isEmpty();
-    int present = 0;
-    for (const char *name : {".slices", ".slices.0", ".slices.199", ".annotations", ".annotations.0", ".annotations.1799"})
-        present += publicRecord(reader, note + QLatin1String(name)).isEmpty() ? 0 : 1;
-    EXPECT_EQ(present, published ? 6 : 0);
-    EXPECT_EQ(fieldInt(publicRecord(reader, profileOf(owner)), "snnotescount"), published ? 1 : 0);
-    if (published) {
-        EXPECT_EQ(downloadTree(reader, note, 400).size(), staged.size());
+        // Either all of it or none of it, to anyone who looks.
+        const bool published = !publicRecord(reader, note).isEmpty();
+        int present = 0;
+        for (const char *name : {".slices", ".slices.0", ".slices.199", ".annotations", ".annotations.0", ".annotations.1799"})
+            present += publicRecord(reader, note + QLatin1String(name)).isEmpty() ? 0 : 1;
+        EXPECT_EQ(present, published ? 6 : 0);
+        EXPECT_EQ(fieldInt(publicRecord(reader, profileOf(owner)), "snnotescount"), notesBefore + (published ? 1 : 0));
+        if (published) {
+            EXPECT_EQ(downloadTree(reader, note, 400).size(), records);
+        }
     }
 }
 
@@ -142,35 +154,49 @@ TEST_P(CommunityCountersTest, ADownloadFollowsEveryCursorAndMatchesFieldByField)
 {
     const Account owner = member(QStringLiteral("owner"));
     const Account reader = member(QStringLiteral("reader"));
-    const QString note = QStringLiteral("Note.Big");
-    const auto staged = stageNote(owner, QStringLiteral("publish-big"), note, 20, 500);
-    ASSERT_EQ(community(owner, QStringLiteral("note/publish"), {{QStringLiteral("zoneName"), QStringLiteral("publish-big")}, {QStringLiteral("noteRecordName"), note}}).status, 200);
-    // A like and a comment belong to the note but are not part of what a download copies.
-    ASSERT_EQ(community(reader, QStringLiteral("like"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}}).status, 200);
-    ASSERT_EQ(community(reader, QStringLiteral("comment"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("text"), QStringLiteral("thanks")}}).status, 200);
-
-    int pages = 0;
-    const QList<QJsonObject> downloaded = downloadTree(reader, note, 100, &pages);
-    EXPECT_GT(pages, 5);
-    ASSERT_EQ(downloaded.size(), staged.size());
-    QSet<QString> seen;
-    for (const QJsonObject &got : downloaded) {
-        const QString name = got.value(QLatin1String("recordID")).toObject().value(QLatin1String("recordName")).toString();
-        ASSERT_FALSE(seen.contains(name)) << "twice: " << name.toStdString();
-        seen.insert(name);
-        ASSERT_TRUE(staged.contains(name)) << name.toStdString();
-        const QJsonObject want = staged.value(name).value(QLatin1String("fields")).toObject();
-        const QJsonObject have = got.value(QLatin1String("fields")).toObject();
-        for (auto it = want.begin(); it != want.end(); ++it) {
-            if (name == note && it.key().startsWith(QLatin1String("sn")))
-                continue;  // the service's own fields of a published note
-            EXPECT_EQ(have.value(it.key()), it.value()) << name.toStdString() << " " << it.key().toStdString();
+    // The same note staged first, and sent with its records: both download as they were sent.
+    for (const bool staged : {true, false}) {
+        SCOPED_TRACE(staged ? "staged" : "with its records");
+        const QString note = staged ? QStringLiteral("Note.BigStaged") : QStringLiteral("Note.BigSent");
+        QHash<QString, QJsonObject> sent;
+        if (staged) {
+            sent = stageNote(owner, QStringLiteral("publish-big"), note, 20, 500);
+            ASSERT_EQ(community(owner, QStringLiteral("note/publish"), {{QStringLiteral("zoneName"), QStringLiteral("publish-big")}, {QStringLiteral("noteRecordName"), note}}).status, 200);
+        } else {
+            const QList<QJsonObject> records = noteRecords(kPublicZone, note, 20, 500);
+            sent = byName(records);
+            const HttpResponse published = community(owner, QStringLiteral("note/publish"), publishBody(records, note));
+            ASSERT_EQ(published.status, 200) << published.body.left(400).toStdString();
+            EXPECT_EQ(published.json().value(QLatin1String("records")).toInteger(), records.size() - 1);
         }
-        if (name != note) {
-            EXPECT_EQ(got.value(QLatin1String("parent")), staged.value(name).value(QLatin1String("parent"))) << name.toStdString();
+        // A like and a comment belong to the note but are not part of what a download copies.
+        ASSERT_EQ(community(reader, QStringLiteral("like"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}}).status, 200);
+        ASSERT_EQ(community(reader, QStringLiteral("comment"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("text"), QStringLiteral("thanks")}}).status, 200);
+
+        int pages = 0;
+        const QList<QJsonObject> downloaded = downloadTree(reader, note, 100, &pages);
+        EXPECT_GT(pages, 5);
+        ASSERT_EQ(downloaded.size(), sent.size());
+        QSet<QString> seen;
+        for (const QJsonObject &got : downloaded) {
+            const QString name = got.value(QLatin1String("recordID")).toObject().value(QLatin1String("recordName")).toString();
+            ASSERT_FALSE(seen.contains(name)) << "twice: " << name.toStdString();
+            seen.insert(name);
+            ASSERT_TRUE(sent.contains(name)) << name.toStdString();
+            const QJsonObject want = sent.value(name).value(QLatin1String("fields")).toObject();
+            const QJsonObject have = got.value(QLatin1String("fields")).toObject();
+            for (auto it = want.begin(); it != want.end(); ++it) {
+                if (name == note && it.key().startsWith(QLatin1String("sn")))
+                    continue;  // the service's own fields of a published note
+                EXPECT_EQ(have.value(it.key()), it.value()) << name.toStdString() << " " << it.key().toStdString();
+            }
+            if (name != note) {
+                EXPECT_EQ(got.value(QLatin1String("parent")), sent.value(name).value(QLatin1String("parent"))) << name.toStdString();
+            }
         }
     }
-    EXPECT_EQ(community(reader, QStringLiteral("note/records"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("cursor"), QStringLiteral("0000.5")}}, false).errorCode(), 12);
+    EXPECT_EQ(fieldInt(publicRecord(reader, profileOf(owner)), "snnotescount"), 2);
+    EXPECT_EQ(community(reader, QStringLiteral("note/records"), {{QStringLiteral("noteRecordName"), QStringLiteral("Note.BigSent")}, {QStringLiteral("cursor"), QStringLiteral("0000.5")}}, false).errorCode(), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CommunityCountersTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), engineName);

@@ -4,8 +4,8 @@
 
 #include <QProcess>
 
-// Community operations against the running service: accounts with profiles, notes staged in a
-// private zone and published, and reads of the public database.
+// Community operations against the running service: accounts with profiles, notes published with
+// their records or staged in a private zone first, and reads of the public database.
 namespace rstest {
 
 inline const QJsonObject kPublicZone = zoneID(QStringLiteral("_defaultZone"));
@@ -45,15 +45,12 @@ protected:
 
     QJsonObject publicRecord(const Account &who, const QString &name) { return lookupOne(who, name, kPublicZone, QStringLiteral("public")); }
 
-    // Stages a note of `slices` page slices and `annotations` annotations in the private zone `zone`,
-    // as the publishing client does, and returns every staged record by name.
-    QHash<QString, QJsonObject> stageNote(const Account &who, const QString &zone, const QString &note, int slices, int annotations)
+    // A note of `slices` page slices and `annotations` annotations as the publishing client sends it,
+    // its records named in `zone`, each below its parent by record parent. The note's own copy claims
+    // counters and a publisher, which the service is to replace.
+    static QList<QJsonObject> noteRecords(const QJsonObject &z, const QString &note, int slices, int annotations)
     {
-        const HttpResponse made = post(who, QStringLiteral("/v1/private/zones/modify"),
-                                       {{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("save"), QJsonArray{zoneID(zone)}}});
-        EXPECT_EQ(made.status, 200) << made.body.toStdString();
         QList<QJsonObject> records;
-        const QJsonObject z = zoneID(zone);
         records.append(record(QStringLiteral("Note"), note,
                               {{QStringLiteral("snnotename"), str(QStringLiteral("Notebook ") + note)},
                                {QStringLiteral("snlikescount"), i64(999)},
@@ -75,7 +72,25 @@ protected:
                                               {QStringLiteral("drawpoints"), value("bytes", QString::fromLatin1(QByteArray(64, char('a' + i % 26)).toBase64()))}},
                                              z),
                                       annotationGroup, true));
-        QHash<QString, QJsonObject> byName;
+        return records;
+    }
+
+    static QHash<QString, QJsonObject> byName(const QList<QJsonObject> &records)
+    {
+        QHash<QString, QJsonObject> named;
+        for (const QJsonObject &r : records)
+            named.insert(r.value(QLatin1String("recordID")).toObject().value(QLatin1String("recordName")).toString(), r);
+        return named;
+    }
+
+    // Stages a note (noteRecords) in the private zone `zone`, as the publishing client does for a note
+    // too large for one request, and returns every staged record by name.
+    QHash<QString, QJsonObject> stageNote(const Account &who, const QString &zone, const QString &note, int slices, int annotations)
+    {
+        const HttpResponse made = post(who, QStringLiteral("/v1/private/zones/modify"),
+                                       {{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("save"), QJsonArray{zoneID(zone)}}});
+        EXPECT_EQ(made.status, 200) << made.body.toStdString();
+        const QList<QJsonObject> records = noteRecords(zoneID(zone), note, slices, annotations);
         for (qsizetype start = 0; start < records.size(); start += 200) {
             QJsonArray batch;
             for (qsizetype i = start; i < std::min<qsizetype>(records.size(), start + 200); ++i)
@@ -83,9 +98,16 @@ protected:
             const HttpResponse saved = modify(who, batch);
             EXPECT_EQ(saved.status, 200) << saved.body.left(400).toStdString();
         }
+        return byName(records);
+    }
+
+    // The body of a publish that carries the note's records itself.
+    static QJsonObject publishBody(const QList<QJsonObject> &records, const QString &note, const QString &description = {})
+    {
+        QJsonArray list;
         for (const QJsonObject &r : records)
-            byName.insert(r.value(QLatin1String("recordID")).toObject().value(QLatin1String("recordName")).toString(), r);
-        return byName;
+            list.append(r);
+        return {{QStringLiteral("records"), list}, {QStringLiteral("noteRecordName"), note}, {QStringLiteral("description"), description}};
     }
 
     // Stages and publishes a small note.
