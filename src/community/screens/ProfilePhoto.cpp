@@ -10,11 +10,11 @@ namespace community::screens {
 
 namespace {
 
-QImage readBounded(QImageReader &reader)
+QImage readBounded(QImageReader &reader, int largestSide = kLargestPhotoSide)
 {
     const QSize size = reader.size();
     // A reader that cannot tell the size before decoding is not trusted with the bytes.
-    if (!size.isValid() || size.width() > kLargestPhotoSide || size.height() > kLargestPhotoSide)
+    if (!size.isValid() || size.width() > largestSide || size.height() > largestSide)
         return {};
     reader.setAutoTransform(true);  // upright, as the camera meant it
     return reader.read();
@@ -46,7 +46,7 @@ QByteArray profilePhotoJpeg(const QImage &photo)
     return bytes;
 }
 
-QImage decodeProfilePhoto(const QByteArray &bytes)
+QImage decodeBoundedPicture(const QByteArray &bytes, int largestSide)
 {
     if (bytes.isEmpty())
         return {};
@@ -54,7 +54,12 @@ QImage decodeProfilePhoto(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return aspectFilledPhoto(readBounded(reader));
+    return readBounded(reader, largestSide);
+}
+
+QImage decodeProfilePhoto(const QByteArray &bytes)
+{
+    return aspectFilledPhoto(decodeBoundedPicture(bytes, kLargestPhotoSide));
 }
 
 QImage readProfilePhotoFile(const QString &path, QString *problem)

@@ -17,6 +17,9 @@ inline constexpr int kLargestPhotoSide = 8192;
 QImage aspectFilledPhoto(const QImage &image, int side = kProfilePhotoSide);
 // A photo's JPEG bytes; empty for a null picture.
 QByteArray profilePhotoJpeg(const QImage &photo);
+// Decodes a picture's bytes from outside, upright; null when the bytes are no picture or one whose
+// sides the reader cannot tell before decoding or that exceed `largestSide` pixels.
+QImage decodeBoundedPicture(const QByteArray &bytes, int largestSide);
 // Decodes a photo's bytes (a file's or an asset's) into the square photo; null when the bytes are no
 // picture or one larger than the bound.
 QImage decodeProfilePhoto(const QByteArray &bytes);

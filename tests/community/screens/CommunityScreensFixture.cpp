@@ -88,9 +88,12 @@ QList<cloud::Record> CommunityScreensFixture::noteRecordsWithPage(const QString 
     return records;
 }
 
-QString CommunityScreensFixture::publishNoteWithPage(const SeededUser &owner, const QString &title)
+QString CommunityScreensFixture::publishNoteWithPage(const SeededUser &owner, const QString &title,
+                                                    const std::optional<QByteArray> &thumbnail)
 {
-    const QList<cloud::Record> records = noteRecordsWithPage(owner.userRecordName, title);
+    QList<cloud::Record> records = noteRecordsWithPage(owner.userRecordName, title);
+    if (thumbnail)
+        records.first().setValue(QStringLiteral("thumbnail"), cloud::RecordScalar{*thumbnail});
     const QString note = records.first().recordID().recordName;
     auto publish = std::make_shared<community::PublishNoteOperation>(transportOf(owner), records,
                                                                      QStringLiteral("A page of %1 #rings").arg(title));

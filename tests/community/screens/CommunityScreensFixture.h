@@ -36,8 +36,10 @@ protected:
     void seed(int users, int notesEach);
     // A one-page note (its page a real PDF) written as records for publishing, the note first.
     QList<cloud::Record> noteRecordsWithPage(const QString &ownerUserRecordName, const QString &title);
-    // Publishes a one-page note whose page is a real PDF, as the upload screen does.
-    QString publishNoteWithPage(const SeededUser &owner, const QString &title);
+    // Publishes a one-page note whose page is a real PDF (a blue band over its top third), as the upload
+    // screen does; with the bytes given as the note record's picture of its first page.
+    QString publishNoteWithPage(const SeededUser &owner, const QString &title,
+                                const std::optional<QByteArray> &thumbnail = std::nullopt);
 
     // A transport signed in as `user`, kept until the fixture ends.
     std::shared_ptr<cloud::ServiceTransport> transportOf(const SeededUser &user);
