@@ -34,16 +34,21 @@ QImage aspectFilledPhoto(const QImage &image, int side)
     return photo;
 }
 
-QByteArray profilePhotoJpeg(const QImage &photo)
+QByteArray jpegBytes(const QImage &image, int quality)
 {
-    if (photo.isNull())
+    if (image.isNull())
         return {};
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!photo.save(&buffer, "JPEG", kProfilePhotoJpegQuality))
+    if (!image.save(&buffer, "JPEG", quality))
         return {};
     return bytes;
+}
+
+QByteArray profilePhotoJpeg(const QImage &photo)
+{
+    return jpegBytes(photo, kProfilePhotoJpegQuality);
 }
 
 QImage decodeBoundedPicture(const QByteArray &bytes, int largestSide)

@@ -15,6 +15,8 @@ inline constexpr int kLargestPhotoSide = 8192;
 
 // The picture scaled to fill `side` × `side` and cropped to it; null for a null picture.
 QImage aspectFilledPhoto(const QImage &image, int side = kProfilePhotoSide);
+// A picture's JPEG bytes at the quality (0 to 100); empty for a null picture.
+QByteArray jpegBytes(const QImage &image, int quality);
 // A photo's JPEG bytes; empty for a null picture.
 QByteArray profilePhotoJpeg(const QImage &photo);
 // Decodes a picture's bytes from outside, upright; null when the bytes are no picture or one whose

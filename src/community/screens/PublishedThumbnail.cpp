@@ -2,22 +2,11 @@
 
 #include "community/screens/ProfilePhoto.h"
 
-#include <QBuffer>
 #include <QPainter>
 
 namespace community::screens {
 
 namespace {
-
-QByteArray jpegOf(const QImage &image, int quality)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG", quality))
-        return {};
-    return bytes;
-}
 
 // The page on white (JPEG keeps no transparency), `width` pixels wide at most.
 QImage opaqueAtWidth(const QImage &page, int width)
@@ -41,7 +30,7 @@ QByteArray publishedThumbnailBytes(const QImage &page)
     for (const int width : {kPublishedThumbnailWidth, kPublishedThumbnailWidth * 2 / 3}) {
         const QImage image = opaqueAtWidth(page, width);
         for (const int quality : {80, 65, 50, 35}) {
-            const QByteArray bytes = jpegOf(image, quality);
+            const QByteArray bytes = jpegBytes(image, quality);
             if (!bytes.isEmpty() && bytes.size() <= kMaximumThumbnailBytes)
                 return bytes;
         }

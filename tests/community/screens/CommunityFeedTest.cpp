@@ -27,19 +27,7 @@ using community::screens::CommunityFeed;
 class CommunityFeedTest : public CommunityScreensFixture {
 protected:
     // A letter page with a green band over its top quarter.
-    static QByteArray pageWithGreenBand()
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        painter.fillRect(QRect(0, 0, writer.width(), writer.height() / 4), QColor(20, 160, 40));
-        painter.end();
-        return bytes;
-    }
+    static QByteArray pageWithGreenBand() { return letterPage(QColor(20, 160, 40)); }
     static bool showsGreenBand(const QImage &thumbnail)
     {
         if (thumbnail.isNull())

@@ -187,19 +187,6 @@ TEST(PublishedThumbnail, ValuesThatAreNoPictureOfOursGiveNone)
 
 class PublishedThumbnailTest : public CommunityScreensFixture {
 protected:
-    static QByteArray blankLetterPage()
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        painter.end();
-        return bytes;
-    }
-
     void SetUp() override
     {
         CommunityScreensFixture::SetUp();
@@ -215,7 +202,7 @@ protected:
         auto note = m_manager->factories().createNote(nullptr, *main, false);
         note->setIsNotebook(true);
         auto slice = main->insertNewObject<persistence::PDFSlice>();
-        slice->setData(blankLetterPage());
+        slice->setData(letterPage());
         slice->setPagecount(1);
         slice->setOrder(0);
         slice->setParent(m_manager->factories().availablePDFSliceGroup(note, *main, false, true));
@@ -346,21 +333,13 @@ TEST_F(PublishedThumbnailTest, TheUploadScreenTheRowsAndTheStripShowThePublished
     screen.setViewerUserRecordName(m_viewer->userRecordName);
     screen.showList(SocialMainViewController::NoteDisplayState::latest);
     const auto *view = screen.noteView();
-    const auto rowsDone = [&](int rows) {
-        if (view->rowCount() != rows || screen.feed().isFetching())
-            return false;
-        for (int i = 0; i < rows; ++i)
-            if (view->cellAt(i)->isShowingSkeleton())
-                return false;
-        return true;
-    };
     const auto cellOf = [&](const QString &note) -> const SocialNoteTableCell * {
         for (int i = 0; i < screen.feed().notes().size(); ++i)
             if (screen.feed().notes()[i].noterecordname == note)
                 return view->cellAt(i);
         return nullptr;
     };
-    ASSERT_TRUE(waitFor([&] { return rowsDone(2); }));
+    ASSERT_TRUE(waitFor([&] { return rowsDone(screen, 2); }));
     for (const QString &note : {withNone, withGarbage}) {
         const auto *cell = cellOf(note);
         ASSERT_TRUE(cell);
@@ -393,7 +372,7 @@ TEST_F(PublishedThumbnailTest, TheUploadScreenTheRowsAndTheStripShowThePublished
     ASSERT_TRUE(waitFor([&] { return screen.publisher()->stage() == NotePublisher::Stage::Published; }))
         << screen.publisher()->problem().toStdString();
 
-    ASSERT_TRUE(waitFor([&] { return rowsDone(3); }));
+    ASSERT_TRUE(waitFor([&] { return rowsDone(screen, 3); }));
     const auto *mine = cellOf(screen.publisher()->publishedRecordName());
     ASSERT_TRUE(mine);
     EXPECT_TRUE(showsRedTop(mine->pageSlider()->imageViews().first()->image())) << "the record's picture is the first page";
