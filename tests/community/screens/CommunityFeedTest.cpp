@@ -110,8 +110,8 @@ TEST_F(CommunityFeedTest, TheFirstPageArrivesAsAThumbnailAndEditorsChoicesListAl
     EXPECT_FALSE(feed.hasMorePages());
 }
 
-// A typed notebook of the library, published as the upload screen publishes it: its row shows its
-// first page, read from the slice records that publishing writes.
+// A typed notebook of the library, published without a picture of its first page (as every note was
+// before publishing carried one): its row shows that page, read from the slice records publishing writes.
 TEST_F(CommunityFeedTest, APublishedLibraryNotebookShowsItsFirstPage)
 {
     seed(1, 0);

@@ -122,12 +122,13 @@ TEST(PublishedThumbnail, PagesOfEveryKindFitTheRecordAndReadBackNoWiderThanThePu
     const struct {
         const char *what;
         QImage picture;
-        int width;
+        int width;  // -1: whatever fits
+        bool whiteCorner;
     } cases[] = {
-        {"a letter page with a stroke, at twice its points", page, kPublishedThumbnailWidth},
-        {"a photograph of noise, which compresses badly", noise, -1},
-        {"a picture narrower than the published width keeps its size", plainPicture(QSize(200, 260), Qt::gray), 200},
-        {"a transparent picture becomes paper", transparent, kPublishedThumbnailWidth},
+        {"a letter page with a stroke, at twice its points", page, kPublishedThumbnailWidth, true},
+        {"a photograph of noise, which compresses badly", noise, -1, false},
+        {"a picture narrower than the published width keeps its size", plainPicture(QSize(200, 260), Qt::gray), 200, false},
+        {"a transparent picture becomes paper, not black", transparent, kPublishedThumbnailWidth, true},
     };
     for (const auto &c : cases) {
         const QByteArray bytes = publishedThumbnailBytes(c.picture);
@@ -142,17 +143,13 @@ TEST(PublishedThumbnail, PagesOfEveryKindFitTheRecordAndReadBackNoWiderThanThePu
             EXPECT_EQ(read.width(), c.width) << c.what;
         }
         EXPECT_NEAR(double(read.height()) / read.width(), double(c.picture.height()) / c.picture.width(), 0.02) << c.what;
+        if (c.whiteCorner) {
+            EXPECT_GT(qGray(read.pixel(10, 10)), 240) << c.what;
+        }
     }
-    QImage readTransparent;
-    {
-        cloud::Record note(QStringLiteral("Note"), cloud::RecordID{QStringLiteral("Note.2"), cloud::RecordZoneID::defaultZone()});
-        setPublishedThumbnail(note, transparent);
-        readTransparent = publishedThumbnailOf(note);
-    }
-    EXPECT_GT(qGray(readTransparent.pixel(10, 10)), 240) << "no transparency turns black";
 
     // A null picture leaves a record's earlier one out rather than keeping it.
-    cloud::Record note(QStringLiteral("Note"), cloud::RecordID{QStringLiteral("Note.3"), cloud::RecordZoneID::defaultZone()});
+    cloud::Record note(QStringLiteral("Note"), cloud::RecordID{QStringLiteral("Note.2"), cloud::RecordZoneID::defaultZone()});
     setPublishedThumbnail(note, page);
     setPublishedThumbnail(note, QImage());
     EXPECT_FALSE(note.contains(QLatin1String(kThumbnailKey)));
