@@ -5,6 +5,7 @@
 #include "community/CommunityRequestOperation.h"
 #include "community/screens/FirstPageThumbnail.h"
 #include "community/screens/ProfilePhoto.h"
+#include "community/screens/PublishedThumbnail.h"
 #include "community/screens/ServiceProblem.h"
 #include "platform/cloud/FetchRecordsOperation.h"
 #include "platform/cloud/QueryOperation.h"
@@ -201,6 +202,7 @@ void CommunityFeed::pageArrived(const QList<cloud::Record> &records, const QStri
     const int first = int(m_notes.size());
     QStringList owners;
     QStringList added;
+    QHash<QString, QImage> published;  // first pages the records carry
     for (const cloud::Record &record : records) {
         const auto row = noteShowingFromRecord(record);
         // A list holds each note once, even when a page boundary moved under a new publish.
@@ -208,14 +210,22 @@ void CommunityFeed::pageArrived(const QList<cloud::Record> &records, const QStri
             continue;
         m_notes.append(*row);
         added.append(row->noterecordname);
+        if (const QImage thumbnail = publishedThumbnailOf(record); !thumbnail.isNull())
+            published.insert(row->noterecordname, thumbnail);
         if (!row->userrecordname.isEmpty() && !owners.contains(row->userrecordname))
             owners.append(row->userrecordname);
     }
     if (!added.isEmpty())
         emit rowsAppended(first, int(added.size()));
     fetchOwners(owners);
-    for (const QString &note : added)
-        fetchThumbnail(note);
+    // A note published without a picture of its first page (or with bytes that are no picture) has
+    // that page drawn from its slices.
+    for (const QString &note : added) {
+        if (const auto thumbnail = published.constFind(note); thumbnail != published.constEnd())
+            applyThumbnail(note, *thumbnail);
+        else
+            fetchThumbnail(note);
+    }
     // Nothing to show from this page but more to come: the table would not ask, so ask now.
     if (added.isEmpty() && !m_atEnd) {
         tell.dismiss();

@@ -10,11 +10,11 @@ namespace community::screens {
 
 namespace {
 
-QImage readBounded(QImageReader &reader)
+QImage readBounded(QImageReader &reader, int largestSide = kLargestPhotoSide)
 {
     const QSize size = reader.size();
     // A reader that cannot tell the size before decoding is not trusted with the bytes.
-    if (!size.isValid() || size.width() > kLargestPhotoSide || size.height() > kLargestPhotoSide)
+    if (!size.isValid() || size.width() > largestSide || size.height() > largestSide)
         return {};
     reader.setAutoTransform(true);  // upright, as the camera meant it
     return reader.read();
@@ -34,19 +34,24 @@ QImage aspectFilledPhoto(const QImage &image, int side)
     return photo;
 }
 
-QByteArray profilePhotoJpeg(const QImage &photo)
+QByteArray jpegBytes(const QImage &image, int quality)
 {
-    if (photo.isNull())
+    if (image.isNull())
         return {};
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!photo.save(&buffer, "JPEG", kProfilePhotoJpegQuality))
+    if (!image.save(&buffer, "JPEG", quality))
         return {};
     return bytes;
 }
 
-QImage decodeProfilePhoto(const QByteArray &bytes)
+QByteArray profilePhotoJpeg(const QImage &photo)
+{
+    return jpegBytes(photo, kProfilePhotoJpegQuality);
+}
+
+QImage decodeBoundedPicture(const QByteArray &bytes, int largestSide)
 {
     if (bytes.isEmpty())
         return {};
@@ -54,7 +59,12 @@ QImage decodeProfilePhoto(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return aspectFilledPhoto(readBounded(reader));
+    return readBounded(reader, largestSide);
+}
+
+QImage decodeProfilePhoto(const QByteArray &bytes)
+{
+    return aspectFilledPhoto(decodeBoundedPicture(bytes, kLargestPhotoSide));
 }
 
 QImage readProfilePhotoFile(const QString &path, QString *problem)

@@ -159,10 +159,12 @@ SocialMainViewController::SocialMainViewController(std::shared_ptr<cloud::Servic
     m_uploadView = new SocialUploadViewController(*m_publisher, m_panel);
     m_panel->addWidget(m_uploadView);
     connect(m_uploadView, &SocialUploadViewController::closeRequested, this, &SocialMainViewController::closePanel);
-    // A note just published belongs at the top of the latest notes.
+    // A note just published belongs at the top of the latest notes, and its first page on "Your Shares".
     connect(m_uploadView, &SocialUploadViewController::published, this, [this] {
         if (m_state == NoteDisplayState::latest)
             showList(NoteDisplayState::latest);
+        if (m_userStrip)
+            m_userStrip->reloadUsers();
     });
     auto *body = new QHBoxLayout;
     body->setSpacing(0);

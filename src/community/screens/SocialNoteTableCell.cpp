@@ -17,7 +17,28 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace community::screens {
+
+namespace {
+
+// A page with a hairline round it, so that white paper stands apart from the row in either look.
+QImage outlinedPage(const QImage &page)
+{
+    if (page.isNull())
+        return page;
+    QImage outlined = page.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&outlined);
+    // About a point wide once the page is fitted into its slot.
+    const int width = std::max(1, int(std::lround(page.width() / 160.0)));
+    painter.setPen(QPen(QColor(150, 150, 150), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(outlined.rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
+    return outlined;
+}
+
+}  // namespace
 
 SocialNoteTableCell::SocialNoteTableCell(QWidget *parent) : QFrame(parent)
 {
@@ -231,13 +252,23 @@ void SocialNoteTableCell::showPages(const NoteShowing &note)
             if (view && toFill > 0 && !m_sliderNote.isEmpty())
                 emit pageImageWanted(m_sliderNote, toFill);
         });
+        // A page is shown whole, as the library shows it: filling the wide slot would cut away its top
+        // and bottom, where a notebook's first lines are written.
+        for (components::ImageThumbView *view : m_slider->imageViews())
+            view->setContentMode(components::PlainImageView::ContentMode::ScaleAspectFit);
+        m_pagesShown.clear();
     }
     const auto &views = m_slider->imageViews();
-    if (!views.isEmpty() && views.first()->image().cacheKey() != note.firstPageThumbnail.cacheKey())
-        views.first()->setImage(note.firstPageThumbnail);
+    const auto show = [&](int index, const QImage &page) {
+        if (index >= views.size() || m_pagesShown.value(index) == page.cacheKey())
+            return;
+        m_pagesShown.insert(index, page.cacheKey());
+        views[index]->setImage(outlinedPage(page));
+    };
+    show(0, note.firstPageThumbnail);
     for (auto it = note.pageImages.begin(); it != note.pageImages.end(); ++it)
-        if (it.key() > 0 && it.key() < views.size() && views[it.key()]->image().cacheKey() != it->cacheKey())
-            views[it.key()]->setImage(*it);
+        if (it.key() > 0)
+            show(it.key(), *it);
 }
 
 void SocialNoteTableCell::layoutSkeleton()

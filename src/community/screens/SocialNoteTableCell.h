@@ -82,6 +82,7 @@ private:
     QPushButton *m_follow = nullptr;
     QString m_sliderNote;  // the note whose pages the slider holds
     qint64 m_sliderPages = -1;
+    QHash<int, qint64> m_pagesShown;  // the pictures the slider's pages show, by the cache key of the page drawn
     qint64 m_pageCount = 0;
     QLabel *m_title = nullptr;
     QLabel *m_description = nullptr;

@@ -1,7 +1,9 @@
 #include "community/screens/SocialUploadViewController.h"
 
 #include "community/screens/NotePublisher.h"
+#include "community/screens/PageThumbnailView.h"
 #include "community/screens/PanelHeader.h"
+#include "community/screens/PublishedThumbnail.h"
 #include "community/screens/ServiceProblemLabel.h"
 
 #include <QHBoxLayout>
@@ -29,6 +31,10 @@ SocialUploadViewController::SocialUploadViewController(NotePublisher &publisher,
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     m_title->setWordWrap(true);
+    // The first page as the feed will show it: the very picture the note is published with.
+    m_preview = new PageThumbnailView(this);
+    m_preview->setObjectName(QStringLiteral("uploadpreview"));
+    m_preview->setFixedHeight(kPreviewHeight);
     m_description = new QPlainTextEdit(this);
     m_description->setPlaceholderText(tr("Describe the note. Words starting with # become its tags, e.g. #algebra"));
     // Suggestions for the "#" word being typed; a click (or Return on one) puts it into the text.
@@ -68,6 +74,7 @@ SocialUploadViewController::SocialUploadViewController(NotePublisher &publisher,
     layout->setContentsMargins(20, 12, 20, 20);
     layout->addLayout(top);
     layout->addWidget(m_title);
+    layout->addWidget(m_preview);
     layout->addWidget(m_description, 1);
     layout->addWidget(m_tagList);
     layout->addWidget(hint);
@@ -147,6 +154,8 @@ void SocialUploadViewController::prepareUpload(const QString &title, QList<cloud
     m_title->setText(title.isEmpty() ? tr("Untitled") : title);
     m_records = std::move(records);
     m_original = originalRecordName;
+    m_preview->setImage(m_records.isEmpty() ? QImage() : publishedThumbnailOf(m_records.first()));
+    m_preview->setPlaceholderText(tr("No preview"));
     m_preparationProblem.clear();
     m_description->clear();
     update();
@@ -155,6 +164,8 @@ void SocialUploadViewController::prepareUpload(const QString &title, QList<cloud
 void SocialUploadViewController::showPreparationProblem(const QString &problem)
 {
     m_records.clear();
+    m_preview->setImage(QImage());
+    m_preview->setPlaceholderText(QString());
     m_preparationProblem = problem;
     update();
 }

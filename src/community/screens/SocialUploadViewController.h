@@ -14,22 +14,27 @@ class QPushButton;
 namespace community::screens {
 
 class NotePublisher;
+class PageThumbnailView;
 
-// The side panel's upload screen: the note's title, the description (its "#" words become the note's
-// tags), Publish, and while publishing its progress; a note published before asks Replace, Add or
-// Cancel. Publishing itself is the NotePublisher's.
+// The side panel's upload screen: the note's title, its first page as it will be published, the
+// description (its "#" words become the note's tags), Publish, and while publishing its progress; a
+// note published before asks Replace, Add or Cancel. Publishing itself is the NotePublisher's.
 class SocialUploadViewController : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kPreviewHeight = 220;
+
     explicit SocialUploadViewController(NotePublisher &publisher, QWidget *parent = nullptr);
 
-    // The note to publish: its title, its records for the public database (the note first) and the
-    // library note's own record name. Clears the description.
+    // The note to publish: its title, its records for the public database (the note first, with the
+    // picture of its first page when it has one, which the preview shows) and the library note's own
+    // record name. Clears the description.
     void prepareUpload(const QString &title, QList<cloud::Record> records, const QString &originalRecordName);
     // No note could be prepared: the reason is shown and Publish stays off.
     void showPreparationProblem(const QString &problem);
 
     QLabel *titleLabel() const { return m_title; }
+    PageThumbnailView *preview() const { return m_preview; }
     QPlainTextEdit *descriptionField() const { return m_description; }
     QPushButton *publishButton() const { return m_publish; }
     QProgressBar *progressBar() const { return m_progress; }
@@ -59,6 +64,7 @@ private:
     QString m_original;
     QString m_preparationProblem;
     QLabel *m_title = nullptr;
+    PageThumbnailView *m_preview = nullptr;
     QPlainTextEdit *m_description = nullptr;
     QPushButton *m_publish = nullptr;
     QProgressBar *m_progress = nullptr;

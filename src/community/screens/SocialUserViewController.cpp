@@ -93,11 +93,11 @@ void SocialUserCollectionView::paintEvent(QPaintEvent *)
         rounded.addRoundedRect(icon, 6, 6);
         painter.fillPath(rounded, colours.color(QPalette::AlternateBase));
         if (!item.icon.isNull()) {
-            // The note's page fills the place, cut to it from the middle.
+            // The note's page fills the place, cut to it from its top, where a page's writing begins.
             painter.save();
             painter.setClipPath(rounded);
             const QSize scaled = item.icon.size().scaled(icon.size().toSize(), Qt::KeepAspectRatioByExpanding);
-            const QRectF target(icon.center().x() - scaled.width() / 2.0, icon.center().y() - scaled.height() / 2.0, scaled.width(), scaled.height());
+            const QRectF target(icon.center().x() - scaled.width() / 2.0, icon.top(), scaled.width(), scaled.height());
             painter.drawImage(target, item.icon);
             painter.restore();
         } else {

@@ -4,6 +4,7 @@
 #include "community/screens/FirstPageThumbnail.h"
 #include "community/screens/MainThreadHop.h"
 #include "community/screens/NoteShowing.h"
+#include "community/screens/PublishedThumbnail.h"
 #include "community/screens/UserNames.h"
 #include "platform/cloud/QueryOperation.h"
 #include "platform/foundation/OperationQueue.h"
@@ -167,7 +168,7 @@ void UserStrip::fetchFollowed(quint64 generation)
 
 void UserStrip::fetchNewestNoteIcon(quint64 generation, const QString &userRecordName)
 {
-    runQuery(m_transport, m_queue, queries::notesOf(userRecordName), 1, {QStringLiteral("snnotename")}, m_alive,
+    runQuery(m_transport, m_queue, queries::notesOf(userRecordName), 1, {QStringLiteral("snnotename"), QLatin1String(kThumbnailKey)}, m_alive,
              [this, generation, userRecordName](const QList<cloud::Record> &notes, bool) {
                  if (generation != m_generation)
                      return;
@@ -176,7 +177,7 @@ void UserStrip::fetchNewestNoteIcon(quint64 generation, const QString &userRecor
                      done(generation);
                      return;
                  }
-                 fetchIcon(generation, notes.first().recordID().recordName, [this, userRecordName](const QImage &icon) {
+                 fetchIcon(generation, notes.first(), [this, userRecordName](const QImage &icon) {
                      for (UserPageItem &item : m_users)
                          if (item.recordName == userRecordName && item.kind != UserPageItem::Kind::Home)
                              item.icon = icon;
@@ -185,10 +186,17 @@ void UserStrip::fetchNewestNoteIcon(quint64 generation, const QString &userRecor
              });
 }
 
-void UserStrip::fetchIcon(quint64 generation, const QString &noteRecordName, std::function<void(const QImage &)> apply)
+void UserStrip::fetchIcon(quint64 generation, const cloud::Record &note, std::function<void(const QImage &)> apply)
 {
+    // The picture the note was published with; one published without (or with bytes that are no
+    // picture) has its first page drawn from its slices.
+    if (const QImage published = publishedThumbnailOf(note); !published.isNull()) {
+        apply(published.width() > kIconWidth ? published.scaledToWidth(kIconWidth, Qt::SmoothTransformation) : published);
+        emit changed();
+        return;
+    }
     const std::weak_ptr<int> alive = m_alive;
-    fetchPageThumbnail(m_transport, m_queue, noteRecordName, 0, m_assets.path(), kIconWidth,
+    fetchPageThumbnail(m_transport, m_queue, note.recordID().recordName, 0, m_assets.path(), kIconWidth,
                        [this, alive, generation, apply](const QImage &image, const std::optional<cloud::CloudError> &) {
                            onMainThread(alive, [this, generation, apply, image] {
                                // A picture of an older reload is dropped; a failed look-up keeps the placeholder.
@@ -202,20 +210,21 @@ void UserStrip::fetchIcon(quint64 generation, const QString &noteRecordName, std
 
 void UserStrip::fetchEditorsChoice(quint64 generation)
 {
-    runQuery(m_transport, m_queue, queries::editorsChoice(), kMostEditorsChoices, {QStringLiteral("snoriginaluser"), QStringLiteral("snnotename")},
+    runQuery(m_transport, m_queue, queries::editorsChoice(), kMostEditorsChoices,
+             {QStringLiteral("snoriginaluser"), QStringLiteral("snnotename"), QLatin1String(kThumbnailKey)},
              m_alive, [this, generation](const QList<cloud::Record> &notes, bool) {
                  if (generation != m_generation)
                      return;
                  QList<UserPageItem> items;
                  QStringList authors;
-                 QStringList chosen;
+                 QList<cloud::Record> chosen;
                  for (const cloud::Record &note : notes) {
                      const QString author = recordText(note, QStringLiteral("snoriginaluser"));
                      if (author.isEmpty())
                          continue;
                      items.append({UserPageItem::Kind::EditorsChoice, author, QString(), {}, {}, {}});
                      authors.append(author);
-                     chosen.append(note.recordID().recordName);
+                     chosen.append(note);
                  }
                  m_editorsChoice = items;
                  if (items.isEmpty()) {

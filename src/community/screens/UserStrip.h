@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/cloud/Record.h"
+
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -80,7 +82,7 @@ private:
     void fetchFollowed(quint64 generation);
     void fetchEditorsChoice(quint64 generation);
     void fetchNewestNoteIcon(quint64 generation, const QString &userRecordName);
-    void fetchIcon(quint64 generation, const QString &noteRecordName, std::function<void(const QImage &)> apply);
+    void fetchIcon(quint64 generation, const cloud::Record &note, std::function<void(const QImage &)> apply);
     void done(quint64 generation);
 
     std::shared_ptr<cloud::ServiceTransport> m_transport;

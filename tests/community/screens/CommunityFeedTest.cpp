@@ -27,19 +27,7 @@ using community::screens::CommunityFeed;
 class CommunityFeedTest : public CommunityScreensFixture {
 protected:
     // A letter page with a green band over its top quarter.
-    static QByteArray pageWithGreenBand()
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        painter.fillRect(QRect(0, 0, writer.width(), writer.height() / 4), QColor(20, 160, 40));
-        painter.end();
-        return bytes;
-    }
+    static QByteArray pageWithGreenBand() { return letterPage(QColor(20, 160, 40)); }
     static bool showsGreenBand(const QImage &thumbnail)
     {
         if (thumbnail.isNull())
@@ -122,8 +110,8 @@ TEST_F(CommunityFeedTest, TheFirstPageArrivesAsAThumbnailAndEditorsChoicesListAl
     EXPECT_FALSE(feed.hasMorePages());
 }
 
-// A typed notebook of the library, published as the upload screen publishes it: its row shows its
-// first page, read from the slice records that publishing writes.
+// A typed notebook of the library, published without a picture of its first page (as every note was
+// before publishing carried one): its row shows that page, read from the slice records publishing writes.
 TEST_F(CommunityFeedTest, APublishedLibraryNotebookShowsItsFirstPage)
 {
     seed(1, 0);

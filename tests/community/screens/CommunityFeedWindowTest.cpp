@@ -57,19 +57,7 @@ TEST(SocialNoteTableCell, TheSkeletonRunsUntilTheRowIsCompleteAndEndsThen)
     EXPECT_TRUE(cell.isShowingSkeleton());
 }
 
-class CommunityFeedWindowTest : public CommunityScreensFixture {
-protected:
-    static bool rowsDone(const SocialMainViewController &screen, int rows)
-    {
-        const auto *view = screen.noteView();
-        if (view->rowCount() != rows || screen.feed().isFetching())
-            return false;
-        for (int i = 0; i < rows; ++i)
-            if (view->cellAt(i)->isShowingSkeleton())
-                return false;
-        return true;
-    }
-};
+class CommunityFeedWindowTest : public CommunityScreensFixture {};
 
 TEST_F(CommunityFeedWindowTest, RowsShowTheirPagesInBothLooksAndTheServiceLineComesAndGoes)
 {

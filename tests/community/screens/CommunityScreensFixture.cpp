@@ -1,10 +1,15 @@
 #include "CommunityScreensFixture.h"
 
 #include "community/PublishNoteOperation.h"
+#include "community/screens/CommunityFeed.h"
+#include "community/screens/SocialMainViewController.h"
+#include "community/screens/SocialNoteTableCell.h"
+#include "community/screens/SocialNoteViewController.h"
 #include "platform/cloud/ServiceEndpoint.h"
 #include "platform/cloud/ServiceTransport.h"
 
 #include <QCoreApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWidget>
@@ -88,9 +93,38 @@ QList<cloud::Record> CommunityScreensFixture::noteRecordsWithPage(const QString 
     return records;
 }
 
-QString CommunityScreensFixture::publishNoteWithPage(const SeededUser &owner, const QString &title)
+QByteArray CommunityScreensFixture::letterPage(const std::optional<QColor> &topQuarter)
 {
-    const QList<cloud::Record> records = noteRecordsWithPage(owner.userRecordName, title);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    if (topQuarter)
+        painter.fillRect(QRect(0, 0, writer.width(), writer.height() / 4), *topQuarter);
+    painter.end();
+    return bytes;
+}
+
+bool CommunityScreensFixture::rowsDone(const community::screens::SocialMainViewController &screen, int rows)
+{
+    const auto *view = screen.noteView();
+    if (view->rowCount() != rows || screen.feed().isFetching())
+        return false;
+    for (int i = 0; i < rows; ++i)
+        if (view->cellAt(i)->isShowingSkeleton())
+            return false;
+    return true;
+}
+
+QString CommunityScreensFixture::publishNoteWithPage(const SeededUser &owner, const QString &title,
+                                                    const std::optional<QByteArray> &thumbnail)
+{
+    QList<cloud::Record> records = noteRecordsWithPage(owner.userRecordName, title);
+    if (thumbnail)
+        records.first().setValue(QStringLiteral("thumbnail"), cloud::RecordScalar{*thumbnail});
     const QString note = records.first().recordID().recordName;
     auto publish = std::make_shared<community::PublishNoteOperation>(transportOf(owner), records,
                                                                      QStringLiteral("A page of %1 #rings").arg(title));

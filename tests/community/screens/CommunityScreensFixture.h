@@ -5,6 +5,7 @@
 #include "platform/cloud/Record.h"
 #include "platform/foundation/OperationQueue.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,6 +16,10 @@
 #include <vector>
 
 class QWidget;
+
+namespace community::screens {
+class SocialMainViewController;
+}
 
 namespace cloud {
 class ServiceEndpoint;
@@ -36,8 +41,15 @@ protected:
     void seed(int users, int notesEach);
     // A one-page note (its page a real PDF) written as records for publishing, the note first.
     QList<cloud::Record> noteRecordsWithPage(const QString &ownerUserRecordName, const QString &title);
-    // Publishes a one-page note whose page is a real PDF, as the upload screen does.
-    QString publishNoteWithPage(const SeededUser &owner, const QString &title);
+    // Publishes a one-page note whose page is a real PDF (a blue band over its top third), as the upload
+    // screen does; with the bytes given as the note record's picture of its first page.
+    QString publishNoteWithPage(const SeededUser &owner, const QString &title,
+                                const std::optional<QByteArray> &thumbnail = std::nullopt);
+
+    // A letter page's PDF bytes, blank, or with a band of the colour over its top quarter.
+    static QByteArray letterPage(const std::optional<QColor> &topQuarter = std::nullopt);
+    // Whether the screen's list has read its page and holds `rows` rows, none of them loading any more.
+    static bool rowsDone(const community::screens::SocialMainViewController &screen, int rows);
 
     // A transport signed in as `user`, kept until the fixture ends.
     std::shared_ptr<cloud::ServiceTransport> transportOf(const SeededUser &user);
