@@ -4,7 +4,8 @@
 #                                                  (RECURSE: and of its sub-folders)
 #   inkwarden_test(NAME [RECURSE] [DEPS ...])     one GoogleTest executable from the *.cpp of the folder
 #   inkwarden_fuzzer(NAME SOURCES ... DEPS ... [EMBEDS ...])  one libFuzzer target (built by INKWARDEN_FUZZ builds)
-#   inkwarden_benchmark(NAME SOURCES ... DEPS ... [EMBEDS ...])  one benchmark program (built by INKWARDEN_BENCH builds)
+#   inkwarden_benchmark(NAME SOURCES ... DEPS ... [EMBEDS ...] [ONLY_REACHED])  one benchmark program (built by
+#                                                  INKWARDEN_BENCH builds; ONLY_REACHED: linked from what it reaches)
 #
 # Layers: a library exports only its own headers, under their path below src/, from a folder of links
 # made at configure time (build/staged/<library>/). A target therefore sees the headers of the libraries
@@ -192,6 +193,12 @@ function(_inkwarden_common target)
   endif()
   # Linked with every runtime the libraries need, whatever the target's own sources were compiled with.
   target_link_options(${target} PUBLIC ${INKWARDEN_SANITIZER_FLAGS})
+  # In benchmark builds every function and datum gets a section of its own, so that a benchmark
+  # program can leave out what it never reaches, and with it the shared libraries only that calls
+  # (see inkwarden_benchmark's ONLY_REACHED).
+  if(INKWARDEN_BENCH AND NOT ARG_TEST)
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  endif()
   if(INKWARDEN_PCH)
     if(ARG_TEST)
       _inkwarden_shared_pch(${target} tests)
@@ -319,7 +326,7 @@ endfunction()
 
 # EMBEDS, as for fuzz targets: libraries some of whose sources are among SOURCES.
 function(inkwarden_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;EMBEDS" ${ARGN})
+  cmake_parse_arguments(ARG "ONLY_REACHED" "" "SOURCES;DEPS;EMBEDS" ${ARGN})
   if(NOT INKWARDEN_BENCH)
     _inkwarden_list_unbuilt(${name} "${ARG_SOURCES}" "${ARG_DEPS}" "${ARG_EMBEDS}")
     return()
@@ -332,6 +339,17 @@ function(inkwarden_benchmark name)
     target_include_directories(${name} PRIVATE ${INKWARDEN_STAGED_ROOT}/${embedded})
   endforeach()
   target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS})
+  if(ARG_ONLY_REACHED)
+    # Linked from the code it reaches alone: lld drops the sections nothing reaches before it decides
+    # which shared libraries are needed, so a library only unreached code calls is not loaded at start.
+    # (Without lld the program is linked as any other.)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=lld INKWARDEN_HAS_LLD)
+    if(INKWARDEN_HAS_LLD)
+      target_compile_options(${name} PRIVATE -ffunction-sections -fdata-sections)
+      target_link_options(${name} PRIVATE -fuse-ld=lld -Wl,--gc-sections -Wl,--as-needed)
+    endif()
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

@@ -1,12 +1,10 @@
 // The anchors' store tool: puts the anchors' document into the PDF flavour's library the way the
 // application does (the import of a file named on its command line, then each stroke as the pen stores
-// it), and exports that note flattened, as a program of its own so that its run can be timed from
-// process start like a peer's.
+// it). The flattened export of that note is a program of its own (ExportTool.cpp), built from what an
+// export needs, so that its run timed from process start loads no more than it uses.
 //
 //   bench_anchors store PDF STROKES   imports PDF as a note of the library, adds the strokes, marks the
 //                                     welcome as seen; prints the note's record name
-//   bench_anchors export NAME FOLDER  writes the note named NAME, every annotation drawn into its pages,
-//                                     into FOLDER; prints the file's path
 //   bench_anchors office TEXT PDF     writes the pages of TEXT as an office program prints them to PDF
 //
 // The library is the flavour's own data folder, found as the application finds it (set XDG_DATA_HOME
@@ -19,13 +17,11 @@
 #include "app/WindowScene.h"
 #include "ink/BrushBase.h"
 #include "mainwindow/PdfImport.h"
-#include "noteexport/NoteExport.h"
 #include "peninput/InkRecord.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
-#include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/foundation/HeapGrowth.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/Document.h"
@@ -33,14 +29,12 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -199,28 +193,6 @@ int storeDocument(const QString &pdfPath, const QString &strokesPath)
     return 0;
 }
 
-int exportNote(const QString &name, const QString &folder)
-{
-    auto opened = app::openPersistence(app::LaunchFolders::standard());
-    if (!opened.ok())
-        return fail(opened.error().message);
-    persistence::PersistenceManager &manager = *opened.value();
-    auto &context = *manager.mainThreadManagedObjectContext();
-    const auto notes = persistence::fetchObjects<persistence::Note>(
-        persistence::predicateFor(QStringLiteral("name == %@"), {name}), context);
-    if (notes.isEmpty())
-        return fail(QStringLiteral("no note is named %1").arg(name));
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("cannot make %1").arg(folder));
-    persistence::NotePDFStorage storage(manager.factories());
-    noteexport::NoteExporter exporter(manager.privateObjectContext(), storage);
-    const auto written = exporter.exportPDF(*notes.first(), true, false, folder);
-    if (!written)
-        return fail(QStringLiteral("the note %1 could not be exported").arg(name));
-    std::printf("%s\n", qPrintable(written->toLocalFile()));
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -235,20 +207,10 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 4 && arguments[1] == QLatin1String("store"))
         return storeDocument(arguments[2], arguments[3]);
-    if (arguments.size() == 4 && arguments[1] == QLatin1String("export")) {
-        const int code = exportNote(arguments[2], arguments[3]);
-        // The file is complete and the library closed. What is left to give back (the written
-        // document, freed on a worker that the end of the process would wait for, and the
-        // application's own objects) the system takes back at once: the user waits for the file,
-        // not for that.
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(code);
-    }
     if (arguments.size() == 4 && arguments[1] == QLatin1String("office")) {
         QString error;
         return anchors::writeOfficePdf(arguments[2], arguments[3], error) ? 0 : fail(error);
     }
-    std::fprintf(stderr, "usage: bench_anchors store PDF STROKES | export NAME FOLDER | office TEXT PDF\n");
+    std::fprintf(stderr, "usage: bench_anchors store PDF STROKES | office TEXT PDF\n");
     return 2;
 }

@@ -5,7 +5,7 @@ and as a Xournal++ document over the same PDF. Under Xvfb with openbox, each pro
 process: once to warm the disk cache (not counted), then `--runs` times; the medians are printed as
 "NAME: ours=… ref=… ratio=…". The same is done for the document as an office program prints it
 (bench_anchors office: embedded TrueType fonts). The export runs the same way: ours writing the note
-flattened (bench_anchors export) against `xournalpp --create-pdf`, and the two files' sizes compared.
+flattened (bench_export) against `xournalpp --create-pdf`, and the two files' sizes compared.
 form_fill_export: the journeys' form filled in and written by ours (bench_anchors fill) against qpdf
 setting the same values from JSON and generating the appearances.
 """
@@ -194,12 +194,14 @@ def main():
         sizes = {}
         if args.only in ("export", "all"):
             exports = os.path.join(out, "exports")
+            # The export's own program, built from what an export needs (beside the store tool).
+            export_tool = os.path.join(os.path.dirname(args.tool), "bench_export")
             for run in range(args.runs):
                 shutil.rmtree(exports, ignore_errors=True)
                 os.makedirs(exports)
                 log.write(f"--- ours export, run {run + 1}\n")
                 log.flush()
-                exported["ours"].append(measure.time_run([args.tool, "export", NOTE_NAME, exports], offscreen(ours),
+                exported["ours"].append(measure.time_run([export_tool, NOTE_NAME, exports], offscreen(ours),
                                                          ours.path("home"), log))
                 log.write(f"--- xournalpp export, run {run + 1}\n")
                 log.flush()
