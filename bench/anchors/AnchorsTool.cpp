@@ -10,6 +10,7 @@
 // The library is the flavour's own data folder, found as the application finds it (set XDG_DATA_HOME
 // and XDG_CONFIG_HOME to use a fresh one). Exit code 0 on success, 1 on a failure (said on stderr),
 // 2 on a usage error.
+#include "FlavourProcess.h"
 #include "OfficePdf.h"
 #include "StrokeFile.h"
 
@@ -22,7 +23,6 @@
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
-#include "platform/foundation/HeapGrowth.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/NoteLayout.h"
@@ -197,12 +197,7 @@ int storeDocument(const QString &pdfPath, const QString &strokesPath)
 
 int main(int argc, char **argv)
 {
-    // As the application's entry does.
-    foundation::growHeapsInLargeSteps();
-
-    // The names decide the storage folders: the PDF flavour's own.
-    QCoreApplication::setApplicationName(QStringLiteral("pagewright"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Inkwarden"));
+    anchors::startAsThePdfFlavour();
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 4 && arguments[1] == QLatin1String("store"))

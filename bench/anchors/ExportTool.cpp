@@ -8,12 +8,13 @@
 //
 // The library is the flavour's own data folder, found as the application finds it (set XDG_DATA_HOME
 // to use another). Exit code 0 on success, 1 on a failure (said on stderr), 2 on a usage error.
+#include "FlavourProcess.h"
+
 #include "noteexport/NoteExport.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
-#include "platform/foundation/HeapGrowth.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -58,12 +59,7 @@ int exportNote(const QString &name, const QString &folder)
 
 int main(int argc, char **argv)
 {
-    // As the application's entry does.
-    foundation::growHeapsInLargeSteps();
-
-    // The names decide the storage folders: the PDF flavour's own.
-    QCoreApplication::setApplicationName(QStringLiteral("pagewright"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Inkwarden"));
+    anchors::startAsThePdfFlavour();
     QGuiApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3) {
