@@ -58,6 +58,18 @@ const std::shared_ptr<const annotations::DetachedDrawing> &detachedDrawing(Expor
     return *item.detached;
 }
 
+// When every record is drawn into the pages (all flattened, as vectors, no watermark), each page's
+// drawing is made of the records' detached drawings: they are read off the records while a worker may
+// still be assembling the pages, which the exporting thread would otherwise wait for, and not page by
+// page once it has them.
+void readDetachedDrawingsAhead(std::vector<ExportItem> &items)
+{
+    for (ExportItem &item : items) {
+        if (!item.markup && !item.keptAppearance)
+            (void)detachedDrawing(item);
+    }
+}
+
 // What the export reads of every record: what drawing reads, and what decides how a record goes in
 // (flattened, kept as its file drew it, a form field, a link), and the pen's samples, from which the
 // flattened strokes are written. A record that reads another value gets it from the store at that
@@ -307,8 +319,11 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
         ungroupedAnnotations(note, *note.managedObjectContext(), estimatedNoteHeight(note));
     // How each record goes in is decided while the pages may still be being assembled.
     std::vector<ExportItem> items;
-    if (records)
+    if (records) {
         items = exportItems(records.value(), flattenAll, asImages);
+        if (flattenAll && !asImages && !m_decoration)
+            readDetachedDrawingsAhead(items);
+    }
     pdf::Result<AssembledPages> assembled = assembly.take();
     if (!assembled)
         return assembled.error();
