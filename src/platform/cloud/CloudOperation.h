@@ -53,6 +53,8 @@ protected:
     // Sends a request, honouring retry-after, and hands its final answer to `handler` on the network
     // thread. Nothing is handed on once the operation is cancelled.
     void post(const QString &path, const QJsonObject &body, Handler handler);
+    // The same for a long answer, handed over as its JSON text (ServiceTransport::postForText).
+    void postForText(const QString &path, const QJsonObject &body, Handler handler);
     void get(const QString &path, Handler handler);
     // An asset's bytes up (PUT) and down (GET, at most `maximumBytes`), retried as the others.
     void putBytes(const QString &path, const QByteArray &bytes, Handler handler);
@@ -80,7 +82,7 @@ private:
     void cancelled() final;
     // One request as it is sent again after a retry-after.
     struct Call {
-        enum class Kind { Get, Post, PutBytes, GetBytes } kind = Kind::Post;
+        enum class Kind { Get, Post, PostForText, PutBytes, GetBytes } kind = Kind::Post;
         QString path;
         QJsonObject body;
         QByteArray bytes;
