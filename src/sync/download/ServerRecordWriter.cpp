@@ -385,12 +385,19 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
 
                 // After a fetch from the beginning: what was on this account's service before and is
                 // no longer there was deleted there. Objects never sent (no base tag) stay.
+                QSet<QString> sent;
                 if (zone.fromScratch) {
-                    QSet<QString> sent;
                     for (const ServerChange &change : zone.changes) {
                         if (!change.isDeletion())
                             sent.insert(change.recordID.recordName);
                     }
+                }
+                // Only an object with a base tag can go, so without a tag the service did not send
+                // again there is nothing to look for.
+                const bool mayHaveGone = zone.fromScratch && std::any_of(baseTags.keyBegin(), baseTags.keyEnd(), [&sent](const QString &name) {
+                                             return !sent.contains(name);
+                                         });
+                if (mayHaveGone) {
                     removeWhere([&](const CoreObject &object) {
                         const QString name = object.recordName().value_or(QString());
                         const auto local = pending.constFind(name);
@@ -405,9 +412,15 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                 metadata.settledChangeTokens += plan.settledTokens;
                 if (zone.token)
                     metadata.values.insert(keys.zoneToken(database, zone.zoneID), *zone.token);
-                for (auto it = plan.outcomes.cbegin(); it != plan.outcomes.cend(); ++it)
-                    outcome.plan.outcomes.insert(it.key(), it.value());
-                outcome.plan.recordsToApply += plan.recordsToApply;
+                if (outcome.plan.outcomes.isEmpty() && outcome.plan.recordsToApply.isEmpty()) {
+                    // The first zone's plan is the outcome's as it stands (a fetch mostly brings one).
+                    outcome.plan.outcomes = std::move(plan.outcomes);
+                    outcome.plan.recordsToApply = std::move(plan.recordsToApply);
+                } else {
+                    for (auto it = plan.outcomes.cbegin(); it != plan.outcomes.cend(); ++it)
+                        outcome.plan.outcomes.insert(it.key(), it.value());
+                    outcome.plan.recordsToApply += plan.recordsToApply;
+                }
                 outcome.plan.recordsToDelete += plan.recordsToDelete;
                 outcome.plan.settledTokens += plan.settledTokens;
             }
