@@ -18,6 +18,7 @@
 #include "persistence/records/RecordMapper.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ChangeLog.h"
+#include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/Model.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -134,6 +135,12 @@ public:
             }
         constexpr qsizetype kNamesPerFetch = 500;
         for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            // An entity of which nothing is held (a first download) has none of the names.
+            if (holdsNone(it.key())) {
+                for (const QString &name : it.value())
+                    m_objects.insert(key(it.key(), name), nullptr);
+                continue;
+            }
             for (qsizetype first = 0; first < it.value().size(); first += kNamesPerFetch) {
                 const QStringList part = it.value().mid(first, kNamesPerFetch);
                 for (const QString &name : part)
@@ -161,6 +168,15 @@ public:
 
 private:
     static QString key(const QString &entity, const QString &recordName) { return entity + QLatin1Char('\n') + recordName; }
+    // Whether the store and the context hold no object of the entity at all.
+    bool holdsNone(const QString &entity)
+    {
+        store::FetchRequest<store::ManagedObject> request(entity);
+        if (m_store)
+            request.affectedStores = {m_store};
+        const auto counted = m_context.count(request);
+        return counted && counted.value() == 0;
+    }
     store::ManagedObjectContext &m_context;
     store::PersistentStore *m_store;
     QHash<QString, std::shared_ptr<CoreObject>> m_objects;
