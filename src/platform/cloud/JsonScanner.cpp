@@ -84,20 +84,25 @@ bool JsonScanner::atEnd()
     return !m_failed && m_at == m_end;
 }
 
-JsonScanner::Kind JsonScanner::peek()
+JsonScanner::Kind JsonScanner::kindOf(char first)
 {
-    skipWhitespace();
-    if (m_failed || m_at == m_end)
-        return Kind::Invalid;
-    switch (*m_at) {
+    switch (first) {
     case '{': return Kind::Object;
     case '[': return Kind::Array;
     case '"': return Kind::String;
     case 't': return Kind::True;
     case 'f': return Kind::False;
     case 'n': return Kind::Null;
-    default: return *m_at == '-' || isDigit(*m_at) ? Kind::Number : Kind::Invalid;
+    default: return first == '-' || isDigit(first) ? Kind::Number : Kind::Invalid;
     }
+}
+
+JsonScanner::Kind JsonScanner::peek()
+{
+    skipWhitespace();
+    if (m_failed || m_at == m_end)
+        return Kind::Invalid;
+    return kindOf(*m_at);
 }
 
 bool JsonScanner::afterValue()
@@ -106,34 +111,33 @@ bool JsonScanner::afterValue()
     return true;
 }
 
-bool JsonScanner::enterObject()
+bool JsonScanner::enter(Kind container)
 {
-    if (peek() != Kind::Object)
+    if (peek() != container)
         return fail();
     ++m_at;
     if (++m_depth > kMaximumDepth)
         return fail();
     m_first = true;
     return true;
+}
+
+bool JsonScanner::enterObject()
+{
+    return enter(Kind::Object);
 }
 
 bool JsonScanner::enterArray()
 {
-    if (peek() != Kind::Array)
-        return fail();
-    ++m_at;
-    if (++m_depth > kMaximumDepth)
-        return fail();
-    m_first = true;
-    return true;
+    return enter(Kind::Array);
 }
 
-bool JsonScanner::nextMember(QByteArrayView &key)
+bool JsonScanner::next(char close)
 {
     skipWhitespace();
     if (m_failed || m_at == m_end)
         return fail();
-    if (*m_at == '}') {
+    if (*m_at == close) {
         ++m_at;
         --m_depth;
         afterValue();
@@ -145,6 +149,14 @@ bool JsonScanner::nextMember(QByteArrayView &key)
         ++m_at;
         skipWhitespace();
     }
+    m_first = false;
+    return true;
+}
+
+bool JsonScanner::nextMember(QByteArrayView &key)
+{
+    if (!next('}'))
+        return false;
     if (m_at == m_end || *m_at != '"' || !scanString(&key, &m_keyText))
         return fail();
     if (m_escaped) {
@@ -156,28 +168,12 @@ bool JsonScanner::nextMember(QByteArrayView &key)
     if (m_at == m_end || *m_at != ':')
         return fail();
     ++m_at;
-    m_first = false;
     return true;
 }
 
 bool JsonScanner::nextElement()
 {
-    skipWhitespace();
-    if (m_failed || m_at == m_end)
-        return fail();
-    if (*m_at == ']') {
-        ++m_at;
-        --m_depth;
-        afterValue();
-        return false;
-    }
-    if (!m_first) {
-        if (*m_at != ',')
-            return fail();
-        ++m_at;
-    }
-    m_first = false;
-    return true;
+    return next(']');
 }
 
 bool JsonScanner::scanString(QByteArrayView *raw, QString *escaped)
@@ -363,6 +359,18 @@ bool JsonScanner::takeSpan(Span &out)
     return true;
 }
 
+bool JsonScanner::passKey()
+{
+    skipWhitespace();
+    if (m_at == m_end || *m_at != '"' || !scanString(nullptr, nullptr))
+        return fail();
+    skipWhitespace();
+    if (m_at == m_end || *m_at != ':')
+        return fail();
+    ++m_at;
+    return true;
+}
+
 bool JsonScanner::skipValue()
 {
     // The containers opened while passing over the value: '{' or '['.
@@ -385,14 +393,8 @@ bool JsonScanner::skipValue()
             } else {
                 open.push_back(c);
                 closed = false;
-                if (c == '{') {
-                    if (m_at == m_end || *m_at != '"' || !scanString(nullptr, nullptr))
-                        return fail();
-                    skipWhitespace();
-                    if (m_at == m_end || *m_at != ':')
-                        return fail();
-                    ++m_at;
-                }
+                if (c == '{' && !passKey())
+                    return false;
             }
         } else if (c == '"') {
             if (!scanString(nullptr, nullptr))
@@ -431,15 +433,8 @@ bool JsonScanner::skipValue()
             if (*m_at != ',')
                 return fail();
             ++m_at;
-            if (container == '{') {
-                skipWhitespace();
-                if (m_at == m_end || *m_at != '"' || !scanString(nullptr, nullptr))
-                    return fail();
-                skipWhitespace();
-                if (m_at == m_end || *m_at != ':')
-                    return fail();
-                ++m_at;
-            }
+            if (container == '{' && !passKey())
+                return false;
             break;
         }
     }

@@ -38,6 +38,8 @@ public:
 
     // The kind of the next value (after whitespace), without taking it.
     Kind peek();
+    // The kind of a value that starts with this character.
+    static Kind kindOf(char first);
 
     // Takes an object's '{'; then `nextMember` gives each key, the member's value following it.
     bool enterObject();
@@ -61,6 +63,11 @@ public:
     bool takeSpan(Span &out);
 
 private:
+    bool enter(Kind container);
+    // Past the ',' before the next member or element: false at the container's end (`close` taken).
+    bool next(char close);
+    // Passes over a member's key and its ':' (checked).
+    bool passKey();
     void skipWhitespace();
     // The string at the cursor (at its opening quote). Without escapes, `raw` (when given) is set to its
     // text, UTF-8; with escapes, `escaped` (when given) to what it holds. `m_escaped` tells which.

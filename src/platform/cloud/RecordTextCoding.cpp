@@ -23,17 +23,7 @@ using Kind = JsonScanner::Kind;
 // Spans start at their value (taken after whitespace, checked as they were taken).
 Kind kindOf(const Span &span)
 {
-    if (span.isEmpty())
-        return Kind::Invalid;
-    switch (span.text.front()) {
-    case '{': return Kind::Object;
-    case '[': return Kind::Array;
-    case '"': return Kind::String;
-    case 't': return Kind::True;
-    case 'f': return Kind::False;
-    case 'n': return Kind::Null;
-    default: return Kind::Number;
-    }
+    return span.isEmpty() ? Kind::Invalid : JsonScanner::kindOf(span.text.front());
 }
 
 bool isNullOrAbsent(const Span &span)
