@@ -20,8 +20,12 @@ QByteArray written(const std::optional<cloud::Record> &record)
         return "none";
     QJsonObject out = cloud::recordToJson(*record, cloud::FieldSelection::AllKeys);
     out.insert(QStringLiteral("owner"), record->recordID().zoneID.ownerName);
-    out.insert(QStringLiteral("created"), record->created().userRecordName + QString::number(record->created().timestamp.toMSecsSinceEpoch()));
-    out.insert(QStringLiteral("modified"), record->modified().userRecordName + QString::number(record->modified().timestamp.toMSecsSinceEpoch()));
+    out.insert(QStringLiteral("created"),
+               record->created().userRecordName +
+                   QString::number(record->created().timestamp.toMSecsSinceEpoch()));
+    out.insert(QStringLiteral("modified"),
+               record->modified().userRecordName +
+                   QString::number(record->modified().timestamp.toMSecsSinceEpoch()));
     return QJsonDocument(out).toJson(QJsonDocument::Compact);
 }
 
@@ -35,9 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto read = cloud::recordFromJsonText(input);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson('[' + input + ']', &error);
-    const std::optional<cloud::Record> expected = error.error == QJsonParseError::NoError && document.array().size() == 1
-                                                      ? cloud::recordFromJson(document.array().at(0))
-                                                      : std::nullopt;
+    const std::optional<cloud::Record> expected =
+        error.error == QJsonParseError::NoError && document.array().size() == 1
+            ? cloud::recordFromJson(document.array().at(0))
+            : std::nullopt;
     if (read && written(read) != written(expected))
         std::abort();
     return 0;

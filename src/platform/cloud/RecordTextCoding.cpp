@@ -145,7 +145,10 @@ QString RecordTextReader::nameOf(QByteArrayView utf8)
     // A small table by a cheap hash: the names of one answer are few, and the same in every record.
     const qsizetype size = utf8.size();
     const auto byte = [&utf8](qsizetype i) { return std::size_t(static_cast<unsigned char>(utf8[i])); };
-    const std::size_t slot = size == 0 ? 0 : (std::size_t(size) * 131 + byte(0) * 31 + byte(size / 2) * 7 + byte(size - 1)) % m_names.size();
+    const std::size_t slot =
+        size == 0
+            ? 0
+            : (std::size_t(size) * 131 + byte(0) * 31 + byte(size / 2) * 7 + byte(size - 1)) % m_names.size();
     Name &entry = m_names[slot];
     if (entry.utf8.size() != size || QByteArrayView(entry.utf8) != utf8) {
         entry.utf8 = utf8.toByteArray();
@@ -173,7 +176,8 @@ std::optional<RecordZoneID> RecordTextReader::zoneID(const Span &span)
     const auto ownerName = name(members[1]);
     if (!zoneName || !ownerName || zoneName->isEmpty())
         return std::nullopt;
-    return RecordZoneID{*zoneName, ownerName->isEmpty() ? QString::fromLatin1(kCurrentUserOwnerName) : *ownerName};
+    return RecordZoneID{*zoneName,
+                        ownerName->isEmpty() ? QString::fromLatin1(kCurrentUserOwnerName) : *ownerName};
 }
 
 std::optional<RecordID> RecordTextReader::recordID(const Span &span)
@@ -200,7 +204,8 @@ std::optional<RecordScalar> RecordTextReader::scalar(const Span &span, const Rec
     return scalar(members[0], members[1], zoneID);
 }
 
-std::optional<RecordScalar> RecordTextReader::scalar(const Span &typeSpan, const Span &value, const RecordZoneID &zoneID)
+std::optional<RecordScalar> RecordTextReader::scalar(const Span &typeSpan, const Span &value,
+                                                     const RecordZoneID &zoneID)
 {
     const std::optional<QString> type = name(typeSpan);
     if (!type)
@@ -235,7 +240,8 @@ std::optional<RecordScalar> RecordTextReader::scalar(const Span &typeSpan, const
         const auto text = string(value);
         if (!text)
             return std::nullopt;
-        auto decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded =
+            QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return std::nullopt;
         return RecordScalar{*decoded};
@@ -320,8 +326,8 @@ std::optional<Record::Stamp> RecordTextReader::stamp(const Span &span)
 
 std::optional<Record> RecordTextReader::record(const Span &span)
 {
-    static constexpr std::array<QByteArrayView, 7> kKeys{"recordType", "recordID", "fields", "parent",
-                                                         "recordChangeTag", "created", "modified"};
+    static constexpr std::array<QByteArrayView, 7> kKeys{"recordType",      "recordID", "fields",  "parent",
+                                                         "recordChangeTag", "created",  "modified"};
     enum { Type, ID, Fields, Parent, Tag, Created, Modified };
     std::array<Span, 7> members;
     if (!membersOf(span, kKeys, members))
@@ -431,7 +437,8 @@ std::optional<ZoneChangesPage> decodeZoneChangesPage(QByteArrayView json)
         if (zones.nextElement() && !zones.takeSpan(zone))
             return std::nullopt;
     }
-    static constexpr std::array<QByteArrayView, 5> kZoneKeys{"error", "changeToken", "moreComing", "changed", "deleted"};
+    static constexpr std::array<QByteArrayView, 5> kZoneKeys{"error", "changeToken", "moreComing", "changed",
+                                                             "deleted"};
     enum { Error, Token, More, Changed, Deleted };
     std::array<Span, 5> members;
     if (!membersOf(zone, kZoneKeys, members))
@@ -485,7 +492,8 @@ std::optional<std::pair<QString, bool>> peekZoneChangesContinuation(QByteArrayVi
 {
     // Trailing whitespace, then `}]}`, then `true` or `false`, then the key and the token.
     qsizetype end = json.size();
-    while (end > 0 && (json[end - 1] == ' ' || json[end - 1] == '\n' || json[end - 1] == '\r' || json[end - 1] == '\t'))
+    while (end > 0 &&
+           (json[end - 1] == ' ' || json[end - 1] == '\n' || json[end - 1] == '\r' || json[end - 1] == '\t'))
         --end;
     const QByteArrayView body = json.first(end);
     if (!body.endsWith("}]}"))

@@ -1,7 +1,7 @@
 // The text reader of the service's JSON against the document reader: for every text, the same record
 // (or none) and the same page as reading the platform's JSON document gives.
-#include "platform/cloud/RecordCoding.h"
 #include "platform/cloud/RecordTextCoding.h"
+#include "platform/cloud/RecordCoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,9 +18,11 @@ QJsonValue describe(const std::optional<Record> &record)
     if (!record)
         return QJsonValue(QJsonValue::Null);
     QJsonObject out = recordToJson(*record, FieldSelection::AllKeys);
-    out.insert(QStringLiteral("zone"), record->recordID().zoneID.zoneName + u'/' + record->recordID().zoneID.ownerName);
+    out.insert(QStringLiteral("zone"),
+               record->recordID().zoneID.zoneName + u'/' + record->recordID().zoneID.ownerName);
     auto stamp = [](const Record::Stamp &s) {
-        return QJsonArray{s.userRecordName, s.timestamp.isValid() ? double(s.timestamp.toMSecsSinceEpoch()) : -1.0};
+        return QJsonArray{s.userRecordName,
+                          s.timestamp.isValid() ? double(s.timestamp.toMSecsSinceEpoch()) : -1.0};
     };
     out.insert(QStringLiteral("created"), stamp(record->created()));
     out.insert(QStringLiteral("modified"), stamp(record->modified()));
@@ -29,8 +31,9 @@ QJsonValue describe(const std::optional<Record> &record)
     QJsonArray kinds;
     for (const QString &key : record->allKeys())
         kinds.append(QString::number(record->value(key)->index()) + u':' +
-                     (cloud::scalarAs<RecordNumber>(*record->value(key)) ? QString::number(cloud::scalarAs<RecordNumber>(*record->value(key))->index())
-                                                                          : QString()));
+                     (cloud::scalarAs<RecordNumber>(*record->value(key))
+                          ? QString::number(cloud::scalarAs<RecordNumber>(*record->value(key))->index())
+                          : QString()));
     out.insert(QStringLiteral("kinds"), kinds);
     return out;
 }
@@ -87,55 +90,96 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, RecordTextCodingTest,
     ::testing::Values(
         TextCase{"the service's own form", kServiceRecord, true},
-        TextCase{"whitespace everywhere", " \n\t{ \"recordType\" : \"Note\" , \"recordID\" : { \"recordName\" : \"Note.1\" , \"zoneID\" : "
-                                          "{ \"zoneName\" : \"z\" , \"ownerName\" : \"\" } } , \"fields\" : { } }\r\n", true},
-        TextCase{"escapes in strings", recordWith(R"("t":{"type":"string","value":"a\"b\\c\/d\b\f\n\r\t\u00e9\u20AC\ud83d\ude00\u0000"})"), true},
-        TextCase{"raw UTF-8", recordWith("\"t\":{\"type\":\"string\",\"value\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"}"), true},
+        TextCase{
+            "whitespace everywhere",
+            " \n\t{ \"recordType\" : \"Note\" , \"recordID\" : { \"recordName\" : \"Note.1\" , \"zoneID\" : "
+            "{ \"zoneName\" : \"z\" , \"ownerName\" : \"\" } } , \"fields\" : { } }\r\n",
+            true},
+        TextCase{"escapes in strings",
+                 recordWith(
+                     R"("t":{"type":"string","value":"a\"b\\c\/d\b\f\n\r\t\u00e9\u20AC\ud83d\ude00\u0000"})"),
+                 true},
+        TextCase{"raw UTF-8",
+                 recordWith("\"t\":{\"type\":\"string\",\"value\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"}"),
+                 true},
         TextCase{"an escaped key", recordWith(R"("\u0074ype":{"type":"string","value":"x"})"), true},
-        TextCase{"numbers in other forms", recordWith(R"("a":{"type":"date","value":1.5e3},"b":{"type":"double","value":-0.0},"c":{"type":"double","value":1E+2},"d":{"type":"double","value":1.25e-300})"), true},
-        TextCase{"a number too small for a double", recordWith(R"("a":{"type":"double","value":1e-400})"), false},
-        TextCase{"a date past the range", recordWith(R"("a":{"type":"date","value":9000000000000001})"), false},
+        TextCase{
+            "numbers in other forms",
+            recordWith(
+                R"("a":{"type":"date","value":1.5e3},"b":{"type":"double","value":-0.0},"c":{"type":"double","value":1E+2},"d":{"type":"double","value":1.25e-300})"),
+            true},
+        TextCase{"a number too small for a double", recordWith(R"("a":{"type":"double","value":1e-400})"),
+                 false},
+        TextCase{"a date past the range", recordWith(R"("a":{"type":"date","value":9000000000000001})"),
+                 false},
         TextCase{"a date with a fraction", recordWith(R"("a":{"type":"date","value":1.5})"), false},
-        TextCase{"a number too large for a double", recordWith(R"("a":{"type":"double","value":1e400})"), false},
+        TextCase{"a number too large for a double", recordWith(R"("a":{"type":"double","value":1e400})"),
+                 false},
         TextCase{"an int64 that is no number", recordWith(R"("a":{"type":"int64","value":"12x"})"), false},
         TextCase{"an int64 written as a number", recordWith(R"("a":{"type":"int64","value":12})"), false},
         TextCase{"a value before its type", recordWith(R"("a":{"value":"x","type":"string"})"), true},
         TextCase{"an unknown type", recordWith(R"("a":{"type":"colour","value":"x"})"), false},
-        TextCase{"a list holding a list", recordWith(R"("a":{"type":"list","value":[{"type":"list","value":[]}]})"), false},
+        TextCase{"a list holding a list",
+                 recordWith(R"("a":{"type":"list","value":[{"type":"list","value":[]}]})"), false},
         TextCase{"a field that is no object", recordWith(R"("a":"x")"), false},
-        TextCase{"a null field is left out", recordWith(R"("a":null,"b":{"type":"string","value":"x"})"), true},
+        TextCase{"a null field is left out", recordWith(R"("a":null,"b":{"type":"string","value":"x"})"),
+                 true},
         TextCase{"bad base64", recordWith(R"("a":{"type":"bytes","value":"!!"})"), false},
-        TextCase{"an asset with a short hash", recordWith(R"("a":{"type":"asset","value":{"sha256":"ab","size":1}})"), false},
-        TextCase{"a reference without a name", recordWith(R"("a":{"type":"reference","value":{"recordName":"","action":"none"}})"), false},
-        TextCase{"members it does not know, nested", recordWith({}, R"(,"extra":[1,{"a":[true,false,null,"x"]},[[]]])"), true},
-        TextCase{"a member given twice counts as its last", recordWith(R"("a":{"type":"int64","value":"x"},"a":{"type":"int64","value":"5"})", R"(,"recordType":"Note")"), true},
+        TextCase{"an asset with a short hash",
+                 recordWith(R"("a":{"type":"asset","value":{"sha256":"ab","size":1}})"), false},
+        TextCase{"a reference without a name",
+                 recordWith(R"("a":{"type":"reference","value":{"recordName":"","action":"none"}})"), false},
+        TextCase{"members it does not know, nested",
+                 recordWith({}, R"(,"extra":[1,{"a":[true,false,null,"x"]},[[]]])"), true},
+        TextCase{"a member given twice counts as its last",
+                 recordWith(R"("a":{"type":"int64","value":"x"},"a":{"type":"int64","value":"5"})",
+                            R"(,"recordType":"Note")"),
+                 true},
         TextCase{"a good field then null", recordWith(R"("a":{"type":"string","value":"x"},"a":null)"), true},
-        TextCase{"a good field then a bad one", recordWith(R"("a":{"type":"string","value":"x"},"a":{"type":"string","value":1})"), false},
-        TextCase{"no fields at all", R"({"recordType":"Note","recordID":{"recordName":"Note.1","zoneID":{"zoneName":"z","ownerName":"o"}}})", true},
-        TextCase{"fields that are no object", recordWith({}).replace("\"fields\":{}", "\"fields\":[]"), false},
+        TextCase{"a good field then a bad one",
+                 recordWith(R"("a":{"type":"string","value":"x"},"a":{"type":"string","value":1})"), false},
+        TextCase{
+            "no fields at all",
+            R"({"recordType":"Note","recordID":{"recordName":"Note.1","zoneID":{"zoneName":"z","ownerName":"o"}}})",
+            true},
+        TextCase{"fields that are no object", recordWith({}).replace("\"fields\":{}", "\"fields\":[]"),
+                 false},
         TextCase{"a parent that is no object", recordWith({}, R"(,"parent":"Note.1")"), false},
         TextCase{"a tag that is no string", recordWith({}, R"(,"recordChangeTag":5)"), false},
         TextCase{"a stamp without a user", recordWith({}, R"(,"created":{"timestamp":5})"), false},
-        TextCase{"an empty record type", R"({"recordType":"","recordID":{"recordName":"Note.1","zoneID":{"zoneName":"z","ownerName":"o"}}})", false},
+        TextCase{
+            "an empty record type",
+            R"({"recordType":"","recordID":{"recordName":"Note.1","zoneID":{"zoneName":"z","ownerName":"o"}}})",
+            false},
         TextCase{"a value that is no object", R"("Note")", false},
-        TextCase{"nesting as deep as the limit", recordWith({}, ",\"x\":" + QByteArray(1022, '[') + QByteArray(1022, ']')), true},
-        TextCase{"nesting past the limit", recordWith({}, ",\"x\":" + QByteArray(1024, '[') + QByteArray(1024, ']')), false},
+        TextCase{"nesting as deep as the limit",
+                 recordWith({}, ",\"x\":" + QByteArray(1022, '[') + QByteArray(1022, ']')), true},
+        TextCase{"nesting past the limit",
+                 recordWith({}, ",\"x\":" + QByteArray(1024, '[') + QByteArray(1024, ']')), false},
         // Malformed text.
         TextCase{"a trailing comma", recordWith(R"("a":{"type":"string","value":"x"},)"), false},
         TextCase{"a missing colon", recordWith(R"("a" {"type":"string","value":"x"})"), false},
-        TextCase{"a missing comma", recordWith(R"("a":{"type":"string","value":"x"} "b":{"type":"string","value":"y"})"), false},
-        TextCase{"an empty object then no comma", recordWith(R"("a":{}"b":{"type":"string","value":"y"})"), false},
+        TextCase{"a missing comma",
+                 recordWith(R"("a":{"type":"string","value":"x"} "b":{"type":"string","value":"y"})"), false},
+        TextCase{"an empty object then no comma", recordWith(R"("a":{}"b":{"type":"string","value":"y"})"),
+                 false},
         TextCase{"an unterminated string", recordWith(R"("a":{"type":"string","value":"x)"), false},
-        TextCase{"a control character in a string", recordWith("\"a\":{\"type\":\"string\",\"value\":\"x\ty\"}"), false, true},
+        TextCase{"a control character in a string",
+                 recordWith("\"a\":{\"type\":\"string\",\"value\":\"x\ty\"}"), false, true},
         TextCase{"an unknown escape", recordWith(R"("a":{"type":"string","value":"\x"})"), false, true},
         TextCase{"a short unicode escape", recordWith(R"("a":{"type":"string","value":"\u12"})"), false},
         // The platform's writer writes a lone surrogate so.
         TextCase{"a lone high surrogate", recordWith(R"("a":{"type":"string","value":"\ud800x"})"), true},
-        TextCase{"a lone low surrogate in a key", recordWith(R"("\udc00":{"type":"string","value":"x"})"), true},
-        TextCase{"an overlong UTF-8 form", recordWith("\"a\":{\"type\":\"string\",\"value\":\"\xc0\x80\"}"), false},
-        TextCase{"a byte that is never UTF-8", recordWith("\"a\":{\"type\":\"string\",\"value\":\"\xff\"}"), false},
-        TextCase{"a cut UTF-8 sequence", recordWith("\"a\":{\"type\":\"string\",\"value\":\"\xe2\x82\"}"), false},
-        TextCase{"an encoded surrogate", recordWith("\"a\":{\"type\":\"string\",\"value\":\"\xed\xa0\x80\"}"), false},
+        TextCase{"a lone low surrogate in a key", recordWith(R"("\udc00":{"type":"string","value":"x"})"),
+                 true},
+        TextCase{"an overlong UTF-8 form", recordWith("\"a\":{\"type\":\"string\",\"value\":\"\xc0\x80\"}"),
+                 false},
+        TextCase{"a byte that is never UTF-8", recordWith("\"a\":{\"type\":\"string\",\"value\":\"\xff\"}"),
+                 false},
+        TextCase{"a cut UTF-8 sequence", recordWith("\"a\":{\"type\":\"string\",\"value\":\"\xe2\x82\"}"),
+                 false},
+        TextCase{"an encoded surrogate", recordWith("\"a\":{\"type\":\"string\",\"value\":\"\xed\xa0\x80\"}"),
+                 false},
         TextCase{"a leading zero", recordWith(R"("a":{"type":"date","value":012})"), false},
         TextCase{"a plus sign", recordWith(R"("a":{"type":"date","value":+1})"), false},
         TextCase{"a bare fraction", recordWith(R"("a":{"type":"double","value":.5})"), false, true},
@@ -165,7 +209,9 @@ QJsonValue describeThroughDocument(const QByteArray &json)
     QJsonObject out;
     const auto error = errorFromJson(zone.value(QLatin1String("error")));
     out.insert(QStringLiteral("error"), error ? error->code : 0);
-    out.insert(QStringLiteral("token"), zone.value(QLatin1String("changeToken")).isString() ? zone.value(QLatin1String("changeToken")) : QJsonValue(QJsonValue::Null));
+    out.insert(QStringLiteral("token"), zone.value(QLatin1String("changeToken")).isString()
+                                            ? zone.value(QLatin1String("changeToken"))
+                                            : QJsonValue(QJsonValue::Null));
     out.insert(QStringLiteral("more"), zone.value(QLatin1String("moreComing")).toBool());
     QJsonArray changed;
     for (const QJsonValue &each : zone.value(QLatin1String("changed")).toArray())
@@ -175,7 +221,8 @@ QJsonValue describeThroughDocument(const QByteArray &json)
     QJsonArray deleted;
     for (const QJsonValue &each : zone.value(QLatin1String("deleted")).toArray())
         if (auto id = recordIDFromJson(each.toObject().value(QLatin1String("recordID"))))
-            deleted.append(QJsonArray{id->recordName, id->zoneID.ownerName, each.toObject().value(QLatin1String("recordType")).toString()});
+            deleted.append(QJsonArray{id->recordName, id->zoneID.ownerName,
+                                      each.toObject().value(QLatin1String("recordType")).toString()});
     out.insert(QStringLiteral("deleted"), deleted);
     return out;
 }
@@ -186,7 +233,8 @@ QJsonValue describe(const std::optional<ZoneChangesPage> &page)
         return QJsonValue(QJsonValue::Null);
     QJsonObject out;
     out.insert(QStringLiteral("error"), page->error ? page->error->code : 0);
-    out.insert(QStringLiteral("token"), page->changeToken ? QJsonValue(*page->changeToken) : QJsonValue(QJsonValue::Null));
+    out.insert(QStringLiteral("token"),
+               page->changeToken ? QJsonValue(*page->changeToken) : QJsonValue(QJsonValue::Null));
     out.insert(QStringLiteral("more"), page->moreComing);
     QJsonArray changed;
     for (const Record &each : page->changed)
@@ -202,19 +250,28 @@ QJsonValue describe(const std::optional<ZoneChangesPage> &page)
 TEST(ZoneChangesPageTest, ReadsEveryAnswerAsTheDocumentReaderDoes)
 {
     const QByteArray zoneID = R"({"ownerName":"__currentUser__","zoneName":"libraryMirror"})";
-    const QByteArray deleted = R"([{"recordID":{"recordName":"Note.2","zoneID":)" + zoneID + R"(},"recordType":"Note"},)"
-                               R"({"recordID":{"recordName":"","zoneID":)" + zoneID + R"(},"recordType":"Note"},)"
-                               R"({"recordID":{"recordName":"Note.3","zoneID":)" + zoneID + R"(},"recordType":7}])";
+    const QByteArray deleted = R"([{"recordID":{"recordName":"Note.2","zoneID":)" + zoneID +
+                               R"(},"recordType":"Note"},)"
+                               R"({"recordID":{"recordName":"","zoneID":)" +
+                               zoneID +
+                               R"(},"recordType":"Note"},)"
+                               R"({"recordID":{"recordName":"Note.3","zoneID":)" +
+                               zoneID + R"(},"recordType":7}])";
     const struct {
         const char *name;
         QByteArray json;
     } cases[] = {
-        {"a page as the service writes it", R"({"zones":[{"zoneID":)" + zoneID + R"(,"changed":[)" + kServiceRecord + "," + kServiceRecord +
-                                                R"(],"deleted":)" + deleted + R"(,"changeToken":"z1.2.rt","moreComing":true}]})"},
-        {"a record of the wrong shape is left out", R"({"zones":[{"changed":[{"recordType":5},)" + kServiceRecord + R"(,7],"changeToken":"t","moreComing":false}]})"},
-        {"a zone's error", R"({"zones":[{"zoneID":)" + zoneID + R"(,"error":{"code":21,"reason":"expired"}}]})"},
+        {"a page as the service writes it", R"({"zones":[{"zoneID":)" + zoneID + R"(,"changed":[)" +
+                                                kServiceRecord + "," + kServiceRecord + R"(],"deleted":)" +
+                                                deleted + R"(,"changeToken":"z1.2.rt","moreComing":true}]})"},
+        {"a record of the wrong shape is left out", R"({"zones":[{"changed":[{"recordType":5},)" +
+                                                        kServiceRecord +
+                                                        R"(,7],"changeToken":"t","moreComing":false}]})"},
+        {"a zone's error",
+         R"({"zones":[{"zoneID":)" + zoneID + R"(,"error":{"code":21,"reason":"expired"}}]})"},
         {"an error that cannot be read", R"({"zones":[{"error":"bad","changeToken":"t"}]})"},
-        {"members in another order", R"({"zones":[{"moreComing":true,"changeToken":"t","deleted":[],"changed":[]}],"extra":{}})"},
+        {"members in another order",
+         R"({"zones":[{"moreComing":true,"changeToken":"t","deleted":[],"changed":[]}],"extra":{}})"},
         {"a token that is no string", R"({"zones":[{"changed":[],"changeToken":5,"moreComing":true}]})"},
         {"more coming that is no boolean", R"({"zones":[{"changed":[],"changeToken":"t","moreComing":1}]})"},
         {"no zones", R"({})"},
@@ -225,7 +282,8 @@ TEST(ZoneChangesPageTest, ReadsEveryAnswerAsTheDocumentReaderDoes)
         {"malformed text", R"({"zones":[{"changed":[)" + kServiceRecord + R"(,],"changeToken":"t"}]})"},
     };
     for (const auto &each : cases)
-        EXPECT_EQ(describe(decodeZoneChangesPage(each.json)), describeThroughDocument(each.json)) << each.name;
+        EXPECT_EQ(describe(decodeZoneChangesPage(each.json)), describeThroughDocument(each.json))
+            << each.name;
 }
 
 TEST(ZoneChangesPageTest, TheContinuationIsReadFromTheEndAsTheServiceWritesIt)
@@ -234,11 +292,15 @@ TEST(ZoneChangesPageTest, TheContinuationIsReadFromTheEndAsTheServiceWritesIt)
         QByteArray json;
         std::optional<std::pair<QString, bool>> expected;
     } cases[] = {
-        {R"({"zones":[{"changed":[],"deleted":[],"changeToken":"z1.2.rt","moreComing":true}]})", std::pair{QStringLiteral("z1.2.rt"), true}},
-        {"{\"zones\":[{\"changeToken\":\"z1.9~ab\",\"moreComing\":false}]}\n", std::pair{QStringLiteral("z1.9~ab"), false}},
-        {R"({"zones":[{"changeToken":"a\"b","moreComing":true}]})", std::nullopt},  // an escape: left to the reading
+        {R"({"zones":[{"changed":[],"deleted":[],"changeToken":"z1.2.rt","moreComing":true}]})",
+         std::pair{QStringLiteral("z1.2.rt"), true}},
+        {"{\"zones\":[{\"changeToken\":\"z1.9~ab\",\"moreComing\":false}]}\n",
+         std::pair{QStringLiteral("z1.9~ab"), false}},
+        {R"({"zones":[{"changeToken":"a\"b","moreComing":true}]})",
+         std::nullopt},  // an escape: left to the reading
         {R"({"zones":[{"moreComing":true,"changeToken":"t"}]})", std::nullopt},
-        {R"({"zones":[{"changeToken":"t","moreComing":true},{"changeToken":"u","moreComing":true}]})", std::pair{QStringLiteral("u"), true}},
+        {R"({"zones":[{"changeToken":"t","moreComing":true},{"changeToken":"u","moreComing":true}]})",
+         std::pair{QStringLiteral("u"), true}},
         {R"({"error":{"code":4}})", std::nullopt},
         {"", std::nullopt},
     };
