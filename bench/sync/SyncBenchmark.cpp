@@ -12,6 +12,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
+    // `--only NAME` (edit_round_trip, initial_sync or idle_cpu): that figure alone, with what it needs.
+    const qsizetype only = app.arguments().indexOf(QStringLiteral("--only"));
+    const QString wanted = only >= 0 ? app.arguments().value(only + 1) : QString();
+    auto runs = [&wanted](const char *figure) { return wanted.isEmpty() || wanted == QLatin1String(figure); };
     QTemporaryDir serviceData;
     rsharness::ServiceProcess service(rsharness::EngineKind::Sqlite, serviceData.path(), QString());
     if (!service.start()) {
@@ -20,19 +24,24 @@ int main(int argc, char **argv)
     }
     const QString user = QStringLiteral("bench") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     auto a = std::make_unique<syncbench::Machine>();
-    {
+    if (!a->open(QStringLiteral("machine-a"), service.port(), user, true)) {
+        std::fprintf(stderr, "bench sync: a machine did not sign in and sync\n");
+        return 1;
+    }
+    if (runs("edit_round_trip")) {
         syncbench::Machine b;
-        if (!a->open(QStringLiteral("machine-a"), service.port(), user, true) ||
-            !b.open(QStringLiteral("machine-b"), service.port(), user, false)) {
+        if (!b.open(QStringLiteral("machine-b"), service.port(), user, false)) {
             std::fprintf(stderr, "bench sync: a machine did not sign in and sync\n");
             return 1;
         }
         if (!syncbench::measureEditRoundTrip(*a, b, service.port(), user, quick ? 10 : 40))
             return 1;
     }
+    // The idle figure reads the fresh client the initial sync leaves signed in.
     syncbench::Machine fresh;
-    if (!syncbench::measureInitialSync(*a, fresh, service.port(), user, quick ? 100 : 1000, 20))
+    if ((runs("initial_sync") || runs("idle_cpu")) &&
+        !syncbench::measureInitialSync(*a, fresh, service.port(), user, quick ? 100 : 1000, 20))
         return 1;
     a.reset();
-    return syncbench::measureIdleCpu(quick ? 10 : 60) ? 0 : 1;
+    return !runs("idle_cpu") || syncbench::measureIdleCpu(quick ? 10 : 60) ? 0 : 1;
 }

@@ -288,59 +288,68 @@ Result<void> RecordMapper::applyRecord(CoreObject &object, const cloud::Record &
                 .arg(recordName, record.recordType())};
     }
 
+    // A record from the service has no changed keys: all its fields apply, read as they stand.
     QStringList keys = record.changedKeys();
     if (!keys.isEmpty())
         qInfo("updateWithRecord OK");
-    if (keys.isEmpty() || isFromSocialNetwork)
-        keys = record.allKeys();
+    const bool allFields = keys.isEmpty() || isFromSocialNetwork;
 
     const store::EntityDescription *entity = object.entity();
-    for (const QString &key : keys) {
+    auto apply = [&](const QString &key, const cloud::RecordValue *value) {
         if (isNeverApplied(key) || isNeverWritten(key))
-            continue;
-        const std::optional<cloud::RecordValue> value = record.value(key);
+            return;
         const store::AttributeDescription *attribute = entity->attribute(key);
         if (!attribute || attribute->isTransient)
-            continue;
+            return;
         if (key == kParenttagKey) {
             const QString *text = value ? cloud::scalarAs<QString>(*value) : nullptr;
             const QString tag = record.isShareRoot() && object.managedObjectContext()
                                     ? parentTagForChild(recordName, *object.managedObjectContext())
                                     : (text ? *text : QString());
             (void)object.setValue(key, tag);
-            continue;
+            return;
         }
         if (!value) {
             (void)object.setValue(key, QVariant());
-            continue;
+            return;
         }
         if (const auto *asset = cloud::scalarAs<cloud::Asset>(*value)) {
             if (attribute->type != store::AttributeType::Binary) {
                 qWarning().noquote() << "Record field" << key << "of" << recordName
                                      << "has the wrong type; skipped";
-                continue;
+                return;
             }
             if (const auto bytes = readAsset(*asset))
                 (void)object.setValue(key, *bytes);
-            continue;
+            return;
         }
-        const auto *scalar = std::get_if<cloud::RecordScalar>(&*value);
+        const auto *scalar = std::get_if<cloud::RecordScalar>(value);
         const QVariant converted = scalar ? attributeValueOf(*scalar, attribute->type) : QVariant();
         if (!converted.isValid()) {
             qWarning().noquote() << "Record field" << key << "of" << recordName
                                  << "has the wrong type; skipped";
-            continue;
+            return;
         }
         (void)object.setValue(key, converted);
+    };
+    if (allFields) {
+        const QMap<QString, cloud::RecordValue> &fields = record.fields();
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            apply(it.key(), &it.value());
+    } else {
+        for (const QString &key : std::as_const(keys)) {
+            const std::optional<cloud::RecordValue> value = record.value(key);
+            apply(key, value ? &*value : nullptr);
+        }
     }
 
-    auto dateField = [&](const char *key) -> std::optional<QDateTime> {
-        const auto value = record.value(QString::fromLatin1(key));
-        const QDateTime *date = value ? cloud::scalarAs<QDateTime>(*value) : nullptr;
+    auto dateField = [&](const QString &key) -> std::optional<QDateTime> {
+        const auto found = record.fields().constFind(key);
+        const QDateTime *date = found != record.fields().cend() ? cloud::scalarAs<QDateTime>(*found) : nullptr;
         return date && date->isValid() ? std::optional(*date) : std::nullopt;
     };
-    object.setAdded(dateField("added"));
-    object.setLastUpdate(dateField("lastUpdate"));
+    object.setAdded(dateField(QStringLiteral("added")));
+    object.setLastUpdate(dateField(QStringLiteral("lastUpdate")));
     object.setRecordName(recordName);
     object.setRecordIDData(cloud::archiveRecordID(record.recordID()));
     if (isFromSocialNetwork) {
@@ -350,7 +359,7 @@ Result<void> RecordMapper::applyRecord(CoreObject &object, const cloud::Record &
         object.setRecordID(false);
     }
 
-    if (keys.contains(kParentKey)) {
+    if (allFields ? record.contains(kParentKey) : keys.contains(kParentKey)) {
         store::ManagedObjectContext *context = object.managedObjectContext();
         if (isFromSocialNetwork && record.recordType() == QLatin1String("Note")) {
             if (context && m_dependencies.factories) {

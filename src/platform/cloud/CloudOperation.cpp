@@ -100,6 +100,11 @@ void CloudOperation::post(const QString &path, const QByteArray &jsonBody, Handl
     send(Call{Call::Kind::PostJson, path, {}, jsonBody, 0}, std::move(handler), std::chrono::milliseconds(0));
 }
 
+void CloudOperation::postForText(const QString &path, const QJsonObject &body, Handler handler)
+{
+    send(Call{Call::Kind::PostForText, path, body, {}, 0}, std::move(handler), std::chrono::milliseconds(0));
+}
+
 void CloudOperation::get(const QString &path, Handler handler)
 {
     send(Call{Call::Kind::Get, path, {}, {}, 0}, std::move(handler), std::chrono::milliseconds(0));
@@ -141,6 +146,7 @@ void CloudOperation::send(const Call &call, Handler handler, std::chrono::millis
     case Call::Kind::Get: keep(m_transport->get(call.path, std::move(answered))); break;
     case Call::Kind::Post: keep(m_transport->post(call.path, call.body, std::move(answered))); break;
     case Call::Kind::PostJson: keep(m_transport->post(call.path, call.bytes, std::move(answered))); break;
+    case Call::Kind::PostForText: keep(m_transport->postForText(call.path, call.body, std::move(answered))); break;
     case Call::Kind::PutBytes: keep(m_transport->putBytes(call.path, call.bytes, std::move(answered))); break;
     case Call::Kind::GetBytes: keep(m_transport->getBytes(call.path, call.maximumBytes, std::move(answered))); break;
     }

@@ -55,6 +55,8 @@ protected:
     void post(const QString &path, const QJsonObject &body, Handler handler);
     // The same with the body already written out as JSON.
     void post(const QString &path, const QByteArray &jsonBody, Handler handler);
+    // The same for a long answer, handed over as its JSON text (ServiceTransport::postForText).
+    void postForText(const QString &path, const QJsonObject &body, Handler handler);
     void get(const QString &path, Handler handler);
     // An asset's bytes up (PUT) and down (GET, at most `maximumBytes`), retried as the others.
     void putBytes(const QString &path, const QByteArray &bytes, Handler handler);
@@ -82,7 +84,7 @@ private:
     void cancelled() final;
     // One request as it is sent again after a retry-after.
     struct Call {
-        enum class Kind { Get, Post, PostJson, PutBytes, GetBytes } kind = Kind::Post;
+        enum class Kind { Get, Post, PostJson, PostForText, PutBytes, GetBytes } kind = Kind::Post;
         QString path;
         QJsonObject body;
         QByteArray bytes;

@@ -94,16 +94,44 @@ FetchRecordZoneChangesOperation::requestPage(const QString &key, const std::opti
 
     auto request = std::make_shared<PageRequest>();
     request->token = token;
-    auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
-    post(QStringLiteral("/v1/%1/changes/zone").arg(databasePathName(m_database)), body,
-         [self, key, generation, request](ServiceTransport::Reply reply) {
-             if (generation.expired())
-                 return;  // this fetch of the zone was cancelled or re-issued meanwhile
-             request->reply = std::move(reply);
-             if (request->due)
-                 self->readPage(key, generation, request);
-         });
+    std::weak_ptr<FetchRecordZoneChangesOperation> weak = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
+    postForText(QStringLiteral("/v1/%1/changes/zone").arg(databasePathName(m_database)), body,
+                [weak, key, generation, request](ServiceTransport::Reply reply) {
+                    auto self = weak.lock();
+                    if (!self || generation.expired() || request->abandoned)
+                        return;  // this fetch of the zone was cancelled or re-issued meanwhile, or a guess failed
+                    if (reply.error) {
+                        request->error = std::move(reply.error);
+                        self->pageAnswered(key, generation, request);
+                        return;
+                    }
+                    // The next page is asked for at once, from the token the answer ends with, so the
+                    // service makes it while this one is read.
+                    if (self->fetchAllChanges && !self->isCancelled())
+                        if (const auto guess = peekZoneChangesContinuation(reply.bytes); guess && guess->second)
+                            request->guessedNext = self->requestPage(key, guess->first, generation);
+                    self->transport().offNetworkThread(
+                        [request, bytes = std::move(reply.bytes)] {
+                            if (auto page = decodeZoneChangesPage(bytes))
+                                request->page = std::move(*page);
+                            else
+                                request->error = CloudError{ErrorCode::InternalError,
+                                                            QStringLiteral("The service's answer could not be read."), {}, {}};
+                        },
+                        [weak, key, generation, request] {
+                            if (auto self = weak.lock(); self && !generation.expired())
+                                self->pageAnswered(key, generation, request);
+                        });
+                });
     return request;
+}
+
+void FetchRecordZoneChangesOperation::pageAnswered(const QString &key, const std::weak_ptr<int> &generation,
+                                                   const std::shared_ptr<PageRequest> &request)
+{
+    request->answered = true;
+    if (request->due)
+        readPage(key, generation, request);
 }
 
 void FetchRecordZoneChangesOperation::takePage(const QString &key, const std::weak_ptr<int> &generation,
@@ -111,7 +139,7 @@ void FetchRecordZoneChangesOperation::takePage(const QString &key, const std::we
 {
     m_zones[key].configuration.previousServerChangeToken = request->token;
     request->due = true;
-    if (request->reply)
+    if (request->answered)
         readPage(key, generation, request);
 }
 
@@ -119,36 +147,44 @@ void FetchRecordZoneChangesOperation::readPage(const QString &key, const std::we
                                                const std::shared_ptr<PageRequest> &request)
 {
     const std::optional<QString> token = request->token;
-    const ServiceTransport::Reply reply = std::move(*request->reply);
-    request->reply.reset();
-    if (reply.error) {
-        completeZone(key, token, false, reply.error);
+    std::shared_ptr<PageRequest> guessed = std::move(request->guessedNext);
+    if (request->error) {
+        if (guessed)
+            guessed->abandoned = true;
+        completeZone(key, token, false, request->error);
         finishIfIdle();
         return;
     }
-    const QJsonObject answer = reply.body.value(QLatin1String("zones")).toArray().first().toObject();
-    if (const auto error = errorFromJson(answer.value(QLatin1String("error")))) {
-        completeZone(key, token, false, error);
+    ZoneChangesPage answer = std::move(*request->page);
+    request->page.reset();
+    if (answer.error) {
+        if (guessed)
+            guessed->abandoned = true;
+        completeZone(key, token, false, answer.error);
         finishIfIdle();
         return;
     }
-    const QJsonValue newToken = answer.value(QLatin1String("changeToken"));
-    if (!newToken.isString()) {
+    if (!answer.changeToken) {
+        if (guessed)
+            guessed->abandoned = true;
         completeZone(key, token, false, CloudError{ErrorCode::InternalError, QStringLiteral("No change token."), {}, {}});
         finishIfIdle();
         return;
     }
     auto page = std::make_shared<Page>();
-    page->newToken = newToken.toString();
-    page->moreComing = answer.value(QLatin1String("moreComing")).toBool();
-    // The next page is asked for before this one is read and handed over, so the service makes it
-    // meanwhile; it is taken only once this page is through, so the order stays the service's.
-    if (page->moreComing && fetchAllChanges && !isCancelled())
-        page->next = requestPage(key, page->newToken, generation);
-    for (const QJsonValue &recordValue : answer.value(QLatin1String("changed")).toArray())
-        if (auto record = recordFromJson(recordValue))
-            page->changed.append(std::move(*record));
-    page->deleted = answer.value(QLatin1String("deleted")).toArray();
+    page->newToken = *answer.changeToken;
+    page->moreComing = answer.moreComing;
+    // The page after this one was asked for before this one was read; a guess the answer does not
+    // bear out is dropped and the page asked for again.
+    const bool continues = page->moreComing && fetchAllChanges && !isCancelled();
+    if (guessed && (!continues || guessed->token != page->newToken)) {
+        guessed->abandoned = true;
+        guessed.reset();
+    }
+    if (continues)
+        page->next = guessed ? guessed : requestPage(key, page->newToken, generation);
+    page->changed = std::move(answer.changed);
+    page->deleted = std::move(answer.deleted);
     deliverPage(key, token, generation, page, 0);
 }
 
@@ -180,11 +216,9 @@ void FetchRecordZoneChangesOperation::deliverPage(const QString &key, const std:
     }
     if (generation.expired())
         return;
-    for (const QJsonValue &deletedValue : std::as_const(page->deleted)) {
-        const QJsonObject deleted = deletedValue.toObject();
-        if (auto recordID = recordIDFromJson(deleted.value(QLatin1String("recordID"))); recordID && recordWithIDWasDeletedBlock)
-            recordWithIDWasDeletedBlock(*recordID, deleted.value(QLatin1String("recordType")).toString());
-    }
+    if (recordWithIDWasDeletedBlock)
+        for (const auto &[recordID, recordType] : std::as_const(page->deleted))
+            recordWithIDWasDeletedBlock(recordID, recordType);
     const auto zoneID = m_zones.value(key).configuration.zoneID;
     if (recordZoneChangeTokensUpdatedBlock)
         recordZoneChangeTokensUpdatedBlock(zoneID, page->newToken);

@@ -2,9 +2,9 @@
 
 #include "platform/cloud/CloudOperation.h"
 #include "platform/cloud/Record.h"
+#include "platform/cloud/RecordTextCoding.h"
 
 #include <QHash>
-#include <QJsonArray>
 #include <QStringList>
 
 #include <functional>
@@ -17,8 +17,10 @@ namespace cloud {
 // the others go on; the operation finishes once no zone is being fetched.
 //
 // With `fetchAllChanges` (the default) a zone whose page says more is coming is asked again from the
-// new token before it completes: the next page is asked for as soon as a page's token is known, while
-// that page is read and handed over. Every handler runs on the network thread, one at a time.
+// new token before it completes: the next page is asked for as soon as a page's answer has come, with
+// the token its last bytes show (confirmed once it is read, or asked for again), while that page is read
+// on the transport's reading thread and handed over. Every handler runs on the network thread, one at a
+// time, in the service's order.
 class FetchRecordZoneChangesOperation : public CloudOperation {
 public:
     struct ZoneConfiguration {
@@ -69,18 +71,27 @@ private:
         bool running = false;
     };
 
-    // A page asked for: its token and, once answered, the answer, read once the page before it is
-    // through (`due`).
+    // A page asked for: its token and, once answered and read (off the network thread), the page or
+    // the failure; handed over once the page before it is through (`due`).
     struct PageRequest {
         std::optional<QString> token;
-        std::optional<ServiceTransport::Reply> reply;
+        std::optional<CloudError> error;
+        std::optional<ZoneChangesPage> page;
+        bool answered = false;
         bool due = false;
+        // The page after this one, asked for with the token its answer's last bytes gave, before the
+        // answer was read: taken only if the reading confirms that token.
+        std::shared_ptr<PageRequest> guessedNext;
+        // A page asked for on a guess the reading did not confirm: nothing of it is used or followed.
+        bool abandoned = false;
     };
 
     // Network thread only, from here on.
     void startZone(const QString &key, std::optional<QString> token);
     std::shared_ptr<PageRequest> requestPage(const QString &key, const std::optional<QString> &token,
                                              const std::weak_ptr<int> &generation);
+    // A page's answer read (or failed): handed over if it is due.
+    void pageAnswered(const QString &key, const std::weak_ptr<int> &generation, const std::shared_ptr<PageRequest> &request);
     void takePage(const QString &key, const std::weak_ptr<int> &generation, const std::shared_ptr<PageRequest> &request);
     void readPage(const QString &key, const std::weak_ptr<int> &generation, const std::shared_ptr<PageRequest> &request);
     void completeZone(const QString &key, const std::optional<QString> &token, bool moreComing,
@@ -89,7 +100,7 @@ private:
     // One answered page of a zone, handed over record by record (each after its assets' bytes).
     struct Page {
         QList<Record> changed;
-        QJsonArray deleted;
+        QList<std::pair<RecordID, QString>> deleted;
         QString newToken;
         bool moreComing = false;
         std::shared_ptr<PageRequest> next;  // the page after this one, asked for already

@@ -34,6 +34,8 @@ public:
 
     // Every key with a value, sorted.
     QStringList allKeys() const { return m_fields.keys(); }
+    // Every field, by key (sorted): for reading them all without a lookup each.
+    const QMap<QString, RecordValue> &fields() const { return m_fields; }
     // Whether any field holds an asset (alone or in a list).
     bool holdsAssets() const;
     // Keys set or removed since the record was made or marked fetched, sorted.

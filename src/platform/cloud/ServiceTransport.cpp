@@ -1,7 +1,9 @@
 #include "platform/cloud/ServiceTransport.h"
 
 #include "platform/cloud/RecordCoding.h"
+#include "platform/cloud/RecordTextCoding.h"
 #include "platform/cloud/ServiceEndpoint.h"
+#include "platform/foundation/DispatchQueue.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -86,22 +88,31 @@ private:
 
 namespace {
 
-ServiceTransport::Reply readReply(QNetworkReply &reply)
+ServiceTransport::Reply unreadable(const QVariant &status)
+{
+    return {{}, localError(ErrorCode::InternalError, QStringLiteral("The service's answer could not be read (HTTP %1).").arg(status.toInt()))};
+}
+
+// The answer's bytes, or why there are none.
+std::optional<ServiceTransport::Reply> readAnswerBytes(QNetworkReply &reply, QByteArray &bytes)
 {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         // No HTTP answer at all: refused, reset, timed out, or the service went away.
-        return {{}, localError(ErrorCode::NetworkFailure, reply.errorString())};
+        return ServiceTransport::Reply{{}, localError(ErrorCode::NetworkFailure, reply.errorString())};
     }
-    const QByteArray bytes = reply.read(kMaximumAnswerBytes + 1);
+    bytes = reply.read(kMaximumAnswerBytes + 1);
     if (bytes.size() > kMaximumAnswerBytes)
-        return {{}, localError(ErrorCode::InternalError, QStringLiteral("The service's answer is too long."))};
+        return ServiceTransport::Reply{{}, localError(ErrorCode::InternalError, QStringLiteral("The service's answer is too long."))};
+    return std::nullopt;
+}
+
+ServiceTransport::Reply readDocument(const QByteArray &bytes, const QVariant &status)
+{
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return {{}, localError(ErrorCode::InternalError,
-                               QStringLiteral("The service's answer could not be read (HTTP %1).")
-                                   .arg(status.toInt()))};
+        return unreadable(status);
     ServiceTransport::Reply out{document.object(), std::nullopt};
     const QJsonValue error = out.body.value(QLatin1String("error"));
     if (!error.isUndefined()) {
@@ -110,6 +121,30 @@ ServiceTransport::Reply readReply(QNetworkReply &reply)
             out.error = localError(ErrorCode::InternalError, QStringLiteral("The service's error could not be read."));
     }
     return out;
+}
+
+ServiceTransport::Reply readReply(QNetworkReply &reply)
+{
+    QByteArray bytes;
+    if (auto failed = readAnswerBytes(reply, bytes))
+        return *failed;
+    return readDocument(bytes, reply.attribute(QNetworkRequest::HttpStatusCodeAttribute));
+}
+
+// The answer as text, unread but for an error of the whole answer (then read as a document: it is short).
+ServiceTransport::Reply readTextReply(QNetworkReply &reply)
+{
+    QByteArray bytes;
+    if (auto failed = readAnswerBytes(reply, bytes))
+        return *failed;
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    QByteArrayView error;
+    bool hasError = false;
+    if (!topLevelMember(bytes, "error", error, hasError))
+        return unreadable(status);
+    if (hasError)
+        return readDocument(bytes, status);
+    return {{}, std::nullopt, std::move(bytes)};
 }
 
 // A download: the bytes when the service sent them, its JSON error otherwise.
@@ -133,6 +168,11 @@ struct ServiceTransport::Private {
     QThread *thread = new QThread;
     QObject *context = nullptr;          // lives on `thread`
     QNetworkAccessManager *network = nullptr;  // child of `context`, made on `thread`
+    // Long answers are read here, off the network thread: on a few threads, as a feed's pages come
+    // quicker than one thread reads them (each page is read whole by one).
+    static constexpr int kReadingThreads = 3;
+    std::vector<std::unique_ptr<foundation::DispatchQueue>> reading;
+    std::atomic<unsigned> nextReading{0};
     std::mutex mutex;
     std::vector<std::weak_ptr<PendingRequest>> pending;
 
@@ -148,6 +188,8 @@ ServiceTransport::ServiceTransport(std::shared_ptr<ServiceEndpoint> endpoint)
     : m_endpoint(std::move(endpoint)), d(std::make_unique<Private>())
 {
     d->thread->setObjectName(QStringLiteral("RecordServiceNetwork"));
+    for (int i = 0; i < Private::kReadingThreads; ++i)
+        d->reading.push_back(std::make_unique<foundation::DispatchQueue>(QStringLiteral("RecordServiceReading")));
     d->context = new QObject;
     d->context->moveToThread(d->thread);
     d->thread->start();
@@ -170,6 +212,8 @@ ServiceTransport::~ServiceTransport()
     for (const auto &weak : pending)
         if (auto request = weak.lock())
             request->cancel();
+    // An item being read finishes; its completion, posted to the context, goes with the context.
+    d->reading.clear();
     QObject *context = d->context;
     QThread *thread = d->thread;
     if (QThread::currentThread() == thread) {
@@ -195,6 +239,15 @@ QObject *ServiceTransport::networkContext() const
     return d->context;
 }
 
+void ServiceTransport::offNetworkThread(std::function<void()> work, std::function<void()> done)
+{
+    QObject *context = d->context;
+    d->reading[d->nextReading.fetch_add(1) % d->reading.size()]->async([context, work = std::move(work), done = std::move(done)]() mutable {
+        work();
+        QMetaObject::invokeMethod(context, std::move(done));
+    });
+}
+
 std::shared_ptr<ServiceTransport::Request> ServiceTransport::post(const QString &path, const QJsonObject &body,
                                                                   Completion completion,
                                                                   Authentication authentication)
@@ -208,16 +261,24 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::post(const QString 
     return send(Method::Post, path, jsonBody, std::move(completion), Authentication::Session);
 }
 
+std::shared_ptr<ServiceTransport::Request> ServiceTransport::postForText(const QString &path, const QJsonObject &body,
+                                                                         Completion completion)
+{
+    return send(Method::Post, path, QJsonDocument(body).toJson(QJsonDocument::Compact), std::move(completion),
+                Authentication::Session, Answer::Text);
+}
+
 std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(Method method, const QString &path,
                                                                   const QByteArray &bytes, Completion completion,
-                                                                  Authentication authentication, qint64 rawAnswerLimit)
+                                                                  Authentication authentication, Answer answer,
+                                                                  qint64 rawAnswerLimit)
 {
     auto request = std::make_shared<PendingRequest>(d->context, std::move(completion));
     d->track(request);
     const QUrl url = m_endpoint->urlFor(path);
     const QString token = authentication == Authentication::Session ? m_endpoint->sessionToken() : QString();
     const bool allowed = m_endpoint->isSendingAllowed();
-    QMetaObject::invokeMethod(d->context, [this, request, bytes, url, token, method, allowed, authentication, rawAnswerLimit] {
+    QMetaObject::invokeMethod(d->context, [this, request, bytes, url, token, method, allowed, authentication, answer, rawAnswerLimit] {
         if (request->isCancelled())
             return;  // cancel() completes it
         if (!allowed) {
@@ -250,7 +311,7 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(Method method,
             reply = d->network->post(networkRequest, bytes);
         }
         request->m_reply = reply;
-        if (rawAnswerLimit > 0) {
+        if (answer == Answer::Bytes) {
             // A download stops as soon as it is longer than the caller takes.
             QObject::connect(reply, &QNetworkReply::downloadProgress, d->context,
                              [request, reply, rawAnswerLimit](qint64 received, qint64 total) {
@@ -261,8 +322,12 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(Method method,
                                  }
                              });
         }
-        QObject::connect(reply, &QNetworkReply::finished, d->context, [request, reply, rawAnswerLimit] {
-            request->complete(rawAnswerLimit > 0 ? readRawReply(*reply, rawAnswerLimit) : readReply(*reply));
+        QObject::connect(reply, &QNetworkReply::finished, d->context, [request, reply, answer, rawAnswerLimit] {
+            switch (answer) {
+            case Answer::Document: request->complete(readReply(*reply)); break;
+            case Answer::Text: request->complete(readTextReply(*reply)); break;
+            case Answer::Bytes: request->complete(readRawReply(*reply, rawAnswerLimit)); break;
+            }
         });
     });
     return request;
@@ -283,7 +348,8 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::putBytes(const QStr
 std::shared_ptr<ServiceTransport::Request> ServiceTransport::getBytes(const QString &path, qint64 maximumBytes,
                                                                       Completion completion)
 {
-    return send(Method::Get, path, {}, std::move(completion), Authentication::Session, std::max<qint64>(1, maximumBytes));
+    return send(Method::Get, path, {}, std::move(completion), Authentication::Session, Answer::Bytes,
+                std::max<qint64>(1, maximumBytes));
 }
 
 std::shared_ptr<ServiceTransport::Request> ServiceTransport::after(std::chrono::milliseconds delay,

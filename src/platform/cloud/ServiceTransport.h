@@ -30,7 +30,7 @@ public:
     struct Reply {
         QJsonObject body;
         std::optional<CloudError> error;
-        QByteArray bytes = {};  // the raw answer of a download (getBytes)
+        QByteArray bytes = {};  // the raw answer of a download (getBytes), the text of postForText's
     };
     using Completion = std::function<void(Reply)>;
     enum class Authentication { Session, None };
@@ -55,6 +55,11 @@ public:
                                   Authentication authentication = Authentication::Session);
     // The same with a body already written out as a JSON object (a large one, made off this thread).
     std::shared_ptr<Request> post(const QString &path, const QByteArray &jsonBody, Completion completion);
+    // The same for an answer that runs long (a change feed's page): its JSON text comes unread in
+    // `Reply::bytes`, for the caller to read off the network thread. Only an error of the whole answer
+    // is read here (into `error`, and `body` then holds the answer), and text that is not one JSON
+    // object fails as with post.
+    std::shared_ptr<Request> postForText(const QString &path, const QJsonObject &body, Completion completion);
     std::shared_ptr<Request> get(const QString &path, Completion completion,
                                  Authentication authentication = Authentication::Session);
     // Asset bodies: raw bytes up, raw bytes down. An upload's answer is JSON as any other; a download's
@@ -68,14 +73,22 @@ public:
 
     // An object living on the network thread: work posted to it (QMetaObject::invokeMethod) runs there.
     QObject *networkContext() const;
+    // Runs `work` on one of the transport's reading threads, then `done` on the network thread, which
+    // meanwhile goes on sending and receiving: for reading long answers. Items may finish in another
+    // order than they were given.
+    // Neither may hold what owns the transport (an operation) but weakly: an item still waiting when
+    // the transport goes is dropped, `done` with it.
+    void offNetworkThread(std::function<void()> work, std::function<void()> done);
 
     struct Private;
 
 private:
     enum class Method { Get, Post, Put };
-    // `rawAnswerLimit` > 0: the answer is raw bytes of at most that many.
+    // How an answer is handed over: read as a document, as JSON text, or as raw bytes.
+    enum class Answer { Document, Text, Bytes };
+    // `Answer::Bytes`: raw bytes of at most `rawAnswerLimit`.
     std::shared_ptr<Request> send(Method method, const QString &path, const QByteArray &body, Completion completion,
-                                  Authentication authentication, qint64 rawAnswerLimit = 0);
+                                  Authentication authentication, Answer answer = Answer::Document, qint64 rawAnswerLimit = 0);
 
     std::shared_ptr<ServiceEndpoint> m_endpoint;
     std::unique_ptr<Private> d;

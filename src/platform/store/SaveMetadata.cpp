@@ -6,6 +6,8 @@
 #include "platform/store/SqliteStatement.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace store {
 
@@ -110,15 +112,32 @@ Result<void> writeSaveMetadata(const std::vector<SaveMetadata> &metadata,
             if (auto made = run(store, kCreateTable, [](SqliteStatement &) {}); !made)
                 return made;
         }
+        // The values to keep go a few hundred to a statement (a sync save writes one per record).
+        constexpr int kRowsPerStatement = 250;
+        std::vector<std::pair<const QString *, const QString *>> rows;
+        auto writeRows = [&]() -> Result<void> {
+            if (rows.empty())
+                return {};
+            QString sql = QStringLiteral("INSERT OR REPLACE INTO Z_SAVEMETA (key, value) VALUES (?, ?)");
+            for (size_t i = 1; i < rows.size(); ++i)
+                sql += QStringLiteral(",(?, ?)");
+            auto written = run(store, sql, [&](SqliteStatement &statement) {
+                int position = 1;
+                for (const auto &[key, value] : rows) {
+                    statement.bindText(position++, *key);
+                    statement.bindText(position++, *value);
+                }
+            });
+            rows.clear();
+            return written;
+        };
         for (auto it = each.values.cbegin(); it != each.values.cend(); ++it) {
             if (it.value()) {
-                auto written = run(store, QStringLiteral("INSERT OR REPLACE INTO Z_SAVEMETA (key, value) VALUES (?, ?)"),
-                                   [&](SqliteStatement &statement) {
-                                       statement.bindText(1, it.key());
-                                       statement.bindText(2, *it.value());
-                                   });
-                if (!written)
-                    return written;
+                rows.emplace_back(&it.key(), &*it.value());
+                if (rows.size() == kRowsPerStatement) {
+                    if (auto written = writeRows(); !written)
+                        return written;
+                }
             } else if (tableExists(store)) {
                 auto removed = run(store, QStringLiteral("DELETE FROM Z_SAVEMETA WHERE key = ?"),
                                    [&](SqliteStatement &statement) { statement.bindText(1, it.key()); });
@@ -126,6 +145,8 @@ Result<void> writeSaveMetadata(const std::vector<SaveMetadata> &metadata,
                     return removed;
             }
         }
+        if (auto written = writeRows(); !written)
+            return written;
         for (const qint64 token : each.settledChangeTokens) {
             auto settled = run(store, QStringLiteral("DELETE FROM Z_CHANGELOG WHERE token = ?"),
                                [&](SqliteStatement &statement) { statement.bindInt64(1, token); });

@@ -86,6 +86,11 @@ Result<void> StoreSave::plan()
         if (touched.contains(store))
             m_stores << store;
     }
+    // A store whose own entries this save settles is written without them: they would go again in the
+    // same transaction (writeSaveMetadata still removes any appended some other way).
+    for (const SaveMetadata &each : d.saveMetadata)
+        if (each.settlesOwnChanges && each.store)
+            m_unlogged.insert(each.store);
     m_insertedKeys.resize(changes.inserted().size());
     m_newVersions.assign(changes.updated().size(), 0);
     m_vanished.assign(changes.updated().size(), false);
@@ -197,6 +202,8 @@ Result<void> StoreSave::writeInserts()
         }
         if (auto stepped = stepOnce(*statement); !stepped)
             return stepped.error();
+        if (!logs(id.persistentStore()))
+            continue;
         if (auto logged = appendChangeLogEntry(*id.persistentStore(), ChangeLogEntry::Kind::Inserted, state.entity(),
                                                id.primaryKey(), &state.values, authorOf(inserted[i].get()));
             !logged)
@@ -247,6 +254,8 @@ Result<void> StoreSave::writeUpdates()
             return changed.error();
         if (changed.value() == 1) {
             m_newVersions[i] = state.version + 1;
+            if (!logs(store))
+                continue;
             if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Updated, entity, state.id.primaryKey(),
                                                    &state.values, authorOf(object));
                 !logged)
@@ -279,10 +288,12 @@ Result<void> StoreSave::writeUpdates()
             return retried.error();
         if (retried.value() != 1)
             return storeConflictError(object);
-        if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Updated, entity, state.id.primaryKey(), &merged,
-                                               authorOf(object));
-            !logged)
-            return logged;
+        if (logs(store)) {
+            if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Updated, entity, state.id.primaryKey(), &merged,
+                                                   authorOf(object));
+                !logged)
+                return logged;
+        }
         m_newVersions[i] = current->version + 1;
         m_resolved.push_back(Resolved{object, std::move(merged), current->version + 1});
     }
@@ -300,6 +311,8 @@ Result<void> StoreSave::writeDeletes()
         statement->bindInt64(1, state.id.primaryKey());
         if (auto stepped = stepOnce(*statement); !stepped)
             return stepped.error();
+        if (!logs(store))
+            continue;
         if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Deleted, state.entity(),
                                                state.id.primaryKey(), &state.values, authorOf(object.get()));
             !logged)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <vector>
 
@@ -48,6 +49,9 @@ private:
     const QString &authorOf(const ManagedObject *object) const;
     void finish();
 
+    // Whether the save's changes to the store go into its change log.
+    bool logs(const PersistentStore *store) const { return !m_unlogged.contains(store); }
+
     ManagedObjectContext::Private &d;
     MergePolicy m_policy = MergePolicy::Error;
     std::vector<PersistentStore *> m_insertedStores;  // by position in the inserted list
@@ -57,6 +61,7 @@ private:
     std::vector<qint64> m_newVersions;                // by position in the updated list
     std::vector<bool> m_vanished;                     // by position in the updated list
     std::vector<Resolved> m_resolved;
+    QSet<const PersistentStore *> m_unlogged;  // stores whose own entries the save settles
     ObjectID m_lastTemporary;
     ObjectID m_lastPermanent;
 };

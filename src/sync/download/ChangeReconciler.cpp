@@ -27,8 +27,21 @@ QString stringField(const cloud::Record &record, const QString &key)
 
 QList<ServerChange> ChangeReconciler::newestPerRecord(const QList<ServerChange> &changes)
 {
-    QList<ServerChange> newest;
+    // Mostly every record comes once (a feed sends each at its latest state): then the list is the answer.
     QSet<QString> seen;
+    seen.reserve(changes.size());
+    bool repeated = false;
+    for (const ServerChange &change : changes) {
+        if (seen.contains(change.recordID.recordName)) {
+            repeated = true;
+            break;
+        }
+        seen.insert(change.recordID.recordName);
+    }
+    if (!repeated)
+        return changes;
+    QList<ServerChange> newest;
+    seen.clear();
     for (auto it = changes.crbegin(); it != changes.crend(); ++it) {
         if (seen.contains(it->recordID.recordName))
             continue;
@@ -43,7 +56,10 @@ ChangeReconciler::Plan ChangeReconciler::reconcile(const QList<ServerChange> &ch
                                                    const QHash<QString, QString> &baseTags, const QString &deviceID)
 {
     Plan plan;
-    for (const ServerChange &change : newestPerRecord(changes)) {
+    const QList<ServerChange> newest = newestPerRecord(changes);
+    plan.recordsToApply.reserve(newest.size());
+    plan.outcomes.reserve(newest.size());
+    for (const ServerChange &change : newest) {
         const QString &name = change.recordID.recordName;
         const auto local = pending.constFind(name);
         const bool changedHere = local != pending.constEnd();

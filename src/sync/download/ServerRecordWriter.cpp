@@ -18,6 +18,7 @@
 #include "persistence/records/RecordMapper.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ChangeLog.h"
+#include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/Model.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -134,6 +135,12 @@ public:
             }
         constexpr qsizetype kNamesPerFetch = 500;
         for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            // An entity of which nothing is held (a first download) has none of the names.
+            if (holdsNone(it.key())) {
+                for (const QString &name : it.value())
+                    m_objects.insert(key(it.key(), name), nullptr);
+                continue;
+            }
             for (qsizetype first = 0; first < it.value().size(); first += kNamesPerFetch) {
                 const QStringList part = it.value().mid(first, kNamesPerFetch);
                 for (const QString &name : part)
@@ -161,6 +168,15 @@ public:
 
 private:
     static QString key(const QString &entity, const QString &recordName) { return entity + QLatin1Char('\n') + recordName; }
+    // Whether the store and the context hold no object of the entity at all.
+    bool holdsNone(const QString &entity)
+    {
+        store::FetchRequest<store::ManagedObject> request(entity);
+        if (m_store)
+            request.affectedStores = {m_store};
+        const auto counted = m_context.count(request);
+        return counted && counted.value() == 0;
+    }
     store::ManagedObjectContext &m_context;
     store::PersistentStore *m_store;
     QHash<QString, std::shared_ptr<CoreObject>> m_objects;
@@ -385,12 +401,19 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
 
                 // After a fetch from the beginning: what was on this account's service before and is
                 // no longer there was deleted there. Objects never sent (no base tag) stay.
+                QSet<QString> sent;
                 if (zone.fromScratch) {
-                    QSet<QString> sent;
                     for (const ServerChange &change : zone.changes) {
                         if (!change.isDeletion())
                             sent.insert(change.recordID.recordName);
                     }
+                }
+                // Only an object with a base tag can go, so without a tag the service did not send
+                // again there is nothing to look for.
+                const bool mayHaveGone = zone.fromScratch && std::any_of(baseTags.keyBegin(), baseTags.keyEnd(), [&sent](const QString &name) {
+                                             return !sent.contains(name);
+                                         });
+                if (mayHaveGone) {
                     removeWhere([&](const CoreObject &object) {
                         const QString name = object.recordName().value_or(QString());
                         const auto local = pending.constFind(name);
@@ -405,9 +428,15 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                 metadata.settledChangeTokens += plan.settledTokens;
                 if (zone.token)
                     metadata.values.insert(keys.zoneToken(database, zone.zoneID), *zone.token);
-                for (auto it = plan.outcomes.cbegin(); it != plan.outcomes.cend(); ++it)
-                    outcome.plan.outcomes.insert(it.key(), it.value());
-                outcome.plan.recordsToApply += plan.recordsToApply;
+                if (outcome.plan.outcomes.isEmpty() && outcome.plan.recordsToApply.isEmpty()) {
+                    // The first zone's plan is the outcome's as it stands (a fetch mostly brings one).
+                    outcome.plan.outcomes = std::move(plan.outcomes);
+                    outcome.plan.recordsToApply = std::move(plan.recordsToApply);
+                } else {
+                    for (auto it = plan.outcomes.cbegin(); it != plan.outcomes.cend(); ++it)
+                        outcome.plan.outcomes.insert(it.key(), it.value());
+                    outcome.plan.recordsToApply += plan.recordsToApply;
+                }
                 outcome.plan.recordsToDelete += plan.recordsToDelete;
                 outcome.plan.settledTokens += plan.settledTokens;
             }
