@@ -98,6 +98,55 @@ TEST_F(PushChannelTest, AChangeArrivesAsAHintNamingTheDatabaseAndSubscription)
     std::lock_guard lock(mutex);
     EXPECT_EQ(hints.first().database, DatabaseScope::Private);
     EXPECT_EQ(hints.first().subscriptionID, QStringLiteral("private-changes"));
+    EXPECT_EQ(hints.first().zones, QList<RecordZoneID>{RecordZoneID::myZone()}) << "the hint names the zone that changed";
+}
+
+// Hints held back to the end of the interval become one that names every zone they named.
+TEST_F(PushChannelTest, HintsHeldBackNameEveryZoneTheyNamed)
+{
+    subscribeToPrivateChanges();
+    const RecordZoneID second{QStringLiteral("Second"), QString::fromLatin1(kCurrentUserOwnerName)};
+    auto zone = run(std::make_shared<ModifyRecordZonesOperation>(m_transport, DatabaseScope::Private, QList<RecordZoneID>{second},
+                                                                 QList<RecordZoneID>{}));
+    ASSERT_FALSE(zone->error());
+    PushClient push(m_transport);
+    push.setHintInterval(std::chrono::milliseconds(1500));
+    std::mutex mutex;
+    QList<PushHint> hints;
+    std::atomic<int> connections{0};
+    push.connectedBlock = [&connections](int) { connections.fetch_add(1); };
+    push.hintBlock = [&](const PushHint &hint) {
+        std::lock_guard lock(mutex);
+        hints.append(hint);
+    };
+    push.start();
+    ASSERT_TRUE(waitFor([&] { return connections.load() == 1; }));
+    QThread::msleep(300);  // past the service's window of the zone's own hint
+    {
+        std::lock_guard lock(mutex);
+        hints.clear();
+    }
+    const auto otherDevice = secondDevice();
+    saveNote(QStringLiteral("Held.0"), otherDevice);
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard lock(mutex);
+        return !hints.isEmpty();
+    }));
+    for (const RecordZoneID &each : {second, RecordZoneID::myZone()}) {
+        Record record(QStringLiteral("Note"), RecordID{QStringLiteral("Held.") + each.zoneName, each});
+        auto op = run(std::make_shared<ModifyRecordsOperation>(otherDevice, DatabaseScope::Private, QList<Record>{record}, QList<RecordID>{}));
+        ASSERT_FALSE(op->error());
+    }
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard lock(mutex);
+        return hints.size() >= 2;
+    }));
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(hints.size(), 2);
+    ASSERT_TRUE(hints.last().zones);
+    EXPECT_EQ(hints.last().zones->size(), 2);
+    EXPECT_TRUE(hints.last().zones->contains(second));
+    EXPECT_TRUE(hints.last().zones->contains(RecordZoneID::myZone()));
 }
 
 TEST_F(PushChannelTest, ABurstOfChangesBecomesAtMostTwoHintsPerInterval)
