@@ -106,12 +106,15 @@ bool measureEditRoundTrip(Machine &a, Machine &b, quint16 port, const QString &u
     pause();
     std::vector<double> ours;
     QString stroke;
+    // B's store is read for the stroke only once a commit reached the file: looking after every turn of
+    // the event loop would hold B's store, and slow B's own reads and saves, for most of the wait.
+    StoreCommits bCommits(b.persistence->sharedPersistentStore()->filePath());
     // One stroke first, untimed, on both sides: the first of a kind prepares what every later one reuses.
     for (int run = -1; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         stroke = a.addStroke(note);
-        if (!waitFor([&] { return b.has(QStringLiteral("Annotation"), stroke); }, 30s)) {
+        if (!waitForEvents([&] { return bCommits.committed() && b.has(QStringLiteral("Annotation"), stroke); }, 30s)) {
             std::fprintf(stderr, "bench sync: a stroke did not reach B\n");
             return false;
         }
