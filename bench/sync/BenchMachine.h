@@ -41,6 +41,7 @@ inline bool waitForEvents(const std::function<bool()> &done, std::chrono::millis
 
 // Tells whether a store file took a commit since the last call, through a connection of its own: it
 // reads no rows and takes no lock of the program's, so asking often slows none of the program's saves.
+// Used on one thread.
 class StoreCommits {
 public:
     explicit StoreCommits(const QString &path)

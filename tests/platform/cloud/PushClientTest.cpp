@@ -72,6 +72,32 @@ protected:
         return names;
     }
 
+    // The hints a push client reports, kept for the test's thread to read.
+    struct ReceivedHints {
+        std::mutex mutex;
+        QList<PushHint> hints;
+        std::atomic<int> connections{0};
+
+        // Opens the channel of `push` and waits for it.
+        bool listen(PushClient &push)
+        {
+            push.connectedBlock = [this](int) { connections.fetch_add(1); };
+            push.hintBlock = [this](const PushHint &hint) {
+                std::lock_guard lock(mutex);
+                hints.append(hint);
+            };
+            push.start();
+            return waitFor([&] { return connections.load() == 1; });
+        }
+        bool waitForCount(qsizetype count)
+        {
+            return waitFor([&] {
+                std::lock_guard lock(mutex);
+                return hints.size() >= count;
+            });
+        }
+    };
+
     quint16 m_port = 0;
 };
 
@@ -79,23 +105,13 @@ TEST_F(PushChannelTest, AChangeArrivesAsAHintNamingTheDatabaseAndSubscription)
 {
     subscribeToPrivateChanges();
     PushClient push(m_transport);
-    std::mutex mutex;
-    QList<PushHint> hints;
-    std::atomic<int> connections{0};
-    push.connectedBlock = [&connections](int) { connections.fetch_add(1); };
-    push.hintBlock = [&](const PushHint &hint) {
-        std::lock_guard lock(mutex);
-        hints.append(hint);
-    };
-    push.start();
-    ASSERT_TRUE(waitFor([&] { return connections.load() == 1; }));
+    ReceivedHints received;
+    ASSERT_TRUE(received.listen(push));
 
     saveNote(QStringLiteral("Note.1"), secondDevice());
-    ASSERT_TRUE(waitFor([&] {
-        std::lock_guard lock(mutex);
-        return !hints.isEmpty();
-    }));
-    std::lock_guard lock(mutex);
+    ASSERT_TRUE(received.waitForCount(1));
+    std::lock_guard lock(received.mutex);
+    const QList<PushHint> &hints = received.hints;
     EXPECT_EQ(hints.first().database, DatabaseScope::Private);
     EXPECT_EQ(hints.first().subscriptionID, QStringLiteral("private-changes"));
     EXPECT_EQ(hints.first().zones, QList<RecordZoneID>{RecordZoneID::myZone()}) << "the hint names the zone that changed";
@@ -111,37 +127,19 @@ TEST_F(PushChannelTest, HintsHeldBackNameEveryZoneTheyNamed)
     ASSERT_FALSE(zone->error());
     PushClient push(m_transport);
     push.setHintInterval(std::chrono::milliseconds(1500));
-    std::mutex mutex;
-    QList<PushHint> hints;
-    std::atomic<int> connections{0};
-    push.connectedBlock = [&connections](int) { connections.fetch_add(1); };
-    push.hintBlock = [&](const PushHint &hint) {
-        std::lock_guard lock(mutex);
-        hints.append(hint);
-    };
-    push.start();
-    ASSERT_TRUE(waitFor([&] { return connections.load() == 1; }));
-    QThread::msleep(300);  // past the service's window of the zone's own hint
-    {
-        std::lock_guard lock(mutex);
-        hints.clear();
-    }
+    ReceivedHints received;
+    ASSERT_TRUE(received.listen(push));
     const auto otherDevice = secondDevice();
     saveNote(QStringLiteral("Held.0"), otherDevice);
-    ASSERT_TRUE(waitFor([&] {
-        std::lock_guard lock(mutex);
-        return !hints.isEmpty();
-    }));
+    ASSERT_TRUE(received.waitForCount(1));
     for (const RecordZoneID &each : {second, RecordZoneID::myZone()}) {
         Record record(QStringLiteral("Note"), RecordID{QStringLiteral("Held.") + each.zoneName, each});
         auto op = run(std::make_shared<ModifyRecordsOperation>(otherDevice, DatabaseScope::Private, QList<Record>{record}, QList<RecordID>{}));
         ASSERT_FALSE(op->error());
     }
-    ASSERT_TRUE(waitFor([&] {
-        std::lock_guard lock(mutex);
-        return hints.size() >= 2;
-    }));
-    std::lock_guard lock(mutex);
+    ASSERT_TRUE(received.waitForCount(2));
+    std::lock_guard lock(received.mutex);
+    const QList<PushHint> &hints = received.hints;
     ASSERT_EQ(hints.size(), 2);
     ASSERT_TRUE(hints.last().zones);
     EXPECT_EQ(hints.last().zones->size(), 2);

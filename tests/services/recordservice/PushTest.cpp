@@ -6,7 +6,16 @@
 namespace rstest {
 namespace {
 
-class PushTest : public ServiceTest {};
+class PushTest : public ServiceTest {
+protected:
+    HttpResponse subscribeToPrivateChanges(const Account &who)
+    {
+        return post(who, QStringLiteral("/v1/private/subscriptions/modify"),
+                    QJsonObject{{QStringLiteral("idempotencyKey"), newKey()},
+                                {QStringLiteral("save"), QJsonArray{QJsonObject{{QStringLiteral("subscriptionID"), QStringLiteral("private-changes")},
+                                                                                {QStringLiteral("type"), QStringLiteral("database")}}}}});
+    }
+};
 
 TEST_P(PushTest, ACommitReachesTheAccountsOtherSessionAsAHintOnly)
 {
@@ -65,12 +74,7 @@ TEST_P(PushTest, AHintOfTheOwnersDatabaseNamesTheZonesItsCommitsChanged)
     const QJsonObject second = zoneID(QStringLiteral("Second"));
     ASSERT_EQ(post(alice, QStringLiteral("/v1/private/zones/modify"), QJsonObject{{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("save"), QJsonArray{second}}}).status,
               200);
-    ASSERT_EQ(post(alice, QStringLiteral("/v1/private/subscriptions/modify"),
-                   QJsonObject{{QStringLiteral("idempotencyKey"), newKey()},
-                               {QStringLiteral("save"), QJsonArray{QJsonObject{{QStringLiteral("subscriptionID"), QStringLiteral("private-changes")},
-                                                                               {QStringLiteral("type"), QStringLiteral("database")}}}}})
-                  .status,
-              200);
+    ASSERT_EQ(subscribeToPrivateChanges(alice).status, 200);
     PushListener phone;
     phone.open(m_service->port(), alice.token);
     ASSERT_TRUE(waitFor([&] { return !phone.messages.isEmpty(); }, 5000));
@@ -147,12 +151,7 @@ TEST_P(PushTest, OnPostgresACommitInOneProcessReachesASocketOfAnother)
     if (GetParam() != EngineKind::Postgres)
         GTEST_SKIP() << "several processes share a database on PostgreSQL only";
     const Account alice = account(QStringLiteral("alice"));
-    ASSERT_EQ(post(alice, QStringLiteral("/v1/private/subscriptions/modify"),
-                   QJsonObject{{QStringLiteral("idempotencyKey"), newKey()},
-                               {QStringLiteral("save"), QJsonArray{QJsonObject{{QStringLiteral("subscriptionID"), QStringLiteral("private-changes")},
-                                                                               {QStringLiteral("type"), QStringLiteral("database")}}}}})
-                  .status,
-              200);
+    ASSERT_EQ(subscribeToPrivateChanges(alice).status, 200);
     QTemporaryDir otherFolder;
     rsharness::ServiceProcess other(EngineKind::Postgres, otherFolder.path(), m_conninfo);
     ASSERT_TRUE(other.start()) << other.output().toStdString();
