@@ -16,7 +16,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace syncbench {
 
@@ -106,17 +108,36 @@ bool measureEditRoundTrip(Machine &a, Machine &b, quint16 port, const QString &u
     pause();
     std::vector<double> ours;
     QString stroke;
+    const QString bFile = b.persistence->sharedPersistentStore()->filePath();
     // One stroke first, untimed, on both sides: the first of a kind prepares what every later one reuses.
     for (int run = -1; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         stroke = a.addStroke(note);
-        if (!waitFor([&] { return b.has(QStringLiteral("Annotation"), stroke); }, 30s)) {
+        // B's store is watched from a thread of its own, read for the stroke only once a commit reached
+        // the file: the moment it is there is taken whatever the main thread is doing, and the looking
+        // holds B's store only once per commit, never for most of the wait.
+        std::atomic<qint64> seenAt{-1};
+        std::atomic<bool> stop{false};
+        std::thread watch([&] {
+            StoreCommits commits(bFile);
+            while (!stop.load()) {
+                if (commits.committed() && b.has(QStringLiteral("Annotation"), stroke)) {
+                    seenAt.store(timer.nsecsElapsed());
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        });
+        const bool seen = waitForEvents([&] { return seenAt.load() >= 0; }, 30s);
+        stop.store(true);
+        watch.join();
+        if (!seen) {
             std::fprintf(stderr, "bench sync: a stroke did not reach B\n");
             return false;
         }
         if (run >= 0)
-            ours.push_back(double(timer.nsecsElapsed()) / 1e6);
+            ours.push_back(double(seenAt.load()) / 1e6);
         pause();
     }
 

@@ -1,9 +1,12 @@
 #include "PushHub.h"
 
+#include "Limits.h"
+#include "Names.h"
 #include "RecordEncoder.h"
 #include "RequestDecoder.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTimer>
 #include <QWebSocket>
@@ -13,6 +16,30 @@ namespace recordservice {
 namespace {
 constexpr qint64 kCoalesceMs = 100;
 constexpr int kMaxHintsPerSecond = 20;
+
+const QLatin1String kZoneIDsKey("zoneIDs");
+
+// Two hints of one subscription made one: every zone either named, or none when either named none
+// (or when more than one zone-changes request could read).
+QJsonObject coalesced(const QJsonObject &waiting, QJsonObject next)
+{
+    const QJsonValue earlier = waiting.value(kZoneIDsKey);
+    const QJsonValue later = next.value(kZoneIDsKey);
+    if (!earlier.isArray() || !later.isArray()) {
+        next.remove(kZoneIDsKey);
+        return next;
+    }
+    QJsonArray zones = earlier.toArray();
+    for (const QJsonValue &zone : later.toArray())
+        if (!zones.contains(zone))
+            zones.append(zone);
+    if (zones.size() > kMaxZonesPerChangesRequest)
+        next.remove(kZoneIDsKey);
+    else
+        next.insert(kZoneIDsKey, zones);
+    return next;
+}
+
 }  // namespace
 
 PushHub::PushHub(RecordStore &store, QObject *parent) : QObject(parent), m_store(store)
@@ -91,6 +118,16 @@ void PushHub::onChanged(qint64 databaseId, const QList<qint64> &zoneIds)
     auto targets = m_store.pushTargets(databaseId, zoneIds);
     if (!targets)
         return;
+    // The owner's private-database subscriptions are told which of its zones changed; a zone gone
+    // (deleted) names none, and the client reads the database feed, which lists the deletion.
+    std::optional<QJsonArray> ownZones;
+    if (!zoneIds.isEmpty() && zoneIds.size() <= kMaxZonesPerChangesRequest) {
+        if (auto names = m_store.privateZoneNames(databaseId, zoneIds); names && *names) {
+            ownZones.emplace();
+            for (const QString &name : **names)
+                ownZones->append(QJsonObject{{QStringLiteral("zoneName"), name}, {QStringLiteral("ownerName"), QString::fromLatin1(kCurrentUserMarker)}});
+        }
+    }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const PushTarget &target : *targets) {
         QJsonObject hint{{QStringLiteral("type"), QStringLiteral("changed")},
@@ -98,11 +135,12 @@ void PushHub::onChanged(qint64 databaseId, const QList<qint64> &zoneIds)
                          {QStringLiteral("subscriptionID"), target.subscriptionID}};
         if (!target.notificationInfo.isEmpty())
             hint.insert(QStringLiteral("notificationInfo"), target.notificationInfo);
-        const QByteArray message = compactJson(hint);
+        if (ownZones && target.scope == Scope::Private)
+            hint.insert(kZoneIDsKey, *ownZones);
         const QString key = scopeName(target.scope) + u'/' + target.subscriptionID;
         for (Connection &connection : m_connections) {
             if (connection.session.accountId == target.accountId)
-                send(connection, key, message, now);
+                send(connection, key, hint, now);
         }
     }
 }
@@ -113,15 +151,14 @@ void PushHub::notifyAccount(qint64 accountId, const QString &subscriptionID, con
                      {QStringLiteral("subscriptionID"), subscriptionID}};
     if (!notificationInfo.isEmpty())
         hint.insert(QStringLiteral("notificationInfo"), notificationInfo);
-    const QByteArray message = compactJson(hint);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (Connection &connection : m_connections) {
         if (connection.session.accountId == accountId)
-            send(connection, QStringLiteral("public/") + subscriptionID, message, now);
+            send(connection, QStringLiteral("public/") + subscriptionID, hint, now);
     }
 }
 
-void PushHub::send(Connection &connection, const QString &key, const QByteArray &message, qint64 nowMs)
+void PushHub::send(Connection &connection, const QString &key, const QJsonObject &hint, qint64 nowMs)
 {
     if (nowMs - connection.windowStartMs >= 1000) {
         connection.windowStartMs = nowMs;
@@ -129,14 +166,15 @@ void PushHub::send(Connection &connection, const QString &key, const QByteArray 
     }
     const auto last = connection.lastSentMs.constFind(key);
     if ((last != connection.lastSentMs.cend() && nowMs - *last < kCoalesceMs) || connection.sentInWindow >= kMaxHintsPerSecond) {
-        connection.pending.insert(key, message);
+        const auto waiting = connection.pending.constFind(key);
+        connection.pending.insert(key, waiting == connection.pending.cend() ? hint : coalesced(*waiting, hint));
         if (!m_flushTimer->isActive())
             m_flushTimer->start();
         return;
     }
     connection.lastSentMs.insert(key, nowMs);
     ++connection.sentInWindow;
-    connection.socket->sendTextMessage(QString::fromUtf8(message));
+    connection.socket->sendTextMessage(QString::fromUtf8(compactJson(hint)));
     // Out now rather than when the event loop next runs: a hint is sent from inside the commit's
     // request, and would otherwise wait behind that request's answer.
     connection.socket->flush();

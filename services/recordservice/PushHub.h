@@ -4,6 +4,7 @@
 #include "Session.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 
 #include <memory>
@@ -15,6 +16,9 @@ namespace recordservice {
 
 // The push channel: one WebSocket per signed-in session. A committed change reaches the sockets of
 // the accounts whose subscriptions watch it, as a hint ({"type":"changed", ...}) and never as data.
+// A hint of the owner's private database names the zones the commit touched ("zoneIDs"), so the
+// owner's client can read those zones' feeds without asking the database feed first; hints coalesced
+// into one name every zone of them, or none when one of them named none.
 // Hints are coalesced per subscription (at most one per 100 ms) and capped per session.
 class PushHub : public QObject {
     Q_OBJECT
@@ -37,11 +41,11 @@ private:
         QWebSocket *socket = nullptr;
         Session session;
         QHash<QString, qint64> lastSentMs;     // subscription key -> time of the last hint
-        QHash<QString, QByteArray> pending;    // subscription key -> hint waiting for its slot
+        QHash<QString, QJsonObject> pending;   // subscription key -> hint waiting for its slot
         qint64 windowStartMs = 0;
         int sentInWindow = 0;
     };
-    void send(Connection &connection, const QString &key, const QByteArray &message, qint64 nowMs);
+    void send(Connection &connection, const QString &key, const QJsonObject &hint, qint64 nowMs);
     void flushPending();
     void closeExpired();
     void remove(QWebSocket *socket);

@@ -233,8 +233,10 @@ Outcome<Reply> RecordStore::databaseChanges(const Session &session, Scope scope,
                             {*databaseId, since, limit + 1});
     if (!changed)
         return changed.error();
+    // Deletions are news to a holder of any token, also one taken before the database's first change
+    // (number 0); a fetch from the start lists what there is.
     Outcome<SqlRows> deleted = SqlRows{};
-    if (since > 0) {
+    if (!request.changeToken.isEmpty()) {
         deleted = m_db.run("SELECT zone_name, change_seq FROM zone_tombstones WHERE database_id = $1 AND change_seq > $2 ORDER BY change_seq "
                            "LIMIT $3",
                            {*databaseId, since, limit + 1});

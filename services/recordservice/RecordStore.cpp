@@ -288,6 +288,22 @@ Status RecordStore::prune(qint64 nowMs)
     return guard.commit();
 }
 
+Outcome<std::optional<QStringList>> RecordStore::privateZoneNames(qint64 databaseId, const QList<qint64> &zoneIds)
+{
+    QStringList names;
+    for (qint64 zoneId : zoneIds) {
+        auto rows = m_db.run("SELECT z.zone_name FROM zones z JOIN databases d ON d.id = z.database_id "
+                             "WHERE z.id = $1 AND z.database_id = $2 AND d.scope = 0",
+                             {zoneId, databaseId});
+        if (!rows)
+            return rows.error();
+        if (rows->isEmpty())
+            return std::optional<QStringList>{};
+        names.append(rows->first().text(0));
+    }
+    return std::optional<QStringList>{names};
+}
+
 Outcome<QList<PushTarget>> RecordStore::pushTargets(qint64 databaseId, const QList<qint64> &zoneIds)
 {
     auto database = m_db.run("SELECT account_id, scope FROM databases WHERE id = $1", {databaseId});

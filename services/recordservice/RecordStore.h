@@ -57,6 +57,9 @@ public:
     Status prune(qint64 nowMs);
     // The subscriptions a committed change of these zones reaches.
     Outcome<QList<PushTarget>> pushTargets(qint64 databaseId, const QList<qint64> &zoneIds);
+    // The names of these zones of an account's private database, as its owner names them; none when
+    // the database is no private one or a zone is gone (deleted: its hint names no zone).
+    Outcome<std::optional<QStringList>> privateZoneNames(qint64 databaseId, const QList<qint64> &zoneIds);
 
 private:
     // The community's writes share the transaction, idempotency and change-number steps below.

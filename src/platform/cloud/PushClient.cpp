@@ -1,8 +1,10 @@
 #include "platform/cloud/PushClient.h"
 
+#include "platform/cloud/RecordCoding.h"
 #include "platform/cloud/ServiceEndpoint.h"
 #include "platform/cloud/ServiceTransport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
@@ -49,6 +51,7 @@ struct PushClient::Private {
     struct HintWindow {
         std::unique_ptr<QTimer> timer;
         bool pending = false;
+        std::optional<QList<RecordZoneID>> pendingZones;  // of the pending hints; none: not said by one
     };
     // One window per subscription of a database: a hint of one subscription never stands for another's.
     using HintKey = std::pair<DatabaseScope, QString>;
@@ -97,16 +100,44 @@ struct PushClient::Private {
         const QJsonValue subscriptionID = object.value(QLatin1String("subscriptionID"));
         if (!database || !subscriptionID.isString())
             return;
-        hint(*database, subscriptionID.toString());
+        hint(*database, subscriptionID.toString(), zonesNamed(object.value(QLatin1String("zoneIDs"))));
+    }
+
+    // The zones a hint names; none when it names none or one that cannot be read (the hint then stands
+    // for the whole database).
+    static std::optional<QList<RecordZoneID>> zonesNamed(const QJsonValue &value)
+    {
+        if (!value.isArray())
+            return std::nullopt;
+        QList<RecordZoneID> zones;
+        for (const QJsonValue &each : value.toArray()) {
+            const std::optional<RecordZoneID> zone = zoneIDFromJson(each);
+            if (!zone)
+                return std::nullopt;
+            if (!zones.contains(*zone))
+                zones.append(*zone);
+        }
+        if (zones.isEmpty())
+            return std::nullopt;
+        return zones;
     }
 
     // At most one hint per subscription of a database per interval: the first goes out at once, later
     // ones in the interval become one at its end.
-    void hint(DatabaseScope database, const QString &subscriptionID)
+    void hint(DatabaseScope database, const QString &subscriptionID, const std::optional<QList<RecordZoneID>> &zones)
     {
         const HintKey key{database, subscriptionID};
         HintWindow &window = hintWindows[key];
         if (window.timer && window.timer->isActive()) {
+            if (!window.pending) {
+                window.pendingZones = zones;
+            } else if (window.pendingZones && zones) {
+                for (const RecordZoneID &zone : *zones)
+                    if (!window.pendingZones->contains(zone))
+                        window.pendingZones->append(zone);
+            } else {
+                window.pendingZones.reset();
+            }
             window.pending = true;
             return;
         }
@@ -118,18 +149,18 @@ struct PushClient::Private {
                 if (!open.pending || !running)
                     return;
                 open.pending = false;
-                deliver(key.first, key.second);
+                deliver(key.first, key.second, std::exchange(open.pendingZones, std::nullopt));
                 open.timer->start(hintInterval);
             });
         }
-        deliver(database, subscriptionID);
+        deliver(database, subscriptionID, zones);
         window.timer->start(hintInterval);
     }
 
-    void deliver(DatabaseScope database, const QString &subscriptionID)
+    void deliver(DatabaseScope database, const QString &subscriptionID, std::optional<QList<RecordZoneID>> zones)
     {
         if (owner->hintBlock)
-            owner->hintBlock(PushHint{database, subscriptionID});
+            owner->hintBlock(PushHint{database, subscriptionID, std::move(zones)});
     }
 
     void closed()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/cloud/Database.h"
+#include "platform/cloud/RecordZoneID.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -8,16 +11,20 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace cloud {
 
 class ServiceTransport;
 
-// A hint from the push channel that a database changed: which database and which subscription. It
-// carries nothing else; what changed is fetched from the service.
+// A hint from the push channel that a database changed: which database and which subscription, and
+// for the user's own database the zones that changed. It carries nothing else; what changed is
+// fetched from the service.
 struct PushHint {
     DatabaseScope database = DatabaseScope::Private;
     QString subscriptionID;
+    // The zones the hinted changes lie in; none: not said (any zone of the database may have changed).
+    std::optional<QList<RecordZoneID>> zones = std::nullopt;
 };
 
 // The record service's push channel: one WebSocket per signed-in session, opened with the session's
@@ -27,7 +34,7 @@ struct PushHint {
 //
 // Only well-formed "changed" hints for a known database are handed on, at most one per subscription of
 // a database per `hintInterval` (later ones of that subscription in the interval become one hint at its
-// end). Nothing is connected while the endpoint allows no sending or holds no session. Callbacks run on
+// end, naming every zone they named, or none when one of them named none). Nothing is connected while the endpoint allows no sending or holds no session. Callbacks run on
 // the transport's network thread.
 class PushClient {
 public:

@@ -54,15 +54,25 @@ Result<std::optional<QString>> readSaveMetadata(PersistentStoreCoordinator &coor
     if (!store)
         return metadataError(store, QStringLiteral("no store"));
     auto lock = coordinator.lockStores();
-    if (!tableExists(*store))
-        return std::optional<QString>();
-    SqliteStatement select(store->connection(), QStringLiteral("SELECT value FROM Z_SAVEMETA WHERE key = ?"));
-    select.bindText(1, key);
-    if (select.step())
-        return std::optional<QString>(select.text(0));
-    if (select.failed())
-        return metadataError(store, select.errorMessage());
-    return std::optional<QString>();
+    // The store's own prepared statement: a sync reads a token or a tag on every pull and upload. It
+    // cannot be prepared before the first save that keeps metadata made the table: nothing is kept yet.
+    QString error;
+    const std::shared_ptr<SqliteStatement> select = store->statement(QStringLiteral("SELECT value FROM Z_SAVEMETA WHERE key = ?"), &error);
+    if (!select) {
+        if (!tableExists(*store))
+            return std::optional<QString>();
+        return metadataError(store, error);
+    }
+    select->bindText(1, key);
+    std::optional<QString> value;
+    if (select->step())
+        value = select->text(0);
+    const bool failed = select->failed();
+    const QString message = select->errorMessage();
+    select->reset();
+    if (failed)
+        return metadataError(store, message);
+    return value;
 }
 
 Result<QHash<QString, QString>> readSaveMetadataWithPrefix(PersistentStoreCoordinator &coordinator,

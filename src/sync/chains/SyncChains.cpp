@@ -78,7 +78,8 @@ bool SyncChains::mayRun() const
 }
 
 std::shared_ptr<SyncChains::Links> SyncChains::addDownload(cloud::DatabaseScope database,
-                                                           const std::shared_ptr<foundation::Operation> &previous)
+                                                           const std::shared_ptr<foundation::Operation> &previous,
+                                                           std::optional<QList<cloud::RecordZoneID>> hintedZones)
 {
     CloudKitManager &manager = *m_dependencies.manager;
     auto links = std::make_shared<Links>();
@@ -86,6 +87,7 @@ std::shared_ptr<SyncChains::Links> SyncChains::addDownload(cloud::DatabaseScope 
         manager.transport(), &m_dependencies.persistence->coordinator(), m_dependencies.persistence->sharedPersistentStore(),
         manager.accountScope(), m_dependencies.zoneResultsLimit, m_dependencies.assetFolder};
     fetching.deviceID = manager.deviceID();  // what this installation wrote comes back without its bytes
+    fetching.hintedZones = std::move(hintedZones);
     links->fetch = std::make_shared<FetchRecordChangesForCloudKitZoneOperation>(std::move(fetching), database);
     // The save reads the fetch's result when it runs, after the fetch finished (its dependency).
     std::weak_ptr<FetchRecordChangesForCloudKitZoneOperation> fetch = links->fetch;
@@ -147,9 +149,10 @@ std::shared_ptr<foundation::Operation> SyncChains::addFullSyncOperations(const s
 
 std::shared_ptr<foundation::Operation> SyncChains::addChangeOperationsForZone(cloud::DatabaseScope database,
                                                                               const std::shared_ptr<foundation::Operation> &previous,
-                                                                              std::function<void(bool)> done)
+                                                                              std::function<void(bool)> done,
+                                                                              std::optional<QList<cloud::RecordZoneID>> hintedZones)
 {
-    auto links = addDownload(database, previous);
+    auto links = addDownload(database, previous, std::move(hintedZones));
     std::weak_ptr<SaveChangedRecordsToCoreDataOperation> save = links->save;
     std::weak_ptr<FetchRecordChangesForCloudKitZoneOperation> fetch = links->fetch;
     auto finished = std::make_shared<foundation::BlockOperation>([save, fetch, done, mirror = m_dependencies.libraryMirrorChanged] {
@@ -205,14 +208,15 @@ bool SyncChains::performFullSync(std::function<void(bool succeeded)> completion)
 }
 
 bool SyncChains::fetchChangesForNotification(cloud::DatabaseScope database, std::shared_ptr<foundation::Operation> followUp,
-                                             std::function<void(bool succeeded)> completion)
+                                             std::function<void(bool succeeded)> completion,
+                                             std::optional<QList<cloud::RecordZoneID>> hintedZones)
 {
     if (!mayRun())
         return false;
     foundation::OperationQueue &queue = m_dependencies.manager->operationQueue();
     const bool wasSuspended = queue.isSuspended();
     queue.setSuspended(true);
-    auto last = addChangeOperationsForZone(database, nullptr, std::move(completion));
+    auto last = addChangeOperationsForZone(database, nullptr, std::move(completion), std::move(hintedZones));
     if (followUp) {
         followUp->addDependency(last);
         queue.addOperation(followUp);
@@ -232,7 +236,7 @@ bool SyncChains::handlePush(const cloud::PushHint &hint, std::function<void(bool
         database = cloud::DatabaseScope::Private;
     if (!database)
         return false;
-    return fetchChangesForNotification(*database, std::make_shared<foundation::BlockOperation>(), std::move(completion));
+    return fetchChangesForNotification(*database, std::make_shared<foundation::BlockOperation>(), std::move(completion), hint.zones);
 }
 
 }  // namespace cloudsync

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/cloud/Database.h"
+#include "platform/cloud/RecordZoneID.h"
 #include "sync/chains/UploadStep.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace cloud {
 struct PushHint;
@@ -47,7 +50,7 @@ public:
         UploadStep upload;  // none: the full sync only downloads
         int zoneResultsLimit = 0;  // records per page of a zone feed; 0: the service's default
         // Told (on the sync queue) when a pull found the library mirroring's zone changed or deleted in
-        // the database's feed, once the pull's save is done; none: not told.
+        // the database's feed (or named by the push), once the pull's save is done; none: not told.
         std::function<void()> libraryMirrorChanged = {};
     };
 
@@ -56,12 +59,14 @@ public:
     // A full sync of the private database, then of the shared one. `completion` (any thread) says
     // whether both chains got through. False, with nothing queued and no completion, when refused (1).
     bool performFullSync(std::function<void(bool succeeded)> completion = {});
-    // The pull chain of the database; `followUp` runs after it. False when refused (1).
+    // The pull chain of the database; `followUp` runs after it. False when refused (1). Given the zones a
+    // push named, the pull reads their feeds alone (the database's only when that fails).
     bool fetchChangesForNotification(cloud::DatabaseScope database, std::shared_ptr<foundation::Operation> followUp,
-                                     std::function<void(bool succeeded)> completion = {});
-    // A push: "private-changes" pulls the private database, "shared-changes" the shared one; anything
-    // else does nothing. True when a chain was queued; `completion` (any thread) then says whether the
-    // pull got through.
+                                     std::function<void(bool succeeded)> completion = {},
+                                     std::optional<QList<cloud::RecordZoneID>> hintedZones = std::nullopt);
+    // A push: "private-changes" pulls the private database, "shared-changes" the shared one, from the
+    // zones the hint names when it names them; anything else does nothing. True when a chain was queued;
+    // `completion` (any thread) then says whether the pull got through.
     bool handlePush(const cloud::PushHint &hint, std::function<void(bool succeeded)> completion = {});
 
     // The full-sync chain of one database after `previous` (may be null); returns its last operation.
@@ -71,12 +76,14 @@ public:
                                                                  std::function<void(bool)> done);
     std::shared_ptr<foundation::Operation> addChangeOperationsForZone(cloud::DatabaseScope database,
                                                                       const std::shared_ptr<foundation::Operation> &previous,
-                                                                      std::function<void(bool)> done);
+                                                                      std::function<void(bool)> done,
+                                                                      std::optional<QList<cloud::RecordZoneID>> hintedZones = std::nullopt);
 
 private:
     bool mayRun() const;
     struct Links;
-    std::shared_ptr<Links> addDownload(cloud::DatabaseScope database, const std::shared_ptr<foundation::Operation> &previous);
+    std::shared_ptr<Links> addDownload(cloud::DatabaseScope database, const std::shared_ptr<foundation::Operation> &previous,
+                                       std::optional<QList<cloud::RecordZoneID>> hintedZones = std::nullopt);
 
     Dependencies m_dependencies;
 };

@@ -85,7 +85,7 @@ void FetchRecordChangesForCloudKitZoneOperation::main()
     QList<cloud::RecordZoneID> changedZones;
     if (m_dependencies.zone)
         changedZones = {*m_dependencies.zone};
-    else
+    else if (!m_dependencies.hintedZones || !fetchHintedZones(changes))
         fetchDatabase(changes, changedZones);
     if (!changes.error && !isCancelled() && !changedZones.isEmpty())
         fetchZones(changes, changedZones);
@@ -153,6 +153,25 @@ void FetchRecordChangesForCloudKitZoneOperation::fetchDatabase(FetchedChanges &c
         changes.databaseToken = last ? last : token;
         return;
     }
+}
+
+bool FetchRecordChangesForCloudKitZoneOperation::fetchHintedZones(FetchedChanges &changes)
+{
+    QList<cloud::RecordZoneID> zones;
+    for (const cloud::RecordZoneID &zone : std::as_const(*m_dependencies.hintedZones)) {
+        if (isLibraryMirrorZone(zone))
+            changes.libraryMirrorChanged = true;
+        else if (!zones.contains(zone))
+            zones.append(zone);
+    }
+    if (!zones.isEmpty())
+        fetchZones(changes, zones);
+    if (!changes.error || isCancelled())
+        return true;
+    // A zone gone meanwhile, or any other failure: the database's feed tells what there is to read.
+    qInfo().noquote() << "FetchZoneChanges of the hinted zones failed (" + changes.error->message + "), reading the database's changes";
+    changes = FetchedChanges{};
+    return false;
 }
 
 void FetchRecordChangesForCloudKitZoneOperation::fetchZones(FetchedChanges &changes,

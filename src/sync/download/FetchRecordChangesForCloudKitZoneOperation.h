@@ -36,7 +36,8 @@ namespace cloudsync {
 // from the beginning sends everything again. Any other failure (the service unreachable, or gone in the
 // middle) ends the run with `error` set; the chain then applies nothing of it. Synchronous: `main`
 // waits for the service; cancelling stops what is on its way. The zone of the library mirroring
-// (cloud::kLibraryMirrorZoneName), changed or deleted, is skipped. A zone fetch that delivers no record for the current
+// (cloud::kLibraryMirrorZoneName), changed or deleted, is skipped. A push that named the changed
+// zones (Dependencies::hintedZones) spares the database's feed. A zone fetch that delivers no record for the current
 // stall wait is cancelled and made again from the stored tokens (what it had delivered comes again).
 // Every stall counts once toward `stalls()`.
 class FetchRecordChangesForCloudKitZoneOperation : public foundation::Operation {
@@ -61,6 +62,11 @@ public:
         // This installation's device ID: the records it wrote itself (which the save keeps as they are
         // here) come without their assets' bytes. Empty: every record's assets are downloaded.
         QString deviceID = {};
+        // The zones a push named as changed: only their feeds are read, not the database's, whose token
+        // stays where it was (a later pull still lists every zone changed since it, so a lost push
+        // costs nothing). When that read fails, the database's feed is read instead, as without them.
+        // None: the database's feed says which zones changed.
+        std::optional<QList<cloud::RecordZoneID>> hintedZones = std::nullopt;
     };
 
     FetchRecordChangesForCloudKitZoneOperation(Dependencies dependencies, cloud::DatabaseScope database);
@@ -81,6 +87,8 @@ private:
     // The error says only that the fixed zone (Dependencies::zone) is not on the service yet.
     bool isMissingFixedZone(const cloud::CloudError &error) const;
     void fetchDatabase(FetchedChanges &changes, QList<cloud::RecordZoneID> &changedZones);
+    // The feeds of the hinted zones alone; false (nothing of it kept) when they could not be read.
+    bool fetchHintedZones(FetchedChanges &changes);
     // One attempt; false when it stalled (nothing of it kept).
     bool fetchZonesOnce(FetchedChanges &changes, const QList<cloud::RecordZoneID> &zones);
     void fetchZones(FetchedChanges &changes, const QList<cloud::RecordZoneID> &zones);

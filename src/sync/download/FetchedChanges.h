@@ -32,7 +32,7 @@ struct FetchedZone {
 };
 
 // What one fetch of a database brought: the zones that changed, the zones that were deleted, and the
-// database token after it. With an error the fetch did not complete: nothing of it may be applied as
+// database token after it (none: the database's feed was not read, and its token stays as it was). With an error the fetch did not complete: nothing of it may be applied as
 // if it had (no token stored, no scratch removal), and the chain stops.
 struct FetchedChanges {
     QList<FetchedZone> zones;

@@ -40,7 +40,7 @@ class UploadProblemPresenter;
 //  - The chains' upload step is the uploader over the "Shared" store, for the chain's database only.
 //  - The user's own library (the "Cloud" store) is mirrored into its own zone (LibraryMirror): a round
 //    at the start, after each countdown of saves, after a hint's pull that saw the mirrored zone change
-//    in the database's feed, and at every reopening of the channel; its first round is its set-up, its
+//    in the hint or the database's feed, and at every reopening of the channel; its first round is its set-up, its
 //    download and upload are the monitor's import and export.
 // Every entry point checks the sync switch and the account (the chains refuse otherwise).
 //

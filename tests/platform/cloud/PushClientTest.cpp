@@ -72,6 +72,32 @@ protected:
         return names;
     }
 
+    // The hints a push client reports, kept for the test's thread to read.
+    struct ReceivedHints {
+        std::mutex mutex;
+        QList<PushHint> hints;
+        std::atomic<int> connections{0};
+
+        // Opens the channel of `push` and waits for it.
+        bool listen(PushClient &push)
+        {
+            push.connectedBlock = [this](int) { connections.fetch_add(1); };
+            push.hintBlock = [this](const PushHint &hint) {
+                std::lock_guard lock(mutex);
+                hints.append(hint);
+            };
+            push.start();
+            return waitFor([&] { return connections.load() == 1; });
+        }
+        bool waitForCount(qsizetype count)
+        {
+            return waitFor([&] {
+                std::lock_guard lock(mutex);
+                return hints.size() >= count;
+            });
+        }
+    };
+
     quint16 m_port = 0;
 };
 
@@ -79,25 +105,46 @@ TEST_F(PushChannelTest, AChangeArrivesAsAHintNamingTheDatabaseAndSubscription)
 {
     subscribeToPrivateChanges();
     PushClient push(m_transport);
-    std::mutex mutex;
-    QList<PushHint> hints;
-    std::atomic<int> connections{0};
-    push.connectedBlock = [&connections](int) { connections.fetch_add(1); };
-    push.hintBlock = [&](const PushHint &hint) {
-        std::lock_guard lock(mutex);
-        hints.append(hint);
-    };
-    push.start();
-    ASSERT_TRUE(waitFor([&] { return connections.load() == 1; }));
+    ReceivedHints received;
+    ASSERT_TRUE(received.listen(push));
 
     saveNote(QStringLiteral("Note.1"), secondDevice());
-    ASSERT_TRUE(waitFor([&] {
-        std::lock_guard lock(mutex);
-        return !hints.isEmpty();
-    }));
-    std::lock_guard lock(mutex);
+    ASSERT_TRUE(received.waitForCount(1));
+    std::lock_guard lock(received.mutex);
+    const QList<PushHint> &hints = received.hints;
     EXPECT_EQ(hints.first().database, DatabaseScope::Private);
     EXPECT_EQ(hints.first().subscriptionID, QStringLiteral("private-changes"));
+    EXPECT_EQ(hints.first().zones, QList<RecordZoneID>{RecordZoneID::myZone()}) << "the hint names the zone that changed";
+}
+
+// Hints held back to the end of the interval become one that names every zone they named.
+TEST_F(PushChannelTest, HintsHeldBackNameEveryZoneTheyNamed)
+{
+    subscribeToPrivateChanges();
+    const RecordZoneID second{QStringLiteral("Second"), QString::fromLatin1(kCurrentUserOwnerName)};
+    auto zone = run(std::make_shared<ModifyRecordZonesOperation>(m_transport, DatabaseScope::Private, QList<RecordZoneID>{second},
+                                                                 QList<RecordZoneID>{}));
+    ASSERT_FALSE(zone->error());
+    PushClient push(m_transport);
+    push.setHintInterval(std::chrono::milliseconds(1500));
+    ReceivedHints received;
+    ASSERT_TRUE(received.listen(push));
+    const auto otherDevice = secondDevice();
+    saveNote(QStringLiteral("Held.0"), otherDevice);
+    ASSERT_TRUE(received.waitForCount(1));
+    for (const RecordZoneID &each : {second, RecordZoneID::myZone()}) {
+        Record record(QStringLiteral("Note"), RecordID{QStringLiteral("Held.") + each.zoneName, each});
+        auto op = run(std::make_shared<ModifyRecordsOperation>(otherDevice, DatabaseScope::Private, QList<Record>{record}, QList<RecordID>{}));
+        ASSERT_FALSE(op->error());
+    }
+    ASSERT_TRUE(received.waitForCount(2));
+    std::lock_guard lock(received.mutex);
+    const QList<PushHint> &hints = received.hints;
+    ASSERT_EQ(hints.size(), 2);
+    ASSERT_TRUE(hints.last().zones);
+    EXPECT_EQ(hints.last().zones->size(), 2);
+    EXPECT_TRUE(hints.last().zones->contains(second));
+    EXPECT_TRUE(hints.last().zones->contains(RecordZoneID::myZone()));
 }
 
 TEST_F(PushChannelTest, ABurstOfChangesBecomesAtMostTwoHintsPerInterval)

@@ -265,6 +265,30 @@ TEST_P(ContractTest, ChangesComeInPagesWithMoreComing)
     EXPECT_TRUE(again.json().value(QLatin1String("changedZoneIDs")).toArray().isEmpty()) << again.body.toStdString();
 }
 
+// A token taken while the database had no change yet (a new account's first sync) still hears of the
+// zones deleted after it, as any other token does.
+TEST_P(ContractTest, ADatabaseFeedFromATokenTakenBeforeAnyChangeListsTheZonesDeletedSince)
+{
+    Account bare;
+    bare.token = rsharness::signUp(*m_client, QStringLiteral("bare"), &bare.userRecordName);
+    ASSERT_FALSE(bare.token.isEmpty());
+    const HttpResponse first = post(bare, QStringLiteral("/v1/private/changes/database"), QJsonObject{});
+    ASSERT_EQ(first.status, 200) << first.body.toStdString();
+    const QJsonValue token = first.json().value(QLatin1String("changeToken"));
+    ASSERT_TRUE(first.json().value(QLatin1String("changedZoneIDs")).toArray().isEmpty());
+    const QJsonObject brief = zoneID(QStringLiteral("Brief"));
+    for (const char *change : {"save", "delete"})
+        ASSERT_EQ(post(bare, QStringLiteral("/v1/private/zones/modify"),
+                       QJsonObject{{QStringLiteral("idempotencyKey"), newKey()}, {QLatin1String(change), QJsonArray{brief}}})
+                      .status,
+                  200);
+    const QJsonObject since = post(bare, QStringLiteral("/v1/private/changes/database"), QJsonObject{{QStringLiteral("changeToken"), token}}).json();
+    EXPECT_EQ(since.value(QLatin1String("deletedZoneIDs")).toArray(), QJsonArray{brief});
+    EXPECT_TRUE(since.value(QLatin1String("changedZoneIDs")).toArray().isEmpty());
+    // From the start, a zone gone is no news.
+    EXPECT_TRUE(post(bare, QStringLiteral("/v1/private/changes/database"), QJsonObject{}).json().value(QLatin1String("deletedZoneIDs")).toArray().isEmpty());
+}
+
 TEST_P(ContractTest, ARetryWithTheSameIdempotencyKeyIsAppliedOnce)
 {
     const Account alice = account(QStringLiteral("alice"));

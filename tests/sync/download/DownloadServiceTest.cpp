@@ -229,6 +229,72 @@ TEST_F(DownloadTest, APushKeepsAnEditMadeDuringThePackagersCountdown)
     EXPECT_TRUE(stillPending) << "the edit still waits for its upload";
 }
 
+// A push that names the zones it changed is pulled from those zones' feeds alone; the database's token
+// stays where it was, so what a lost push announced still comes with the next pull.
+TEST_F(DownloadTest, APushNamingItsZonesSparesTheDatabasesFeedAndMissesNothing)
+{
+    const QString first = folderName();
+    modifyOnService({folderRecord(first, QStringLiteral("First"), kEarlier)});
+    ASSERT_TRUE(fullSync());
+    const cloudsync::SyncMetadataKeys keys(m_manager->accountScope());
+    auto databaseToken = [&] {
+        auto read = store::readSaveMetadata(m_persistence->coordinator(), m_persistence->sharedPersistentStore(),
+                                            keys.databaseToken(cloud::DatabaseScope::Private));
+        EXPECT_TRUE(read.ok());
+        return read.ok() ? read.value() : std::nullopt;
+    };
+    const std::optional<QString> tokenBefore = databaseToken();
+    ASSERT_TRUE(tokenBefore);
+    auto pull = [&](std::optional<QList<cloud::RecordZoneID>> zones) {
+        std::atomic<int> pulled{-1};
+        const qsizetype logged = requestLog().size();
+        EXPECT_TRUE(m_chains->handlePush(cloud::PushHint{cloud::DatabaseScope::Private, QStringLiteral("private-changes"), zones},
+                                         [&](bool ok) { pulled.store(ok ? 1 : 0); }));
+        m_manager->operationQueue().waitUntilAllOperationsAreFinished();
+        EXPECT_EQ(pulled.load(), 1);
+        QStringList feeds;
+        for (const QString &line : requestLog().mid(logged))
+            if (line.contains(QLatin1String("/changes/")))
+                feeds.append(line.section(QLatin1Char(' '), 2, 2).section(QLatin1Char('/'), -1) + QLatin1Char(' ') +
+                             line.section(QLatin1Char(' '), 3, 3));
+        return feeds;
+    };
+
+    struct Case {
+        const char *what;
+        std::optional<QList<cloud::RecordZoneID>> zones;
+        QStringList feeds;  // last part of each change feed's path and its HTTP status, in order
+        bool arrives;       // the folders saved so far are here after its pull
+    };
+    const QList<Case> cases{
+        {"the changed zone named", QList{cloud::RecordZoneID::myZone()}, {QStringLiteral("zone 200")}, true},
+        // Only the mirroring's zone named: "myZone" is not read, as if its own push were lost ...
+        {"another zone named", QList{cloud::RecordZoneID::libraryMirror()}, {}, false},
+        // ... and the next push that names nothing reads the database's feed, which still lists it.
+        {"nothing named", std::nullopt, {QStringLiteral("database 200"), QStringLiteral("zone 200")}, true},
+        // A zone the service does not have: the database's feed tells what there is.
+        {"a zone the service lacks", QList{cloud::RecordZoneID{QStringLiteral("Gone"), QString::fromLatin1(cloud::kCurrentUserOwnerName)}},
+         {QStringLiteral("zone 200"), QStringLiteral("database 200"), QStringLiteral("zone 200")}, true},
+    };
+    QStringList waiting;  // saved on the service, not yet here
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        waiting.append(folderName());
+        modifyOnService({folderRecord(waiting.last(), QStringLiteral("Pushed"), kEarlier)});
+        EXPECT_EQ(pull(each.zones), each.feeds);
+        if (!each.arrives) {
+            EXPECT_FALSE(localFolder(waiting.last()));
+            EXPECT_EQ(databaseToken(), tokenBefore) << "a pull that did not read the database's feed moved its token";
+            continue;
+        }
+        for (const QString &name : std::as_const(waiting))
+            EXPECT_TRUE(localFolder(name)) << name.toStdString();
+        waiting.clear();
+    }
+    EXPECT_TRUE(localFolder(first));
+    EXPECT_TRUE(pendingEntries().isEmpty());
+}
+
 TEST_F(DownloadTest, AnEditThatLosesIsAcknowledgedAndNotSent)
 {
     const QString name = folderName();

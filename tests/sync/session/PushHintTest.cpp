@@ -128,10 +128,11 @@ TEST_F(PushHintTest, APipelineChangePullsAsAnImportWithoutAMirrorRound)
     const qsizetype mark = logLines();
     const QDateTime before = QDateTime::currentDateTimeUtc();
     ASSERT_TRUE(other.saveProbe(QString::fromLatin1(cloud::kMyZoneName), QStringLiteral("probe-1")));
-    ASSERT_TRUE(test::spinUntil([&] { return requestsAfter(mark, kDatabaseChanges) >= 1; }, 20s)) << qPrintable(logAfter(mark));
+    ASSERT_TRUE(test::spinUntil([&] { return requestsAfter(mark, kZoneChanges) >= 1; }, 20s)) << qPrintable(logAfter(mark));
     settle();
 
-    EXPECT_EQ(requestsAfter(mark, kDatabaseChanges), 1);
+    // The hint names the zone it changed: the pull reads that zone's feed, not the database's first.
+    EXPECT_EQ(requestsAfter(mark, kDatabaseChanges), 0);
     EXPECT_EQ(requestsAfter(mark, kZoneChanges), 1) << "the pull's zone fetch only: no round of the mirrored zone";
     const cloudsync::SyncState &import = m_machine.session->monitor().importState();
     EXPECT_EQ(import.kind, cloudsync::SyncState::Kind::Succeeded);
@@ -150,8 +151,9 @@ TEST_F(PushHintTest, AChangeOfTheMirroredZoneRunsOneMirrorRound)
     ASSERT_TRUE(test::spinUntil([&] { return requestsAfter(mark, kZoneChanges) >= 1; }, 20s)) << qPrintable(logAfter(mark));
     settle();
 
-    // The pull lists only the mirrored zone, which it leaves to the mirror: the one zone fetch is the round's.
-    EXPECT_EQ(requestsAfter(mark, kDatabaseChanges), 1);
+    // The hint names only the mirrored zone, which the pull leaves to the mirror: the one zone fetch is
+    // the round's.
+    EXPECT_EQ(requestsAfter(mark, kDatabaseChanges), 0);
     EXPECT_EQ(requestsAfter(mark, kZoneChanges), 1);
     EXPECT_EQ(m_machine.session->monitor().importState().kind, cloudsync::SyncState::Kind::Succeeded);
 }
