@@ -58,13 +58,7 @@ Outcome<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const QStr
     return connection;
 }
 
-bool PostgresConnection::holdUntilDurable(std::function<void()> release)
-{
-    if (!m_sync || m_commits <= m_sync->durable())
-        return false;
-    m_sync->whenDurable(m_commits, std::move(release));
-    return true;
-}
+bool PostgresConnection::holdUntilDurable(std::function<void()> release) { return m_sync && m_sync->holdUntil(m_commits, std::move(release)); }
 
 PostgresConnection::~PostgresConnection()
 {

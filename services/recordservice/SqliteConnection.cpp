@@ -51,10 +51,7 @@ bool SqliteConnection::holdUntilDurable(std::function<void()> release)
 {
     // Every commit counted has been written by now: they are all made on this thread, and this is
     // asked between statements.
-    if (!m_sync || m_commits <= m_sync->durable())
-        return false;
-    m_sync->whenDurable(m_commits, std::move(release));
-    return true;
+    return m_sync && m_sync->holdUntil(m_commits, std::move(release));
 }
 
 SqliteConnection::~SqliteConnection()

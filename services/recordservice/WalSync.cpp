@@ -37,6 +37,14 @@ void WalSync::whenDurable(quint64 commit, std::function<void()> done)
     request(commit);
 }
 
+bool WalSync::holdUntil(quint64 written, std::function<void()> release)
+{
+    if (written <= m_durable)
+        return false;
+    whenDurable(written, std::move(release));
+    return true;
+}
+
 void WalSync::request(quint64 commit)
 {
     {

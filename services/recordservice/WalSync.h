@@ -30,6 +30,9 @@ public:
     // Calls `done` on this object's thread once commits up to `commit` are on disk: they must have
     // been written by now. Those waiting are called in the order of their commits.
     void whenDurable(quint64 commit, std::function<void()> done);
+    // A connection's `holdUntilDurable`, for its commits up to `written`: false when they are on disk
+    // already, else true and `release` is called once they are.
+    bool holdUntil(quint64 written, std::function<void()> release);
     // Asks for commits up to `commit` to be synced, with no one waiting (before the end).
     void request(quint64 commit);
 
