@@ -166,15 +166,29 @@ void benchLikes(const Run &run, HttpClient &http, quint16 port, const QString &d
     saveBatches(http, owner->token, {recordIn(zone, "Note", note, {})});
     http.post(QStringLiteral("/v1/community/note/publish"),
               {{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("zoneName"), zone}, {QStringLiteral("noteRecordName"), note}}, owner->token);
+    // The accounts are made four at a time (the service hashes their passwords on its workers), which
+    // the figure does not time.
     QList<Member> likers[2];
-    for (int c = 0; c < 2; ++c) {
-        for (int i = 0; i < perClient; ++i) {
-            auto made = member(http, QStringLiteral("l%1x%2").arg(c).arg(i));
-            if (!made)
-                return;
-            likers[c].append(*made);
-        }
+    for (QList<Member> &list : likers)
+        list.resize(perClient);
+    std::atomic<bool> madeAll{true};
+    std::vector<std::thread> makers;
+    for (int m = 0; m < 4; ++m) {
+        makers.emplace_back([&, m] {
+            HttpClient own(port);
+            for (int n = m; n < 2 * perClient; n += 4) {
+                auto made = member(own, QStringLiteral("l%1x%2").arg(n / perClient).arg(n % perClient));
+                if (!made)
+                    madeAll = false;
+                else
+                    likers[n / perClient][n % perClient] = *made;
+            }
+        });
     }
+    for (std::thread &maker : makers)
+        maker.join();
+    if (!madeAll)
+        return;
     std::atomic<int> failed{0};
     const double ours = benchtiming::millis([&] {
         auto client = [&](int c) {

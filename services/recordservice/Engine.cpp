@@ -16,7 +16,9 @@ Outcome<Engine> openSqliteEngine(const QString &dataFolder)
 {
     if (!QDir().mkpath(dataFolder))
         return makeError(ErrorCode::InternalError, QStringLiteral("cannot make the data folder %1").arg(dataFolder));
-    auto connection = SqliteConnection::open(dataFolder + QStringLiteral("/records.sqlite3"));
+    // The service answers nothing before what it read or wrote is on disk (HttpService), so its
+    // commits share their syncs.
+    auto connection = SqliteConnection::open(dataFolder + QStringLiteral("/records.sqlite3"), Durability::GroupedSyncs);
     if (!connection)
         return connection.error();
     Engine engine;
@@ -32,7 +34,7 @@ Outcome<Engine> openSqliteEngine(const QString &dataFolder)
 
 Outcome<Engine> openPostgresEngine(const QString &conninfo)
 {
-    auto connection = PostgresConnection::open(conninfo);
+    auto connection = PostgresConnection::open(conninfo, Durability::GroupedSyncs);
     if (!connection)
         return connection.error();
     Engine engine;

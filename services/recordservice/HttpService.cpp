@@ -103,7 +103,9 @@ HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
     m_answers = std::make_unique<OrderedAnswers>(
         settings.workerThreads > 0 ? settings.workerThreads : defaultWorkerThreads(),
         [this](const IncomingRequest &request) { return route(request); },
-        [this](const IncomingRequest &request, const Outcome<Reply> &reply) { return render(request, reply); });
+        [this](const IncomingRequest &request, const Outcome<Reply> &reply) { return render(request, reply); },
+        // No answer goes out before what it read or wrote is on disk.
+        [this](std::function<void()> release) { return m_engine.connection->holdUntilDurable(std::move(release)); });
 }
 
 HttpService::~HttpService() { m_answers.reset(); }

@@ -13,8 +13,8 @@ constexpr qsizetype kOneWriteBodyBytes = 256 * 1024;
 
 }  // namespace
 
-OrderedAnswers::OrderedAnswers(int workerThreads, Handler answer, Render render, QObject *parent)
-    : QObject(parent), m_answer(std::move(answer)), m_render(std::move(render))
+OrderedAnswers::OrderedAnswers(int workerThreads, Handler answer, Render render, Hold hold, QObject *parent)
+    : QObject(parent), m_answer(std::move(answer)), m_render(std::move(render)), m_hold(std::move(hold))
 {
     m_workers.setMaxThreadCount(std::max(1, workerThreads));
 }
@@ -45,19 +45,19 @@ void OrderedAnswers::drain(QTcpSocket *socket)
             return;
         IncomingRequest request = std::move(found->waiting.front());
         found->waiting.pop_front();
+        const quint64 serial = found->serial;
         Answer answer = m_answer(request);
-        found = m_connections.find(socket);
         if (!answer.isLater()) {
-            const Rendered rendered = m_render(request, answer.now());
-            if (found != m_connections.end())
-                send(found->socket, rendered);
+            if (!deliver(socket, serial, request, answer.now()))
+                return;  // held: the later requests wait behind it
             continue;
         }
+        found = m_connections.find(socket);
         if (found == m_connections.end())
             return;
         found->busy = true;
         ++m_inFlight;
-        m_workers.start([this, socket, serial = found->serial, request = std::move(request),
+        m_workers.start([this, socket, serial, request = std::move(request),
                          work = answer.takeLater()]() mutable {
             Finish finish = work();
             QMetaObject::invokeMethod(
@@ -77,14 +77,48 @@ void OrderedAnswers::finished(QTcpSocket *socket, quint64 serial, const Incoming
     --m_inFlight;
     // Finished whether or not the connection is still there: what the slow work began is completed in
     // the store either way.
-    const Rendered rendered = m_render(request, finish());
+    const Outcome<Reply> reply = finish();
     auto found = m_connections.find(socket);
-    if (found != m_connections.end() && found->serial == serial) {
+    const bool connected = found != m_connections.end() && found->serial == serial;
+    if (connected)
         found->busy = false;
-        send(found->socket, rendered);
+    if (deliver(socket, serial, request, reply) && connected)
         drain(socket);
-    }
     checkIdle();
+}
+
+bool OrderedAnswers::deliver(QTcpSocket *socket, quint64 serial, const IncomingRequest &request, const Outcome<Reply> &reply)
+{
+    auto found = m_connections.find(socket);
+    if (found == m_connections.end() || found->serial != serial) {
+        m_render(request, reply);  // no one to send it to; rendered for the log
+        return true;
+    }
+    if (m_hold) {
+        found->busy = true;
+        ++m_inFlight;
+        QPointer<OrderedAnswers> self(this);
+        auto release = [self, socket, serial, request, reply] {
+            if (!self)
+                return;
+            --self->m_inFlight;
+            const Rendered rendered = self->m_render(request, reply);
+            auto held = self->m_connections.find(socket);
+            if (held != self->m_connections.end() && held->serial == serial) {
+                held->busy = false;
+                send(held->socket, rendered);
+                self->drain(socket);
+            }
+            self->checkIdle();
+        };
+        if (m_hold(std::move(release)))
+            return false;
+        found = m_connections.find(socket);
+        found->busy = false;
+        --m_inFlight;
+    }
+    send(found->socket, m_render(request, reply));
+    return true;
 }
 
 void OrderedAnswers::send(QTcpSocket *socket, const Rendered &rendered)

@@ -30,7 +30,10 @@ public:
         QByteArray body;  // sent as it is, not copied behind the head: change feeds run to megabytes
     };
     using Render = std::function<Rendered(const IncomingRequest &, const Outcome<Reply> &)>;
-    OrderedAnswers(int workerThreads, Handler answer, Render render, QObject *parent = nullptr);
+    // Asked of every answer once it is made: true when it must wait before it goes out (what it read
+    // or wrote is not on disk yet), and then `release` is called on this object's thread when it may.
+    using Hold = std::function<bool(std::function<void()> release)>;
+    OrderedAnswers(int workerThreads, Handler answer, Render render, Hold hold = {}, QObject *parent = nullptr);
     // Waits for the slow work in flight; what would have finished it is dropped.
     ~OrderedAnswers() override;
 
@@ -48,16 +51,20 @@ private:
         quint64 serial = 0;
         QPointer<QTcpSocket> socket;
         std::deque<IncomingRequest> waiting;
-        bool busy = false;  // slow work of its first request is in flight
+        bool busy = false;  // slow work of its first request is in flight, or its answer is held
     };
     // Answers the connection's waiting requests until one needs slow work or none is left.
     void drain(QTcpSocket *socket);
     void finished(QTcpSocket *socket, quint64 serial, const IncomingRequest &request, const Finish &finish);
+    // Sends the answer, or holds it (and the connection's later answers) until `m_hold` lets it go.
+    // Returns whether it was sent.
+    bool deliver(QTcpSocket *socket, quint64 serial, const IncomingRequest &request, const Outcome<Reply> &reply);
     void checkIdle();
     static void send(QTcpSocket *socket, const Rendered &rendered);
 
     Handler m_answer;
     Render m_render;
+    Hold m_hold;
     QThreadPool m_workers;
     QHash<QTcpSocket *, Connection> m_connections;
     quint64 m_nextSerial = 1;

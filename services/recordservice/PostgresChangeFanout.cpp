@@ -32,11 +32,8 @@ PostgresChangeFanout::~PostgresChangeFanout() = default;
 
 Status PostgresChangeFanout::beforeCommit(SqlConnection &connection, qint64 databaseId, const QList<qint64> &zoneIds)
 {
-    auto sent = connection.run("SELECT pg_notify($1, $2)",
-                               {QString::fromLatin1(kChannel), QString::fromLatin1(encodeChangePayload(databaseId, zoneIds))});
-    if (!sent)
-        return sent.error();
-    return success();
+    // Sent with the commit.
+    return connection.queue("SELECT pg_notify($1, $2)", {QString::fromLatin1(kChannel), QString::fromLatin1(encodeChangePayload(databaseId, zoneIds))});
 }
 
 void PostgresChangeFanout::drain()

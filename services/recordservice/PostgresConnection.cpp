@@ -1,5 +1,7 @@
 #include "PostgresConnection.h"
 
+#include "WalSync.h"
+
 #include <libpq-fe.h>
 #include <libpq/libpq-fs.h>
 
@@ -22,7 +24,7 @@ constexpr Oid kNumericOid = 1700;
 
 }  // namespace
 
-Outcome<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const QString &conninfo)
+Outcome<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const QString &conninfo, Durability durability)
 {
     PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
@@ -34,10 +36,38 @@ Outcome<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const QStr
     Status status = connection->script(QStringLiteral("SET client_min_messages = warning; SET synchronous_commit = on;"));
     if (!status)
         return status.error();
+    if (durability == Durability::GroupedSyncs) {
+        PGconn *syncing = PQconnectdb(conninfo.toUtf8().constData());
+        if (!syncing || PQstatus(syncing) != CONNECTION_OK) {
+            const QString message = syncing ? QString::fromUtf8(PQerrorMessage(syncing)).trimmed() : QStringLiteral("out of memory");
+            PQfinish(syncing);
+            return makeError(ErrorCode::InternalError, QStringLiteral("cannot connect to PostgreSQL: %1").arg(message));
+        }
+        // A transaction that takes an id writes a commit record, and with synchronous_commit on its
+        // commit waits until the log is flushed up to it: through every commit before it.
+        std::shared_ptr<PGconn> own(syncing, &PQfinish);
+        connection->m_sync = std::make_unique<WalSync>([own] {
+            PGresult *result = PQexec(own.get(), "SET synchronous_commit = on; SELECT txid_current()");
+            const bool flushed = PQresultStatus(result) == PGRES_TUPLES_OK;
+            PQclear(result);
+            if (!flushed && PQstatus(own.get()) != CONNECTION_OK)
+                PQreset(own.get());
+            return flushed;
+        });
+    }
     return connection;
 }
 
-PostgresConnection::~PostgresConnection() { PQfinish(m_conn); }
+bool PostgresConnection::holdUntilDurable(std::function<void()> release) { return m_sync && m_sync->holdUntil(m_commits, std::move(release)); }
+
+PostgresConnection::~PostgresConnection()
+{
+    if (m_sync) {
+        m_sync->request(m_commits);
+        m_sync.reset();  // once what was asked for is flushed
+    }
+    PQfinish(m_conn);
+}
 
 ServiceError PostgresConnection::failure(const char *what, const char *sqlState) const
 {
@@ -50,60 +80,11 @@ ServiceError PostgresConnection::failure(const char *what, const char *sqlState)
     return makeError(ErrorCode::InternalError, QStringLiteral("%1: %2").arg(what, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
 }
 
-Outcome<pg_result *> PostgresConnection::execute(const char *sql, const QList<SqlValue> &params)
-{
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        PQreset(m_conn);
-    auto name = m_statementNames.constFind(QByteArray::fromRawData(sql, qstrlen(sql)));
-    if (name == m_statementNames.cend()) {
-        const QByteArray statementName = "s" + QByteArray::number(m_statementNames.size());
-        PGresult *prepared = PQprepare(m_conn, statementName.constData(), sql, 0, nullptr);
-        const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-        PQclear(prepared);
-        if (!ok)
-            return failure("prepare");
-        name = m_statementNames.insert(QByteArray(sql), statementName);
-    }
-    QList<QByteArray> storage;
-    storage.reserve(params.size());
-    QList<const char *> values(params.size(), nullptr);
-    QList<int> lengths(params.size(), 0);
-    QList<int> formats(params.size(), 0);
-    for (int i = 0; i < params.size(); ++i) {
-        const SqlValue &value = params.at(i);
-        if (const auto *number = std::get_if<qint64>(&value)) {
-            storage.append(QByteArray::number(*number));
-        } else if (const auto *real = std::get_if<double>(&value)) {
-            storage.append(QByteArray::number(*real, 'g', 17));
-        } else if (const auto *text = std::get_if<QString>(&value)) {
-            storage.append(text->toUtf8());
-        } else if (const auto *bytes = std::get_if<QByteArray>(&value)) {
-            storage.append(*bytes);
-            formats[i] = 1;  // binary: bytea travels as it is
-        } else {
-            storage.append(QByteArray());
-            continue;
-        }
-        values[i] = storage.last().constData();
-        lengths[i] = int(storage.last().size());
-    }
-    PGresult *result = PQexecPrepared(m_conn, name->constData(), int(params.size()), values.constData(), lengths.constData(),
-                                      formats.constData(), 0);
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        ServiceError error = failure("query", PQresultErrorField(result, PG_DIAG_SQLSTATE));
-        PQclear(result);
-        return error;
-    }
-    return result;
-}
+namespace {
 
-Outcome<SqlRows> PostgresConnection::run(const char *sql, const QList<SqlValue> &params)
+// The rows of a result, as SqlRows hold them.
+SqlRows rowsOf(PGresult *result)
 {
-    auto executed = execute(sql, params);
-    if (!executed)
-        return executed.error();
-    PGresult *result = *executed;
     SqlRows rows;
     const int rowCount = PQntuples(result);
     const int columns = PQnfields(result);
@@ -139,7 +120,202 @@ Outcome<SqlRows> PostgresConnection::run(const char *sql, const QList<SqlValue> 
         }
         rows.append(std::move(row));
     }
-    PQclear(result);
+    return rows;
+}
+
+// Parameters in libpq's form; they stand on `storage`.
+struct EncodedParams {
+    explicit EncodedParams(const QList<SqlValue> &params) : values(params.size(), nullptr), lengths(params.size(), 0), formats(params.size(), 0)
+    {
+        storage.reserve(params.size());
+        for (int i = 0; i < params.size(); ++i) {
+            const SqlValue &value = params.at(i);
+            if (const auto *number = std::get_if<qint64>(&value)) {
+                storage.append(QByteArray::number(*number));
+            } else if (const auto *real = std::get_if<double>(&value)) {
+                storage.append(QByteArray::number(*real, 'g', 17));
+            } else if (const auto *text = std::get_if<QString>(&value)) {
+                storage.append(text->toUtf8());
+            } else if (const auto *bytes = std::get_if<QByteArray>(&value)) {
+                storage.append(*bytes);
+                formats[i] = 1;  // binary: bytea travels as it is
+            } else {
+                storage.append(QByteArray());
+                continue;
+            }
+            values[i] = storage.last().constData();
+            lengths[i] = int(storage.last().size());
+        }
+    }
+    int count() const { return int(values.size()); }
+
+    QList<QByteArray> storage;
+    QList<const char *> values;
+    QList<int> lengths;
+    QList<int> formats;
+};
+
+}  // namespace
+
+Status PostgresConnection::reconnectIfLost()
+{
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        return success();
+    // A transaction's BEGIN still waiting in the queue has not reached the server: all of it goes
+    // to the new connection.
+    const bool begunThere = m_inTransaction && (m_queued.isEmpty() || m_queued.first().sql != "BEGIN");
+    if (begunThere) {
+        m_queued.clear();
+        return failure("query");  // the transaction went with the connection
+    }
+    PQreset(m_conn);
+    return success();
+}
+
+QByteArray PostgresConnection::statementName(const QByteArray &sql, bool &isNew)
+{
+    auto name = m_statementNames.constFind(sql);
+    isNew = name == m_statementNames.cend();
+    if (!isNew)
+        return *name;
+    const QByteArray statementName = "s" + QByteArray::number(m_statementNames.size());
+    m_statementNames.insert(QByteArray(sql.constData(), sql.size()), statementName);
+    return statementName;
+}
+
+Outcome<pg_result *> PostgresConnection::execute(const char *sql, const QList<SqlValue> &params)
+{
+    if (!m_queued.isEmpty())
+        return executeAfterQueued(sql, params);
+    if (Status connected = reconnectIfLost(); !connected)
+        return connected.error();
+    bool isNew = false;
+    const QByteArray text = QByteArray::fromRawData(sql, qstrlen(sql));
+    const QByteArray name = statementName(text, isNew);
+    if (isNew) {
+        PGresult *prepared = PQprepare(m_conn, name.constData(), sql, 0, nullptr);
+        const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        PQclear(prepared);
+        if (!ok) {
+            m_statementNames.remove(text);
+            return failure("prepare");
+        }
+    }
+    const EncodedParams encoded(params);
+    PGresult *result = PQexecPrepared(m_conn, name.constData(), encoded.count(), encoded.values.constData(), encoded.lengths.constData(),
+                                      encoded.formats.constData(), 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        ServiceError error = failure("query", PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        PQclear(result);
+        return error;
+    }
+    return result;
+}
+
+Outcome<pg_result *> PostgresConnection::executeAfterQueued(const char *sql, const QList<SqlValue> &params)
+{
+    if (Status connected = reconnectIfLost(); !connected)
+        return connected.error();
+    QList<Queued> batch;
+    batch.swap(m_queued);
+    if (sql)
+        batch.append(Queued{QByteArray(sql), params, nullptr});
+    // What was sent, in order: each gives one result. A statement new to this connection is prepared
+    // in the same pipeline, just before its first run.
+    struct Sent {
+        QByteArray preparedText;  // set for a prepare
+        qsizetype index = -1;     // the statement's place in the batch, for a run
+    };
+    QList<Sent> sent;
+    bool sending = PQenterPipelineMode(m_conn) == 1;
+    for (qsizetype i = 0; sending && i < batch.size(); ++i) {
+        bool isNew = false;
+        const QByteArray name = statementName(batch[i].sql, isNew);
+        if (isNew) {
+            sending = PQsendPrepare(m_conn, name.constData(), batch[i].sql.constData(), 0, nullptr) == 1;
+            if (!sending) {
+                m_statementNames.remove(batch[i].sql);
+                break;
+            }
+            sent.append(Sent{batch[i].sql, false});
+        }
+        const EncodedParams encoded(batch[i].params);
+        sending = PQsendQueryPrepared(m_conn, name.constData(), encoded.count(), encoded.values.constData(), encoded.lengths.constData(),
+                                      encoded.formats.constData(), 0)
+                  == 1;
+        if (sending)
+            sent.append(Sent{{}, i});
+    }
+    const bool synced = PQpipelineSync(m_conn) == 1;
+    std::optional<ServiceError> error;
+    if (!sending || !synced)
+        error = failure("pipeline");
+    PGresult *lastResult = nullptr;
+    for (const Sent &item : sent) {
+        PGresult *result = PQgetResult(m_conn);
+        const ExecStatusType status = PQresultStatus(result);
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!ok && !item.preparedText.isEmpty())
+            m_statementNames.remove(item.preparedText);  // not prepared after all
+        if (!ok && !error)
+            error = failure("query", result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
+        const bool isLast = sql && item.index == batch.size() - 1;
+        if (ok && !error && item.index >= 0 && batch[item.index].rows)
+            *batch[item.index].rows = rowsOf(result);
+        if (ok && isLast && !error)
+            lastResult = result;
+        else
+            PQclear(result);
+        // Each statement's results end with a null.
+        while (PGresult *more = PQgetResult(m_conn))
+            PQclear(more);
+    }
+    if (synced) {
+        while (PGresult *result = PQgetResult(m_conn)) {
+            const bool isSync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+            PQclear(result);
+            if (isSync)
+                break;
+        }
+    }
+    if (PQexitPipelineMode(m_conn) != 1) {
+        // Results left over (a connection lost half-way): read them out, then leave.
+        while (PGresult *result = PQgetResult(m_conn))
+            PQclear(result);
+        if (PQexitPipelineMode(m_conn) != 1 && !error)
+            error = failure("pipeline");
+    }
+    if (error) {
+        PQclear(lastResult);
+        return *error;
+    }
+    return lastResult;
+}
+
+Status PostgresConnection::flushQueued()
+{
+    if (m_queued.isEmpty())
+        return success();
+    auto flushed = executeAfterQueued(nullptr, {});
+    if (!flushed)
+        return flushed.error();
+    return success();
+}
+
+Status PostgresConnection::queue(const char *sql, const QList<SqlValue> &params, SqlRows *rows)
+{
+    m_queued.append(Queued{QByteArray(sql), params, rows});
+    return success();
+}
+
+Outcome<SqlRows> PostgresConnection::run(const char *sql, const QList<SqlValue> &params)
+{
+    auto executed = execute(sql, params);
+    if (!executed)
+        return executed.error();
+    SqlRows rows = rowsOf(*executed);
+    PQclear(*executed);
     return rows;
 }
 
@@ -211,6 +387,10 @@ Status PostgresConnection::forEachRow(const char *sql, const QList<SqlValue> &pa
 
 Status PostgresConnection::script(const QString &sql)
 {
+    if (Status flushed = flushQueued(); !flushed)
+        return flushed;
+    if (Status connected = reconnectIfLost(); !connected)
+        return connected;
     PGresult *result = PQexec(m_conn, sql.toUtf8().constData());
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -222,18 +402,45 @@ Status PostgresConnection::script(const QString &sql)
     return success();
 }
 
-Status PostgresConnection::beginWrite() { return script(QStringLiteral("BEGIN")); }
-Status PostgresConnection::beginRead() { return script(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")); }
-Status PostgresConnection::commit() { return script(QStringLiteral("COMMIT")); }
+Status PostgresConnection::beginWrite()
+{
+    // Sent with the transaction's first statement.
+    m_inTransaction = true;
+    if (Status begun = queue("BEGIN", {}, nullptr); !begun)
+        return begun;
+    return m_sync ? queue("SET LOCAL synchronous_commit = off", {}, nullptr) : success();
+}
+
+Status PostgresConnection::beginRead()
+{
+    Status begun = script(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    m_inTransaction = bool(begun);
+    return begun;
+}
+
+Status PostgresConnection::commit()
+{
+    // The queued writes go with it; if one of them fails, so does the commit.
+    auto committed = run("COMMIT");
+    m_inTransaction = false;
+    if (!committed)
+        return committed.error();
+    ++m_commits;
+    return success();
+}
 
 void PostgresConnection::rollback()
 {
-    if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+    m_queued.clear();
+    m_inTransaction = false;
+    if (PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
         (void)script(QStringLiteral("ROLLBACK"));
 }
 
 Outcome<QByteArray> PostgresConnection::readLargeObject(unsigned int oid, qint64 size)
 {
+    if (Status flushed = flushQueued(); !flushed)
+        return flushed.error();
     const int fd = lo_open(m_conn, oid, INV_READ);
     if (fd < 0)
         return failure("lo_open");
@@ -253,6 +460,8 @@ Outcome<QByteArray> PostgresConnection::readLargeObject(unsigned int oid, qint64
 
 Outcome<unsigned int> PostgresConnection::writeLargeObject(const QByteArray &bytes)
 {
+    if (Status flushed = flushQueued(); !flushed)
+        return flushed.error();
     const Oid oid = lo_creat(m_conn, INV_READ | INV_WRITE);
     if (oid == 0)
         return failure("lo_creat");

@@ -56,7 +56,8 @@ Status writeStoredRecord(SqlConnection &db, qint64 zoneId, const StoredRecord &r
                          const QSet<QString> &deleteSelfTargets, const QSet<QString> &assetHashes)
 {
     const SqlValue parentName = record.parent ? SqlValue{record.parent->recordName} : SqlValue{};
-    auto written = db.run(
+    // Nothing is read back: the writes go together with what follows (SqlConnection::queue).
+    if (Status written = db.queue(
         "INSERT INTO records (zone_id, record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, "
         "created_ms, modified_by, modified_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
         "ON CONFLICT (zone_id, record_name) DO UPDATE SET fields = excluded.fields, parent_name = excluded.parent_name, "
@@ -64,8 +65,8 @@ Status writeStoredRecord(SqlConnection &db, qint64 zoneId, const StoredRecord &r
         "modified_ms = excluded.modified_ms",
         {zoneId, record.recordName, record.recordType, record.fieldsJson, parentName, qint64(record.parent && record.parent->deleteSelf),
          record.changeSeq, record.createdBy, record.createdMs, record.modifiedBy, record.modifiedMs});
-    if (!written)
-        return written.error();
+        !written)
+        return written;
     // A record that was there may have links and asset references (but no tombstone); one that was
     // not, a tombstone.
     QList<const char *> stale;
@@ -74,20 +75,20 @@ Status writeStoredRecord(SqlConnection &db, qint64 zoneId, const StoredRecord &r
     else if (zoneHasTombstones)
         stale = {"DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name = $2"};
     for (const char *sql : stale) {
-        if (auto done = db.run(sql, {zoneId, record.recordName}); !done)
-            return done.error();
+        if (Status done = db.queue(sql, {zoneId, record.recordName}); !done)
+            return done;
     }
     for (const QString &target : deleteSelfTargets) {
-        if (auto linked = db.run("INSERT INTO record_links (zone_id, record_name, target_name) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
-                                 {zoneId, record.recordName, target});
+        if (Status linked = db.queue("INSERT INTO record_links (zone_id, record_name, target_name) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+                                     {zoneId, record.recordName, target});
             !linked)
-            return linked.error();
+            return linked;
     }
     for (const QString &hash : assetHashes) {
-        if (auto referred = db.run("INSERT INTO asset_refs (zone_id, record_name, sha256) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
-                                   {zoneId, record.recordName, hash});
+        if (Status referred = db.queue("INSERT INTO asset_refs (zone_id, record_name, sha256) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+                                       {zoneId, record.recordName, hash});
             !referred)
-            return referred.error();
+            return referred;
     }
     return success();
 }

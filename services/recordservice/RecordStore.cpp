@@ -104,33 +104,69 @@ Outcome<std::optional<Reply>> RecordStore::replayed(const Session &session, cons
 
 Status RecordStore::remember(const Session &session, const QString &key, const QByteArray &requestHash, const Reply &reply)
 {
-    auto inserted = m_db.run(
+    return m_db.queue(
         "INSERT INTO idempotency (account_id, request_key, request_hash, status, response, created_ms) VALUES ($1, $2, $3, $4, $5, $6)",
         {session.accountId, key, requestHash, qint64(reply.status), reply.body, QDateTime::currentMSecsSinceEpoch()});
-    if (!inserted)
-        return inserted.error();
-    return success();
 }
+
+namespace {
+
+// On PostgreSQL the update holds the row until commit: writers of one database take their change
+// numbers one after the other, so no reader ever sees number n+1 before n.
+const char *const kLockDatabase = "UPDATE databases SET change_seq = change_seq WHERE id = $1 RETURNING change_seq";
+
+Outcome<qint64> lockedSeq(const SqlRows &rows)
+{
+    if (rows.isEmpty())
+        return makeError(ErrorCode::InternalError, QStringLiteral("database row missing"));
+    return rows.first().integer(0);
+}
+
+}  // namespace
 
 Outcome<qint64> RecordStore::lockDatabase(qint64 databaseId)
 {
-    // On PostgreSQL the update holds the row until commit: writers of one database take their change
-    // numbers one after the other, so no reader ever sees number n+1 before n.
-    auto rows = m_db.run("UPDATE databases SET change_seq = change_seq WHERE id = $1 RETURNING change_seq", {databaseId});
+    auto rows = m_db.run(kLockDatabase, {databaseId});
     if (!rows)
         return rows.error();
-    if (rows->isEmpty())
-        return makeError(ErrorCode::InternalError, QStringLiteral("database row missing"));
-    return rows->first().integer(0);
+    return lockedSeq(*rows);
+}
+
+std::optional<Outcome<Reply>> RecordStore::beginLockedModify(const Session &session, const QString &key, const QByteArray &requestHash,
+                                                             std::optional<TransactionGuard> &guard, qint64 databaseId, qint64 &seq,
+                                                             const std::function<Status()> &readsUnderLock)
+{
+    if (Status status = m_db.beginWrite(); !status)
+        return Outcome<Reply>(status.error());
+    guard.emplace(m_db);
+    // The lock first, then the key: an earlier request with this key that held the lock has
+    // committed by the time the key is looked up. Both go to the engine together.
+    SqlRows locked;
+    if (Status queued = m_db.queue(kLockDatabase, {databaseId}, &locked); !queued)
+        return Outcome<Reply>(queued.error());
+    if (readsUnderLock) {
+        if (Status queued = readsUnderLock(); !queued)
+            return Outcome<Reply>(queued.error());
+    }
+    auto prior = replayed(session, key, requestHash);
+    if (!prior)
+        return Outcome<Reply>(prior.error());
+    if (*prior)
+        return Outcome<Reply>(**prior);
+    auto current = lockedSeq(locked);
+    if (!current)
+        return Outcome<Reply>(current.error());
+    seq = *current;
+    return std::nullopt;
 }
 
 Status RecordStore::finishWrite(qint64 databaseId, qint64 lastSeq, const QHash<qint64, qint64> &zoneSeqs)
 {
-    if (auto updated = m_db.run("UPDATE databases SET change_seq = $2 WHERE id = $1", {databaseId, lastSeq}); !updated)
-        return updated.error();
+    if (Status updated = m_db.queue("UPDATE databases SET change_seq = $2 WHERE id = $1", {databaseId, lastSeq}); !updated)
+        return updated;
     for (auto it = zoneSeqs.begin(); it != zoneSeqs.end(); ++it) {
-        if (auto updated = m_db.run("UPDATE zones SET change_seq = $2 WHERE id = $1 AND change_seq < $2", {it.key(), it.value()}); !updated)
-            return updated.error();
+        if (Status updated = m_db.queue("UPDATE zones SET change_seq = $2 WHERE id = $1 AND change_seq < $2", {it.key(), it.value()}); !updated)
+            return updated;
     }
     return success();
 }

@@ -78,6 +78,11 @@ private:
     // to give at once (a failure, or the earlier answer), or none when the modify goes on.
     std::optional<Outcome<Reply>> beginModify(const Session &session, const QString &key, const QByteArray &requestHash,
                                               std::optional<TransactionGuard> &guard);
+    // The same start for a write of one database, with its row lock taken (`seq`: its change number).
+    // `readsUnderLock`, when given, queues the reads the write begins with, sent with the lock.
+    std::optional<Outcome<Reply>> beginLockedModify(const Session &session, const QString &key, const QByteArray &requestHash,
+                                                    std::optional<TransactionGuard> &guard, qint64 databaseId, qint64 &seq,
+                                                    const std::function<Status()> &readsUnderLock = {});
     // Idempotency: the stored answer of an earlier request with this key, or none; 12 when the key was
     // used for another body.
     Outcome<std::optional<Reply>> replayed(const Session &session, const QString &key, const QByteArray &requestHash);

@@ -38,6 +38,16 @@ protected:
     ~SqlRowView() = default;
 };
 
+// When a commit reaches the disk.
+enum class Durability {
+    // Before the commit returns.
+    EachCommit,
+    // After it: a thread of the connection's own brings the commits to disk, one sync for the commits
+    // made meanwhile, and `holdUntilDurable` tells what still waits for it. For the service, which
+    // answers nothing before what it read or wrote is on disk.
+    GroupedSyncs,
+};
+
 // A connection of one engine. Errors come back as codes of the API: lock contention as 23 (zone busy,
 // with a retry time), anything else as 1 (internal).
 class SqlConnection {
@@ -50,6 +60,27 @@ public:
     virtual Status forEachRow(const char *sql, const QList<SqlValue> &params, const std::function<bool(const SqlRowView &)> &visit) = 0;
     // Runs several statements of this program's own text (schema), no parameters.
     virtual Status script(const QString &sql) = 0;
+    // Runs a statement inside a write transaction, perhaps later: an engine across a network sends
+    // it along with the next statement or the commit, in one round trip. Its failure then comes back
+    // from that call and fails the transaction as a whole; its rows, when `rows` is given, are there
+    // once that call has returned.
+    virtual Status queue(const char *sql, const QList<SqlValue> &params = {}, SqlRows *rows = nullptr)
+    {
+        auto done = run(sql, params);
+        if (!done)
+            return done.error();
+        if (rows)
+            *rows = std::move(*done);
+        return success();
+    }
+    // Whether what was committed on this connection so far still waits for the disk. An engine that
+    // syncs its log apart from its commits (so that one sync covers the commits made meanwhile)
+    // answers true and calls `release` on this thread once it is on disk; false: nothing waits.
+    virtual bool holdUntilDurable(std::function<void()> release)
+    {
+        (void)release;
+        return false;
+    }
     // Starts the one write transaction: SQLite takes the writer lock at once (BEGIN IMMEDIATE).
     virtual Status beginWrite() = 0;
     virtual Status beginRead() = 0;

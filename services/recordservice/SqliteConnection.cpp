@@ -1,12 +1,14 @@
 #include "SqliteConnection.h"
 
+#include "WalSync.h"
+
 #include <sqlite3.h>
 
 #include <QRegularExpression>
 
 namespace recordservice {
 
-Outcome<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString &path)
+Outcome<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString &path, Durability durability)
 {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
@@ -26,11 +28,38 @@ Outcome<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString 
         "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-32768;"));
     if (!status)
         return status.error();
+    if (durability == Durability::GroupedSyncs) {
+        // NORMAL in WAL mode: a commit writes its pages to the log without syncing it, and the
+        // checkpoints still sync the log before they copy it into the database. The log's checksums
+        // make recovery stop at the first frame that did not reach the disk, so what survives a crash
+        // is always every commit up to some point: the synced ones at least.
+        if (Status normal = connection->script(QStringLiteral("PRAGMA synchronous=NORMAL;")); !normal)
+            return normal.error();
+        connection->m_sync = std::make_unique<WalSync>(syncSqliteLog(path + QStringLiteral("-wal"), path));
+        sqlite3_commit_hook(db, &SqliteConnection::countCommit, connection.get());
+    }
     return connection;
+}
+
+int SqliteConnection::countCommit(void *connection)
+{
+    ++static_cast<SqliteConnection *>(connection)->m_commits;
+    return 0;  // the commit goes ahead
+}
+
+bool SqliteConnection::holdUntilDurable(std::function<void()> release)
+{
+    // Every commit counted has been written by now: they are all made on this thread, and this is
+    // asked between statements.
+    return m_sync && m_sync->holdUntil(m_commits, std::move(release));
 }
 
 SqliteConnection::~SqliteConnection()
 {
+    if (m_sync) {
+        m_sync->request(m_commits);
+        m_sync.reset();  // once what was asked for is synced
+    }
     for (sqlite3_stmt *statement : std::as_const(m_statements))
         sqlite3_finalize(statement);
     sqlite3_close(m_db);

@@ -457,6 +457,13 @@ Outcome<QJsonObject> countDownload(PublicWriter &tx, JsonReader &body)
     return QJsonObject{{QStringLiteral("downloadCount"), *count}};
 }
 
+QStringList likeReadAhead(const Session &session, const QJsonObject &body)
+{
+    const QString me = profileRecordName(session.userRecordName);
+    const QString noteName = body.value(QLatin1String("noteRecordName")).toString();
+    return {me, noteName, relationName("Likes.", me, noteName)};
+}
+
 Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)
 {
     const QString noteName = body.string("noteRecordName");

@@ -25,6 +25,8 @@ struct OperationEntry {
     const char *path;
     Operation run;
     std::initializer_list<const char *> members;
+    // The records the operation reads first, when they follow from its body.
+    QStringList (*readAhead)(const Session &, const QJsonObject &) = nullptr;
 };
 
 // Every writing operation, with the members its body may have (idempotencyKey included).
@@ -35,7 +37,7 @@ const OperationEntry kOperations[] = {
     {"note/delete", deleteNote, {"idempotencyKey", "noteRecordName"}},
     {"note/editorsChoice", setEditorsChoice, {"idempotencyKey", "noteRecordName", "editorsChoice"}},
     {"note/download", countDownload, {"idempotencyKey", "noteRecordName"}},
-    {"like", setLike, {"idempotencyKey", "noteRecordName", "liked"}},
+    {"like", setLike, {"idempotencyKey", "noteRecordName", "liked"}, likeReadAhead},
     {"comment", addComment, {"idempotencyKey", "noteRecordName", "text"}},
     {"follow", follow, {"idempotencyKey", "userRecordName"}},
     {"unfollow", unfollow, {"idempotencyKey", "userRecordName"}},
@@ -166,6 +168,8 @@ Outcome<Reply> CommunityStore::handle(const Session &session, const QString &ope
         if (!ids)
             return ids.error();
         PublicWriter tx(m_engine, m_store, session, *ids, m_notifier);
+        if (entry.readAhead)
+            tx.readAhead(entry.readAhead(session, *object));
         if (auto answered = tx.begin(key, requestHash))
             return *answered;
         auto answer = entry.run(tx, reader);

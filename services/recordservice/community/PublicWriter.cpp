@@ -67,6 +67,13 @@ Outcome<PublicZoneIds> readPublicZoneIds(SqlConnection &db)
     return PublicZoneIds{ids->first().integer(0), ids->first().integer(1)};
 }
 
+namespace {
+
+const char *const kLoadAll = "SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, "
+                             "modified_by, modified_ms FROM records WHERE zone_id = $1 AND record_name IN ($2, $3, $4)";
+
+}  // namespace
+
 PublicWriter::PublicWriter(Engine &engine, RecordStore &store, const Session &session, PublicZoneIds ids, Notifier notifier)
     : m_engine(engine), m_store(store), m_db(*engine.connection), m_session(session), m_databaseId(ids.databaseId), m_zoneId(ids.zoneId),
       m_notifier(std::move(notifier))
@@ -81,14 +88,14 @@ std::optional<Outcome<Reply>> PublicWriter::begin(const QString &idempotencyKey,
         return Outcome<Reply>(makeError(ErrorCode::InvalidArguments, QStringLiteral("an idempotency key has 16 to 128 characters A-Z a-z 0-9 _ -")));
     m_key = idempotencyKey;
     m_requestHash = requestHash;
-    if (auto answered = m_store.beginModify(m_session, idempotencyKey, requestHash, m_guard))
-        return answered;
-    // The database's row lock first, as every writer takes it: change numbers stay in commit order.
-    auto current = m_store.lockDatabase(m_databaseId);
-    if (!current)
-        return Outcome<Reply>(current.error());
-    m_seq = *current;
-    return std::nullopt;
+    // The database's row lock, as every writer takes it: change numbers stay in commit order. The
+    // records read ahead are read under it.
+    std::function<Status()> readAhead;
+    if (!m_aheadNames.isEmpty()) {
+        m_ahead.emplace();
+        readAhead = [this] { return m_db.queue(kLoadAll, loadAllParams(m_aheadNames), &*m_ahead); };
+    }
+    return m_store.beginLockedModify(m_session, idempotencyKey, requestHash, m_guard, m_databaseId, m_seq, readAhead);
 }
 
 Outcome<qint64> PublicWriter::nextSeq()
@@ -107,25 +114,38 @@ qint64 PublicWriter::reserveSeqs(qint64 count)
 
 Outcome<std::optional<StoredRecord>> PublicWriter::load(const QString &recordName) { return m_store.loadRecord(m_zoneId, recordName); }
 
-Outcome<QHash<QString, std::optional<StoredRecord>>> PublicWriter::loadAll(const QStringList &recordNames)
+QList<SqlValue> PublicWriter::loadAllParams(const QStringList &recordNames) const
 {
     // A fixed text of three names (repeated to fill it), so that the statement stays prepared.
     Q_ASSERT(!recordNames.isEmpty() && recordNames.size() <= 3);
     QList<SqlValue> params{m_zoneId};
     for (int i = 0; i < 3; ++i)
         params.append(recordNames.at(std::min<qsizetype>(i, recordNames.size() - 1)));
-    auto rows = m_db.run("SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, "
-                         "modified_by, modified_ms FROM records WHERE zone_id = $1 AND record_name IN ($2, $3, $4)",
-                         params);
-    if (!rows)
-        return rows.error();
+    return params;
+}
+
+QHash<QString, std::optional<StoredRecord>> PublicWriter::recordsByName(const SqlRows &rows)
+{
     QHash<QString, std::optional<StoredRecord>> found;
-    for (const SqlRow &row : *rows) {
+    for (const SqlRow &row : rows) {
         StoredRecord record = storedRecordFromRow(row);
         const QString name = record.recordName;
         found.insert(name, std::move(record));
     }
     return found;
+}
+
+Outcome<QHash<QString, std::optional<StoredRecord>>> PublicWriter::loadAll(const QStringList &recordNames)
+{
+    if (m_ahead && recordNames == m_aheadNames) {
+        const SqlRows rows = std::move(*m_ahead);
+        m_ahead.reset();
+        return recordsByName(rows);
+    }
+    auto rows = m_db.run(kLoadAll, loadAllParams(recordNames));
+    if (!rows)
+        return rows.error();
+    return recordsByName(*rows);
 }
 
 Status PublicWriter::put(const QString &recordType, const QString &recordName, const QJsonObject &fields, const std::optional<Link> &parent,
@@ -174,12 +194,8 @@ Status PublicWriter::updateFields(const StoredRecord &record, const QJsonObject 
     auto seq = nextSeq();
     if (!seq)
         return seq.error();
-    auto written = m_db.run("UPDATE records SET fields = $3, change_seq = $4, modified_by = $5, modified_ms = $6 WHERE zone_id = $1 AND record_name = $2",
-                            {m_zoneId, record.recordName, compactJson(fields), *seq, m_session.userRecordName,
-                             QDateTime::currentMSecsSinceEpoch()});
-    if (!written)
-        return written.error();
-    return success();
+    return m_db.queue("UPDATE records SET fields = $3, change_seq = $4, modified_by = $5, modified_ms = $6 WHERE zone_id = $1 AND record_name = $2",
+                      {m_zoneId, record.recordName, compactJson(fields), *seq, m_session.userRecordName, QDateTime::currentMSecsSinceEpoch()});
 }
 
 Outcome<QStringList> PublicWriter::remove(const QString &recordName)
@@ -197,21 +213,16 @@ Outcome<Reply> PublicWriter::commit(const QJsonObject &answer)
     Reply reply{200, compactJson(answer)};
     if (Status status = m_store.remember(m_session, m_key, m_requestHash, reply); !status)
         return status.error();
-    // Whom to tell, read inside the transaction; told only after it committed.
-    struct Hint {
-        qint64 accountId;
-        QString subscriptionID;
-        QString kind;
-    };
-    QList<Hint> hints;
-    for (const auto &[profile, kind] : m_announcements) {
-        auto rows = m_db.run("SELECT s.account_id, s.subscription_id FROM community_subscriptions s JOIN accounts a ON a.id = s.account_id "
-                             "WHERE a.user_record_name = $1 AND s.kind = $2",
-                             {accountOfProfile(profile), kind});
-        if (!rows)
-            return rows.error();
-        for (const SqlRow &row : *rows)
-            hints.append(Hint{row.integer(0), row.text(1), kind});
+    // Whom to tell, read inside the transaction (the rows arrive with the commit); told only after it
+    // committed.
+    QList<SqlRows> subscribers(m_announcements.size());
+    for (qsizetype i = 0; i < m_announcements.size(); ++i) {
+        const auto &[profile, kind] = m_announcements.at(i);
+        if (Status read = m_db.queue("SELECT s.account_id, s.subscription_id FROM community_subscriptions s JOIN accounts a ON a.id = s.account_id "
+                                     "WHERE a.user_record_name = $1 AND s.kind = $2",
+                                     {accountOfProfile(profile), kind}, &subscribers[i]);
+            !read)
+            return read.error();
     }
     if (m_changed) {
         if (Status status = m_engine.fanout->beforeCommit(m_db, m_databaseId, {m_zoneId}); !status)
@@ -222,12 +233,14 @@ Outcome<Reply> PublicWriter::commit(const QJsonObject &answer)
     if (m_changed)
         m_engine.fanout->afterCommit(m_databaseId, {m_zoneId});
     if (m_notifier) {
-        for (const Hint &hint : hints) {
-            const QString body = hint.kind == QLatin1String("likes")      ? QStringLiteral("Your shared note is liked.")
-                                 : hint.kind == QLatin1String("comments") ? QStringLiteral("A new comment was added to your shared note.")
-                                                                          : QStringLiteral("Anyone followed you.");
-            m_notifier(hint.accountId, hint.subscriptionID,
-                       QJsonObject{{QStringLiteral("alertBody"), body}, {QStringLiteral("soundName"), QStringLiteral("default")}});
+        for (qsizetype i = 0; i < m_announcements.size(); ++i) {
+            const QString &kind = m_announcements.at(i).second;
+            const QString body = kind == QLatin1String("likes")      ? QStringLiteral("Your shared note is liked.")
+                                 : kind == QLatin1String("comments") ? QStringLiteral("A new comment was added to your shared note.")
+                                                                     : QStringLiteral("Anyone followed you.");
+            for (const SqlRow &row : std::as_const(subscribers[i]))
+                m_notifier(row.integer(0), row.text(1),
+                           QJsonObject{{QStringLiteral("alertBody"), body}, {QStringLiteral("soundName"), QStringLiteral("default")}});
         }
     }
     return reply;

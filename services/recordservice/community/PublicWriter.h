@@ -29,6 +29,9 @@ public:
     using Notifier = std::function<void(qint64 accountId, const QString &subscriptionID, const QJsonObject &notificationInfo)>;
     PublicWriter(Engine &engine, RecordStore &store, const Session &session, PublicZoneIds ids, Notifier notifier = {});
 
+    // Names the records the operation reads first (with `loadAll`, in this order), so that they are
+    // read with the transaction's start. Before `begin`.
+    void readAhead(const QStringList &recordNames) { m_aheadNames = recordNames; }
     // Opens the transaction. Returns the answer to give at once (a failure, or the answer an earlier
     // request with this key got), or none when the operation goes on.
     std::optional<Outcome<Reply>> begin(const QString &idempotencyKey, const QByteArray &requestHash);
@@ -69,6 +72,9 @@ public:
 
 private:
     Outcome<qint64> nextSeq();
+    // The statement of `loadAll` and its parameters.
+    QList<SqlValue> loadAllParams(const QStringList &recordNames) const;
+    static QHash<QString, std::optional<StoredRecord>> recordsByName(const SqlRows &rows);
 
     Engine &m_engine;
     RecordStore &m_store;
@@ -83,6 +89,8 @@ private:
     bool m_changed = false;
     Notifier m_notifier;
     QList<std::pair<QString, QString>> m_announcements;  // profile record name, kind
+    QStringList m_aheadNames;
+    std::optional<SqlRows> m_ahead;  // their rows, once read
 };
 
 // Field values as API.md writes them.

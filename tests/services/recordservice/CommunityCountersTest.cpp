@@ -1,6 +1,7 @@
 // Counters under many users at once, replays, an interrupted publish and a large download.
 #include "CommunityFixture.h"
 
+#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -41,6 +42,82 @@ TEST_P(CommunityCountersTest, ConcurrentLikesFromTwoClientsAllCount)
     second.join();
     EXPECT_EQ(refused.load(), 0);
     EXPECT_EQ(fieldInt(publicRecord(owner, note), "snlikescount"), 2 * kPerClient);
+}
+
+// Likes arriving together share their commits' syncs, yet each stands alone: requests refused in their
+// midst (no profile, no such note, a key reused for another body) change nothing, and every other
+// like is counted once, by its own account.
+TEST_P(CommunityCountersTest, LikesAtOnceWithRefusedOnesAmongThemCountOnlyTheOthers)
+{
+    constexpr int kPerClient = 12;
+    const Account owner = member(QStringLiteral("owner"));
+    const QString note = publish(owner, QStringLiteral("Note.Together"));
+    QList<Account> likers[2];
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < kPerClient; ++i)
+            likers[c].append(member(QStringLiteral("together%1x%2").arg(c).arg(i)));
+    }
+    const Account stranger = account(QStringLiteral("noprofile"));
+    const Account reuser = member(QStringLiteral("reuser"));
+    const QString reusedKey = newKey();
+    ASSERT_EQ(community(reuser, QStringLiteral("comment"), {{QStringLiteral("idempotencyKey"), reusedKey}, {QStringLiteral("noteRecordName"), note},
+                                                          {QStringLiteral("text"), QStringLiteral("hello")}})
+                  .status,
+              200);
+    struct Refused {
+        const Account *who;
+        QJsonObject body;
+        int code;
+    };
+    const QList<Refused> refusals{
+        {&stranger, {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}}, 11},
+        {&reuser, {{QStringLiteral("noteRecordName"), QStringLiteral("Note.Missing")}, {QStringLiteral("liked"), true}}, 11},
+        {&reuser, {{QStringLiteral("idempotencyKey"), reusedKey}, {QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}}, 12},
+    };
+    std::atomic<int> failed{0};
+    auto client = [&](int c) {
+        HttpClient http(m_service->port());
+        for (const Account &who : likers[c]) {
+            if (http.post(QStringLiteral("/v1/community/like"),
+                          {{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}},
+                          who.token)
+                    .status != 200)
+                ++failed;
+        }
+    };
+    QList<int> codes;
+    auto refusing = [&] {
+        HttpClient http(m_service->port());
+        for (int round = 0; round < kPerClient / 3; ++round) {
+            for (const Refused &refused : refusals) {
+                QJsonObject body = refused.body;
+                if (!body.contains(QLatin1String("idempotencyKey")))
+                    body.insert(QStringLiteral("idempotencyKey"), newKey());
+                codes.append(http.post(QStringLiteral("/v1/community/like"), body, refused.who->token).errorCode());
+            }
+        }
+    };
+    std::thread first(client, 0);
+    std::thread second(client, 1);
+    std::thread third(refusing);
+    first.join();
+    second.join();
+    third.join();
+    EXPECT_EQ(failed.load(), 0);
+    ASSERT_EQ(codes.size(), kPerClient / 3 * refusals.size());
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(codes[i], refusals[i % refusals.size()].code) << i;
+    EXPECT_EQ(fieldInt(publicRecord(owner, note), "snlikescount"), 2 * kPerClient);
+    const HttpResponse likes = post(owner, QStringLiteral("/v1/public/records/query"),
+                                    {{QStringLiteral("zoneID"), kPublicZone}, {QStringLiteral("recordType"), QStringLiteral("Likes")}});
+    const QJsonArray stored = likes.json().value(QLatin1String("records")).toArray();
+    QSet<QString> by;
+    for (const QJsonValue &like : stored)
+        by.insert(fieldString(like.toObject(), "snuserid"));
+    EXPECT_EQ(stored.size(), 2 * kPerClient);
+    EXPECT_EQ(by.size(), 2 * kPerClient) << "one like per account";
+    EXPECT_FALSE(by.contains(profileOf(stranger)));
+    EXPECT_FALSE(by.contains(profileOf(reuser)));
 }
 
 TEST_P(CommunityCountersTest, AQueuedEntryReplayedWhileInFlightCountsOnce)
