@@ -96,10 +96,13 @@ void OrderedAnswers::send(QTcpSocket *socket, const Rendered &rendered)
     // copied for that.
     if (rendered.body.size() <= kOneWriteBodyBytes) {
         socket->write(rendered.head + rendered.body);
-        return;
+    } else {
+        socket->write(rendered.head);
+        socket->write(rendered.body);
     }
-    socket->write(rendered.head);
-    socket->write(rendered.body);
+    // Sent now rather than when the event loop next finds the socket writable: that is one more turn
+    // of the loop before the client has its answer. What the socket cannot take yet is sent later.
+    socket->flush();
 }
 
 void OrderedAnswers::whenIdle(std::function<void()> done)
