@@ -29,9 +29,14 @@ void OrderedAnswers::receive(QTcpSocket *socket, IncomingRequest request)
 {
     auto found = m_connections.find(socket);
     if (found == m_connections.end()) {
-        found = m_connections.insert(socket, Connection{m_nextSerial++, socket, {}, false});
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
+        const quint64 serial = m_nextSerial++;
+        found = m_connections.insert(socket, Connection{serial, socket, {}, false});
+        connect(socket, &QObject::destroyed, this, [this, socket, serial] {
+            m_connections.remove(socket);
+            emit connectionClosed(serial);
+        });
     }
+    request.connection = found->serial;
     found->waiting.push_back(std::move(request));
     if (!found->busy)
         drain(socket);
