@@ -104,13 +104,23 @@ Outcome<QJsonObject> Accounts::startSession(qint64 accountId, const QString &use
 
 Status Accounts::signOut(const Session &session)
 {
+    if (Status status = m_connection.beginWrite(); !status)
+        return status;
+    TransactionGuard guard(m_connection);
     auto deleted = m_connection.run("DELETE FROM sessions WHERE token_hash = $1", {session.tokenHash});
     if (!deleted)
         return deleted.error();
+    if (m_fanout) {
+        if (Status announced = m_fanout->announceSessionEnd(m_connection, session.tokenHash); !announced)
+            return announced;
+    }
+    if (Status status = guard.commit(); !status)
+        return status;
+    m_sessions.revoke(session.tokenHash);
     return success();
 }
 
-Outcome<Session> Accounts::authenticate(const QByteArray &authorizationHeader)
+Outcome<Session> Accounts::authenticate(const QByteArray &authorizationHeader, quint64 connection)
 {
     static const QByteArray kPrefix = "Bearer ";
     if (!authorizationHeader.startsWith(kPrefix) || authorizationHeader.size() > 256)
@@ -119,16 +129,29 @@ Outcome<Session> Accounts::authenticate(const QByteArray &authorizationHeader)
     if (token.isEmpty())
         return makeError(ErrorCode::NotAuthenticated, QStringLiteral("sign in first"));
     const QByteArray hash = tokenHash(token);
+    const qint64 now = nowMs();
+    const bool remembering = connection != 0 && m_fanout;
+    if (remembering) {
+        // Every notice of an ended session that has arrived is read before a remembered one is used.
+        m_fanout->catchUp();
+        if (!m_fanout->hearsEverySessionEnd())
+            m_sessions.clear();
+        else if (std::optional<Session> known = m_sessions.find(connection, hash, now))
+            return *known;
+    }
     auto rows = m_connection.run(
         "SELECT a.id, a.user_record_name, a.user_name, s.expires_ms FROM sessions s JOIN accounts a ON a.id = s.account_id "
         "WHERE s.token_hash = $1 AND s.expires_ms > $2",
-        {hash, nowMs()});
+        {hash, now});
     if (!rows)
         return rows.error();
     if (rows->isEmpty())
         return makeError(ErrorCode::NotAuthenticated, QStringLiteral("the session is unknown, signed out or expired"));
     const SqlRow &row = rows->first();
-    return Session{row.integer(0), row.text(1), row.text(2), hash, row.integer(3)};
+    const Session session{row.integer(0), row.text(1), row.text(2), hash, row.integer(3)};
+    if (remembering && m_fanout->hearsEverySessionEnd())
+        m_sessions.remember(connection, session);
+    return session;
 }
 
 Status Accounts::pruneExpired(qint64 now)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Answer.h"
+#include "ChangeFanout.h"
 #include "Requests.h"
 #include "ServiceError.h"
 #include "Session.h"
+#include "SessionCache.h"
 #include "SqlConnection.h"
 
 #include <QJsonObject>
@@ -12,17 +14,30 @@ namespace recordservice {
 
 // Sign-up, sign-in, sign-out and the check of a bearer token. Passwords are kept as Argon2id hashes
 // and tokens as SHA-256 hashes; a new account gets its private database at once.
+//
+// Where the engine tells this process of every session that ends (`ChangeFanout`), a connection's
+// session once found in the store is remembered for that connection's next requests, until it
+// expires, the connection closes or the session ends: a sign-out here forgets it before it is
+// answered, and one in another process as soon as its notice is read, which is before any
+// remembered session is trusted again.
 class Accounts {
 public:
-    Accounts(SqlConnection &connection, qint64 sessionLifetimeMs) : m_connection(connection), m_lifetimeMs(sessionLifetimeMs) {}
+    Accounts(SqlConnection &connection, qint64 sessionLifetimeMs, ChangeFanout *fanout = nullptr)
+        : m_connection(connection), m_lifetimeMs(sessionLifetimeMs), m_fanout(fanout)
+    {
+    }
 
     // Both answer with the SESSION object of API.md. The password's hash is their slow part, made off
     // the service's thread; the store is read before it and written after it.
     Answer signUp(const Credentials &credentials);
     Answer signIn(const Credentials &credentials);
     Status signOut(const Session &session);
-    // Code 9 for a missing, unknown or expired token.
-    Outcome<Session> authenticate(const QByteArray &authorizationHeader);
+    // Code 9 for a missing, unknown or expired token. `connection` (not 0) names the client connection
+    // the header came on, whose session may be remembered.
+    Outcome<Session> authenticate(const QByteArray &authorizationHeader, quint64 connection = 0);
+    void forgetConnection(quint64 connection) { m_sessions.forgetConnection(connection); }
+    // A session ended in another process.
+    void sessionEnded(const QByteArray &tokenHash) { m_sessions.revoke(tokenHash); }
     Status pruneExpired(qint64 nowMs);
 
 private:
@@ -36,6 +51,8 @@ private:
 
     SqlConnection &m_connection;
     qint64 m_lifetimeMs;
+    ChangeFanout *m_fanout;
+    SessionCache m_sessions;
 };
 
 }  // namespace recordservice

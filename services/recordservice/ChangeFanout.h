@@ -7,10 +7,10 @@
 
 namespace recordservice {
 
-// Carries "this database and these zones changed" from a commit to every service process's push hub.
-// Ids only, never data. The embedded engine has one process and announces after the commit; the
-// PostgreSQL engine sends NOTIFY inside the transaction (delivered at commit, to every process that
-// listens, this one included).
+// Carries "this database and these zones changed" from a commit to every service process's push hub,
+// and "this session ended" to every process that may have it remembered. Ids only, never data. The
+// embedded engine has one process and announces after the commit; the PostgreSQL engine sends NOTIFY
+// inside the transaction (delivered at commit, to every process that listens, this one included).
 class ChangeFanout : public QObject {
     Q_OBJECT
 public:
@@ -19,18 +19,29 @@ public:
     virtual Status beforeCommit(SqlConnection &connection, qint64 databaseId, const QList<qint64> &zoneIds) = 0;
     // After the transaction committed.
     virtual void afterCommit(qint64 databaseId, const QList<qint64> &zoneIds) = 0;
+    // Inside the transaction that deletes a session: the other processes hear of it (`sessionEnded`).
+    virtual Status announceSessionEnd(SqlConnection &connection, const QByteArray &tokenHash) = 0;
+    // Whether this process hears of every session that any process sharing the store ends. Only then
+    // may a session once checked be trusted again without the store.
+    virtual bool hearsEverySessionEnd() const = 0;
+    // Takes in at once, without waiting, what has arrived from the other processes and is not read yet.
+    virtual void catchUp() {}
 
 signals:
     void changed(qint64 databaseId, QList<qint64> zoneIds);
+    void sessionEnded(QByteArray tokenHash);
 };
 
-// The embedded engine's: a signal after commit.
+// The embedded engine's: a signal after commit. A second process on the same file (which SQLite
+// allows) would not be heard, so sessions are always checked in the store.
 class LocalChangeFanout final : public ChangeFanout {
     Q_OBJECT
 public:
     using ChangeFanout::ChangeFanout;
     Status beforeCommit(SqlConnection &, qint64, const QList<qint64> &) override { return success(); }
     void afterCommit(qint64 databaseId, const QList<qint64> &zoneIds) override { emit changed(databaseId, zoneIds); }
+    Status announceSessionEnd(SqlConnection &, const QByteArray &) override { return success(); }
+    bool hearsEverySessionEnd() const override { return false; }
 };
 
 // Encodes and decodes the NOTIFY payload: "DATABASE:ZONE,ZONE,...".

@@ -79,7 +79,7 @@ HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
       m_store(m_engine, settings.store),
       m_community(m_engine, m_store),
       m_shares(m_engine, {}),
-      m_accounts(*m_engine.connection, settings.sessionLifetimeMs),
+      m_accounts(*m_engine.connection, settings.sessionLifetimeMs, m_engine.fanout.get()),
       m_conversions(*m_engine.connection, settings.conversions),
       m_requestLimiter(settings.requestsPerSecond, settings.requestsPerSecond * 2),
       m_signInLimiter(10.0 / 60.0, 10)
@@ -89,6 +89,11 @@ HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
         push->notifyAccount(accountId, subscriptionID, info);
     });
     connect(m_engine.fanout.get(), &ChangeFanout::changed, m_push, &PushHub::onChanged);
+    // A session ended by another process sharing the store.
+    connect(m_engine.fanout.get(), &ChangeFanout::sessionEnded, this, [this](const QByteArray &tokenHash) {
+        m_accounts.sessionEnded(tokenHash);
+        m_push->closeSession(tokenHash);
+    });
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &HttpService::acceptPushSocket);
     m_pruneTimer = new QTimer(this);
     m_pruneTimer->setInterval(int(std::min<qint64>(settings.pruneIntervalMs, 24LL * 3600 * 1000)));
@@ -106,6 +111,7 @@ HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
         [this](const IncomingRequest &request, const Outcome<Reply> &reply) { return render(request, reply); },
         // No answer goes out before what it read or wrote is on disk.
         [this](std::function<void()> release) { return m_engine.connection->holdUntilDurable(std::move(release)); });
+    connect(m_answers.get(), &OrderedAnswers::connectionClosed, this, [this](quint64 connection) { m_accounts.forgetConnection(connection); });
 }
 
 HttpService::~HttpService() { m_answers.reset(); }
@@ -206,7 +212,7 @@ Answer HttpService::route(const IncomingRequest &request)
         return parts[2] == QLatin1String("signup") ? m_accounts.signUp(*credentials) : m_accounts.signIn(*credentials);
     }
 
-    auto authenticated = m_accounts.authenticate(request.authorization);
+    auto authenticated = m_accounts.authenticate(request.authorization, request.connection);
     if (!authenticated)
         return authenticated.error();
     const Session &session = *authenticated;

@@ -13,6 +13,7 @@ struct IncomingRequest {
     QString path;
     QByteArray authorization;
     QByteArray body;
+    quint64 connection = 0;  // the client connection it came on (OrderedAnswers numbers them); 0: none
 
     static IncomingRequest from(const QHttpServerRequest &request)
     {

@@ -29,9 +29,14 @@ void OrderedAnswers::receive(QTcpSocket *socket, IncomingRequest request)
 {
     auto found = m_connections.find(socket);
     if (found == m_connections.end()) {
-        found = m_connections.insert(socket, Connection{m_nextSerial++, socket, {}, false});
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
+        const quint64 serial = m_nextSerial++;
+        found = m_connections.insert(socket, Connection{serial, socket, {}, false});
+        connect(socket, &QObject::destroyed, this, [this, socket, serial] {
+            m_connections.remove(socket);
+            emit connectionClosed(serial);
+        });
     }
+    request.connection = found->serial;
     found->waiting.push_back(std::move(request));
     if (!found->busy)
         drain(socket);
@@ -130,10 +135,13 @@ void OrderedAnswers::send(QTcpSocket *socket, const Rendered &rendered)
     // copied for that.
     if (rendered.body.size() <= kOneWriteBodyBytes) {
         socket->write(rendered.head + rendered.body);
-        return;
+    } else {
+        socket->write(rendered.head);
+        socket->write(rendered.body);
     }
-    socket->write(rendered.head);
-    socket->write(rendered.body);
+    // Sent now rather than when the event loop next finds the socket writable: that is one more turn
+    // of the loop before the client has its answer. What the socket cannot take yet is sent later.
+    socket->flush();
 }
 
 void OrderedAnswers::whenIdle(std::function<void()> done)

@@ -46,6 +46,10 @@ public:
     // loop, which may be about to end); waits at most `timeoutMs` for each.
     void flush(int timeoutMs);
 
+signals:
+    // A client connection, as numbered in its requests' `connection`, is gone.
+    void connectionClosed(quint64 connection);
+
 private:
     struct Connection {
         quint64 serial = 0;

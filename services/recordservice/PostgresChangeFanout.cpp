@@ -6,10 +6,14 @@
 
 #include <QSocketNotifier>
 
+#include <cstring>
+
 namespace recordservice {
 
 namespace {
 const char *const kChannel = "inkwarden_recordservice_changes";
+// Payload: the ended session's token hash in hex.
+const char *const kSessionsChannel = "inkwarden_recordservice_sessions";
 }
 
 Outcome<std::unique_ptr<PostgresChangeFanout>> PostgresChangeFanout::open(const QString &conninfo)
@@ -17,7 +21,8 @@ Outcome<std::unique_ptr<PostgresChangeFanout>> PostgresChangeFanout::open(const 
     auto listener = PostgresConnection::open(conninfo);
     if (!listener)
         return listener.error();
-    if (Status status = (*listener)->script(QStringLiteral("LISTEN ") + QLatin1String(kChannel)); !status)
+    if (Status status = (*listener)->script(QStringLiteral("LISTEN %1; LISTEN %2").arg(QLatin1String(kChannel), QLatin1String(kSessionsChannel)));
+        !status)
         return status.error();
     return std::unique_ptr<PostgresChangeFanout>(new PostgresChangeFanout(std::move(*listener)));
 }
@@ -36,16 +41,31 @@ Status PostgresChangeFanout::beforeCommit(SqlConnection &connection, qint64 data
     return connection.queue("SELECT pg_notify($1, $2)", {QString::fromLatin1(kChannel), QString::fromLatin1(encodeChangePayload(databaseId, zoneIds))});
 }
 
+Status PostgresChangeFanout::announceSessionEnd(SqlConnection &connection, const QByteArray &tokenHash)
+{
+    auto sent = connection.run("SELECT pg_notify($1, $2)", {QString::fromLatin1(kSessionsChannel), QString::fromLatin1(tokenHash.toHex())});
+    if (!sent)
+        return sent.error();
+    return success();
+}
+
 void PostgresChangeFanout::drain()
 {
     PGconn *conn = m_listener->handle();
-    if (!PQconsumeInput(conn))
+    if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) {
+        m_listening = false;
+        m_notifier->setEnabled(false);
         return;
+    }
     while (PGnotify *notification = PQnotifies(conn)) {
-        qint64 databaseId = 0;
-        QList<qint64> zoneIds;
-        if (decodeChangePayload(QByteArray(notification->extra), databaseId, zoneIds))
-            emit changed(databaseId, zoneIds);
+        if (!std::strcmp(notification->relname, kSessionsChannel)) {
+            emit sessionEnded(QByteArray::fromHex(notification->extra));
+        } else {
+            qint64 databaseId = 0;
+            QList<qint64> zoneIds;
+            if (decodeChangePayload(QByteArray(notification->extra), databaseId, zoneIds))
+                emit changed(databaseId, zoneIds);
+        }
         PQfreemem(notification);
     }
 }

@@ -19,6 +19,10 @@ public:
     ~PostgresChangeFanout() override;
     Status beforeCommit(SqlConnection &connection, qint64 databaseId, const QList<qint64> &zoneIds) override;
     void afterCommit(qint64, const QList<qint64> &) override {}
+    Status announceSessionEnd(SqlConnection &connection, const QByteArray &tokenHash) override;
+    // While the listening connection stands: once it is lost, what it would have brought is unknown.
+    bool hearsEverySessionEnd() const override { return m_listening; }
+    void catchUp() override { drain(); }
 
 private:
     explicit PostgresChangeFanout(std::unique_ptr<PostgresConnection> listener);
@@ -26,6 +30,7 @@ private:
 
     std::unique_ptr<PostgresConnection> m_listener;
     QSocketNotifier *m_notifier = nullptr;
+    bool m_listening = true;
 };
 
 }  // namespace recordservice

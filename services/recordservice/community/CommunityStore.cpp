@@ -62,6 +62,51 @@ CREATE TABLE IF NOT EXISTS community_subscriptions (
   account_id {INT} NOT NULL, subscription_id TEXT NOT NULL, kind TEXT NOT NULL, PRIMARY KEY (account_id, subscription_id));
 )SQL";
 
+// The community feed's pages: active notes (only editors' choices in the second), newest first, from
+// the index the community operations keep beside the records ($2 of them from $3 on), each joined with
+// its record in the public zone ($1). The page is taken from the index (status, created_ms,
+// record_name), read backwards, before its records are joined: a few rows whatever the number of notes.
+const char *const kFeedPage =
+    "WITH page AS (SELECT record_name, created_ms FROM community_notes WHERE status = 0 "
+    "ORDER BY created_ms DESC, record_name DESC LIMIT $2 OFFSET $3) "
+    "SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
+    "r.created_ms, r.modified_by, r.modified_ms FROM page p JOIN records r ON r.zone_id = $1 AND r.record_name = p.record_name "
+    "ORDER BY p.created_ms DESC, p.record_name DESC";
+const char *const kChoiceFeedPage =
+    "WITH page AS (SELECT record_name, created_ms FROM community_notes WHERE status = 0 AND editors_choice = 1 "
+    "ORDER BY created_ms DESC, record_name DESC LIMIT $2 OFFSET $3) "
+    "SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
+    "r.created_ms, r.modified_by, r.modified_ms FROM page p JOIN records r ON r.zone_id = $1 AND r.record_name = p.record_name "
+    "ORDER BY p.created_ms DESC, p.record_name DESC";
+
+// On PostgreSQL the feed's page (the one every reader asks for) is read through a function of the
+// schema. As a statement of its own it would be planned again at every run: with the page size and
+// offset unknown, the plan made once for all of them guesses a tenth of the notes and joins them all
+// by hashing (milliseconds), so the planner plans each page anew instead (a third of a millisecond,
+// more than reading the page). The function's plan is made once and is right for every page: the
+// records are joined one by one (LIMIT 1 keeps that join from being rewritten; a name has one record
+// in a zone). Its rows come back in the order of the page.
+const char *const kPostgresFunctions = R"SQL(
+CREATE OR REPLACE FUNCTION community_feed_page(zone BIGINT, page_rows BIGINT, skipped BIGINT)
+RETURNS TABLE (record_name TEXT, record_type TEXT, fields BYTEA, parent_name TEXT, parent_delete_self BIGINT, change_seq BIGINT,
+               created_by TEXT, created_ms BIGINT, modified_by TEXT, modified_ms BIGINT)
+LANGUAGE plpgsql STABLE SET plan_cache_mode = force_generic_plan AS $body$
+#variable_conflict use_column
+BEGIN
+  RETURN QUERY
+    SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, r.created_ms,
+           r.modified_by, r.modified_ms
+    FROM (SELECT n.record_name, n.created_ms FROM community_notes n WHERE n.status = 0
+          ORDER BY n.created_ms DESC, n.record_name DESC LIMIT page_rows OFFSET skipped) p
+    CROSS JOIN LATERAL (SELECT * FROM records x WHERE x.zone_id = zone AND x.record_name = p.record_name LIMIT 1) r
+    ORDER BY p.created_ms DESC, p.record_name DESC;
+END
+$body$;
+)SQL";
+const char *const kPostgresFeedPage =
+    "SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, modified_by, "
+    "modified_ms FROM community_feed_page($1, $2, $3)";
+
 // A search term is shown to others only once this many accounts searched it.
 constexpr int kTopSearchMinimumSearchers = 3;
 
@@ -95,19 +140,33 @@ std::optional<qint64> cursorOffset(const QString &tie, const QString &cursor)
     return offset;
 }
 
-// A page of records as its answer's bytes, `{"cursor": …, "records": […]}`: each record is written
-// once by the record encoder and copied in, never parsed back (at a few records a page, the parse and
-// the second writing cost more than the page's reading). An empty cursor is the list's end (null).
-QByteArray recordPage(const QList<SqlRow> &rows, qint64 limit, const QString &cursor, const ZoneRow &zone)
+// A page of records as its answer's bytes, `{"cursor": …, "records": […]}`, from a statement that
+// selects `kRecordColumns` for at most `limit + 1` records: one more than the page tells that the list
+// goes on (the cursor of `tie` at `offset + limit`; null at its end). Each record is written from its
+// row where the engine keeps it: no copy of the row, and the stored fields spliced in unparsed.
+Outcome<QByteArray> recordPage(SqlConnection &db, const char *sql, const QList<SqlValue> &params, const ZoneRow &zone, qint64 limit,
+                               const QString &tie, qint64 offset)
 {
+    const QByteArray zoneIDText = compactJson(zoneIDJson(zone));
+    QByteArray records;
+    qint64 rows = 0;
+    Status read = db.forEachRow(sql, params, [&](const SqlRowView &row) {
+        if (rows == limit) {
+            ++rows;
+            return false;
+        }
+        if (rows++ > 0)
+            records += ',';
+        appendRecordJsonFromRow(records, zoneIDText, row);
+        return true;
+    });
+    if (!read)
+        return read.error();
     QByteArray page = "{\"cursor\":";
-    page += cursor.isEmpty() ? QByteArray("null") : QJsonDocument(QJsonArray{cursor}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    page.reserve(records.size() + 100);
+    page += rows > limit ? jsonString(pageCursor(tie, offset + limit)) : QByteArray("null");
     page += ",\"records\":[";
-    for (qsizetype i = 0; i < rows.size() && i < limit; ++i) {
-        if (i > 0)
-            page += ',';
-        page += recordJson(zone, storedRecordFromRow(rows.at(i)), std::nullopt);
-    }
+    page += records;
     page += "]}";
     return page;
 }
@@ -244,25 +303,10 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
             return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another feed"));
         const qint64 offset = *start;
         // One statement, so it reads one state of the store without a transaction around it.
-        // Active notes, newest first, from the index the community operations keep beside the records.
-        // The page is taken from the index (status, created_ms, record_name), read backwards, before its
-        // records are joined: a few rows whatever the number of notes.
-        auto rows = editorsChoice
-            ? m_db.run("WITH page AS (SELECT record_name, created_ms FROM community_notes WHERE status = 0 AND editors_choice = 1 "
-                       "ORDER BY created_ms DESC, record_name DESC LIMIT $2 OFFSET $3) "
-                       "SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
-                       "r.created_ms, r.modified_by, r.modified_ms FROM page p JOIN records r ON r.zone_id = $1 AND r.record_name = p.record_name "
-                       "ORDER BY p.created_ms DESC, p.record_name DESC",
-                       {zoneId, limit + 1, offset})
-            : m_db.run("WITH page AS (SELECT record_name, created_ms FROM community_notes WHERE status = 0 "
-                       "ORDER BY created_ms DESC, record_name DESC LIMIT $2 OFFSET $3) "
-                       "SELECT r.record_name, r.record_type, r.fields, r.parent_name, r.parent_delete_self, r.change_seq, r.created_by, "
-                       "r.created_ms, r.modified_by, r.modified_ms FROM page p JOIN records r ON r.zone_id = $1 AND r.record_name = p.record_name "
-                       "ORDER BY p.created_ms DESC, p.record_name DESC",
-                       {zoneId, limit + 1, offset});
-        if (!rows)
-            return rows.error();
-        return recordPage(*rows, limit, rows->size() > limit ? pageCursor(tie, offset + limit) : QString(), publicZoneRow(zoneId));
+        const char *sql = editorsChoice                                  ? kChoiceFeedPage
+            : !std::strcmp(m_db.engineName(), "postgres") ? kPostgresFeedPage
+                                                          : kFeedPage;
+        return recordPage(m_db, sql, {zoneId, limit + 1, offset}, publicZoneRow(zoneId), limit, tie, offset);
     }
     if (operation == QLatin1String("note/records")) {
         JsonReader reader(body, {"noteRecordName", "cursor", "resultsLimit"}, operation);
@@ -285,15 +329,13 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
             || (intField(fieldsOf(**note), "snstatus") != 0 && (*note)->createdBy != session.userRecordName))
             return makeError(ErrorCode::UnknownItem, QStringLiteral("no published note \"%1\"").arg(noteName));
         // The note and its tree; its likes, comments and tag links are not part of a download.
-        auto rows = m_db.run(
+        return recordPage(
+            m_db,
             "WITH RECURSIVE tree(name, depth) AS (SELECT $2, 0 UNION SELECT r.record_name, t.depth + 1 FROM records r JOIN tree t "
             "ON r.parent_name = t.name WHERE r.zone_id = $1 AND t.depth < 64 AND r.record_type NOT IN ('Likes', 'Comments', 'Tag_Note')) "
             "SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, modified_by, "
             "modified_ms FROM records WHERE zone_id = $1 AND record_name IN (SELECT name FROM tree) ORDER BY record_name LIMIT $3 OFFSET $4",
-            {zoneId, noteName, limit + 1, offset});
-        if (!rows)
-            return rows.error();
-        return recordPage(*rows, limit, rows->size() > limit ? pageCursor(noteName, offset + limit) : QString(), publicZoneRow(zoneId));
+            {zoneId, noteName, limit + 1, offset}, publicZoneRow(zoneId), limit, noteName, offset);
     }
     return makeError(ErrorCode::InvalidArguments, QStringLiteral("unknown endpoint"));
 }
@@ -332,6 +374,10 @@ Status createCommunitySchema(SqlConnection &connection)
     }
     if (Status status = connection.script(sql); !status)
         return status;
+    if (!std::strcmp(connection.engineName(), "postgres")) {
+        if (Status status = connection.script(QString::fromUtf8(kPostgresFunctions)); !status)
+            return status;
+    }
     if (Status status = fillUserNames(connection); !status)
         return status;
     return guard.commit();

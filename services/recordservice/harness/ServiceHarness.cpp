@@ -269,6 +269,9 @@ bool HttpClient::send(const QByteArray &method, const QString &path, const QByte
         m_socket->write(head);
         m_socket->write(body);
     }
+    // Written at once where the socket takes it all, as a client's send() does, without first asking
+    // the socket whether it can write.
+    m_socket->flush();
     while (m_socket->bytesToWrite() > 0) {
         if (!m_socket->waitForBytesWritten(5000))
             return false;

@@ -1,0 +1,61 @@
+// A connection's session, once checked, is not trusted past its end: a sign-out on another connection
+// or, on PostgreSQL, in another service process is refused on the next request of every connection
+// that used the session, and tokens shown on one connection are never taken for one another.
+#include "PushListener.h"
+#include "RecordServiceFixture.h"
+
+namespace rstest {
+namespace {
+
+class SessionEndTest : public ServiceTest {
+protected:
+    static QString currentUser(HttpClient &client, const Account &who)
+    {
+        const HttpResponse answer = client.request("GET", QStringLiteral("/v1/accounts/current"), {}, who.token);
+        return answer.status == 200 ? answer.json().value(QLatin1String("userRecordName")).toString() : QStringLiteral("code %1").arg(answer.errorCode());
+    }
+    static QString signedOut() { return QStringLiteral("code 9"); }
+};
+
+TEST_P(SessionEndTest, OneConnectionAnswersEachTokenAsItsOwnAccountAndStopsAtASignOutElsewhere)
+{
+    const Account alice = account(QStringLiteral("alice"));
+    const Account bob = account(QStringLiteral("bob"));
+    HttpClient kept(m_service->port());
+    // Both tokens on one connection, in turn, as a proxy in front of the service sends them.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(currentUser(kept, alice), alice.userRecordName);
+        EXPECT_EQ(currentUser(kept, bob), bob.userRecordName);
+        EXPECT_EQ(currentUser(kept, alice), alice.userRecordName);
+    }
+    ASSERT_EQ(m_client->request("POST", QStringLiteral("/v1/accounts/signout"), "{}", alice.token).status, 200);
+    EXPECT_EQ(currentUser(kept, alice), signedOut());
+    EXPECT_EQ(kept.request("POST", QStringLiteral("/v1/community/feed"), "{}", alice.token).errorCode(), 9);
+    EXPECT_EQ(currentUser(kept, bob), bob.userRecordName);
+    EXPECT_EQ(currentUser(kept, alice), signedOut());
+}
+
+TEST_P(SessionEndTest, OnPostgresASignOutInOneProcessEndsTheSessionInAnother)
+{
+    if (GetParam() != EngineKind::Postgres)
+        GTEST_SKIP() << "several processes share a database on PostgreSQL only";
+    const Account alice = account(QStringLiteral("alice"));
+    QTemporaryDir otherFolder;
+    rsharness::ServiceProcess other(EngineKind::Postgres, otherFolder.path(), m_conninfo);
+    ASSERT_TRUE(other.start()) << other.output().toStdString();
+    HttpClient kept(other.port());
+    EXPECT_EQ(currentUser(kept, alice), alice.userRecordName);
+    EXPECT_EQ(currentUser(kept, alice), alice.userRecordName);
+    PushListener phone;
+    phone.open(other.port(), alice.token);
+    ASSERT_TRUE(waitFor([&] { return !phone.messages.isEmpty(); }, 5000));
+
+    ASSERT_EQ(m_client->request("POST", QStringLiteral("/v1/accounts/signout"), "{}", alice.token).status, 200);
+    EXPECT_EQ(currentUser(kept, alice), signedOut());
+    EXPECT_TRUE(waitFor([&] { return phone.closed; }, 5000)) << "the other process's push socket of the session is closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SessionEndTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), engineName);
+
+}  // namespace
+}  // namespace rstest
