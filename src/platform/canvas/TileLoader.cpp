@@ -9,6 +9,7 @@
 #include "platform/pdf/RendererPool.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace canvas {
@@ -192,11 +193,12 @@ void TileLoader::update(const QRectF &visibleNoteRect, int bucket, Neighbours ne
     if (neighbours == Neighbours::Later || !neighboursFit)
         return;
     // Asked of the scheduler (under its queue's lock) only while visible tiles are missing.
-    const std::optional<int> spareWorkers =
-        visibleComplete ? std::nullopt : std::optional<int>(m_scheduler.concurrency() - 1 - int(m_inFlight.size()));
+    // With every visible tile drawn, neighbours may take every worker.
+    const int spareWorkers = visibleComplete ? std::numeric_limits<int>::max()
+                                             : m_scheduler.concurrency() - 1 - int(m_inFlight.size());
     int neighboursAsked = 0;
     for (qsizetype i = visibleCount; i < wanted.size(); ++i) {
-        if (spareWorkers && neighboursAsked >= *spareWorkers)
+        if (neighboursAsked >= spareWorkers)
             break;
         if (!m_inFlight.contains(wanted[i].key) && missing(wanted[i])) {
             request(wanted[i]);

@@ -132,7 +132,7 @@ GifReadResult readGifTimings(const QByteArray &bytes, const GifLimits &limits)
     if (flags & 0x80)
         cursor.skip(3 * (1 << ((flags & 0x07) + 1)));
     const qint64 frameBytes = qint64(std::max(timings.size.width(), 1)) * std::max(timings.size.height(), 1) * 4;
-    std::optional<int> pendingDelay;
+    int pendingDelay = -1;  // the delay of the timing block before the next frame; -1 without one
     while (cursor.ok) {
         const int introducer = cursor.byte();
         if (!cursor.ok || introducer == 0x3B)
@@ -157,10 +157,10 @@ GifReadResult readGifTimings(const QByteArray &bytes, const GifLimits &limits)
             cursor.skipSubBlocks();
             if (!cursor.ok)
                 break;
-            if (!pendingDelay)
+            if (pendingDelay < 0)
                 return {std::nullopt, GifParseError::noTimingInfo};
-            timings.delays.push_back(frameDelay(*pendingDelay));
-            pendingDelay.reset();
+            timings.delays.push_back(frameDelay(pendingDelay));
+            pendingDelay = -1;
             if (int(timings.delays.size()) > limits.maxFrames
                 || qint64(timings.delays.size()) * frameBytes > limits.maxDecodedBytes)
                 return {std::nullopt, GifParseError::tooLarge};
