@@ -169,8 +169,10 @@ struct ServiceTransport::Private {
     QObject *context = nullptr;          // lives on `thread`
     QNetworkAccessManager *network = nullptr;  // child of `context`, made on `thread`
     // Long answers are read here, off the network thread: on a few threads, as a feed's pages come
-    // quicker than one thread reads them (each page is read whole by one).
+    // quicker than one thread reads them (each page is read whole by one). Made at the first long
+    // answer: most transports (a conversion's, the community's) never read one.
     static constexpr int kReadingThreads = 3;
+    std::once_flag readingMade;
     std::vector<std::unique_ptr<foundation::DispatchQueue>> reading;
     std::atomic<unsigned> nextReading{0};
     std::mutex mutex;
@@ -188,8 +190,6 @@ ServiceTransport::ServiceTransport(std::shared_ptr<ServiceEndpoint> endpoint)
     : m_endpoint(std::move(endpoint)), d(std::make_unique<Private>())
 {
     d->thread->setObjectName(QStringLiteral("RecordServiceNetwork"));
-    for (int i = 0; i < Private::kReadingThreads; ++i)
-        d->reading.push_back(std::make_unique<foundation::DispatchQueue>(QStringLiteral("RecordServiceReading")));
     d->context = new QObject;
     d->context->moveToThread(d->thread);
     d->thread->start();
@@ -241,6 +241,10 @@ QObject *ServiceTransport::networkContext() const
 
 void ServiceTransport::offNetworkThread(std::function<void()> work, std::function<void()> done)
 {
+    std::call_once(d->readingMade, [this] {
+        for (int i = 0; i < Private::kReadingThreads; ++i)
+            d->reading.push_back(std::make_unique<foundation::DispatchQueue>(QStringLiteral("RecordServiceReading")));
+    });
     QObject *context = d->context;
     d->reading[d->nextReading.fetch_add(1) % d->reading.size()]->async([context, work = std::move(work), done = std::move(done)]() mutable {
         work();
