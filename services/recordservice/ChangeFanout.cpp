@@ -1,8 +1,11 @@
 #include "ChangeFanout.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace recordservice {
 
-QByteArray encodeChangePayload(qint64 databaseId, const QList<qint64> &zoneIds)
+QByteArray encodeChangePayload(qint64 databaseId, const QList<qint64> &zoneIds, const QByteArray &committedBy)
 {
     QByteArray payload = QByteArray::number(databaseId) + ':';
     for (qsizetype i = 0; i < zoneIds.size(); ++i) {
@@ -10,10 +13,12 @@ QByteArray encodeChangePayload(qint64 databaseId, const QList<qint64> &zoneIds)
             payload += ',';
         payload += QByteArray::number(zoneIds[i]);
     }
+    if (!committedBy.isEmpty())
+        payload += ':' + committedBy.toHex();
     return payload;
 }
 
-bool decodeChangePayload(const QByteArray &payload, qint64 &databaseId, QList<qint64> &zoneIds)
+bool decodeChangePayload(const QByteArray &payload, qint64 &databaseId, QList<qint64> &zoneIds, QByteArray &committedBy)
 {
     const qsizetype colon = payload.indexOf(':');
     if (colon <= 0)
@@ -23,7 +28,16 @@ bool decodeChangePayload(const QByteArray &payload, qint64 &databaseId, QList<qi
     if (!ok)
         return false;
     zoneIds.clear();
-    const QByteArray rest = payload.mid(colon + 1);
+    committedBy.clear();
+    QByteArray rest = payload.mid(colon + 1);
+    if (const qsizetype second = rest.indexOf(':'); second >= 0) {
+        const QByteArray hex = rest.mid(second + 1);
+        if (hex.isEmpty() || hex.size() % 2 != 0 ||
+            !std::all_of(hex.cbegin(), hex.cend(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            return false;
+        committedBy = QByteArray::fromHex(hex);
+        rest.truncate(second);
+    }
     if (rest.isEmpty())
         return true;
     for (const QByteArray &part : rest.split(',')) {

@@ -35,10 +35,12 @@ PostgresChangeFanout::PostgresChangeFanout(std::unique_ptr<PostgresConnection> l
 
 PostgresChangeFanout::~PostgresChangeFanout() = default;
 
-Status PostgresChangeFanout::beforeCommit(SqlConnection &connection, qint64 databaseId, const QList<qint64> &zoneIds)
+Status PostgresChangeFanout::beforeCommit(SqlConnection &connection, qint64 databaseId, const QList<qint64> &zoneIds,
+                                          const QByteArray &committedBy)
 {
     // Sent with the commit.
-    return connection.queue("SELECT pg_notify($1, $2)", {QString::fromLatin1(kChannel), QString::fromLatin1(encodeChangePayload(databaseId, zoneIds))});
+    return connection.queue("SELECT pg_notify($1, $2)",
+                            {QString::fromLatin1(kChannel), QString::fromLatin1(encodeChangePayload(databaseId, zoneIds, committedBy))});
 }
 
 Status PostgresChangeFanout::announceSessionEnd(SqlConnection &connection, const QByteArray &tokenHash)
@@ -63,8 +65,9 @@ void PostgresChangeFanout::drain()
         } else {
             qint64 databaseId = 0;
             QList<qint64> zoneIds;
-            if (decodeChangePayload(QByteArray(notification->extra), databaseId, zoneIds))
-                emit changed(databaseId, zoneIds);
+            QByteArray committedBy;
+            if (decodeChangePayload(QByteArray(notification->extra), databaseId, zoneIds, committedBy))
+                emit changed(databaseId, zoneIds, committedBy);
         }
         PQfreemem(notification);
     }

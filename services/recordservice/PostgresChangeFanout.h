@@ -17,8 +17,9 @@ class PostgresChangeFanout final : public ChangeFanout {
 public:
     static Outcome<std::unique_ptr<PostgresChangeFanout>> open(const QString &conninfo);
     ~PostgresChangeFanout() override;
-    Status beforeCommit(SqlConnection &connection, qint64 databaseId, const QList<qint64> &zoneIds) override;
-    void afterCommit(qint64, const QList<qint64> &) override {}
+    Status beforeCommit(SqlConnection &connection, qint64 databaseId, const QList<qint64> &zoneIds,
+                        const QByteArray &committedBy = {}) override;
+    void afterCommit(qint64, const QList<qint64> &, const QByteArray & = {}) override {}
     Status announceSessionEnd(SqlConnection &connection, const QByteArray &tokenHash) override;
     // While the listening connection stands: once it is lost, what it would have brought is unknown.
     bool hearsEverySessionEnd() const override { return m_listening; }

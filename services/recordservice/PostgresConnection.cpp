@@ -426,6 +426,9 @@ Status PostgresConnection::commit()
     if (!committed)
         return committed.error();
     ++m_commits;
+    // The flush starts now, while the commit's push hints and answer are made.
+    if (m_sync)
+        m_sync->request(m_commits);
     return success();
 }
 

@@ -111,9 +111,10 @@ void PushHub::closeExpired()
         closeSession(hash);
 }
 
-void PushHub::onChanged(qint64 databaseId, const QList<qint64> &zoneIds)
+void PushHub::onChanged(qint64 databaseId, const QList<qint64> &zoneIds, const QByteArray &committedBy)
 {
-    if (m_connections.isEmpty())
+    // Nothing to look up when the committing session's own socket is the only one here.
+    if (m_connections.isEmpty() || (m_connections.size() == 1 && m_connections.contains(committedBy)))
         return;
     auto targets = m_store.pushTargets(databaseId, zoneIds);
     if (!targets)
@@ -139,7 +140,7 @@ void PushHub::onChanged(qint64 databaseId, const QList<qint64> &zoneIds)
             hint.insert(kZoneIDsKey, *ownZones);
         const QString key = scopeName(target.scope) + u'/' + target.subscriptionID;
         for (Connection &connection : m_connections) {
-            if (connection.session.accountId == target.accountId)
+            if (connection.session.accountId == target.accountId && connection.session.tokenHash != committedBy)
                 send(connection, key, hint, now);
         }
     }

@@ -19,7 +19,9 @@ namespace recordservice {
 // A hint of the owner's private database names the zones the commit touched ("zoneIDs"), so the
 // owner's client can read those zones' feeds without asking the database feed first; hints coalesced
 // into one name every zone of them, or none when one of them named none.
-// Hints are coalesced per subscription (at most one per 100 ms) and capped per session.
+// Hints are coalesced per subscription (at most one per 100 ms) and capped per session. A commit made
+// by a session's own records/modify is not hinted to that session, which learnt it from the answer;
+// the account's other sessions are told as always.
 class PushHub : public QObject {
     Q_OBJECT
 public:
@@ -30,8 +32,9 @@ public:
     void add(std::unique_ptr<QWebSocket> socket, const Session &session);
     // Closes the session's socket (sign-out).
     void closeSession(const QByteArray &tokenHash);
-    // A commit of these zones of this database (from this process or, on PostgreSQL, another).
-    void onChanged(qint64 databaseId, const QList<qint64> &zoneIds);
+    // A commit of these zones of this database (from this process or, on PostgreSQL, another), made
+    // by the session with this token hash (empty: not one to leave out).
+    void onChanged(qint64 databaseId, const QList<qint64> &zoneIds, const QByteArray &committedBy = {});
     // A hint of one of the account's own public-database subscriptions (the community's), to the
     // account's sockets on this process.
     void notifyAccount(qint64 accountId, const QString &subscriptionID, const QJsonObject &notificationInfo);

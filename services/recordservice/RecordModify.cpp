@@ -399,14 +399,14 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
     if (Status status = remember(session, request.idempotencyKey, requestHash, reply); !status)
         return status.error();
     for (auto it = zoneSeqs.begin(); it != zoneSeqs.end(); ++it) {
-        if (Status status = m_engine.fanout->beforeCommit(m_db, it.key(), it.value().keys()); !status)
+        if (Status status = m_engine.fanout->beforeCommit(m_db, it.key(), it.value().keys(), session.tokenHash); !status)
             return status.error();
     }
     if (Status status = guard->commit(); !status)
         return status.error();
     reply.commitTimeMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (auto it = zoneSeqs.begin(); it != zoneSeqs.end(); ++it)
-        m_engine.fanout->afterCommit(it.key(), it.value().keys());
+        m_engine.fanout->afterCommit(it.key(), it.value().keys(), session.tokenHash);
     return reply;
 }
 

@@ -232,6 +232,10 @@ Status SqliteConnection::commit()
     auto result = run("COMMIT");
     if (!result)
         return result.error();
+    // The sync starts now, while the commit's push hints and answer are made: an answer held for
+    // it then waits the less.
+    if (m_sync)
+        m_sync->request(m_commits);
     return success();
 }
 

@@ -51,11 +51,14 @@ public:
             return;
         auto self = shared_from_this();
         QMetaObject::invokeMethod(m_context, [self] {
-            if (self->m_reply)
-                self->m_reply->abort();
+            // Completed before the abort, whose own "finished" (a network failure) then comes too late:
+            // a cancelled request is told it was cancelled, whenever it was.
+            const QPointer<QNetworkReply> reply = self->m_reply;
             if (self->m_timer)
                 self->m_timer->stop();
             self->complete({{}, localError(ErrorCode::OperationCancelled, QStringLiteral("cancelled"))});
+            if (reply)
+                reply->abort();
         });
     }
 

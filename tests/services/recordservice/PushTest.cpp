@@ -1,5 +1,6 @@
 // The push channel: hints over the authenticated WebSocket of the account's sessions, never data,
 // coalesced; nothing for sockets without a session.
+#include "ChangeFanout.h"
 #include "PushListener.h"
 #include "RecordServiceFixture.h"
 
@@ -14,6 +15,13 @@ protected:
                     QJsonObject{{QStringLiteral("idempotencyKey"), newKey()},
                                 {QStringLiteral("save"), QJsonArray{QJsonObject{{QStringLiteral("subscriptionID"), QStringLiteral("private-changes")},
                                                                                 {QStringLiteral("type"), QStringLiteral("database")}}}}});
+    }
+    // Another session of an account that exists (its other machine).
+    Account signInAgain(const Account &who, const QString &userName)
+    {
+        const HttpResponse signIn = m_client->post(QStringLiteral("/v1/accounts/signin"),
+                                                   QJsonObject{{QStringLiteral("userName"), userName}, {QStringLiteral("password"), QStringLiteral("correct horse battery")}});
+        return Account{signIn.json().value(QLatin1String("sessionToken")).toString(), who.userRecordName};
     }
 };
 
@@ -75,6 +83,9 @@ TEST_P(PushTest, AHintOfTheOwnersDatabaseNamesTheZonesItsCommitsChanged)
     ASSERT_EQ(post(alice, QStringLiteral("/v1/private/zones/modify"), QJsonObject{{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("save"), QJsonArray{second}}}).status,
               200);
     ASSERT_EQ(subscribeToPrivateChanges(alice).status, 200);
+    // The records are written from Alice's laptop: a session is not told of its own records' commits.
+    const Account laptop = signInAgain(alice, QStringLiteral("alice"));
+    ASSERT_FALSE(laptop.token.isEmpty());
     PushListener phone;
     phone.open(m_service->port(), alice.token);
     ASSERT_TRUE(waitFor([&] { return !phone.messages.isEmpty(); }, 5000));
@@ -102,7 +113,7 @@ TEST_P(PushTest, AHintOfTheOwnersDatabaseNamesTheZonesItsCommitsChanged)
     waitFor([] { return false; }, 150);  // past the zone's own hint window
 
     qsizetype seen = phone.messages.size();
-    ASSERT_EQ(modify(alice, {record(QStringLiteral("Note"), QStringLiteral("one"), {})}).status, 200);
+    ASSERT_EQ(modify(laptop, {record(QStringLiteral("Note"), QStringLiteral("one"), {})}).status, 200);
     ASSERT_TRUE(waitFor([&] { return phone.messages.size() > seen; }, 5000));
     EXPECT_EQ(namedZones(seen), QList<QStringList>{{QStringLiteral("myZone")}});
 
@@ -110,7 +121,7 @@ TEST_P(PushTest, AHintOfTheOwnersDatabaseNamesTheZonesItsCommitsChanged)
     waitFor([] { return false; }, 150);
     seen = phone.messages.size();
     for (int i = 0; i < 6; ++i)
-        ASSERT_EQ(modify(alice, {record(QStringLiteral("Note"), QStringLiteral("burst%1").arg(i), {}, i % 2 ? second : zoneID())}).status, 200);
+        ASSERT_EQ(modify(laptop, {record(QStringLiteral("Note"), QStringLiteral("burst%1").arg(i), {}, i % 2 ? second : zoneID())}).status, 200);
     waitFor([] { return false; }, 400);
     const QList<QStringList> burst = namedZones(seen);
     ASSERT_FALSE(burst.isEmpty());
@@ -122,15 +133,96 @@ TEST_P(PushTest, AHintOfTheOwnersDatabaseNamesTheZonesItsCommitsChanged)
     // hint coalesced with it.
     waitFor([] { return false; }, 150);
     seen = phone.messages.size();
-    ASSERT_EQ(modify(alice, {record(QStringLiteral("Note"), QStringLiteral("before"), {})}).status, 200);
+    ASSERT_EQ(modify(laptop, {record(QStringLiteral("Note"), QStringLiteral("before"), {})}).status, 200);
     ASSERT_EQ(post(alice, QStringLiteral("/v1/private/zones/modify"), QJsonObject{{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("delete"), QJsonArray{second}}}).status,
               200);
-    ASSERT_EQ(modify(alice, {record(QStringLiteral("Note"), QStringLiteral("after"), {})}).status, 200);
+    ASSERT_EQ(modify(laptop, {record(QStringLiteral("Note"), QStringLiteral("after"), {})}).status, 200);
     waitFor([] { return false; }, 400);
     const QList<QStringList> aroundDeletion = namedZones(seen);
     ASSERT_GE(aroundDeletion.size(), 2);
     EXPECT_EQ(aroundDeletion.at(0), QStringList{QStringLiteral("myZone")});
     EXPECT_EQ(aroundDeletion.at(1), QStringList{QStringLiteral("-")});
+}
+
+// Each machine's own upload is answered, not hinted back to it; every other session of the account is
+// told, and the rule covers record writes only.
+TEST_P(PushTest, ASessionIsNotToldOfItsOwnRecordCommitsButTheAccountsOtherSessionsAre)
+{
+    const Account alice = account(QStringLiteral("alice"));
+    ASSERT_EQ(subscribeToPrivateChanges(alice).status, 200);
+    const Account laptop = signInAgain(alice, QStringLiteral("alice"));
+    ASSERT_FALSE(laptop.token.isEmpty());
+    PushListener phone;
+    PushListener laptopSocket;
+    phone.open(m_service->port(), alice.token);
+    laptopSocket.open(m_service->port(), laptop.token);
+    ASSERT_TRUE(waitFor([&] { return !phone.messages.isEmpty() && !laptopSocket.messages.isEmpty(); }, 5000));
+
+    struct Step {
+        const char *name;
+        const Account *writer;
+        int phoneHints, laptopHints;  // after the step
+    };
+    const Step steps[] = {
+        {"the laptop writes", &laptop, 1, 0},
+        {"the phone writes", &alice, 1, 1},
+        {"the laptop writes again", &laptop, 2, 1},
+    };
+    int n = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        waitFor([] { return false; }, 150);  // past each socket's hint window
+        ASSERT_EQ(modify(*step.writer, {record(QStringLiteral("Note"), QStringLiteral("n%1").arg(n++), {})}).status, 200);
+        EXPECT_TRUE(waitFor([&] { return phone.hints() == step.phoneHints && laptopSocket.hints() == step.laptopHints; }, 5000));
+        waitFor([] { return false; }, 150);
+        EXPECT_EQ(phone.hints(), step.phoneHints);
+        EXPECT_EQ(laptopSocket.hints(), step.laptopHints);
+    }
+
+    // A zone made by the laptop is still hinted to it: only record writes are answered in full.
+    waitFor([] { return false; }, 150);
+    ASSERT_EQ(post(laptop, QStringLiteral("/v1/private/zones/modify"),
+                   QJsonObject{{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("save"), QJsonArray{zoneID(QStringLiteral("Second"))}}})
+                  .status,
+              200);
+    EXPECT_TRUE(waitFor([&] { return laptopSocket.hints() == 2 && phone.hints() == 3; }, 5000));
+}
+
+TEST(ChangePayloadTest, CarriesTheCommittingSessionAndReadsPayloadsWithoutOne)
+{
+    const QByteArray session = QByteArray::fromHex("00ff10ab");
+    struct Case {
+        const char *payload;
+        bool readable;
+        qint64 database;
+        QList<qint64> zones;
+        QByteArray committedBy;
+    };
+    const Case cases[] = {
+        {"7:1,2", true, 7, {1, 2}, {}},  // written without a session: everyone is told
+        {"7:1,2:00ff10ab", true, 7, {1, 2}, session},
+        {"7:", true, 7, {}, {}},
+        {"7::00ff10ab", true, 7, {}, session},
+        {"7:1:", false, 0, {}, {}},
+        {"7:1:0g", false, 0, {}, {}},
+        {"7:1:abc", false, 0, {}, {}},
+        {"x:1", false, 0, {}, {}},
+        {":1", false, 0, {}, {}},
+        {"7:1,y", false, 0, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.payload);
+        qint64 database = -1;
+        QList<qint64> zones;
+        QByteArray committedBy = "stale";
+        ASSERT_EQ(recordservice::decodeChangePayload(c.payload, database, zones, committedBy), c.readable);
+        if (!c.readable)
+            continue;
+        EXPECT_EQ(database, c.database);
+        EXPECT_EQ(zones, c.zones);
+        EXPECT_EQ(committedBy, c.committedBy);
+        EXPECT_EQ(recordservice::encodeChangePayload(database, zones, committedBy), QByteArray(c.payload));
+    }
 }
 
 TEST_P(PushTest, ASocketWithoutAValidSessionGetsNothing)
@@ -155,11 +247,18 @@ TEST_P(PushTest, OnPostgresACommitInOneProcessReachesASocketOfAnother)
     QTemporaryDir otherFolder;
     rsharness::ServiceProcess other(EngineKind::Postgres, otherFolder.path(), m_conninfo);
     ASSERT_TRUE(other.start()) << other.output().toStdString();
+    // The laptop commits here; both its socket and the phone's are on the other process, which learns
+    // from the notice that the commit was the laptop's own.
+    const Account laptop = signInAgain(alice, QStringLiteral("alice"));
     PushListener phone;
+    PushListener laptopSocket;
     phone.open(other.port(), alice.token);
-    ASSERT_TRUE(waitFor([&] { return !phone.messages.isEmpty(); }, 5000));
-    ASSERT_EQ(modify(alice, {record(QStringLiteral("Note"), QStringLiteral("n"), {})}).status, 200);
+    laptopSocket.open(other.port(), laptop.token);
+    ASSERT_TRUE(waitFor([&] { return !phone.messages.isEmpty() && !laptopSocket.messages.isEmpty(); }, 5000));
+    ASSERT_EQ(modify(laptop, {record(QStringLiteral("Note"), QStringLiteral("n"), {})}).status, 200);
     EXPECT_TRUE(waitFor([&] { return phone.hints() == 1; }, 5000));
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(laptopSocket.hints(), 0);
     // And the other process reads what this one wrote.
     HttpClient otherClient(other.port());
     EXPECT_EQ(otherClient.post(QStringLiteral("/v1/private/records/lookup"), QJsonObject{{QStringLiteral("recordIDs"), QJsonArray{recordID(QStringLiteral("n"))}}}, alice.token)
