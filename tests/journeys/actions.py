@@ -21,8 +21,17 @@ class Desktop:
     def pause(self, seconds=None):
         time.sleep(self.settle if seconds is None else seconds)
 
+    def pointer(self):
+        """Where the pointer is: (x, y) on the screen."""
+        out = self.xdotool("getmouselocation", "--shell")
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
     def move(self, x, y):
-        self.xdotool("mousemove", "--sync", int(x), int(y))
+        # xdotool's --sync waits for the pointer to leave where it was, so a move to where it already is
+        # would wait out xdotool's own time-out of about 15 seconds before giving up.
+        if self.pointer() != (int(x), int(y)):
+            self.xdotool("mousemove", "--sync", int(x), int(y))
 
     def click(self, x, y, button=1, repeat=1):
         self.move(x, y)

@@ -391,9 +391,15 @@ def journey_notes(ctx):
         ctx.check(hit, "no search hit shown")
         ctx.document("notes-search")
     with ctx.step("the hit opens the notebook at it"):
+        # The note's row lists its hits ("Page 1" and the paragraph's words, still in the search pane);
+        # a hit opens the notebook beside the search.
         ctx.desktop.double_click(*hit.center)
-        ui.settle(ctx)
-        ctx.check(ui.find(ctx, window, (("lighthouse",), locators.CANVAS)), "paragraph 4 is not shown")
+        page_hit = ui.find(ctx, window, locators.SEARCH_PAGE_HIT)
+        ctx.check(page_hit, "the search does not list the note's hits")
+        ctx.desktop.double_click(*page_hit.center)
+        ctx.check(ui.find(ctx, window, locators.NOTE_PAGES, timeout=PAGE_TIMEOUT), "the notebook did not open")
+        ctx.check(ui.find(ctx, window, (("lighthouse",), locators.NOTE_BESIDE_SEARCH)),
+                  "the notebook does not show paragraph 4")
     with ctx.step("quit again"):
         ui.quit_program(ctx, program)
 

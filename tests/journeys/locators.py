@@ -44,6 +44,10 @@ NEW_FOLDER = (("Folder",), SIDEBAR)     # "New Folder" below the folder list
 NEW_NOTE = (("Note",), WHOLE)            # "New Note" over the document list
 SEARCH_FIELD = (("Search",), WHOLE)       # the document list's search field, by its placeholder
 SEARCH_HIT = (("Found",), WHOLE)        # a result row: "N Found · date", then its excerpt
+# A row of the hits inside one note, which a result row of the search opens: "Page N", then its excerpt.
+SEARCH_PAGE_HIT = (("Page",), WHOLE)
+# The note pane opened from the search, right of the narrowed search pane.
+NOTE_BESIDE_SEARCH = (0.25, 0.10, 0.86, 1.0)
 # A notebook paragraph's context menu item that opens the list styles (bullet, lettered, numbered).
 LIST_STYLE_MENU = (("Style",), WHOLE)
 # The compact toolbar of a narrow window: its carousel of tools at the window's foot.

@@ -251,19 +251,23 @@ def page_headings(ctx, window, region=locators.CANVAS):
 LINE_NUMBER = re.compile(r"^(\d\d)\.(\d\d)$")
 
 
-def canvas_position(ctx, window):
-    """Where the canvas stands in the journeys' PDF, read from the numbers "PP.LL" that start its
-    lines: (pixels per point, the note's y in points at the canvas's top edge), or None."""
+def _line_numbers(ctx, window):
+    """The words read on the left half of the canvas, where the journeys' PDF starts its lines with their
+    numbers "PP.LL"."""
     canvas = window.rect(locators.CANVAS)
-    found = ocr.read_words(ctx.x.grab(), (canvas[0], canvas[1], (canvas[0] + canvas[2]) // 2, canvas[3]), 1)
+    return ocr.read_words(ctx.x.grab(), (canvas[0], canvas[1], (canvas[0] + canvas[2]) // 2, canvas[3]), 1)
+
+
+def _position_of(found, window):
+    """Where the canvas stands in the journeys' PDF, from the line numbers among the words `found`:
+    (pixels per point, the note's y in points at the canvas's top edge), or None."""
+    canvas = window.rect(locators.CANVAS)
     lines = []
     for word in found:
         match = LINE_NUMBER.match(word.text)
         if match:
             page, line = int(match.group(1)), int(match.group(2))
-            # The note's y of the line's baseline, pages stacked from the top without gaps.
-            y = (page - 1) * fixtures.PAGE_HEIGHT + fixtures.PAGE_HEIGHT - (fixtures.LINE_TOP - line * fixtures.LINE_STEP)
-            lines.append((y, word.top + word.height))
+            lines.append((_note_y(page, line), word.top + word.height))
     lines = _consistent_lines(lines)
     if len(lines) < 2:
         return None
@@ -272,6 +276,17 @@ def canvas_position(ctx, window):
         return None
     zoom = (s1 - s0) / (y1 - y0)
     return zoom, y0 - (s0 - canvas[1]) / zoom
+
+
+def _note_y(page, line):
+    """The note's y in points of the baseline of a body line, pages stacked from the top without gaps."""
+    return (page - 1) * fixtures.PAGE_HEIGHT + fixtures.PAGE_HEIGHT - (fixtures.LINE_TOP - line * fixtures.LINE_STEP)
+
+
+def canvas_position(ctx, window):
+    """Where the canvas stands in the journeys' PDF, read from the numbers "PP.LL" that start its
+    lines: (pixels per point, the note's y in points at the canvas's top edge), or None."""
+    return _position_of(_line_numbers(ctx, window), window)
 
 
 def _consistent_lines(lines):
@@ -290,33 +305,52 @@ def _consistent_lines(lines):
     return [(y, s) for y, s in lines if abs(s - y * zoom - offset) < fixtures.LINE_STEP * zoom / 2]
 
 
+# How far one wheel notch scrolls the canvas, in screen pixels: the first guess, corrected by how far the
+# canvas moves.
+WHEEL_NOTCH_PIXELS = 80.0
+
+
+def _wheel(ctx, window, clicks):
+    """Turns the wheel over the canvas's middle by `clicks` notches and waits for the canvas to move and
+    settle; returns the words then read where the line numbers show."""
+    canvas = window.rect(locators.CANVAS)
+    before = ctx.x.grab()
+    ctx.desktop.scroll((canvas[0] + canvas[2]) // 2, (canvas[1] + canvas[3]) // 2, clicks)
+    settle_after(ctx, before)
+    return _line_numbers(ctx, window)
+
+
+def _notches(distance, pixels_per_click):
+    clicks = int(round(distance / pixels_per_click)) or (1 if distance > 0 else -1)
+    return max(-60, min(60, clicks))
+
+
+def _learned_step(before, after, clicks, pixels_per_click):
+    """The wheel's step in pixels, from how far the canvas moved between two positions."""
+    if before and after and after[1] != before[1]:
+        return max(5.0, abs((after[1] - before[1]) * before[0] / clicks))
+    return pixels_per_click
+
+
 def scroll_to_page(ctx, window, page, max_rounds=12):
     """Scrolls the canvas with the wheel until the heading of `page` is near the canvas's top; returns
     the Word of the heading's number."""
-    canvas = window.rect(locators.CANVAS)
-    cx, cy = (canvas[0] + canvas[2]) // 2, (canvas[1] + canvas[3]) // 2
     # The page's top a little below the canvas's top edge, so its heading shows whole under the bars.
     target = (page - 1) * fixtures.PAGE_HEIGHT - 40
-    pixels_per_click = 40.0
+    pixels_per_click = WHEEL_NOTCH_PIXELS
+    position = canvas_position(ctx, window)
     for _ in range(max_rounds):
-        position = canvas_position(ctx, window)
         if position is None:
-            before = ctx.x.grab()
-            ctx.desktop.scroll(cx, cy, 3)
-            settle_after(ctx, before)
+            position = _position_of(_wheel(ctx, window, 3), window)
             continue
         zoom, top = position
         distance = (target - top) * zoom
         if abs(distance) < 60:
             break
-        clicks = int(round(distance / pixels_per_click)) or (1 if distance > 0 else -1)
-        clicks = max(-60, min(60, clicks))
-        before = ctx.x.grab()
-        ctx.desktop.scroll(cx, cy, clicks)
-        settle_after(ctx, before)
-        moved = canvas_position(ctx, window)
-        if moved and moved[1] != top:
-            pixels_per_click = max(5.0, abs((moved[1] - top) * zoom / clicks))
+        clicks = _notches(distance, pixels_per_click)
+        moved = _position_of(_wheel(ctx, window, clicks), window)
+        pixels_per_click = _learned_step(position, moved, clicks, pixels_per_click)
+        position = moved
     heading = wait_until(lambda: page_headings(ctx, window).get(page), 20, interval=1)
     if not heading:
         raise LookupError(f"page {page} did not come into view")
@@ -328,32 +362,25 @@ def scroll_to_line(ctx, window, page, line, band=(0.3, 0.9), max_rounds=12):
     heights `band` of the window, below whatever toolbars cover the canvas's top; aims at line `line` in the
     band's middle. Returns the Word of the number of the shown line nearest that."""
     canvas = window.rect(locators.CANVAS)
-    cx, cy = (canvas[0] + canvas[2]) // 2, (canvas[1] + canvas[3]) // 2
     low, high = window.point(0, band[0])[1], window.point(0, band[1])[1]
     target_y = (low + high) // 2
-    # The note's y of the line's baseline, as canvas_position counts it.
-    note_y = (page - 1) * fixtures.PAGE_HEIGHT + fixtures.PAGE_HEIGHT - (fixtures.LINE_TOP - line * fixtures.LINE_STEP)
-    pixels_per_click = 40.0
+    note_y = _note_y(page, line)
+    pixels_per_click = WHEEL_NOTCH_PIXELS
+    shown = _line_numbers(ctx, window)
     for _ in range(max_rounds):
-        shown = ocr.read_words(ctx.x.grab(), (canvas[0], canvas[1], cx, canvas[3]), 1)
         lines = [w for w in shown if LINE_NUMBER.match(w.text) and int(LINE_NUMBER.match(w.text).group(1)) == page
                  and low <= w.top <= high]
         if lines:
             return min(lines, key=lambda w: abs(w.top - target_y))
-        position = canvas_position(ctx, window)
+        position = _position_of(shown, window)
         if position:
             zoom, top = position
             distance = (note_y - top) * zoom - (target_y - canvas[1])
         else:
             distance = 120
-        clicks = int(round(distance / pixels_per_click)) or (1 if distance > 0 else -1)
-        clicks = max(-60, min(60, clicks))
-        before = ctx.x.grab()
-        ctx.desktop.scroll(cx, cy, clicks)
-        settle_after(ctx, before)
-        moved = canvas_position(ctx, window)
-        if position and moved and moved[1] != position[1]:
-            pixels_per_click = max(5.0, abs((moved[1] - position[1]) * position[0] / clicks))
+        clicks = _notches(distance, pixels_per_click)
+        shown = _wheel(ctx, window, clicks)
+        pixels_per_click = _learned_step(position, _position_of(shown, window), clicks, pixels_per_click)
     raise LookupError(f"no line of page {page} came into view")
 
 
