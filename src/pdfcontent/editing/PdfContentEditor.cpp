@@ -465,7 +465,8 @@ void PdfContentEditor::openImageScreen()
     m_box.view = transform::EditBoxView{false, false, state.bound, 0, std::nullopt, {}};
     m_box.bound = state.bound;
     QGraphicsScene *scene = m_editor.canvas().scene();
-    // The image is lifted off the page: its old place is veiled while its box is moved.
+    // The image is lifted off the page: its old place is veiled while its box is moved (placeScreens
+    // sizes the veil).
     m_veil = scene->addRect(state.originalBound, Qt::NoPen, QColor(255, 255, 255, 230));
     m_veil->setZValue(kOverlayZ);
     m_imageItem = scene->addPixmap(QPixmap::fromImage(state.image.isNull() ? QImage() : state.image.mirrored(false, false)));
@@ -498,6 +499,12 @@ void PdfContentEditor::placeScreens()
     const canvas::NoteViewport viewport = m_editor.canvas().noteViewport();
     const QRectF bound = m_session.state().bound;
     const QRect shown = QRectF(viewport.viewPointOf(bound.topLeft()), viewport.viewPointOf(bound.bottomRight())).toAlignedRect();
+    if (m_veil && viewport.zoomScale() > 0) {
+        // The page's drawing of the lifted image blends into the pixel row round its bound: the veil
+        // reaches one screen pixel further at the zoom shown.
+        const double pixel = 1.0 / viewport.zoomScale();
+        m_veil->setRect(m_session.state().originalBound.adjusted(-pixel, -pixel, pixel, pixel));
+    }
     if (m_textEdit) {
         const double zoom = viewport.zoomScale();
         showParagraphLook(zoom);

@@ -18,6 +18,8 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "textstyles/FontEditViewController.h"
 
+#include <algorithm>
+
 #include <QListWidget>
 #include <QProcess>
 #include <QScreen>
@@ -166,6 +168,32 @@ TEST_F(PdfEditRealWindowTest, EditModeAParagraphTypedInAndAnImageDragged)
         moveTo(image + QPoint(-15 * step, 10 * step));
     xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 400);
     EXPECT_TRUE(contentEditor->session().state().boundChanged);
+    // The image's old place is veiled to its very edge: the page's drawing of it blends into the pixel
+    // rows and columns round its bound, and none of them may show the image's own colour. The image was
+    // dragged down and to the left, so the old place's right edge and the right ends of its top and
+    // bottom edges are clear of it.
+    {
+        canvas::NoteCanvasView &view = controller->canvas();
+        const QRectF old = contentEditor->session().state().originalBound;
+        const auto global = [&](const QPointF &note) { return view.viewport()->mapToGlobal(view.noteViewport().viewPointOf(note)); };
+        const QRectF shown(global(old.topLeft()), global(old.bottomRight()));
+        test::spinFor(300);
+        const QImage shot = window->screen()->grabWindow(0).toImage();
+        const auto expectVeiled = [&](int x, int y) {
+            const QColor pixel = shot.pixelColor(x, y);
+            EXPECT_GT(std::min({pixel.red(), pixel.green(), pixel.blue()}), 180)
+                << "an unveiled pixel of the old image at " << x << "," << y;
+        };
+        const int right = qRound(shown.right()), top = qRound(shown.top()), bottom = qRound(shown.bottom());
+        for (int d = -2; d <= 2; ++d) {
+            for (int x = right - 30; x <= right - 10; ++x) {
+                expectVeiled(x, top + d);
+                expectVeiled(x, bottom + d);
+            }
+            for (int y = top + 10; y <= top + 30; ++y)
+                expectVeiled(right + d, y);
+        }
+    }
     screenshot(QStringLiteral("image"));
     clickButton(QStringLiteral("Done"));
     ASSERT_TRUE(test::spinUntil([&] { return stores == 2; }, 8000));
