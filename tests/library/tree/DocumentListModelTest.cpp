@@ -4,6 +4,9 @@
 #include "library/tree/DocumentRowTitle.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "persistence/manager/EntityFactories.h"
+#include "platform/text/AttributedString.h"
 #include "search/TagManager.h"
 
 using librarytree::DocumentListModel;
@@ -236,6 +239,60 @@ TEST_F(DocumentListModelTest, ARowFollowsTheInkAndThumbnailOfItsNoteSavedElsewhe
     ASSERT_TRUE(save());
     spinFor(50);
     EXPECT_TRUE(refilled.isEmpty());
+}
+
+// A notebook's typed text lies on its pages, so its cover shows it: text typed, changed or taken out
+// (saved from a writing context, as the editor stores it) draws the notebook's row again, no other.
+TEST_F(DocumentListModelTest, ANotebooksRowIsDrawnAgainWhenItsTypedTextChanges)
+{
+    auto book = namedNote(QStringLiteral("book"));
+    book->setIsNotebook(true);
+    auto other = namedNote(QStringLiteral("other"));
+    other->setIsNotebook(true);
+    ASSERT_TRUE(save());
+    DocumentListModel model(context);
+    QList<int> redrawn;
+    model.setObserver({[] {}, [](int) {}, {}, [&](int row) { redrawn << row; }});
+    model.openFolder(QString());
+    ASSERT_EQ(rows(model), (QStringList{QStringLiteral("other"), QStringLiteral("book")}));
+
+    auto writer = manager->newWritingContext();
+    const store::ObjectID bookID = book->objectID();
+    std::shared_ptr<persistence::TBlock> block;
+    std::shared_ptr<persistence::TParagraph> paragraph;
+    const auto saveWriter = [&] {
+        std::optional<bool> saved;
+        manager->saveBackgroundManagedObjectContext(writer, false, {}, {},
+                                                    [&](const persistence::Result<void> &r) { saved = r.ok(); });
+        return spinUntil([&] { return saved.has_value(); }) && *saved;
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a first paragraph typed",
+         [&] {
+             auto note = std::dynamic_pointer_cast<persistence::Note>(writer->objectWithID(bookID));
+             ASSERT_TRUE(note);
+             block = writer->insertNewObject<persistence::TBlock>();
+             block->setParent(note);
+             auto group = manager->factories().availableParagraphGroup(manager->factories().createColumn(block), *writer, false);
+             paragraph = manager->factories().createParagraph(group);
+             paragraph->setAttributedText(text::AttributedString(QStringLiteral("High water at noon")));
+         }},
+        {"its words changed", [&] { paragraph->setAttributedText(text::AttributedString(QStringLiteral("High water at one"))); }},
+        {"a paragraph taken out", [&] { writer->deleteObject(paragraph); }},
+        {"the text taken out", [&] { writer->deleteObject(block); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        redrawn.clear();
+        writer->performAndWait(step.change);
+        ASSERT_TRUE(saveWriter());
+        ASSERT_TRUE(spinUntil([&] { return !redrawn.isEmpty(); }));
+        spinFor(20);
+        EXPECT_TRUE(std::all_of(redrawn.begin(), redrawn.end(), [](int row) { return row == 1; })) << "only the notebook's row";
+    }
 }
 
 TEST_F(DocumentListModelTest, ANotebooksRowCountsThePagesStoredElsewhere)
