@@ -45,6 +45,18 @@ protected:
                                                    m_data.path());
     }
 
+    // The community pane with its upload panel open, for the viewer.
+    std::unique_ptr<SocialMainViewController> screenWithUploadPanel()
+    {
+        auto screen = std::make_unique<SocialMainViewController>(m_transport, m_queue);
+        screen->resize(1100, 800);
+        screen->show();
+        screen->setViewerUserRecordName(m_viewer->userRecordName);
+        screen->showList(SocialMainViewController::NoteDisplayState::latest);
+        screen->showUploadPanel();
+        return screen;
+    }
+
     // Lets a preparation that was stopped come to its end, and its last word reach the main thread.
     static void letPreparationsEnd()
     {
@@ -100,12 +112,8 @@ TEST_F(UploadPreparationTest, TheScreenShowsThePreparationUnderWayAndPublishesOn
 {
     seed(1, 0);
     auto note = writtenNotebook();
-    SocialMainViewController screen(m_transport, m_queue);
-    screen.resize(1100, 800);
-    screen.show();
-    screen.setViewerUserRecordName(m_viewer->userRecordName);
-    screen.showList(SocialMainViewController::NoteDisplayState::latest);
-    screen.showUploadPanel();
+    const auto shown = screenWithUploadPanel();
+    SocialMainViewController &screen = *shown;
     SocialUploadViewController *upload = screen.uploadView();
     ASSERT_TRUE(upload);
 
@@ -142,11 +150,8 @@ TEST_F(UploadPreparationTest, ACancelledPreparationClosesThePanelAndAFailedOneSa
 {
     seed(1, 0);
     auto note = writtenNotebook();
-    SocialMainViewController screen(m_transport, m_queue);
-    screen.resize(1100, 800);
-    screen.show();
-    screen.setViewerUserRecordName(m_viewer->userRecordName);
-    screen.showUploadPanel();
+    const auto shown = screenWithUploadPanel();
+    SocialMainViewController &screen = *shown;
     SocialUploadViewController *upload = screen.uploadView();
     ASSERT_TRUE(upload);
     int closed = 0;

@@ -23,7 +23,17 @@ QStringList rows(const DocumentListModel &model)
 
 }  // namespace
 
-class DocumentListModelTest : public TreeFixture {};
+class DocumentListModelTest : public TreeFixture {
+protected:
+    // Saves a writing context of the test's own, as the editor stores ink and text, and waits for it.
+    bool saveWriter(const std::shared_ptr<store::ManagedObjectContext> &writer)
+    {
+        std::optional<bool> saved;
+        manager->saveBackgroundManagedObjectContext(writer, false, {}, {},
+                                                    [&](const persistence::Result<void> &r) { saved = r.ok(); });
+        return spinUntil([&] { return saved.has_value(); }) && *saved;
+    }
+};
 
 TEST_F(DocumentListModelTest, ListsAFolderOrEverythingOutsideTheTrashNewestFirst)
 {
@@ -203,13 +213,7 @@ TEST_F(DocumentListModelTest, ARowFollowsTheInkAndThumbnailOfItsNoteSavedElsewhe
         stroke->setType(QStringLiteral("/BeautyInk"));
         stroke->setParent(group);
     });
-    const auto saveWriter = [&] {
-        std::optional<bool> saved;
-        manager->saveBackgroundManagedObjectContext(writer, false, {}, {},
-                                                    [&](const persistence::Result<void> &r) { saved = r.ok(); });
-        return spinUntil([&] { return saved.has_value(); }) && *saved;
-    };
-    ASSERT_TRUE(saveWriter());
+    ASSERT_TRUE(saveWriter(writer));
     ASSERT_TRUE(spinUntil([&] { return redrawn == QList<int>{1}; })) << redrawn.size();
     EXPECT_TRUE(refilled.contains(1));
     EXPECT_FALSE(refilled.contains(0)) << "the other note's row stays";
@@ -227,7 +231,7 @@ TEST_F(DocumentListModelTest, ARowFollowsTheInkAndThumbnailOfItsNoteSavedElsewhe
     // The stroke erased: the row is drawn again and its title goes back to the date.
     refilled.clear();
     writer->performAndWait([&] { writer->deleteObject(stroke); });
-    ASSERT_TRUE(saveWriter());
+    ASSERT_TRUE(saveWriter(writer));
     ASSERT_TRUE(spinUntil([&] { return redrawn == (QList<int>{1, 1}); })) << redrawn.size();
     EXPECT_TRUE(refilled.contains(1));
     EXPECT_TRUE(librarytree::documentRowText(*model.noteAt(1), -1, locale).title.startsWith(QStringLiteral("Note ")));
@@ -260,12 +264,6 @@ TEST_F(DocumentListModelTest, ANotebooksRowIsDrawnAgainWhenItsTypedTextChanges)
     const store::ObjectID bookID = book->objectID();
     std::shared_ptr<persistence::TBlock> block;
     std::shared_ptr<persistence::TParagraph> paragraph;
-    const auto saveWriter = [&] {
-        std::optional<bool> saved;
-        manager->saveBackgroundManagedObjectContext(writer, false, {}, {},
-                                                    [&](const persistence::Result<void> &r) { saved = r.ok(); });
-        return spinUntil([&] { return saved.has_value(); }) && *saved;
-    };
     const struct {
         const char *what;
         std::function<void()> change;
@@ -288,7 +286,7 @@ TEST_F(DocumentListModelTest, ANotebooksRowIsDrawnAgainWhenItsTypedTextChanges)
         SCOPED_TRACE(step.what);
         redrawn.clear();
         writer->performAndWait(step.change);
-        ASSERT_TRUE(saveWriter());
+        ASSERT_TRUE(saveWriter(writer));
         ASSERT_TRUE(spinUntil([&] { return !redrawn.isEmpty(); }));
         spinFor(20);
         EXPECT_TRUE(std::all_of(redrawn.begin(), redrawn.end(), [](int row) { return row == 1; })) << "only the notebook's row";
@@ -317,12 +315,6 @@ TEST_F(DocumentListModelTest, ANotebooksRowCountsThePagesStoredElsewhere)
     auto writer = manager->newWritingContext();
     const store::ObjectID groupID = group->objectID();
     const store::ObjectID firstID = first->objectID();
-    const auto saveWriter = [&] {
-        std::optional<bool> saved;
-        manager->saveBackgroundManagedObjectContext(writer, false, {}, {},
-                                                    [&](const persistence::Result<void> &r) { saved = r.ok(); });
-        return spinUntil([&] { return saved.has_value(); }) && *saved;
-    };
     struct Step {
         const char *why;
         std::function<void()> change;
@@ -344,7 +336,7 @@ TEST_F(DocumentListModelTest, ANotebooksRowCountsThePagesStoredElsewhere)
     for (const Step &step : steps) {
         refilled.clear();
         writer->performAndWait(step.change);
-        ASSERT_TRUE(saveWriter()) << step.why;
+        ASSERT_TRUE(saveWriter(writer)) << step.why;
         ASSERT_TRUE(spinUntil([&] { return refilled.contains(0); })) << step.why;
         EXPECT_EQ(librarytree::documentRowText(*model.noteAt(0), -1, locale).detail, step.detail) << step.why;
     }
