@@ -3,6 +3,7 @@
 // there; nothing can be published before. A cancelled or failed preparation publishes nothing.
 #include "LibraryNoteFixture.h"
 #include "community/PublicNoteRecords.h"
+#include "community/screens/CommunityFeed.h"
 #include "community/screens/NotePublisher.h"
 #include "community/screens/PageThumbnailView.h"
 #include "community/screens/PublishedThumbnail.h"
@@ -141,9 +142,12 @@ TEST_F(UploadPreparationTest, TheScreenShowsThePreparationUnderWayAndPublishesOn
     EXPECT_FALSE(upload->cancelPreparationButton()->isVisible());
     EXPECT_TRUE(upload->preview()->hasImage()) << "the first page drawn on the worker is previewed";
     EXPECT_EQ(upload->descriptionField()->toPlainText(), QStringLiteral("Spring and neap #tides")) << "what was typed meanwhile stays";
+    const QImage previewed = upload->preview()->image();
     upload->publishButton()->click();
     ASSERT_TRUE(waitFor([&] { return screen.publisher()->stage() == NotePublisher::Stage::Published; }))
         << screen.publisher()->problem().toStdString();
+    ASSERT_TRUE(waitFor([&] { return rowsDone(screen, 1); }));
+    EXPECT_EQ(screen.feed().notes().first().firstPageThumbnail, previewed) << "the picture previewed is the one published";
 }
 
 TEST_F(UploadPreparationTest, ACancelledPreparationClosesThePanelAndAFailedOneSaysSo)
