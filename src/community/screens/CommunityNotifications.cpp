@@ -160,8 +160,8 @@ void CommunityNotifications::fillIn(const QList<Row> &added)
     const std::weak_ptr<int> alive = m_alive;
     if (!users.isEmpty()) {
         ++m_waiting;
-        fetchUserNames(m_transport, m_queue, QStringList(users.begin(), users.end()), alive,
-                       [this, generation, users](const QHash<QString, QString> &names) {
+        fetchUserCards(m_transport, m_queue, QStringList(users.begin(), users.end()), m_assets.path(), alive,
+                       [this, generation, users](const QHash<QString, UserCard> &cards) {
                            if (generation != m_generation)
                                return;
                            --m_waiting;
@@ -170,10 +170,12 @@ void CommunityNotifications::fillIn(const QList<Row> &added)
                                Row &row = m_rows[i];
                                if (!users.contains(row.userRecordName) || row.userName)
                                    continue;
-                               if (names.contains(row.userRecordName))
-                                   row.userName = names.value(row.userRecordName);
-                               else
+                               if (const auto card = cards.constFind(row.userRecordName); card != cards.constEnd()) {
+                                   row.userName = card->userName;
+                                   row.userPhoto = card->photo;
+                               } else {
                                    m_rows.removeAt(i);
+                               }
                            }
                            emit changed();
                        });

@@ -23,8 +23,8 @@ namespace community::screens {
 
 // What others did to the signed-in user: likes and comments on the user's notes and new followers,
 // newest first. Three sources read 30 records a page each and merged; a row is filled in once its
-// user's name (and its note's name and counts) are read, and a like or comment row gains its note's first
-// page once that is read. No widget.
+// user's name and photo (and its note's name and counts) are read, and a like or comment row gains its
+// note's first page once that is read. No widget.
 class CommunityNotifications : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +40,7 @@ public:
         QString noteRecordName;    // likes and comments
         QDateTime date;
         std::optional<QString> userName;  // once read
+        QImage userPhoto;                 // with the name; null for a profile without a photo
         QString noteName;
         qint64 count = 0;  // the note's likes or comments, or the user's followers
         QImage noteThumbnail;  // likes and comments, once read: the picture the note was published with
@@ -89,7 +90,7 @@ private:
     qint64 m_followers = 0;
     QString m_problem;
     QHash<QString, QImage> m_noteThumbnails;  // by note, for rows of later pages
-    QTemporaryDir m_assets;  // the slices of notes published without a picture
+    QTemporaryDir m_assets;  // profile photos, and the slices of notes published without a picture
     quint64 m_generation = 0;
     std::shared_ptr<int> m_alive;
 };

@@ -1,8 +1,10 @@
 #include "community/screens/SocialNotificationViewController.h"
 
 #include "community/screens/CommunityNotifications.h"
+#include "community/screens/InitialsAvatar.h"
 #include "community/screens/PanelHeader.h"
 #include "community/screens/ServiceProblemLabel.h"
+#include "ui/components/views/CircleImageView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +23,7 @@ namespace community::screens {
 namespace {
 
 const QSize kThumbnailSize(48, 62);
+constexpr int kPhotoSize = 36;
 
 }  // namespace
 
@@ -65,12 +68,17 @@ void SocialNotificationViewController::show()
     m_rowWidgets.clear();
     m_rowLabels.clear();
     m_rowThumbnails.clear();
+    m_rowPhotos.clear();
     const QLocale locale;
     const qreal ratio = devicePixelRatioF();
     for (const auto &row : m_notifications.rows()) {
         if (!row.isReady())
             continue;
         auto *widget = new QWidget(m_content);
+        auto *photo = new components::CircleImageView(widget);
+        photo->setFixedSize(kPhotoSize, kPhotoSize);
+        photo->setImage(row.userPhoto.isNull() ? initialsAvatar(row.userName.value_or(QString()), kPhotoSize * 2) : row.userPhoto);
+        photo->layoutSubviews();
         auto *label = new QLabel(widget);
         label->setWordWrap(true);
         label->setTextFormat(Qt::RichText);
@@ -96,12 +104,14 @@ void SocialNotificationViewController::show()
         thumbnail->setVisible(row.kind != CommunityNotifications::Row::Kind::follow);
         auto *line = new QHBoxLayout(widget);
         line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(photo, 0, Qt::AlignTop);
         line->addWidget(label, 1);
         line->addWidget(thumbnail, 0, Qt::AlignTop);
         m_rows->insertWidget(m_rows->count() - 1, widget);
         m_rowWidgets.append(widget);
         m_rowLabels.append(label);
         m_rowThumbnails.append(thumbnail);
+        m_rowPhotos.append(photo);
     }
     m_empty->setVisible(m_rowWidgets.isEmpty() && !m_notifications.isLoading() && m_notifications.problem().isEmpty());
     m_problem->setText(m_notifications.problem());

@@ -8,6 +8,7 @@
 #include "community/screens/SocialNoteTableCell.h"
 #include "community/screens/SocialNoteViewController.h"
 #include "support/Screenshot.h"
+#include "ui/components/views/CircleImageView.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -144,7 +145,8 @@ bool blueBand(const QColor &colour)
 }
 
 // A like or comment row shows the note's first page: the picture it was published with, or, for a note
-// published without one (or with bytes that are no picture), its page drawn from its slices.
+// published without one (or with bytes that are no picture), its page drawn from its slices. Every row
+// shows who did it.
 TEST_F(NotificationsTest, LikeAndCommentRowsShowTheirNotesFirstPage)
 {
     seed(3, 0);
@@ -208,6 +210,10 @@ TEST_F(NotificationsTest, LikeAndCommentRowsShowTheirNotesFirstPage)
         if (notifications->rows()[i].kind == Kind::follow) {
             EXPECT_FALSE(view->rowThumbnail(i)->isVisible()) << "a follow has no note";
         }
+        // Who did it: the seeded users have no photo, so their initials.
+        ASSERT_TRUE(view->rowPhoto(i));
+        EXPECT_TRUE(view->rowPhoto(i)->isVisible());
+        EXPECT_FALSE(view->rowPhoto(i)->image().isNull());
     }
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         testsupport::saveWindowScreenshot(&screen, QStringLiteral("community_notifications_pictures_") + suffix);
