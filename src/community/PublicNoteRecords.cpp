@@ -16,37 +16,62 @@ namespace community {
 
 namespace {
 
-void appendTree(persistence::Note &note, persistence::RecordMapper &mapper, QList<cloud::Record> &records)
+// The note first, then its tree, in the order the service expects it.
+QList<persistence::CoreObject *> treeOf(persistence::Note &note)
 {
-    auto add = [&](persistence::CoreObject &object) { records.append(mapper.recordFromObject(object, std::nullopt, true)); };
-    add(note);
+    QList<persistence::CoreObject *> objects{&note};
     for (const auto &group : note.pdfgroups()) {
-        add(*group);
+        objects.append(group.get());
         for (const auto &slice : group->pdfs())
-            add(*slice);
+            objects.append(slice.get());
     }
     for (const auto &group : note.annotationgroups()) {
-        add(*group);
+        objects.append(group.get());
         for (const auto &annotation : group->annotations())
-            add(*annotation);
+            objects.append(annotation.get());
     }
     for (const auto &block : note.blocks()) {
-        add(*block);
+        objects.append(block.get());
         for (const auto &column : block->columns()) {
-            add(*column);
+            objects.append(column.get());
             for (const auto &paragraphs : column->paragraphgroups()) {
-                add(*paragraphs);
+                objects.append(paragraphs.get());
                 for (const auto &paragraph : paragraphs->paragraphs())
-                    add(*paragraph);
+                    objects.append(paragraph.get());
             }
         }
     }
+    return objects;
+}
+
+bool isCancelled(const PublicCopyWatch &watch)
+{
+    return watch.cancelled && watch.cancelled->load();
+}
+
+// False when the watch stopped it first.
+bool appendTree(persistence::Note &note, persistence::RecordMapper &mapper, QList<cloud::Record> &records,
+                const PublicCopyWatch &watch)
+{
+    const QList<persistence::CoreObject *> objects = treeOf(note);
+    records.reserve(objects.size());
+    if (watch.progress)
+        watch.progress(0, objects.size());
+    for (persistence::CoreObject *object : objects) {
+        if (isCancelled(watch))
+            return false;
+        records.append(mapper.recordFromObject(*object, std::nullopt, true));
+        if (watch.progress)
+            watch.progress(records.size(), objects.size());
+    }
+    return true;
 }
 
 }  // namespace
 
 std::optional<PublicNoteCopy> publicCopyOfNote(persistence::PersistenceManager &manager, const store::ObjectID &noteID,
-                                               const QString &deviceID, const QString &assetFolder)
+                                               const QString &deviceID, const QString &assetFolder,
+                                               const PublicCopyWatch &watch)
 {
     auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
                                                        manager.coordinator().shared_from_this());
@@ -54,12 +79,14 @@ std::optional<PublicNoteCopy> publicCopyOfNote(persistence::PersistenceManager &
     std::optional<PublicNoteCopy> result;
     context->performAndWait([&] {
         auto note = std::dynamic_pointer_cast<persistence::Note>(context->objectWithID(noteID));
-        if (!note)
+        if (!note || isCancelled(watch))
             return;
         const QString suffix = QLatin1Char('.') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         auto copy = persistence::duplicate(*note, manager.factories(), false, true, suffix);
-        if (!copy)
+        if (!copy || isCancelled(watch)) {
+            context->rollback();
             return;
+        }
         copy->setSnpagescount(1);
         copy->setSnlikescount(0);
         copy->setSndownloadcount(0);
@@ -71,8 +98,8 @@ std::optional<PublicNoteCopy> publicCopyOfNote(persistence::PersistenceManager &
         PublicNoteCopy made;
         made.title = note->displayName();
         made.originalRecordName = note->recordName().value_or(QString());
-        appendTree(*copy, mapper, made.records);
-        result = std::move(made);
+        if (appendTree(*copy, mapper, made.records, watch))
+            result = std::move(made);
         // The copy is never saved: the library stays as it was.
         context->rollback();
     });

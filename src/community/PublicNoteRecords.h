@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 
 namespace persistence {
@@ -24,7 +26,17 @@ struct PublicNoteCopy {
     QList<cloud::Record> records;
 };
 
+// How far a copy has come, and whether to stop. Either part may be left out. `progress` hears, on the
+// copying thread, the records written of all once the copy is made (0 of n first), then after each
+// record; `cancelled` is read between records, and a copy stopped by it returns none.
+struct PublicCopyWatch {
+    std::function<void(qsizetype written, qsizetype total)> progress;
+    const std::atomic<bool> *cancelled = nullptr;
+};
+
+// Runs on any thread: it reads the library through a context of its own.
 std::optional<PublicNoteCopy> publicCopyOfNote(persistence::PersistenceManager &manager, const store::ObjectID &note,
-                                               const QString &deviceID, const QString &assetFolder);
+                                               const QString &deviceID, const QString &assetFolder,
+                                               const PublicCopyWatch &watch = {});
 
 }  // namespace community

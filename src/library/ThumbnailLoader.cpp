@@ -1,12 +1,11 @@
 #include "library/ThumbnailLoader.h"
 
-#include "annotations/WatermarkPage.h"
 #include "library/IconItems.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "thumbnails/PageThumbnail.h"
+#include "thumbnails/librarypage/LibraryPagePicture.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -142,11 +141,8 @@ void ThumbnailLoader::request(const QString &recordName, const store::ObjectID &
         auto document = storage.pdfDocument(*note);
         if (!document)
             return;
-        // The note's first page as the editor shows it, watermark included.
-        annotations::WatermarkPage watermark;
-        thumbnails::ThumbnailOptions options;
-        options.decoration = &watermark;
-        auto rendered = thumbnails::pageThumbnailImage(*note, document.value(), 0, scale, options);
+        // The note's first page as the editor shows it: watermark, a notebook's typed text, annotations.
+        auto rendered = thumbnails::libraryFirstPagePicture(*note, document.value(), {.scale = scale});
         if (!rendered)
             return;
         note->saveThumbnail(*rendered);

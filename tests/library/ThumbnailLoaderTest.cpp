@@ -3,10 +3,13 @@
 
 #include "library/IconItems.h"
 #include "library/ThumbnailLoader.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "persistence/manager/EntityFactories.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/NoteLayout.h"
 #include "platform/pdf/PdfFixtures.h"
+#include "platform/text/AttributedString.h"
 
 class ThumbnailLoaderTest : public GridFixture {};
 
@@ -73,5 +76,54 @@ TEST_F(ThumbnailLoaderTest, ARenderedThumbnailShowsTheWatermarkOfTheNotesFirstPa
         ASSERT_EQ(!shown.isEmpty(), c.shown);
         ASSERT_EQ(!drawn.isEmpty(), c.shown);
         EXPECT_TRUE(testsupport::sameBounds(shown, drawn, 1.5));
+    }
+}
+
+// A notebook's cover is its first page as the editor shows it, typed text included.
+TEST_F(ThumbnailLoaderTest, ANotebooksRenderedThumbnailShowsItsTypedText)
+{
+    fixtures::FixturePage blank(QRectF(0, 0, 612, 792));
+    blank.markUpperLeft = false;
+    const pdf::Document paper = pdf::Document::fromBytes(fixtures::makePdf({blank})).value();
+    const auto darkPixels = [](const QImage &picture, double top, double bottom) {
+        const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+        int dark = 0;
+        for (int y = int(top * image.height()); y < int(bottom * image.height()); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 160;
+        return dark;
+    };
+    const struct {
+        const char *name;
+        bool typed;
+    } cases[] = {{"with typed text", true}, {"blank", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto book = pdf(QString::fromLatin1(c.name));
+        book->setIsNotebook(true);
+        ASSERT_TRUE(persistence::NotePDFStorage(manager->factories()).savePDFDocument(*book, paper, 0, true).ok());
+        if (c.typed) {
+            auto block = context->insertNewObject<persistence::TBlock>();
+            block->setParent(book);
+            auto group = manager->factories().availableParagraphGroup(manager->factories().createColumn(block), *context, false);
+            for (int i = 0; i < 3; ++i) {
+                auto paragraph = manager->factories().createParagraph(group);
+                paragraph->setOrder(i);
+                paragraph->setAttributedText(text::AttributedString(QStringLiteral("Spring tides at the harbour mouth. WWWW MMMM")));
+            }
+        }
+        ASSERT_TRUE(save());
+
+        library::ThumbnailLoader loader(*manager);
+        std::optional<QImage> arrived;
+        QObject::connect(&loader, &library::ThumbnailLoader::thumbnailReady,
+                         [&](const QString &, const QImage &image, const QImage &) { arrived = image; });
+        loader.request(*book->recordName(), book->objectID(), library::ThumbnailSource::Rendered);
+        ASSERT_TRUE(spinUntil([&] { return arrived.has_value(); }));
+        ASSERT_FALSE(arrived->isNull());
+        EXPECT_EQ(darkPixels(*arrived, 0, 0.25) > 40, c.typed) << "the lines at the top of the page";
+        EXPECT_EQ(darkPixels(*arrived, 0.7, 1), 0) << "the paper below stays blank";
+        // The saved cover, which the list shows, is that picture.
+        EXPECT_EQ(darkPixels(book->thumbnailImage(), 0, 0.25) > 40, c.typed);
     }
 }

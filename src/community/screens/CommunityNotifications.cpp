@@ -1,8 +1,10 @@
 #include "community/screens/CommunityNotifications.h"
 
 #include "community/CommunityQueries.h"
+#include "community/screens/FirstPageThumbnail.h"
 #include "community/screens/MainThreadHop.h"
 #include "community/screens/NoteShowing.h"
+#include "community/screens/PublishedThumbnail.h"
 #include "community/screens/ServiceProblem.h"
 #include "community/screens/UserNames.h"
 #include "platform/cloud/FetchRecordsOperation.h"
@@ -60,6 +62,7 @@ void CommunityNotifications::load()
     ++m_generation;
     m_rows.clear();
     m_problem.clear();
+    m_noteThumbnails.clear();
     m_waiting = 0;
     m_sources = {{Row::Kind::like, {}, false}, {Row::Kind::comment, {}, false}, {Row::Kind::follow, {}, false}};
     // The follow rows count the viewer's followers.
@@ -130,6 +133,7 @@ void CommunityNotifications::fetch(int source)
                 } else {
                     row.userRecordName = recordText(record, QStringLiteral("snuserid"));
                     row.noteRecordName = recordText(record, QStringLiteral("snnoteid"));
+                    row.noteThumbnail = m_noteThumbnails.value(row.noteRecordName);
                 }
                 added.append(row);
             }
@@ -156,8 +160,8 @@ void CommunityNotifications::fillIn(const QList<Row> &added)
     const std::weak_ptr<int> alive = m_alive;
     if (!users.isEmpty()) {
         ++m_waiting;
-        fetchUserNames(m_transport, m_queue, QStringList(users.begin(), users.end()), alive,
-                       [this, generation, users](const QHash<QString, QString> &names) {
+        fetchUserCards(m_transport, m_queue, QStringList(users.begin(), users.end()), m_assets.path(), alive,
+                       [this, generation, users](const QHash<QString, UserCard> &cards) {
                            if (generation != m_generation)
                                return;
                            --m_waiting;
@@ -166,10 +170,12 @@ void CommunityNotifications::fillIn(const QList<Row> &added)
                                Row &row = m_rows[i];
                                if (!users.contains(row.userRecordName) || row.userName)
                                    continue;
-                               if (names.contains(row.userRecordName))
-                                   row.userName = names.value(row.userRecordName);
-                               else
+                               if (const auto card = cards.constFind(row.userRecordName); card != cards.constEnd()) {
+                                   row.userName = card->userName;
+                                   row.userPhoto = card->photo;
+                               } else {
                                    m_rows.removeAt(i);
+                               }
                            }
                            emit changed();
                        });
@@ -180,7 +186,8 @@ void CommunityNotifications::fillIn(const QList<Row> &added)
     for (const QString &note : notes)
         ids.append(cloud::RecordID{note, cloud::RecordZoneID::defaultZone()});
     auto fetch = std::make_shared<cloud::FetchRecordsOperation>(m_transport, cloud::DatabaseScope::Public, ids);
-    fetch->desiredKeys = {QStringLiteral("snnotename"), QStringLiteral("snlikescount"), QStringLiteral("sncommentscount")};
+    fetch->desiredKeys = {QStringLiteral("snnotename"), QStringLiteral("snlikescount"), QStringLiteral("sncommentscount"),
+                          QLatin1String(kThumbnailKey)};
     fetch->fetchRecordsCompletionBlock = [this, alive, generation](const QList<cloud::Record> &records, const std::optional<cloud::CloudError> &) {
         onMainThread(alive, [this, generation, records] {
             if (generation != m_generation)
@@ -195,12 +202,46 @@ void CommunityNotifications::fillIn(const QList<Row> &added)
                     row.noteName = recordText(note, QStringLiteral("snnotename"));
                     row.count = recordInteger(note, row.kind == Row::Kind::like ? QStringLiteral("snlikescount") : QStringLiteral("sncommentscount"));
                 }
+                if (!m_noteThumbnails.contains(note.recordID().recordName))
+                    fetchNoteThumbnail(note);
             }
             emit changed();
         });
     };
     ++m_waiting;
     m_queue.addOperation(fetch);
+}
+
+void CommunityNotifications::fetchNoteThumbnail(const cloud::Record &note)
+{
+    const QString name = note.recordID().recordName;
+    // The picture the note was published with; one published without (or with bytes that are no
+    // picture) has its first page drawn from its slices, as the feed's rows do.
+    if (const QImage published = publishedThumbnailOf(note, kThumbnailWidth); !published.isNull()) {
+        applyNoteThumbnail(name, published);
+        return;
+    }
+    // Asked for once per note and load; the rows do not wait for it, and one not found keeps its place empty.
+    m_noteThumbnails.insert(name, QImage());
+    const quint64 generation = m_generation;
+    const std::weak_ptr<int> alive = m_alive;
+    fetchPageThumbnail(m_transport, m_queue, name, 0, m_assets.path(), kThumbnailWidth,
+                       [this, alive, generation, name](const QImage &image, const std::optional<cloud::CloudError> &) {
+                           onMainThread(alive, [this, generation, name, image] {
+                               if (generation == m_generation && !image.isNull()) {
+                                   applyNoteThumbnail(name, image);
+                                   emit changed();
+                               }
+                           });
+                       });
+}
+
+void CommunityNotifications::applyNoteThumbnail(const QString &noteRecordName, const QImage &picture)
+{
+    m_noteThumbnails.insert(noteRecordName, picture);
+    for (Row &row : m_rows)
+        if (row.noteRecordName == noteRecordName)
+            row.noteThumbnail = picture;
 }
 
 }  // namespace community::screens

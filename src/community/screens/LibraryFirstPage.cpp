@@ -1,45 +1,24 @@
 #include "community/screens/LibraryFirstPage.h"
 
-#include "annotations/WatermarkPage.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
-#include "platform/pdf/NoteLayout.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
-#include "textnotes/NotebookPageText.h"
-#include "thumbnails/PageThumbnail.h"
+#include "thumbnails/librarypage/LibraryPagePicture.h"
 
 namespace community::screens {
 
 namespace {
 
-// The page's picture on the queue of the note's context.
+// The page's picture on the queue of the note's context, drawn as the library draws it.
 QImage drawFirstPage(persistence::PersistenceManager &manager, const persistence::Note &note, int width)
 {
     persistence::NotePDFStorage storage(manager.factories());
     auto document = storage.pdfDocument(note);
     if (!document)
         return {};
-    const pdf::NoteLayout layout = pdf::NoteLayout::of(document.value());
-    if (layout.pageCount() == 0 || !(layout.pageRect(0).width() > 0))
-        return {};
-    // A notebook's typed text lies over its paper and under its annotations, as on the canvas: it goes
-    // into the page, which the picture then draws the annotations over.
-    if (note.isNotebook().value_or(false)) {
-        const textnotes::NotebookPageText text(note, layout.widestWidth());
-        const QByteArray typed = text.pageDrawing(layout.pageRect(0));
-        // A page that takes no drawing is shown without the text rather than not at all.
-        if (!typed.isEmpty())
-            (void)document.value().overlayPage(0, typed);
-    }
-    annotations::WatermarkPage watermark;
-    thumbnails::ThumbnailOptions options;
-    options.decoration = &watermark;
-    options.layout = &layout;
-    // The picture is scale x 2 pixels per point of the page as shown.
-    const double scale = width / (2 * layout.pageRect(0).width());
-    const std::optional<QImage> picture = thumbnails::pageThumbnailImage(note, document.value(), 0, scale, options);
+    const std::optional<QImage> picture = thumbnails::libraryFirstPagePicture(note, document.value(), {.width = width});
     if (!picture)
         return {};
     QImage image = *picture;

@@ -15,6 +15,7 @@ public:
     void setImage(const QImage &image);
     void setPlaceholderText(const QString &text);
     bool hasImage() const { return !m_image.isNull(); }
+    const QImage &image() const { return m_image; }
     // Where the picture is drawn, in the view's coordinates (empty without a picture).
     QRect imageRect() const;
 

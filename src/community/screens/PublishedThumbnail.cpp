@@ -54,4 +54,10 @@ QImage publishedThumbnailOf(const cloud::Record &note)
     return bytes ? decodeBoundedPicture(*bytes, kLargestThumbnailSide) : QImage();
 }
 
+QImage publishedThumbnailOf(const cloud::Record &note, int width)
+{
+    const QImage picture = publishedThumbnailOf(note);
+    return picture.width() > width ? picture.scaledToWidth(width, Qt::SmoothTransformation) : picture;
+}
+
 }  // namespace community::screens

@@ -28,5 +28,7 @@ void setPublishedThumbnail(cloud::Record &note, const QImage &firstPage);
 // The record's thumbnail as a picture: null when it has none, or when its bytes are no picture or one
 // larger than kLargestThumbnailSide (then the page is drawn from the note's tree instead).
 QImage publishedThumbnailOf(const cloud::Record &note);
+// The same, scaled down to at most `width` pixels wide.
+QImage publishedThumbnailOf(const cloud::Record &note, int width);
 
 }  // namespace community::screens

@@ -1,18 +1,31 @@
 #include "community/screens/SocialNotificationViewController.h"
 
 #include "community/screens/CommunityNotifications.h"
+#include "community/screens/InitialsAvatar.h"
 #include "community/screens/PanelHeader.h"
 #include "community/screens/ServiceProblemLabel.h"
+#include "ui/components/views/CircleImageView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace community::screens {
+
+namespace {
+
+const QSize kThumbnailSize(48, 62);
+constexpr int kPhotoSize = 36;
+
+}  // namespace
 
 SocialNotificationViewController::SocialNotificationViewController(CommunityNotifications &notifications, QWidget *parent)
     : QWidget(parent), m_notifications(notifications)
@@ -51,21 +64,56 @@ SocialNotificationViewController::SocialNotificationViewController(CommunityNoti
 void SocialNotificationViewController::show()
 {
     // Rows are few (pages of 30), so they are laid out again as a whole.
-    qDeleteAll(m_rowLabels);
+    qDeleteAll(m_rowWidgets);
+    m_rowWidgets.clear();
     m_rowLabels.clear();
+    m_rowThumbnails.clear();
+    m_rowPhotos.clear();
     const QLocale locale;
+    const qreal ratio = devicePixelRatioF();
     for (const auto &row : m_notifications.rows()) {
         if (!row.isReady())
             continue;
-        auto *label = new QLabel(m_content);
+        auto *widget = new QWidget(m_content);
+        auto *photo = new components::CircleImageView(widget);
+        photo->setFixedSize(kPhotoSize, kPhotoSize);
+        photo->setImage(row.userPhoto.isNull() ? initialsAvatar(row.userName.value_or(QString()), kPhotoSize * 2) : row.userPhoto);
+        photo->layoutSubviews();
+        auto *label = new QLabel(widget);
         label->setWordWrap(true);
         label->setTextFormat(Qt::RichText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setText(QStringLiteral("%1<br><span style=\"font-size:small\">%2</span>")
                            .arg(row.text(), locale.toString(row.date.toLocalTime(), QLocale::ShortFormat).toHtmlEscaped()));
-        m_rows->insertWidget(m_rows->count() - 1, label);
+        // The note's first page, its top where writing begins, in a place of its own on the right.
+        auto *thumbnail = new QLabel(widget);
+        thumbnail->setFixedSize(kThumbnailSize);
+        thumbnail->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        if (!row.noteThumbnail.isNull()) {
+            QImage picture = row.noteThumbnail.scaledToWidth(qRound(kThumbnailSize.width() * ratio), Qt::SmoothTransformation);
+            picture = picture.copy(0, 0, picture.width(), std::min(picture.height(), qRound(kThumbnailSize.height() * ratio)));
+            picture = picture.convertToFormat(QImage::Format_RGB32);
+            // An edge, so that a white page stands out on a light panel.
+            QPainter edge(&picture);
+            edge.setPen(QColor(128, 128, 128, 160));
+            edge.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+            edge.end();
+            picture.setDevicePixelRatio(ratio);
+            thumbnail->setPixmap(QPixmap::fromImage(picture));
+        }
+        thumbnail->setVisible(row.kind != CommunityNotifications::Row::Kind::follow);
+        auto *line = new QHBoxLayout(widget);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(photo, 0, Qt::AlignTop);
+        line->addWidget(label, 1);
+        line->addWidget(thumbnail, 0, Qt::AlignTop);
+        m_rows->insertWidget(m_rows->count() - 1, widget);
+        m_rowWidgets.append(widget);
         m_rowLabels.append(label);
+        m_rowThumbnails.append(thumbnail);
+        m_rowPhotos.append(photo);
     }
-    m_empty->setVisible(m_rowLabels.isEmpty() && !m_notifications.isLoading() && m_notifications.problem().isEmpty());
+    m_empty->setVisible(m_rowWidgets.isEmpty() && !m_notifications.isLoading() && m_notifications.problem().isEmpty());
     m_problem->setText(m_notifications.problem());
     m_problem->setVisible(!m_notifications.problem().isEmpty());
 }

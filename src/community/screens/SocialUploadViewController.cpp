@@ -5,6 +5,7 @@
 #include "community/screens/PanelHeader.h"
 #include "community/screens/PublishedThumbnail.h"
 #include "community/screens/ServiceProblemLabel.h"
+#include "community/screens/UploadPreparation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace community::screens {
 
@@ -49,6 +52,13 @@ SocialUploadViewController::SocialUploadViewController(NotePublisher &publisher,
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(6);
+    m_preparing = new QLabel(tr("Preparing the note for publishing…"), this);
+    m_preparing->setObjectName(QStringLiteral("uploadpreparing"));
+    m_cancelPreparation = new QPushButton(tr("Cancel"), this);
+    m_cancelPreparation->setObjectName(QStringLiteral("uploadcancelpreparation"));
+    auto *preparing = new QHBoxLayout;
+    preparing->addWidget(m_preparing, 1);
+    preparing->addWidget(m_cancelPreparation);
     m_problem = makeServiceProblemLabel(this);
 
     m_question = new QWidget(this);
@@ -79,12 +89,18 @@ SocialUploadViewController::SocialUploadViewController(NotePublisher &publisher,
     layout->addWidget(m_tagList);
     layout->addWidget(hint);
     layout->addWidget(m_progress);
+    layout->addLayout(preparing);
     layout->addWidget(m_problem);
     layout->addWidget(m_question);
     layout->addWidget(m_publish, 0, Qt::AlignRight);
 
     connect(m_close, &QPushButton::clicked, this, [this] {
+        dropPreparation();
         m_publisher.cancel();
+        emit closeRequested();
+    });
+    connect(m_cancelPreparation, &QPushButton::clicked, this, [this] {
+        dropPreparation();
         emit closeRequested();
     });
     connect(m_publish, &QPushButton::clicked, this, [this] {
@@ -151,18 +167,80 @@ void SocialUploadViewController::insertSelectedTag(const QString &tag)
 
 void SocialUploadViewController::prepareUpload(const QString &title, QList<cloud::Record> records, const QString &originalRecordName)
 {
+    dropPreparation();
+    m_description->clear();
+    fill(title, std::move(records), originalRecordName);
+}
+
+void SocialUploadViewController::prepareUpload(std::unique_ptr<UploadPreparation> preparation)
+{
+    dropPreparation();
+    m_description->clear();
+    fill(preparation ? preparation->title() : QString(), {}, QString());
+    if (!preparation)
+        return;
+    m_preview->setPlaceholderText(tr("Preparing the preview…"));
+    m_preparation = preparation.release();
+    m_preparation->setParent(this);
+    connect(m_preparation, &UploadPreparation::changed, this, &SocialUploadViewController::preparationChanged);
+    m_preparation->start();
+    update();
+}
+
+void SocialUploadViewController::preparationChanged()
+{
+    UploadPreparation *preparation = m_preparation;
+    if (!preparation || sender() != preparation)
+        return;
+    switch (preparation->state()) {
+    case UploadPreparation::State::Prepared: {
+        const PublicNoteCopy &copy = preparation->copy();
+        fill(copy.title.isEmpty() ? preparation->title() : copy.title, copy.records, copy.originalRecordName);
+        dropPreparation();
+        break;
+    }
+    case UploadPreparation::State::Failed: {
+        const QString problem = preparation->problem();
+        dropPreparation();
+        showPreparationProblem(problem);
+        break;
+    }
+    case UploadPreparation::State::Cancelled:
+        dropPreparation();
+        update();
+        break;
+    case UploadPreparation::State::Ready:
+    case UploadPreparation::State::Preparing:
+        update();
+        break;
+    }
+}
+
+// Stops a preparation under way; it goes once its signal has returned.
+void SocialUploadViewController::dropPreparation()
+{
+    UploadPreparation *preparation = std::exchange(m_preparation, nullptr);
+    if (!preparation)
+        return;
+    disconnect(preparation, nullptr, this, nullptr);
+    preparation->cancel();
+    preparation->deleteLater();
+}
+
+void SocialUploadViewController::fill(const QString &title, QList<cloud::Record> records, const QString &originalRecordName)
+{
     m_title->setText(title.isEmpty() ? tr("Untitled") : title);
     m_records = std::move(records);
     m_original = originalRecordName;
     m_preview->setImage(m_records.isEmpty() ? QImage() : publishedThumbnailOf(m_records.first()));
     m_preview->setPlaceholderText(tr("No preview"));
     m_preparationProblem.clear();
-    m_description->clear();
     update();
 }
 
 void SocialUploadViewController::showPreparationProblem(const QString &problem)
 {
+    dropPreparation();
     m_records.clear();
     m_preview->setImage(QImage());
     m_preview->setPlaceholderText(QString());
@@ -174,8 +252,15 @@ void SocialUploadViewController::update()
 {
     const bool busy = m_publisher.isBusy();
     const bool asking = m_publisher.stage() == NotePublisher::Stage::AwaitingChoice;
-    m_progress->setVisible(busy);
-    if (m_publisher.stage() == NotePublisher::Stage::Publishing && m_publisher.recordsTotal() > 0) {
+    const bool preparing = m_preparation && m_preparation->state() == UploadPreparation::State::Preparing;
+    m_progress->setVisible(busy || preparing);
+    m_preparing->setVisible(preparing);
+    m_cancelPreparation->setVisible(preparing);
+    if (preparing) {
+        // Busy while the note is copied, then the records written of all.
+        m_progress->setRange(0, int(m_preparation->total()));
+        m_progress->setValue(int(m_preparation->written()));
+    } else if (m_publisher.stage() == NotePublisher::Stage::Publishing && m_publisher.recordsTotal() > 0) {
         m_progress->setRange(0, int(m_publisher.recordsTotal()));
         m_progress->setValue(int(m_publisher.recordsSaved()));
     } else {

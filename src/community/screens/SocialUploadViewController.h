@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -15,10 +17,12 @@ namespace community::screens {
 
 class NotePublisher;
 class PageThumbnailView;
+class UploadPreparation;
 
 // The side panel's upload screen: the note's title, its first page as it will be published, the
 // description (its "#" words become the note's tags), Publish, and while publishing its progress; a
-// note published before asks Replace, Add or Cancel. Publishing itself is the NotePublisher's.
+// note published before asks Replace, Add or Cancel. Publishing itself is the NotePublisher's. A library
+// note is first prepared off the main thread, its progress shown with a Cancel; Publish waits for it.
 class SocialUploadViewController : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +34,13 @@ public:
     // picture of its first page when it has one, which the preview shows) and the library note's own
     // record name. Clears the description.
     void prepareUpload(const QString &title, QList<cloud::Record> records, const QString &originalRecordName);
+    // The note is being prepared: its title at once, the progress with a Cancel (which closes the panel),
+    // then the prepared note as above, or why it could not be prepared. Clears the description; what is
+    // typed while the note is prepared stays. An earlier preparation still under way is stopped.
+    void prepareUpload(std::unique_ptr<UploadPreparation> preparation);
+    UploadPreparation *preparation() const { return m_preparation; }
+    QLabel *preparingLabel() const { return m_preparing; }
+    QPushButton *cancelPreparationButton() const { return m_cancelPreparation; }
     // No note could be prepared: the reason is shown and Publish stays off.
     void showPreparationProblem(const QString &problem);
 
@@ -56,6 +67,9 @@ signals:
 
 private:
     void update();
+    void fill(const QString &title, QList<cloud::Record> records, const QString &originalRecordName);
+    void preparationChanged();
+    void dropPreparation();
     void suggestTags();
     void insertSelectedTag(const QString &tag);
 
@@ -68,6 +82,9 @@ private:
     QPlainTextEdit *m_description = nullptr;
     QPushButton *m_publish = nullptr;
     QProgressBar *m_progress = nullptr;
+    QLabel *m_preparing = nullptr;
+    QPushButton *m_cancelPreparation = nullptr;
+    UploadPreparation *m_preparation = nullptr;  // a child of the screen while it is under way
     QLabel *m_problem = nullptr;
     QWidget *m_question = nullptr;
     QPushButton *m_replace = nullptr;

@@ -190,8 +190,8 @@ void UserStrip::fetchIcon(quint64 generation, const cloud::Record &note, std::fu
 {
     // The picture the note was published with; one published without (or with bytes that are no
     // picture) has its first page drawn from its slices.
-    if (const QImage published = publishedThumbnailOf(note); !published.isNull()) {
-        apply(published.width() > kIconWidth ? published.scaledToWidth(kIconWidth, Qt::SmoothTransformation) : published);
+    if (const QImage published = publishedThumbnailOf(note, kIconWidth); !published.isNull()) {
+        apply(published);
         emit changed();
         return;
     }

@@ -4,6 +4,7 @@
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/LocalEntities.h"
 #include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/LibraryQueries.h"
 #include "platform/store/FetchedResultsController.h"
@@ -76,20 +77,28 @@ private:
 
 namespace {
 
-// The record name of the note that the annotation or slice group with this ID lies in, read by object IDs so
-// that what was deleted from the context still names its note.
-std::optional<QString> groupNoteRecordName(const QVariant &groupID, store::ManagedObjectContext &context)
+// The record name of the note that the object with this ID lies in (an annotation or slice group, or a
+// notebook's text: a block, column or paragraph group), read by object IDs up its "parent" links so that
+// what was deleted from the context still names its note.
+std::optional<QString> noteRecordNameAbove(QVariant objectID, store::ManagedObjectContext &context)
 {
-    if (!groupID.canConvert<store::ObjectID>())
-        return std::nullopt;
-    auto group = context.objectWithID(groupID.value<store::ObjectID>());
-    if (!group)
-        return std::nullopt;
-    const QVariant noteID = group->value(QStringLiteral("parent"));
-    if (!noteID.canConvert<store::ObjectID>())
-        return std::nullopt;
-    auto note = std::dynamic_pointer_cast<persistence::Note>(context.objectWithID(noteID.value<store::ObjectID>()));
-    return note ? note->recordName() : std::nullopt;
+    // A paragraph's group lies three links below its note; no stored tree is deeper.
+    for (int link = 0; link < 4 && objectID.canConvert<store::ObjectID>(); ++link) {
+        auto object = context.objectWithID(objectID.value<store::ObjectID>());
+        if (!object)
+            return std::nullopt;
+        if (auto *note = dynamic_cast<persistence::Note *>(object.get()))
+            return note->recordName();
+        objectID = object->value(QStringLiteral("parent"));
+    }
+    return std::nullopt;
+}
+
+// A notebook's typed text lies on its pages, so a change of it may change its first page.
+bool isTypedText(const store::ManagedObject &object)
+{
+    return dynamic_cast<const persistence::TParagraph *>(&object) || dynamic_cast<const persistence::TParagraphGroup *>(&object) ||
+           dynamic_cast<const persistence::TColumn *>(&object) || dynamic_cast<const persistence::TBlock *>(&object);
 }
 
 }  // namespace
@@ -106,24 +115,25 @@ void DocumentListModel::noteContentsChanged(const store::ObjectsDidChangeNotific
     if (!m_controller || !m_observer.rowContentChanged)
         return;
     // Annotations added to or removed from a note (a removal shows as a change of its group's
-    // annotations, an addition in a new group only as the annotation itself), and saved thumbnails.
+    // annotations, an addition in a new group only as the annotation itself), a notebook's typed text
+    // changed, and saved thumbnails.
     QSet<QString> drawn;
     QSet<QString> thumbnails;
-    auto addDrawn = [&](const QVariant &groupID) {
-        if (auto recordName = groupNoteRecordName(groupID, *m_context))
+    auto addDrawn = [&](const QVariant &parentID) {
+        if (auto recordName = noteRecordNameAbove(parentID, *m_context))
             drawn.insert(*recordName);
     };
     // A slice added, taken out or refilled changes the note's pages, and so the count its row shows,
     // whether or not its note's token arrives in the same change (a sync may bring them apart).
     auto isPages = [](const store::ManagedObject &object) { return dynamic_cast<const persistence::PDFSlice *>(&object) != nullptr; };
     for (const auto &object : notification.insertedObjects) {
-        if (dynamic_cast<persistence::Annotation *>(object.get()) || isPages(*object))
+        if (dynamic_cast<persistence::Annotation *>(object.get()) || isPages(*object) || isTypedText(*object))
             addDrawn(object->value(QStringLiteral("parent")));
         else if (auto *thumb = dynamic_cast<persistence::Thumb *>(object.get()); thumb && thumb->recordID())
             thumbnails.insert(*thumb->recordID());
     }
     for (const auto &object : notification.deletedObjects) {
-        if (dynamic_cast<persistence::Annotation *>(object.get()) || isPages(*object))
+        if (dynamic_cast<persistence::Annotation *>(object.get()) || isPages(*object) || isTypedText(*object))
             addDrawn(object->value(QStringLiteral("parent")));
     }
     for (const auto &object : notification.updatedObjects) {
@@ -133,6 +143,12 @@ void DocumentListModel::noteContentsChanged(const store::ObjectsDidChangeNotific
         } else if (dynamic_cast<persistence::AnnotationGroup *>(object.get())) {
             if (notification.changedKeys.value(object->objectID()).contains(QStringLiteral("annotations")))
                 addDrawn(QVariant::fromValue(object->objectID()));
+        } else if (isTypedText(*object)) {
+            addDrawn(object->value(QStringLiteral("parent")));
+        } else if (auto *note = dynamic_cast<persistence::Note *>(object.get())) {
+            // A block of text taken out as a whole: its records' links are cut, but the note's changed.
+            if (note->recordName() && notification.changedKeys.value(object->objectID()).contains(QStringLiteral("blocks")))
+                drawn.insert(*note->recordName());
         } else if (auto *thumb = dynamic_cast<persistence::Thumb *>(object.get()); thumb && thumb->recordID()) {
             thumbnails.insert(*thumb->recordID());
         }

@@ -1,14 +1,11 @@
 #include "mainwindow/services/CommunityPane.h"
 
-#include "community/PublicNoteRecords.h"
 #include "community/screens/CommunityWindow.h"
-#include "community/screens/LibraryFirstPage.h"
-#include "community/screens/PublishedThumbnail.h"
 #include "community/screens/SocialMainViewController.h"
 #include "community/screens/SocialUploadViewController.h"
+#include "community/screens/UploadPreparation.h"
 #include "persistence/entities/Note.h"
-
-#include <QCoreApplication>
+#include "persistence/manager/PersistenceManager.h"
 
 namespace mainwindow {
 
@@ -38,18 +35,10 @@ void CommunityPane::prepareUpload(const std::shared_ptr<persistence::Note> &note
     community::screens::SocialUploadViewController *view = m_window ? m_window->mainScreen()->uploadView() : nullptr;
     if (!view || !note || !m_dependencies.manager)
         return;
-    auto copy = community::publicCopyOfNote(*m_dependencies.manager, note->objectID(), m_dependencies.deviceID(),
-                                                  m_dependencies.assetFolder());
-    if (!copy || copy->records.isEmpty()) {
-        view->showPreparationProblem(QCoreApplication::translate("community", kNoteNotPreparedText));
-        return;
-    }
-    // The note's first page goes with it, drawn as its owner sees it, so that every screen that lists
-    // it shows its ink and text whatever its PDF holds.
-    community::screens::setPublishedThumbnail(
-        copy->records.first(),
-        community::screens::libraryFirstPage(*m_dependencies.manager, note->objectID(), community::screens::kPublishedThumbnailWidth));
-    view->prepareUpload(copy->title, copy->records, copy->originalRecordName);
+    // A note of many pages takes a while to copy and draw: the screen shows its progress meanwhile.
+    view->prepareUpload(std::make_unique<community::screens::UploadPreparation>(
+        m_dependencies.manager->shared_from_this(), note->objectID(), note->displayName(), m_dependencies.deviceID(),
+        m_dependencies.assetFolder()));
 }
 
 }  // namespace mainwindow

@@ -17,7 +17,7 @@ namespace mainwindow {
 
 // The window's community services over the community pane (its window of its own): signed in while the
 // sync holds a session, the upload screen in the pane's side panel, prepared with a public copy of the
-// note. Notes flavour only.
+// note (made off the main thread, the screen showing its progress). Notes flavour only.
 class CommunityPane : public CommunityServices, private CommunityUploadScreen {
 public:
     struct Dependencies {
@@ -41,7 +41,5 @@ private:
     Dependencies m_dependencies;
     QPointer<community::screens::CommunityWindow> m_window;
 };
-
-inline constexpr const char *kNoteNotPreparedText = "This note could not be prepared for publishing.";
 
 }  // namespace mainwindow

@@ -1,7 +1,7 @@
 // The picture of its first page that a published note carries: made from the library note as its owner
 // sees it, kept small, read back safely, and shown by the feed's rows, the users strip and the upload
 // screen (the page drawn from the note's slices when there is none).
-#include "CommunityScreensFixture.h"
+#include "LibraryNoteFixture.h"
 #include "annotations/AnnotationKinds.h"
 #include "community/PublicNoteRecords.h"
 #include "community/screens/CommunityFeed.h"
@@ -14,6 +14,7 @@
 #include "community/screens/SocialNoteViewController.h"
 #include "community/screens/SocialUploadViewController.h"
 #include "community/screens/SocialUserViewController.h"
+#include "community/screens/UploadPreparation.h"
 #include "community/screens/UserStrip.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
@@ -182,85 +183,21 @@ TEST(PublishedThumbnail, ValuesThatAreNoPictureOfOursGiveNone)
     EXPECT_TRUE(isMostlyRed(publishedThumbnailOf(note))) << "the picture itself reads back";
 }
 
-class PublishedThumbnailTest : public CommunityScreensFixture {
+class PublishedThumbnailTest : public LibraryNoteFixture {
 protected:
-    void SetUp() override
-    {
-        CommunityScreensFixture::SetUp();
-        auto created = persistence::PersistenceManager::create(m_stores.path(), {});
-        ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
-        m_manager = created.value();
-    }
-
-    // A notebook of the library on one blank letter page of paper, nothing on it yet.
-    std::shared_ptr<persistence::Note> notebook()
-    {
-        auto main = m_manager->mainThreadManagedObjectContext();
-        auto note = m_manager->factories().createNote(nullptr, *main, false);
-        note->setIsNotebook(true);
-        auto slice = main->insertNewObject<persistence::PDFSlice>();
-        slice->setData(letterPage());
-        slice->setPagecount(1);
-        slice->setOrder(0);
-        slice->setParent(m_manager->factories().availablePDFSliceGroup(note, *main, false, true));
-        return note;
-    }
-
-    // A black stroke across the middle of the first page (its samples are relative to its bounds).
-    void writeStroke(const std::shared_ptr<persistence::Note> &note)
-    {
-        auto main = m_manager->mainThreadManagedObjectContext();
-        QList<ink::LinePoint> samples;
-        for (int s = 0; s <= 20; ++s) {
-            ink::LinePoint p;
-            p.x = p.avx = 10 + s * 20;
-            p.y = p.avy = 10;
-            p.size = p.avsize = 14;
-            samples.append(p);
-        }
-        auto stroke = m_manager->factories().createAnnotation(m_manager->factories().availableAnnotationGroup(note, *main, false, false, false),
-                                                              *main, false);
-        stroke->setType(annotations::kinds::BeautyInk);
-        stroke->setBoundx1(90);
-        stroke->setBoundy1(386);
-        stroke->setBoundw(430);
-        stroke->setBoundh(20);
-        stroke->setOrder(0);
-        stroke->setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
-        stroke->setColor(values::stringFromColor(Qt::black));
-    }
-
-    // Typed paragraphs at the top of the page, no ink.
-    void type(const std::shared_ptr<persistence::Note> &note)
-    {
-        auto main = m_manager->mainThreadManagedObjectContext();
-        auto block = main->insertNewObject<persistence::TBlock>();
-        block->setParent(note);
-        auto paragraphs = m_manager->factories().availableParagraphGroup(m_manager->factories().createColumn(block), *main, false);
-        for (int i = 0; i < 3; ++i) {
-            auto paragraph = m_manager->factories().createParagraph(paragraphs);
-            paragraph->setOrder(i);
-            paragraph->setAttributedText(text::AttributedString(QStringLiteral("Spring tides at the harbour mouth, neap tides a week later. WWWW MMMM")));
-        }
-    }
-
     // Publishes the library note as the window prepares it: a public copy, with its first page drawn.
     QString publishAsTheWindowDoes(const std::shared_ptr<persistence::Note> &note)
     {
-        auto copy = community::publicCopyOfNote(*m_manager, note->objectID(), QStringLiteral("device-1"), m_data.path());
+        auto copy = preparedPublicCopy(*m_manager, note->objectID(), QStringLiteral("device-1"), m_data.path());
         EXPECT_TRUE(copy);
         if (!copy)
             return {};
-        setPublishedThumbnail(copy->records.first(), libraryFirstPage(*m_manager, note->objectID(), kPublishedThumbnailWidth));
         NotePublisher publisher(m_transport, m_queue, m_viewer->userRecordName);
         publisher.publish(copy->records, copy->originalRecordName, QStringLiteral("Tides"));
         EXPECT_TRUE(waitFor([&] { return !publisher.isBusy(); }));
         EXPECT_EQ(publisher.stage(), NotePublisher::Stage::Published) << publisher.problem().toStdString();
         return publisher.publishedRecordName();
     }
-
-    QTemporaryDir m_stores;
-    std::shared_ptr<persistence::PersistenceManager> m_manager;
 };
 
 // Ink and typed text are records of the note, not PDF content: the page its slices hold is blank

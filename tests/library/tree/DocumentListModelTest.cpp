@@ -4,6 +4,9 @@
 #include "library/tree/DocumentRowTitle.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "persistence/manager/EntityFactories.h"
+#include "platform/text/AttributedString.h"
 #include "search/TagManager.h"
 
 using librarytree::DocumentListModel;
@@ -20,7 +23,17 @@ QStringList rows(const DocumentListModel &model)
 
 }  // namespace
 
-class DocumentListModelTest : public TreeFixture {};
+class DocumentListModelTest : public TreeFixture {
+protected:
+    // Saves a writing context of the test's own, as the editor stores ink and text, and waits for it.
+    bool saveWriter(const std::shared_ptr<store::ManagedObjectContext> &writer)
+    {
+        std::optional<bool> saved;
+        manager->saveBackgroundManagedObjectContext(writer, false, {}, {},
+                                                    [&](const persistence::Result<void> &r) { saved = r.ok(); });
+        return spinUntil([&] { return saved.has_value(); }) && *saved;
+    }
+};
 
 TEST_F(DocumentListModelTest, ListsAFolderOrEverythingOutsideTheTrashNewestFirst)
 {
@@ -200,13 +213,7 @@ TEST_F(DocumentListModelTest, ARowFollowsTheInkAndThumbnailOfItsNoteSavedElsewhe
         stroke->setType(QStringLiteral("/BeautyInk"));
         stroke->setParent(group);
     });
-    const auto saveWriter = [&] {
-        std::optional<bool> saved;
-        manager->saveBackgroundManagedObjectContext(writer, false, {}, {},
-                                                    [&](const persistence::Result<void> &r) { saved = r.ok(); });
-        return spinUntil([&] { return saved.has_value(); }) && *saved;
-    };
-    ASSERT_TRUE(saveWriter());
+    ASSERT_TRUE(saveWriter(writer));
     ASSERT_TRUE(spinUntil([&] { return redrawn == QList<int>{1}; })) << redrawn.size();
     EXPECT_TRUE(refilled.contains(1));
     EXPECT_FALSE(refilled.contains(0)) << "the other note's row stays";
@@ -224,7 +231,7 @@ TEST_F(DocumentListModelTest, ARowFollowsTheInkAndThumbnailOfItsNoteSavedElsewhe
     // The stroke erased: the row is drawn again and its title goes back to the date.
     refilled.clear();
     writer->performAndWait([&] { writer->deleteObject(stroke); });
-    ASSERT_TRUE(saveWriter());
+    ASSERT_TRUE(saveWriter(writer));
     ASSERT_TRUE(spinUntil([&] { return redrawn == (QList<int>{1, 1}); })) << redrawn.size();
     EXPECT_TRUE(refilled.contains(1));
     EXPECT_TRUE(librarytree::documentRowText(*model.noteAt(1), -1, locale).title.startsWith(QStringLiteral("Note ")));
@@ -236,6 +243,54 @@ TEST_F(DocumentListModelTest, ARowFollowsTheInkAndThumbnailOfItsNoteSavedElsewhe
     ASSERT_TRUE(save());
     spinFor(50);
     EXPECT_TRUE(refilled.isEmpty());
+}
+
+// A notebook's typed text lies on its pages, so its cover shows it: text typed, changed or taken out
+// (saved from a writing context, as the editor stores it) draws the notebook's row again, no other.
+TEST_F(DocumentListModelTest, ANotebooksRowIsDrawnAgainWhenItsTypedTextChanges)
+{
+    auto book = namedNote(QStringLiteral("book"));
+    book->setIsNotebook(true);
+    auto other = namedNote(QStringLiteral("other"));
+    other->setIsNotebook(true);
+    ASSERT_TRUE(save());
+    DocumentListModel model(context);
+    QList<int> redrawn;
+    model.setObserver({[] {}, [](int) {}, {}, [&](int row) { redrawn << row; }});
+    model.openFolder(QString());
+    ASSERT_EQ(rows(model), (QStringList{QStringLiteral("other"), QStringLiteral("book")}));
+
+    auto writer = manager->newWritingContext();
+    const store::ObjectID bookID = book->objectID();
+    std::shared_ptr<persistence::TBlock> block;
+    std::shared_ptr<persistence::TParagraph> paragraph;
+    const struct {
+        const char *what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a first paragraph typed",
+         [&] {
+             auto note = std::dynamic_pointer_cast<persistence::Note>(writer->objectWithID(bookID));
+             ASSERT_TRUE(note);
+             block = writer->insertNewObject<persistence::TBlock>();
+             block->setParent(note);
+             auto group = manager->factories().availableParagraphGroup(manager->factories().createColumn(block), *writer, false);
+             paragraph = manager->factories().createParagraph(group);
+             paragraph->setAttributedText(text::AttributedString(QStringLiteral("High water at noon")));
+         }},
+        {"its words changed", [&] { paragraph->setAttributedText(text::AttributedString(QStringLiteral("High water at one"))); }},
+        {"a paragraph taken out", [&] { writer->deleteObject(paragraph); }},
+        {"the text taken out", [&] { writer->deleteObject(block); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        redrawn.clear();
+        writer->performAndWait(step.change);
+        ASSERT_TRUE(saveWriter(writer));
+        ASSERT_TRUE(spinUntil([&] { return !redrawn.isEmpty(); }));
+        spinFor(20);
+        EXPECT_TRUE(std::all_of(redrawn.begin(), redrawn.end(), [](int row) { return row == 1; })) << "only the notebook's row";
+    }
 }
 
 TEST_F(DocumentListModelTest, ANotebooksRowCountsThePagesStoredElsewhere)
@@ -260,12 +315,6 @@ TEST_F(DocumentListModelTest, ANotebooksRowCountsThePagesStoredElsewhere)
     auto writer = manager->newWritingContext();
     const store::ObjectID groupID = group->objectID();
     const store::ObjectID firstID = first->objectID();
-    const auto saveWriter = [&] {
-        std::optional<bool> saved;
-        manager->saveBackgroundManagedObjectContext(writer, false, {}, {},
-                                                    [&](const persistence::Result<void> &r) { saved = r.ok(); });
-        return spinUntil([&] { return saved.has_value(); }) && *saved;
-    };
     struct Step {
         const char *why;
         std::function<void()> change;
@@ -287,7 +336,7 @@ TEST_F(DocumentListModelTest, ANotebooksRowCountsThePagesStoredElsewhere)
     for (const Step &step : steps) {
         refilled.clear();
         writer->performAndWait(step.change);
-        ASSERT_TRUE(saveWriter()) << step.why;
+        ASSERT_TRUE(saveWriter(writer)) << step.why;
         ASSERT_TRUE(spinUntil([&] { return refilled.contains(0); })) << step.why;
         EXPECT_EQ(librarytree::documentRowText(*model.noteAt(0), -1, locale).detail, step.detail) << step.why;
     }

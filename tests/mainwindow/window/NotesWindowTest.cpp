@@ -715,9 +715,29 @@ TEST_F(NotesRealWindowTest, AnEmptyParagraphAndAnEmptyToggleInviteTheirText)
     EXPECT_TRUE(editorItem.showsPlaceholder());
     EXPECT_EQ(editorItem.textCursor().position(), 0);
     screenshot(QStringLiteral("notebook-empty-paragraph"));
-    typeText(QStringLiteral("Packing"));
-    ASSERT_TRUE(test::spinUntil([&] { return textList.paragraphAt(0)->attributedText().string() == QStringLiteral("Packing"); }));
+    // The notebook's cover in the list, as the paper and what lies on it: the darkness of its top quarter.
+    const QString notebookName = controller->note()->recordName().value_or(QString());
+    const auto coverTopDarkness = [&]() -> std::optional<qint64> {
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->data(Qt::UserRole).toString() != notebookName || list->item(i)->icon().isNull())
+                continue;
+            const QImage cover = list->item(i)->icon().pixmap(QSize(200, 260)).toImage().convertToFormat(QImage::Format_RGB32);
+            qint64 darkness = 0;
+            for (int y = 2; y < cover.height() / 4; ++y)
+                for (int x = 2; x < cover.width() - 2; ++x)
+                    darkness += 255 - qGray(cover.pixel(x, y));
+            return darkness;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return coverTopDarkness().has_value(); }));
+    const qint64 paper = *coverTopDarkness();
+    typeText(QStringLiteral("Packing list for the hills"));
+    ASSERT_TRUE(test::spinUntil([&] { return textList.paragraphAt(0)->attributedText().string() == QStringLiteral("Packing list for the hills"); }));
     EXPECT_FALSE(editorItem.showsPlaceholder());
+    // Once the text is saved the cover is drawn again, with the line typed on it.
+    EXPECT_TRUE(test::spinUntil([&] { return coverTopDarkness().value_or(0) > paper + 200; }))
+        << paper << " " << coverTopDarkness().value_or(-1);
 
     textList.setToggleTypeOfParagraph(0, persistence::TToggleType::Toggle);
     key(QStringLiteral("Escape"));
