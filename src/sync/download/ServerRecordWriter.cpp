@@ -288,6 +288,9 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
         context->setTransactionAuthor(persistence::syncSaveAuthor());
         context->setMergePolicy(store::MergePolicy::Error);  // (2)
 
+        // The objects the save reaches by record name; kept past the save so that they go with the
+        // context (see the end).
+        std::shared_ptr<ObjectsByRecordName> objects;
         Outcome outcome;
         store::SaveMetadata metadata;
         metadata.store = written;
@@ -337,12 +340,12 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                         forget(object->recordName().value_or(QString()));
             }
 
-            ObjectsByRecordName objects(*context, written);
-            objects.load(changes);
+            objects = std::make_shared<ObjectsByRecordName>(*context, written);
+            objects->load(changes);
             // Parents are found in the same index: those this save inserted are in it as they are made.
             persistence::RecordMapper applying({m_dependencies.deviceID, m_dependencies.assetFolder, written, &manager.factories(),
                                                 [&objects](const QString &entity, const QString &recordName) {
-                                                    return objects.find(entity, recordName);
+                                                    return objects->find(entity, recordName);
                                                 }});
             for (const FetchedZone &zone : changes.zones) {
                 // The local dates of records changed on both sides.
@@ -350,7 +353,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                     auto it = pending.find(change.recordID.recordName);
                     if (it == pending.end() || it->deleted || change.isDeletion())
                         continue;
-                    if (auto object = objects.find(change.recordType, change.recordID.recordName))
+                    if (auto object = objects->find(change.recordType, change.recordID.recordName))
                         it->lastUpdate = object->lastUpdate();
                 }
                 ChangeReconciler::Plan plan =
@@ -365,7 +368,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                         plan.tagWrites.remove(name);
                         continue;
                     }
-                    std::shared_ptr<CoreObject> object = objects.find(record.recordType(), name);
+                    std::shared_ptr<CoreObject> object = objects->find(record.recordType(), name);
                     const bool isNew = !object;
                     if (isNew) {
                         auto inserted = context->insertNewObject(record.recordType());
@@ -375,7 +378,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                             continue;
                         }
                         object->setOwnername(record.recordID().zoneID.ownerName);
-                        objects.inserted(record.recordType(), name, object);
+                        objects->inserted(record.recordType(), name, object);
                     }
                     if (auto applied = applying.applyRecord(*object, record, false); !applied) {
                         qWarning().noquote() << "A record from the service was not applied: " + applied.error().message;
@@ -398,7 +401,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                         qWarning().noquote() << "ERROR - unknown managedObjectType: " + id.recordName.section(QLatin1Char('.'), 0, 0);
                         continue;
                     }
-                    if (auto object = objects.find(*entity, id.recordName)) {
+                    if (auto object = objects->find(*entity, id.recordName)) {
                         qInfo().noquote() << "DELETE CORE DATA OBJECT: " + id.recordName;
                         context->deleteObject(object);
                         ++outcome.deleted;
@@ -462,6 +465,8 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
         });
 
         if (!failure) {
+            // Saved: nothing reads the objects again. The index first, as before the context.
+            manager.releaseLater({std::move(objects), std::move(context)});
             qInfo().noquote() << QStringLiteral("SaveChangedRecordsToCoreData applied %1, deleted %2")
                                      .arg(outcome.applied)
                                      .arg(outcome.deleted);
