@@ -102,6 +102,14 @@ PersistenceManager::~PersistenceManager()
     sharedManager.compare_exchange_strong(self, nullptr);
 }
 
+void PersistenceManager::releaseLater(QList<std::shared_ptr<void>> held)
+{
+    m_releases.async([held = std::move(held)]() mutable {
+        for (std::shared_ptr<void> &each : held)
+            each.reset();
+    });
+}
+
 std::shared_ptr<store::ManagedObjectContext>
 PersistenceManager::lazyChild(std::shared_ptr<store::ManagedObjectContext> &slot, const char *name)
 {

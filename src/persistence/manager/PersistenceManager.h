@@ -4,8 +4,10 @@
 #include "persistence/manager/SaveInterfaces.h"
 #include "persistence/model/PersistenceError.h"
 #include "persistence/model/StoreLoader.h"
+#include "platform/foundation/DispatchQueue.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -95,6 +97,10 @@ public:
     // A new writing context for applying what the record service sent: its changes are sync's
     // (SaveAuthors.h), so that other contexts tell them from this process's own.
     std::shared_ptr<store::ManagedObjectContext> newSyncContext() const;
+    // Lets go of `held` (a finished writer's context with its objects, and what else kept them) on a
+    // thread of the manager's own, in the order given: freeing the many thousand objects of a large
+    // download takes a while its writer need not wait for. Done before the manager itself goes.
+    void releaseLater(QList<std::shared_ptr<void>> held);
 
     // From now on saves hand their changes to `collector` and mark them through `syncState` (either may
     // be null: that step is skipped), in place of what Dependencies gave: the sync subsystem attaches
@@ -169,6 +175,8 @@ private:
     // Shared with the completions that lower it, which can outlive the manager on another queue.
     std::shared_ptr<std::atomic<qint64>> m_pendingSaves = std::make_shared<std::atomic<qint64>>(0);
     EntityFactories m_factories;
+    // Last, so that it is joined first: what it still frees goes before the stores do.
+    foundation::DispatchQueue m_releases{QStringLiteral("persistence.releases")};
 };
 
 }  // namespace persistence

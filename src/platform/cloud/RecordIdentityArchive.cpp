@@ -1,6 +1,7 @@
 #include "platform/cloud/RecordIdentityArchive.h"
 
 #include "platform/foundation/archive/ArchiveCodec.h"
+#include "platform/foundation/archive/ArchiveFormat.h"
 
 namespace cloud {
 
@@ -105,7 +106,62 @@ bool registerRecordIdentityClasses(ArchiveRegistry &registry)
 
 QByteArray archiveRecordID(const RecordID &recordID)
 {
-    return foundation::encodeArchive(identityRegistry().toValue(recordID));
+    // Written straight into one buffer: every object keeps its record ID's archive, so a download of many
+    // thousand records writes as many, and the general encoder's stream writer costs more than the bytes.
+    // The bytes are exactly those foundation::encodeArchive writes of the typed objects (the form is stored
+    // and synced): a CBOR tag of a typed object, then [class name, version, {fields in key order}].
+    using namespace foundation::archive_format;
+    auto head = [](QByteArray &out, quint8 major, quint64 value) {
+        const auto initial = char(major << 5);
+        if (value < 24) {
+            out.append(char(initial | char(value)));
+            return;
+        }
+        int bytes = 8;
+        char size = 27;
+        if (value <= 0xFF) {
+            bytes = 1;
+            size = 24;
+        } else if (value <= 0xFFFF) {
+            bytes = 2;
+            size = 25;
+        } else if (value <= 0xFFFFFFFFu) {
+            bytes = 4;
+            size = 26;
+        }
+        out.append(char(initial | size));
+        for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+            out.append(char((value >> shift) & 0xFF));
+    };
+    auto utf8Text = [&head](QByteArray &out, QByteArrayView utf8) {
+        head(out, 3, quint64(utf8.size()));
+        out.append(utf8);
+    };
+    // As the stream writer converts text (an unpaired surrogate included).
+    auto text = [&utf8Text](QByteArray &out, QStringView value) { utf8Text(out, value.toUtf8()); };
+    // The class names are ASCII, their UTF-8 the same bytes.
+    auto typedObject = [&](QByteArray &out, const char *className, int version) {
+        head(out, 6, kObjectTag);
+        head(out, 4, 3);
+        utf8Text(out, QByteArrayView(className));
+        head(out, 0, quint64(version));
+        head(out, 5, 2);
+    };
+    QByteArray out;
+    out.reserve(kHeaderSize + 96 + 3 * (recordID.recordName.size() + recordID.zoneID.zoneName.size() + recordID.zoneID.ownerName.size()));
+    out.append(kMagic, sizeof kMagic);
+    out.append(char(kFormatVersion));
+    // Keys in the order of the fields' map: "recordName" < "zoneID", "ownerName" < "zoneName".
+    typedObject(out, kRecordIDClassName, kRecordIDClassVersion);
+    text(out, kRecordNameField);
+    text(out, recordID.recordName);
+    text(out, kZoneIDField);
+    typedObject(out, kRecordZoneIDClassName, kRecordZoneIDClassVersion);
+    text(out, kOwnerNameField);
+    text(out, recordID.zoneID.ownerName);
+    text(out, kZoneNameField);
+    text(out, recordID.zoneID.zoneName);
+    return out;
 }
 
 ArchiveResult<RecordID> unarchiveRecordID(const QByteArray &data)

@@ -16,11 +16,12 @@ std::optional<QDateTime> dateField(const cloud::Record &record, const QString &k
     return date && date->isValid() ? std::optional<QDateTime>(*date) : std::nullopt;
 }
 
-QString stringField(const cloud::Record &record, const QString &key)
+// Whether the record's text field `key` holds `text`, read in place (a download asks it of every record).
+bool fieldEquals(const cloud::Record &record, const QString &key, const QString &text)
 {
-    const auto value = record.value(key);
-    const QString *text = value ? cloud::scalarAs<QString>(*value) : nullptr;
-    return text ? *text : QString();
+    const auto found = record.fields().constFind(key);
+    const QString *value = found != record.fields().cend() ? cloud::scalarAs<QString>(*found) : nullptr;
+    return (value ? *value : QString()) == text;
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ ChangeReconciler::Plan ChangeReconciler::reconcile(const QList<ServerChange> &ch
 
         const cloud::Record &record = *change.record;
         const QString tag = record.recordChangeTag();
-        if (!deviceID.isEmpty() && stringField(record, QStringLiteral("deviceid")) == deviceID) {
+        if (!deviceID.isEmpty() && fieldEquals(record, QStringLiteral("deviceid"), deviceID)) {
             plan.outcomes.insert(name, ReconcileOutcome::OwnRecord);
             plan.tagWrites.insert(name, tag);
             continue;

@@ -63,7 +63,9 @@ int entityRank(const QString &recordType)
 
 // Parents first: by entity rank (stable), and among folders and folder groups, whose parents are each
 // other, every record after the parent it links to. A cycle of links leaves its records in fetch order.
-void sortParentsFirst(QList<cloud::Record> &records)
+// The order is given as indices into `records`, which stay where they are: a download of many thousand
+// records is neither copied nor moved to be sorted.
+std::vector<qsizetype> parentsFirstOrder(const QList<cloud::Record> &records)
 {
     // Each record's rank once: a download of many thousand records would otherwise look its entity up
     // in the list of names at every comparison.
@@ -72,38 +74,40 @@ void sortParentsFirst(QList<cloud::Record> &records)
     for (qsizetype i = 0; i < records.size(); ++i)
         ranked.emplace_back(entityRank(records[i].recordType()), i);
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<cloud::Record> byRank;
-    byRank.reserve(records.size());
-    for (const auto &[rank, index] : ranked)
-        byRank.append(std::move(records[index]));
-    records = std::move(byRank);
-    qsizetype folders = 0;
-    while (folders < records.size() && ranked[std::size_t(folders)].first <= 1)
+    std::vector<qsizetype> order;
+    order.reserve(ranked.size());
+    for (const auto &each : ranked)
+        order.push_back(each.second);
+    std::size_t folders = 0;
+    while (folders < ranked.size() && ranked[folders].first <= 1)
         ++folders;
-    QList<cloud::Record> waiting(records.begin(), records.begin() + folders);
-    QList<cloud::Record> placed;
-    while (!waiting.isEmpty()) {
+    std::vector<qsizetype> waiting(order.begin(), order.begin() + std::ptrdiff_t(folders));
+    std::vector<qsizetype> placed;
+    placed.reserve(folders);
+    while (!waiting.empty()) {
         QSet<QString> unplaced;
-        for (const cloud::Record &record : waiting)
-            unplaced.insert(record.recordID().recordName);
-        const qsizetype before = waiting.size();
+        for (const qsizetype index : waiting)
+            unplaced.insert(records[index].recordID().recordName);
+        const std::size_t before = waiting.size();
         for (auto it = waiting.begin(); it != waiting.end();) {
-            const auto &parent = it->parent();
+            const cloud::Record &record = records[*it];
+            const auto &parent = record.parent();
             if (!parent || !unplaced.contains(parent->recordID.recordName) ||
-                parent->recordID.recordName == it->recordID().recordName) {
-                unplaced.remove(it->recordID().recordName);
-                placed.append(*it);
+                parent->recordID.recordName == record.recordID().recordName) {
+                unplaced.remove(record.recordID().recordName);
+                placed.push_back(*it);
                 it = waiting.erase(it);
             } else {
                 ++it;
             }
         }
         if (waiting.size() == before) {  // a cycle
-            placed += waiting;
+            placed.insert(placed.end(), waiting.begin(), waiting.end());
             waiting.clear();
         }
     }
-    std::copy(placed.begin(), placed.end(), records.begin());
+    std::copy(placed.begin(), placed.end(), order.begin());
+    return order;
 }
 
 std::shared_ptr<CoreObject> storedObject(store::ManagedObjectContext &context, store::PersistentStore *shared,
@@ -135,39 +139,42 @@ public:
             }
         constexpr qsizetype kNamesPerFetch = 500;
         for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            Objects &objects = m_objects[it.key()];
+            objects.reserve(it.value().size());
             // An entity of which nothing is held (a first download) has none of the names.
             if (holdsNone(it.key())) {
                 for (const QString &name : it.value())
-                    m_objects.insert(key(it.key(), name), nullptr);
+                    objects.insert(name, nullptr);
                 continue;
             }
             for (qsizetype first = 0; first < it.value().size(); first += kNamesPerFetch) {
                 const QStringList part = it.value().mid(first, kNamesPerFetch);
                 for (const QString &name : part)
-                    m_objects.insert(key(it.key(), name), nullptr);
+                    objects.insert(name, nullptr);
                 const auto found = persistence::fetchObjects(
                     it.key(), persistence::predicateFor(QStringLiteral("recordName IN %@"), {QVariant(part)}), m_context, m_store);
                 for (const auto &each : found)
                     if (auto object = std::dynamic_pointer_cast<CoreObject>(each); object && object->recordName())
-                        m_objects.insert(key(it.key(), *object->recordName()), object);
+                        objects.insert(*object->recordName(), object);
             }
         }
     }
     // The object, none when there is none (or it was deleted in this save).
     std::shared_ptr<CoreObject> find(const QString &entity, const QString &recordName)
     {
-        auto it = m_objects.find(key(entity, recordName));
-        if (it == m_objects.end())
-            it = m_objects.insert(key(entity, recordName), storedObject(m_context, m_store, entity, recordName));
+        Objects &objects = m_objects[entity];
+        auto it = objects.find(recordName);
+        if (it == objects.end())
+            it = objects.insert(recordName, storedObject(m_context, m_store, entity, recordName));
         return it.value() && !it.value()->isDeleted() ? it.value() : nullptr;
     }
     void inserted(const QString &entity, const QString &recordName, const std::shared_ptr<CoreObject> &object)
     {
-        m_objects.insert(key(entity, recordName), object);
+        m_objects[entity].insert(recordName, object);
     }
 
 private:
-    static QString key(const QString &entity, const QString &recordName) { return entity + QLatin1Char('\n') + recordName; }
+    using Objects = QHash<QString, std::shared_ptr<CoreObject>>;  // by record name
     // Whether the store and the context hold no object of the entity at all.
     bool holdsNone(const QString &entity)
     {
@@ -179,7 +186,7 @@ private:
     }
     store::ManagedObjectContext &m_context;
     store::PersistentStore *m_store;
-    QHash<QString, std::shared_ptr<CoreObject>> m_objects;
+    QHash<QString, Objects> m_objects;  // by entity
 };
 
 // Whether a folder lies above the object (a note's group may be held without one).
@@ -257,9 +264,8 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
             for (const ServerChange &change : zone.changes) {
                 if (!change.record)
                     continue;
-                for (const QString &key : change.record->allKeys()) {
-                    const std::optional<cloud::RecordValue> value = change.record->value(key);
-                    if (const auto *asset = value ? cloud::scalarAs<cloud::Asset>(*value) : nullptr; asset && !asset->filePath.isEmpty())
+                for (const cloud::RecordValue &value : change.record->fields()) {
+                    if (const auto *asset = cloud::scalarAs<cloud::Asset>(value); asset && !asset->filePath.isEmpty())
                         mapper.assetUploadEnded(*asset);
                 }
             }
@@ -282,6 +288,9 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
         context->setTransactionAuthor(persistence::syncSaveAuthor());
         context->setMergePolicy(store::MergePolicy::Error);  // (2)
 
+        // The objects the save reaches by record name; kept past the save so that they go with the
+        // context (see the end).
+        std::shared_ptr<ObjectsByRecordName> objects;
         Outcome outcome;
         store::SaveMetadata metadata;
         metadata.store = written;
@@ -331,12 +340,12 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                         forget(object->recordName().value_or(QString()));
             }
 
-            ObjectsByRecordName objects(*context, written);
-            objects.load(changes);
+            objects = std::make_shared<ObjectsByRecordName>(*context, written);
+            objects->load(changes);
             // Parents are found in the same index: those this save inserted are in it as they are made.
             persistence::RecordMapper applying({m_dependencies.deviceID, m_dependencies.assetFolder, written, &manager.factories(),
                                                 [&objects](const QString &entity, const QString &recordName) {
-                                                    return objects.find(entity, recordName);
+                                                    return objects->find(entity, recordName);
                                                 }});
             for (const FetchedZone &zone : changes.zones) {
                 // The local dates of records changed on both sides.
@@ -344,22 +353,22 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                     auto it = pending.find(change.recordID.recordName);
                     if (it == pending.end() || it->deleted || change.isDeletion())
                         continue;
-                    if (auto object = objects.find(change.recordType, change.recordID.recordName))
+                    if (auto object = objects->find(change.recordType, change.recordID.recordName))
                         it->lastUpdate = object->lastUpdate();
                 }
                 ChangeReconciler::Plan plan =
                     ChangeReconciler::reconcile(zone.changes, pending, baseTags, m_dependencies.deviceID);
 
-                QList<cloud::Record> records = plan.recordsToApply;
-                sortParentsFirst(records);
-                for (const cloud::Record &record : records) {
+                const std::vector<qsizetype> order = parentsFirstOrder(plan.recordsToApply);
+                for (const qsizetype index : order) {
+                    const cloud::Record &record = plan.recordsToApply[index];
                     const QString &name = record.recordID().recordName;
                     if (!syncEntityTypeFromRawValue(record.recordType()) || entityRank(record.recordType()) >= allEntityNames().size()) {
                         qWarning("SaveChangedRecordsToCoreData error incorrect records are in cloud.");
                         plan.tagWrites.remove(name);
                         continue;
                     }
-                    std::shared_ptr<CoreObject> object = objects.find(record.recordType(), name);
+                    std::shared_ptr<CoreObject> object = objects->find(record.recordType(), name);
                     const bool isNew = !object;
                     if (isNew) {
                         auto inserted = context->insertNewObject(record.recordType());
@@ -369,7 +378,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                             continue;
                         }
                         object->setOwnername(record.recordID().zoneID.ownerName);
-                        objects.inserted(record.recordType(), name, object);
+                        objects->inserted(record.recordType(), name, object);
                     }
                     if (auto applied = applying.applyRecord(*object, record, false); !applied) {
                         qWarning().noquote() << "A record from the service was not applied: " + applied.error().message;
@@ -392,7 +401,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                         qWarning().noquote() << "ERROR - unknown managedObjectType: " + id.recordName.section(QLatin1Char('.'), 0, 0);
                         continue;
                     }
-                    if (auto object = objects.find(*entity, id.recordName)) {
+                    if (auto object = objects->find(*entity, id.recordName)) {
                         qInfo().noquote() << "DELETE CORE DATA OBJECT: " + id.recordName;
                         context->deleteObject(object);
                         ++outcome.deleted;
@@ -401,15 +410,15 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
 
                 // After a fetch from the beginning: what was on this account's service before and is
                 // no longer there was deleted there. Objects never sent (no base tag) stay.
+                // Only an object with a base tag can go, so without a tag the service did not send
+                // again there is nothing to look for (a first download keeps no tags).
                 QSet<QString> sent;
-                if (zone.fromScratch) {
+                if (zone.fromScratch && !baseTags.isEmpty()) {
                     for (const ServerChange &change : zone.changes) {
                         if (!change.isDeletion())
                             sent.insert(change.recordID.recordName);
                     }
                 }
-                // Only an object with a base tag can go, so without a tag the service did not send
-                // again there is nothing to look for.
                 const bool mayHaveGone = zone.fromScratch && std::any_of(baseTags.keyBegin(), baseTags.keyEnd(), [&sent](const QString &name) {
                                              return !sent.contains(name);
                                          });
@@ -423,8 +432,12 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
                     });
                 }
 
+                // The tags' keys share one prefix, so they come in the map's own order: each goes in just
+                // after the one before, which spares a search of a map of many thousand keys.
+                const QString tagPrefix = keys.recordTagPrefix();
+                auto tagHint = metadata.values.cend();
                 for (auto it = plan.tagWrites.cbegin(); it != plan.tagWrites.cend(); ++it)
-                    metadata.values.insert(keys.recordTag(it.key()), it.value());
+                    tagHint = std::next(metadata.values.insert(tagHint, tagPrefix + it.key(), it.value()));
                 metadata.settledChangeTokens += plan.settledTokens;
                 if (zone.token)
                     metadata.values.insert(keys.zoneToken(database, zone.zoneID), *zone.token);
@@ -452,6 +465,8 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
         });
 
         if (!failure) {
+            // Saved: nothing reads the objects again. The index first, as before the context.
+            manager.releaseLater({std::move(objects), std::move(context)});
             qInfo().noquote() << QStringLiteral("SaveChangedRecordsToCoreData applied %1, deleted %2")
                                      .arg(outcome.applied)
                                      .arg(outcome.deleted);

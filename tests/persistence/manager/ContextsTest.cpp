@@ -165,6 +165,47 @@ TEST_F(ContextsTest, EachSaveReachesTheMainContextWithItsAuthor)
     EXPECT_EQ(manager->privateObjectContext()->transactionAuthor(), localSaveAuthor());
 }
 
+// A writer hands its context and objects over once saved: they go off its thread, in the order given
+// (what holds objects before the context they belong to), and all of them before the manager's stores.
+TEST_F(ContextsTest, WhatAWriterLetsGoOfIsFreedOffItsThreadInOrderBeforeTheManagerGoes)
+{
+    auto writer = manager->newWritingContext();
+    std::shared_ptr<Note> note;
+    writer->performAndWait([&] { note = make<Note>(writer, manager->cloudPersistentStore()); });
+    ASSERT_TRUE(saveAndWait(writer).ok());
+    const std::weak_ptr<store::ManagedObjectContext> context = writer;
+    const std::weak_ptr<Note> object = note;
+
+    std::mutex mutex;
+    QStringList freed;
+    std::thread::id freedOn;
+    auto marker = [&](const QString &name) {
+        return std::shared_ptr<void>(new int(0), [&, name](void *value) {
+            std::lock_guard lock(mutex);
+            freed.append(name);
+            freedOn = std::this_thread::get_id();
+            delete static_cast<int *>(value);
+        });
+    };
+    auto count = [&] {
+        std::lock_guard lock(mutex);
+        return freed.size();
+    };
+    manager->releaseLater({marker(QStringLiteral("first")), std::move(note), std::move(writer), marker(QStringLiteral("last"))});
+    ASSERT_TRUE(spinUntil([&] { return count() == 2; }));
+    EXPECT_TRUE(context.expired());
+    EXPECT_TRUE(object.expired());
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(freed, (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
+        EXPECT_NE(freedOn, std::this_thread::get_id());
+    }
+    // Handed over just before the manager goes: freed by the time it has gone.
+    manager->releaseLater({marker(QStringLiteral("at the end"))});
+    manager.reset();
+    EXPECT_EQ(count(), 3);
+}
+
 TEST_F(ContextsTest, TheSharedInstanceIsPublishedByTheApplicationAndClearedWithIt)
 {
     EXPECT_EQ(PersistenceManager::shared(), nullptr);

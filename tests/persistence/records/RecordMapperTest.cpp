@@ -143,6 +143,34 @@ TEST_F(RecordMapperTest, RecordsFromOutsideAreCheckedBeforeAnythingChanges)
                                        QStringLiteral("AnnotationGroup")));
 }
 
+// Most names are "<type>.<UUID>", which are told apart without the general pattern: exactly those pass,
+// and anything near them is refused as it is otherwise.
+TEST(RecordNamesTest, NamesOfTheCommonFormPassAndEveryNearMissIsRefused)
+{
+    const QString uuid = QStringLiteral("2B1C5F0E-1A2B-4C3D-8E9F-001122334455");
+    const struct {
+        const char *why;
+        QString name;
+        QString type;
+        bool accepted;
+    } cases[] = {
+        {"a note", QStringLiteral("Note.") + uuid, QStringLiteral("Note"), true},
+        {"lower-case hex digits", QStringLiteral("Note.") + uuid.toLower(), QStringLiteral("Note"), true},
+        {"a long entity name", QStringLiteral("AnnotationGroup.") + uuid, QStringLiteral("AnnotationGroup"), true},
+        {"a digit that is no hex digit", QStringLiteral("Note.2B1C5F0E-1A2B-4C3D-8E9F-00112233445G"), QStringLiteral("Note"), false},
+        {"a dash one place on", QStringLiteral("Note.2B1C5F0E1-A2B-4C3D-8E9F-001122334455"), QStringLiteral("Note"), false},
+        {"a dash for a digit", QStringLiteral("Note.2B1C5F0E-1A2B-4C3D-8E9F-00112233445-"), QStringLiteral("Note"), false},
+        {"one digit short", QStringLiteral("Note.2B1C5F0E-1A2B-4C3D-8E9F-00112233445"), QStringLiteral("Note"), false},
+        {"no dot after the type", QStringLiteral("Note,") + uuid, QStringLiteral("Note"), false},
+        {"another entity's name", QStringLiteral("Folder.") + uuid, QStringLiteral("Note"), false},
+        {"a type that is not letters only", QStringLiteral("T1.") + uuid, QStringLiteral("T1"), false},
+        {"a full-width digit", QStringLiteral("Note.") + QChar(0xFF12) + uuid.mid(1), QStringLiteral("Note"), false},
+        {"longer than 255 characters", QString(230, u'A') + u'.' + uuid, QString(230, u'A'), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isAcceptableRecordName(c.name, c.type), c.accepted) << c.why;
+}
+
 TEST_F(RecordMapperTest, AFieldOfTheWrongTypeIsSkippedAndTheRestApplies)
 {
     auto note = make<Note>(shared());

@@ -139,3 +139,30 @@ TEST(RecordIdentityTest, RegisteringTwiceIntoOneRegistryIsRefused)
     ASSERT_NE(decoded->objectInstance<RecordID>(), nullptr);
     EXPECT_EQ(decoded->objectInstance<RecordID>()->recordName, QStringLiteral("Note.1"));
 }
+
+TEST(RecordIdentityTest, TheArchiveIsTheGeneralEncodersBytesForEveryKindOfName)
+{
+    // The archive is written without the general encoder: it must give its bytes exactly, text lengths
+    // of every CBOR size (inline, one, two and four bytes) and every kind of text among them.
+    foundation::ArchiveRegistry registry;
+    ASSERT_TRUE(registerRecordIdentityClasses(registry));
+    const QString unpaired = QStringLiteral("Note.") + QChar(0xD800) + QStringLiteral("x");
+    const struct {
+        const char *why;
+        RecordID id;
+    } cases[] = {
+        {"a note in my zone", {QStringLiteral("Note.1"), RecordZoneID::myZone()}},
+        {"the default zone", {QStringLiteral("Folder.A"), RecordZoneID::defaultZone()}},
+        {"another owner", {QStringLiteral("Annotation.5E2C9A3F-0B1D-4C7E-9F00-1A2B3C4D5E6F"), RecordZoneID::myZone(QStringLiteral("_f00d"))}},
+        {"23 bytes, the longest inline length", {QString(23, u'n'), RecordZoneID::myZone()}},
+        {"24 bytes, the first one-byte length", {QString(24, u'n'), RecordZoneID::myZone()}},
+        {"256 bytes, a two-byte length", {QString(256, u'n'), RecordZoneID::myZone()}},
+        {"65536 bytes, a four-byte length", {QString(65536, u'n'), RecordZoneID::myZone()}},
+        {"non-ASCII text, its UTF-8 longer than its characters",
+         {QStringLiteral("Note.Zoë—日本語") + QString::fromUcs4(U"\U0001F58A"), RecordZoneID::myZone(QStringLiteral("_Zoë"))}},
+        {"an unpaired surrogate, converted as the stream writer does", {unpaired, RecordZoneID::myZone()}},
+        {"empty names", {QString(), RecordZoneID{QString(), QString()}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(archiveRecordID(c.id).toHex(), archiveOf(registry.toValue(c.id)).toHex()) << c.why;
+}

@@ -6,6 +6,7 @@
 #include "platform/cloud/UploadAssetsOperation.h"
 #include "platform/cloud/PushClient.h"
 #include <QDir>
+#include <QUuid>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -537,4 +538,60 @@ TEST_F(DownloadTest, AnAssetOfAChangedRecordArrivesWithItsBytes)
         EXPECT_EQ(local->coverpdf().value_or(QByteArray()), bytes);
     });
     EXPECT_TRUE(QDir(m_assets.path()).entryList(QDir::Files).isEmpty()) << "the downloaded file went after the save";
+}
+
+// Folders and their groups link to each other: whatever order they arrive in, each is made after the
+// one it lies in, so every link holds; records linked in a cycle are still all applied.
+TEST_F(DownloadTest, AFolderTreeArrivingInnermostFirstKeepsEveryLink)
+{
+    const auto groupName = [] { return QStringLiteral("FolderGroup.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); };
+    auto inside = [](cloud::Record record, const QString &parent) {
+        const cloud::RecordID parentID{parent, cloud::RecordZoneID::myZone()};
+        record.setValue(QStringLiteral("parent"), cloud::RecordScalar{cloud::Reference{parentID, cloud::Reference::Action::DeleteSelf}});
+        record.setParent(cloud::Reference{parentID, cloud::Reference::Action::None});
+        return record;
+    };
+    auto group = [](const QString &name) { return cloud::Record(QStringLiteral("FolderGroup"), cloud::RecordID{name, cloud::RecordZoneID::myZone()}); };
+    const QString top = folderName(), topGroup = groupName(), middle = folderName(), middleGroup = groupName(), inner = folderName();
+    const QString looped = folderName(), loopedGroup = groupName();
+    // Innermost first: each record before the one it lies in.
+    const QList<cloud::Record> arriving = {
+        inside(folderRecord(inner, QStringLiteral("Inner"), kEarlier), middleGroup),
+        inside(group(middleGroup), middle),
+        inside(folderRecord(middle, QStringLiteral("Middle"), kEarlier), topGroup),
+        inside(group(topGroup), top),
+        folderRecord(top, QStringLiteral("Top"), kEarlier),
+        inside(folderRecord(looped, QStringLiteral("Looped"), kEarlier), loopedGroup),
+        inside(group(loopedGroup), looped),
+    };
+    cloudsync::FetchedZone zone;
+    zone.zoneID = cloud::RecordZoneID::myZone();
+    zone.token = QStringLiteral("token-1");
+    zone.fromScratch = true;
+    for (const cloud::Record &record : arriving)
+        zone.changes.append({record.recordID(), record.recordType(), record});
+    cloudsync::FetchedChanges changes;
+    changes.zones = {zone};
+    cloudsync::ServerRecordWriter writer({m_persistence.get(), m_manager->deviceID(), m_manager->accountScope(), m_assets.path()});
+    const auto written = writer.write(cloud::DatabaseScope::Private, changes);
+    ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
+    EXPECT_EQ(written->applied, int(arriving.size()));
+
+    auto check = m_persistence->newWritingContext();
+    check->performAndWait([&] {
+        auto parentOf = [&](const QString &entity, const QString &name) {
+            const auto object = std::dynamic_pointer_cast<persistence::CoreObject>(persistence::fetchObjectByRecordName(entity, name, *check));
+            EXPECT_TRUE(object) << name.toStdString();
+            const auto parent = object ? object->parentObject() : nullptr;
+            return parent ? parent->recordName().value_or(QString()) : QString();
+        };
+        EXPECT_EQ(parentOf(QStringLiteral("Folder"), inner), middleGroup);
+        EXPECT_EQ(parentOf(QStringLiteral("FolderGroup"), middleGroup), middle);
+        EXPECT_EQ(parentOf(QStringLiteral("Folder"), middle), topGroup);
+        EXPECT_EQ(parentOf(QStringLiteral("FolderGroup"), topGroup), top);
+        EXPECT_EQ(parentOf(QStringLiteral("Folder"), top), QString());
+        // The cycle: the one applied second finds the first.
+        EXPECT_TRUE(parentOf(QStringLiteral("FolderGroup"), loopedGroup) == looped ||
+                    parentOf(QStringLiteral("Folder"), looped) == loopedGroup);
+    });
 }

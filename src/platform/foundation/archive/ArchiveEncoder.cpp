@@ -9,6 +9,8 @@ namespace {
 
 using namespace archive_format;
 
+constexpr qsizetype kInitialBodyCapacity = 256;
+
 void writeValue(QCborStreamWriter &writer, const ArchiveValue &value);
 
 void writeDictionary(QCborStreamWriter &writer, const ArchiveDictionary &dictionary)
@@ -117,6 +119,9 @@ QByteArray encodeArchive(const ArchiveValue &value)
 {
     // The writer's buffer starts writing at offset 0, so the body goes into its own array.
     QByteArray body;
+    // Most archives are small (an identity is some 200 bytes): room for one spares the writer's growth
+    // by steps, which shows when many thousand are written in a row.
+    body.reserve(kInitialBodyCapacity);
     {
         QCborStreamWriter writer(&body);
         writeValue(writer, value);
