@@ -22,10 +22,9 @@ constexpr qint64 kBodyReservationBytes = 4 * 1024 * 1024;
 }  // namespace
 
 HttpConnections::HttpConnections(OrderedAnswers &answers, qint64 maxBodyBytes, QObject *parent)
-    : QObject(parent),
-      m_answers(answers),
-      m_maxBodyBytes(maxBodyBytes),
-      m_webSockets(new QWebSocketServer(QStringLiteral("inkwarden-recordservice"), QWebSocketServer::NonSecureMode, this))
+    : QObject(parent), m_answers(answers), m_maxBodyBytes(maxBodyBytes),
+      m_webSockets(new QWebSocketServer(QStringLiteral("inkwarden-recordservice"),
+                                        QWebSocketServer::NonSecureMode, this))
 {
 }
 
@@ -62,7 +61,8 @@ qsizetype HttpConnections::peekHead(QTcpSocket *socket, qint64 available)
 {
     // Looked at in place rather than read: an upgrade's handshake must still be unread when the push
     // socket server takes the connection over.
-    for (qint64 look = std::min(available, kFirstLookBytes);; look = std::min<qint64>(available, kMaxRequestHeadBytes + 4)) {
+    for (qint64 look = std::min(available, kFirstLookBytes);;
+         look = std::min<qint64>(available, kMaxRequestHeadBytes + 4)) {
         m_peeked.resize(qsizetype(look));
         m_peeked.resize(qsizetype(socket->peek(m_peeked.data(), look)));
         if (const qsizetype length = requestHeadLength(m_peeked))
@@ -86,8 +86,11 @@ void HttpConnections::read(QTcpSocket *socket)
             const qsizetype length = peekHead(socket, available);
             if (length == 0) {
                 if (available > kMaxRequestHeadBytes)
-                    refuse(socket, connection,
-                           makeError(ErrorCode::LimitExceeded, QStringLiteral("the request's head is over %1 bytes").arg(kMaxRequestHeadBytes)));
+                    refuse(
+                        socket, connection,
+                        makeError(
+                            ErrorCode::LimitExceeded,
+                            QStringLiteral("the request's head is over %1 bytes").arg(kMaxRequestHeadBytes)));
                 break;
             }
             auto head = decodeRequestHead(QByteArrayView(m_peeked.constData(), length));
@@ -102,12 +105,14 @@ void HttpConnections::read(QTcpSocket *socket)
             socket->skip(length);
             if (head->contentLength > m_maxBodyBytes) {
                 refuse(socket, connection,
-                       makeError(ErrorCode::LimitExceeded, QStringLiteral("the request's body is over %1 bytes").arg(m_maxBodyBytes)));
+                       makeError(ErrorCode::LimitExceeded,
+                                 QStringLiteral("the request's body is over %1 bytes").arg(m_maxBodyBytes)));
                 break;
             }
             connection.head = std::move(*head);
             connection.body = QByteArray();
-            connection.body.reserve(qsizetype(std::min(connection.head.contentLength, kBodyReservationBytes)));
+            connection.body.reserve(
+                qsizetype(std::min(connection.head.contentLength, kBodyReservationBytes)));
             connection.inBody = true;
         }
         const qint64 missing = connection.head.contentLength - connection.body.size();
@@ -117,13 +122,15 @@ void HttpConnections::read(QTcpSocket *socket)
                 break;
             const qsizetype had = connection.body.size();
             connection.body.resize(had + qsizetype(taken));
-            connection.body.resize(had + qsizetype(std::max<qint64>(0, socket->read(connection.body.data() + had, taken))));
+            connection.body.resize(
+                had + qsizetype(std::max<qint64>(0, socket->read(connection.body.data() + had, taken))));
             if (connection.body.size() < connection.head.contentLength)
                 break;
         }
         connection.inBody = false;
         connection.ended = !connection.head.keepAlive;
-        m_answers.receive(socket, IncomingRequest::from(std::move(connection.head), std::move(connection.body)));
+        m_answers.receive(socket,
+                          IncomingRequest::from(std::move(connection.head), std::move(connection.body)));
         // Answering may have changed the table (never this socket's entry: it goes only when the socket does,
         // later in the event loop).
         found = m_connections.find(socket);

@@ -37,8 +37,8 @@ public:
 
 private:
     struct Connection {
-        bool inBody = false;   // `head` is read; `body` is being read
-        bool ended = false;    // its last request is read: whatever comes after is dropped
+        bool inBody = false;  // `head` is read; `body` is being read
+        bool ended = false;   // its last request is read: whatever comes after is dropped
         HttpRequestHead head;
         QByteArray body;
     };

@@ -2,24 +2,23 @@
 
 #include <QUrl>
 
+#include <cstring>
 #include <optional>
 
 namespace recordservice {
 
 namespace {
 
-ServiceError malformed(const QString &why) { return makeError(ErrorCode::InvalidArguments, why); }
+ServiceError malformed(const QString &why)
+{
+    return makeError(ErrorCode::InvalidArguments, why);
+}
 
 bool isTokenCharacter(char c)
 {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
-    switch (c) {
-    case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+': case '-': case '.':
-    case '^': case '_': case '`': case '|': case '~':
-        return true;
-    }
-    return false;
+    return c != '\0' && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
 }
 
 bool isToken(QByteArrayView text)
@@ -122,7 +121,8 @@ qsizetype requestHeadLength(QByteArrayView bytes)
         if (end < 0)
             return 0;
         // The empty line: "\n\n" or "\n\r\n". Empty lines before the request line belong to the head.
-        if (end > 0 && (bytes[end - 1] == '\n' || (bytes[end - 1] == '\r' && end > 1 && bytes[end - 2] == '\n')))
+        if (end > 0 &&
+            (bytes[end - 1] == '\n' || (bytes[end - 1] == '\r' && end > 1 && bytes[end - 2] == '\n')))
             return end + 1;
         from = end + 1;
     }
@@ -131,7 +131,8 @@ qsizetype requestHeadLength(QByteArrayView bytes)
 Outcome<HttpRequestHead> decodeRequestHead(QByteArrayView head)
 {
     if (head.size() > kMaxRequestHeadBytes)
-        return makeError(ErrorCode::LimitExceeded, QStringLiteral("the request's head is over %1 bytes").arg(kMaxRequestHeadBytes));
+        return makeError(ErrorCode::LimitExceeded,
+                         QStringLiteral("the request's head is over %1 bytes").arg(kMaxRequestHeadBytes));
     Lines lines(head);
     std::optional<QByteArrayView> line = lines.next();
     // Empty lines before the request line are skipped, as HTTP asks of servers.
@@ -168,7 +169,9 @@ Outcome<HttpRequestHead> decodeRequestHead(QByteArrayView head)
     int headerLines = 0;
     for (line = lines.next(); line && !line->isEmpty(); line = lines.next()) {
         if (++headerLines > kMaxRequestHeaderLines)
-            return makeError(ErrorCode::LimitExceeded, QStringLiteral("the request has over %1 header lines").arg(kMaxRequestHeaderLines));
+            return makeError(
+                ErrorCode::LimitExceeded,
+                QStringLiteral("the request has over %1 header lines").arg(kMaxRequestHeaderLines));
         if (line->front() == ' ' || line->front() == '\t')
             return malformed(QStringLiteral("a header is folded over several lines"));
         const qsizetype colon = line->indexOf(':');
@@ -190,7 +193,8 @@ Outcome<HttpRequestHead> decodeRequestHead(QByteArrayView head)
             lengthSeen = true;
             decoded.contentLength = length;
         } else if (sameLetters(name, "transfer-encoding")) {
-            return malformed(QStringLiteral("request bodies are read by their Content-Length; a body in chunks is not accepted"));
+            return malformed(QStringLiteral(
+                "request bodies are read by their Content-Length; a body in chunks is not accepted"));
         } else if (sameLetters(name, "authorization")) {
             if (authorizationSeen)
                 return malformed(QStringLiteral("the request has two Authorization headers"));

@@ -18,7 +18,7 @@ struct HttpRequestHead {
     QString path;  // percent-decoded, without the query
     QByteArray authorization;
     qint64 contentLength = 0;
-    bool keepAlive = true;          // false: the connection closes once this request is answered
+    bool keepAlive = true;  // false: the connection closes once this request is answered
     bool upgradeToWebSocket = false;
 };
 

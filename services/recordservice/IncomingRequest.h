@@ -16,14 +16,16 @@ struct IncomingRequest {
     QString path;
     QByteArray authorization;
     QByteArray body;
-    quint64 connection = 0;  // the client connection it came on (OrderedAnswers numbers them); 0: none
+    quint64 connection = 0;   // the client connection it came on (OrderedAnswers numbers them); 0: none
     bool closeAfter = false;  // the connection is closed once this request is answered
     // A request that could not be read is answered with this error, in its turn, and ends the connection.
     std::optional<ServiceError> refusal = {};
 
     static IncomingRequest from(HttpRequestHead &&head, QByteArray &&body)
     {
-        return IncomingRequest{head.method, std::move(head.path), std::move(head.authorization), std::move(body), 0, !head.keepAlive};
+        return IncomingRequest{
+            head.method, std::move(head.path), std::move(head.authorization), std::move(body),
+            0,           !head.keepAlive};
     }
     static IncomingRequest refused(ServiceError error)
     {
