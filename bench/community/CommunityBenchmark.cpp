@@ -332,8 +332,11 @@ void benchEngine(const Run &run, bool quick, const QString &only)
 {
     QTemporaryDir folder;
     const QString requestLog = folder.filePath(QStringLiteral("requests.log"));
-    ServiceProcess service(run.kind, folder.path(), run.conninfo,
-                           {QStringLiteral("--rate-limit"), QStringLiteral("1000000"), QStringLiteral("--request-log"), requestLog});
+    // The request log is kept only for --timeline: a service runs without one unless asked.
+    QStringList options{QStringLiteral("--rate-limit"), QStringLiteral("1000000")};
+    if (g_timeline)
+        options << QStringLiteral("--request-log") << requestLog;
+    ServiceProcess service(run.kind, folder.path(), run.conninfo, options);
     if (!service.start()) {
         std::printf("%s: the service did not start: %s\n", run.name, qPrintable(service.output()));
         return;

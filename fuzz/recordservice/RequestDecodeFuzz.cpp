@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to every request decoder of the record service. Decoding must never crash or
 // hang; whatever decodes must hold only checked values (names within their spellings, limits kept).
 #include "FieldValues.h"
+#include "HttpRequestHead.h"
 #include "Limits.h"
 #include "Names.h"
 #include "RequestDecoder.h"
@@ -50,5 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(!zones->zones.isEmpty() && zones->zones.size() <= kMaxZonesPerChangesRequest);
     (void)decodeModifyZones(input);
     (void)decodeModifySubscriptions(input);
+    // The same bytes as they come off a connection: a head found must lie within them, and a head
+    // read must give a path and a length that can be used as they are.
+    const qsizetype headLength = requestHeadLength(input);
+    check(headLength >= 0 && headLength <= input.size());
+    if (auto head = decodeRequestHead(headLength > 0 ? QByteArrayView(input).first(headLength) : QByteArrayView(input))) {
+        check(head->path.startsWith(u'/'));
+        check(head->contentLength >= 0 && head->contentLength < 1000000000000000000LL);
+        check((headLength > 0 ? headLength : input.size()) <= kMaxRequestHeadBytes);
+    }
     return 0;
 }

@@ -6,14 +6,12 @@
 #include "RequestDecoder.h"
 
 #include <QDateTime>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonObject>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
+#include <QWebSocketServer>
 
 #include <sodium.h>
 
@@ -73,7 +71,7 @@ int defaultWorkerThreads() { return std::clamp(QThread::idealThreadCount() / 2, 
 }  // namespace
 
 HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
-    : QAbstractHttpServer(parent),
+    : QObject(parent),
       m_engine(std::move(engine)),
       m_settings(settings),
       m_store(m_engine, settings.store),
@@ -94,7 +92,6 @@ HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
         m_accounts.sessionEnded(tokenHash);
         m_push->closeSession(tokenHash);
     });
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &HttpService::acceptPushSocket);
     m_pruneTimer = new QTimer(this);
     m_pruneTimer->setInterval(int(std::min<qint64>(settings.pruneIntervalMs, 24LL * 3600 * 1000)));
     connect(m_pruneTimer, &QTimer::timeout, this, &HttpService::prune);
@@ -112,14 +109,23 @@ HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
         // No answer goes out before what it read or wrote is on disk.
         [this](std::function<void()> release) { return m_engine.connection->holdUntilDurable(std::move(release)); });
     connect(m_answers.get(), &OrderedAnswers::connectionClosed, this, [this](quint64 connection) { m_accounts.forgetConnection(connection); });
+    // No request body is kept that no route could take.
+    const qint64 maxBodyBytes = std::max({kMaxJsonBodyBytes, settings.store.maxAssetBytes, settings.conversions.maxPdfBytes});
+    m_connections = std::make_unique<HttpConnections>(*m_answers, maxBodyBytes);
+    connect(&m_connections->webSockets(), &QWebSocketServer::newConnection, this, &HttpService::acceptPushSocket);
 }
 
-HttpService::~HttpService() { m_answers.reset(); }
+HttpService::~HttpService()
+{
+    m_connections.reset();
+    m_answers.reset();
+}
+
+void HttpService::bind(QTcpServer *server) { m_connections->bind(server); }
 
 void HttpService::shutDown(std::function<void()> done)
 {
-    for (QTcpServer *server : servers())
-        server->close();
+    m_connections->stopListening();
     m_pruneTimer->stop();
     m_answers->whenIdle([this, done = std::move(done)] {
         m_answers->flush(2000);
@@ -146,16 +152,6 @@ void HttpService::logRequest(const IncomingRequest &request, int status)
     m_requestLog->flush();
 }
 
-bool HttpService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    // An upgrade to a WebSocket is answered by the socket server (acceptPushSocket); answering it here
-    // too would put an HTTP response in front of the handshake.
-    if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
-        return true;
-    m_answers->receive(socket, IncomingRequest::from(request));
-    return true;
-}
-
 OrderedAnswers::Rendered HttpService::render(const IncomingRequest &request, const Outcome<Reply> &reply)
 {
     int status = 200;
@@ -178,21 +174,17 @@ OrderedAnswers::Rendered HttpService::render(const IncomingRequest &request, con
             extraHeaders += "Retry-After: " + QByteArray::number(*reply.error().retryAfterSeconds) + "\r\n";
     }
     logRequest(request, status);
+    if (request.closeAfter)
+        extraHeaders += "Connection: close\r\n";
     return {"HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\nContent-Type: " + contentType
                 + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n",
             body};
 }
 
-void HttpService::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
-        return;
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.write(errorBody(unknownEndpoint()), "application/json", QHttpServerResponder::StatusCode::NotFound);
-}
-
 Answer HttpService::route(const IncomingRequest &request)
 {
+    if (request.refusal)
+        return *request.refusal;
     const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
     if (parts.size() < 2 || parts[0] != QLatin1String("v1"))
         return unknownEndpoint();
@@ -249,7 +241,7 @@ Answer HttpService::route(const IncomingRequest &request)
         return unknownEndpoint();
     }
     if (parts[1] == QLatin1String("community") && parts.size() >= 3 && post)
-        return m_community.handle(session, parts.mid(2).join(u'/'), request.body, requestHash(request));
+        return m_community.handle(session, parts.mid(2).join(u'/'), request.body, [&request] { return requestHash(request); });
     if (parts[1] == QLatin1String("shares") && parts.size() == 3 && post)
         return m_shares.handle(session, parts[2], request.body);
     const auto scope = scopeFromName(parts[1]);
@@ -326,8 +318,9 @@ Outcome<Reply> HttpService::routeDatabase(const Session &session, Scope scope, c
 
 void HttpService::acceptPushSocket()
 {
-    while (hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
+    QWebSocketServer &sockets = m_connections->webSockets();
+    while (sockets.hasPendingConnections()) {
+        std::unique_ptr<QWebSocket> socket(sockets.nextPendingConnection());
         if (!socket)
             continue;
         const QUrl url = socket->requestUrl();

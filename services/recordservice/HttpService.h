@@ -2,6 +2,7 @@
 
 #include "Accounts.h"
 #include "Conversions.h"
+#include "HttpConnections.h"
 #include "IncomingRequest.h"
 #include "OrderedAnswers.h"
 #include "PushHub.h"
@@ -10,11 +11,12 @@
 #include "community/CommunityStore.h"
 #include "sharing/ShareService.h"
 
-#include <QAbstractHttpServer>
 #include <QFile>
+#include <QObject>
 
 #include <memory>
 
+class QTcpServer;
 class QTimer;
 
 namespace recordservice {
@@ -23,7 +25,7 @@ namespace recordservice {
 // JSON, takes push sockets, and prunes on a timer. The store is used on this thread alone (it is also
 // the embedded engine's one writer); slow work (password hashes, conversions) runs on worker threads
 // meanwhile, and each connection's answers go out in the order of its requests (OrderedAnswers).
-class HttpService : public QAbstractHttpServer {
+class HttpService : public QObject {
     Q_OBJECT
 public:
     struct Settings {
@@ -38,13 +40,11 @@ public:
     HttpService(Engine engine, Settings settings, QObject *parent = nullptr);
     ~HttpService() override;
 
+    // Serves the connections `server` takes.
+    void bind(QTcpServer *server);
     // Stops taking connections, lets the slow work in flight finish and be answered, then calls
     // `done`. Connections already open are still answered meanwhile.
     void shutDown(std::function<void()> done);
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
     Answer route(const IncomingRequest &request);
@@ -67,8 +67,9 @@ private:
     RateLimiter m_signInLimiter;
     QTimer *m_pruneTimer = nullptr;
     std::unique_ptr<QFile> m_requestLog;
-    // Last, so it goes first: no slow work outlives what its finishing step uses.
+    // Last, so they go first: no slow work outlives what its finishing step uses.
     std::unique_ptr<OrderedAnswers> m_answers;
+    std::unique_ptr<HttpConnections> m_connections;
 };
 
 }  // namespace recordservice

@@ -1,15 +1,79 @@
 #include "OrderedAnswers.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 namespace recordservice {
 
 namespace {
 
-// Answers up to this size are sent behind their head in one write.
-constexpr qsizetype kOneWriteBodyBytes = 256 * 1024;
+// How long a connection that has had its last answer waits for the client to close its side.
+constexpr int kClientCloseWaitMs = 2000;
+
+// Writes the parts in order: straight to the connection while nothing of it waits in the socket's
+// buffer (the usual case: the whole answer leaves in this call, with no copy into the buffer and no
+// write notifier set up and taken down again), and what the connection cannot take now through the
+// socket, which sends it after anything before it.
+void writeOut(QTcpSocket *socket, QByteArrayView first, QByteArrayView second)
+{
+    QByteArrayView parts[2] = {first, second};
+    int part = 0;
+    if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState) {
+        const int descriptor = int(socket->socketDescriptor());
+        while (part < 2) {
+            if (parts[part].isEmpty()) {
+                ++part;
+                continue;
+            }
+            iovec pieces[2];
+            int count = 0;
+            for (int i = part; i < 2; ++i)
+                pieces[count++] = iovec{const_cast<char *>(parts[i].data()), size_t(parts[i].size())};
+            msghdr message{};
+            message.msg_iov = pieces;
+            message.msg_iovlen = size_t(count);
+            const ssize_t sent = ::sendmsg(descriptor, &message, MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent <= 0)
+                break;  // the socket takes the rest, and reports a broken connection itself
+            for (qsizetype left = qsizetype(sent); left > 0 && part < 2;) {
+                const qsizetype taken = std::min(left, parts[part].size());
+                parts[part] = parts[part].sliced(taken);
+                left -= taken;
+                if (parts[part].isEmpty())
+                    ++part;
+            }
+        }
+    }
+    for (; part < 2; ++part) {
+        if (!parts[part].isEmpty())
+            socket->write(parts[part].data(), parts[part].size());
+    }
+}
+
+// Ends the connection once what is written has gone out: the sending side is shut first and the
+// client's own close awaited (what it still sends is dropped unread), as closing a socket that has
+// unread bytes would reset the connection, and the client could lose the answer it has not read yet.
+void endAfterWriting(QTcpSocket *socket)
+{
+    auto shutSending = [socket] { (void)::shutdown(int(socket->socketDescriptor()), SHUT_WR); };
+    if (socket->bytesToWrite() == 0) {
+        shutSending();
+    } else {
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, shutSending] {
+            if (socket->bytesToWrite() == 0)
+                shutSending();
+        });
+    }
+    QTimer::singleShot(kClientCloseWaitMs, socket, [socket] { socket->abort(); });
+}
 
 }  // namespace
 
@@ -111,7 +175,7 @@ bool OrderedAnswers::deliver(QTcpSocket *socket, quint64 serial, const IncomingR
             auto held = self->m_connections.find(socket);
             if (held != self->m_connections.end() && held->serial == serial) {
                 held->busy = false;
-                send(held->socket, rendered);
+                send(held->socket, rendered, request.closeAfter);
                 self->drain(socket);
             }
             self->checkIdle();
@@ -122,26 +186,25 @@ bool OrderedAnswers::deliver(QTcpSocket *socket, quint64 serial, const IncomingR
         found->busy = false;
         --m_inFlight;
     }
-    send(found->socket, m_render(request, reply));
+    send(found->socket, m_render(request, reply), request.closeAfter);
     return true;
 }
 
-void OrderedAnswers::send(QTcpSocket *socket, const Rendered &rendered)
+void OrderedAnswers::send(QTcpSocket *socket, const Rendered &rendered, bool closeAfter)
 {
     if (!socket)
         return;
-    // An answer of modest size goes out in one write: written apart, the head leaves as a segment of
-    // its own (the socket sends without delay) and wakes the client once more. Long bodies are not
-    // copied for that.
-    if (rendered.body.size() <= kOneWriteBodyBytes) {
-        socket->write(rendered.head + rendered.body);
-    } else {
-        socket->write(rendered.head);
-        socket->write(rendered.body);
-    }
-    // Sent now rather than when the event loop next finds the socket writable: that is one more turn
-    // of the loop before the client has its answer. What the socket cannot take yet is sent later.
-    socket->flush();
+    // Head and body in one write: written apart, the head leaves as a segment of its own (the socket
+    // sends without delay) and wakes the client once more. Neither is copied for it.
+    writeOut(socket, rendered.head, rendered.body);
+    if (closeAfter)
+        endAfterWriting(socket);
+}
+
+bool OrderedAnswers::hasUnsent(QTcpSocket *socket) const
+{
+    const auto found = m_connections.constFind(socket);
+    return found != m_connections.cend() && (found->busy || !found->waiting.empty());
 }
 
 void OrderedAnswers::whenIdle(std::function<void()> done)

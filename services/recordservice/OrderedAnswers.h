@@ -27,7 +27,7 @@ public:
     using Handler = std::function<Answer(const IncomingRequest &)>;
     struct Rendered {
         QByteArray head;
-        QByteArray body;  // sent as it is, not copied behind the head: change feeds run to megabytes
+        QByteArray body;  // sent as it is, not copied behind the head
     };
     using Render = std::function<Rendered(const IncomingRequest &, const Outcome<Reply> &)>;
     // Asked of every answer once it is made: true when it must wait before it goes out (what it read
@@ -39,6 +39,9 @@ public:
 
     void receive(QTcpSocket *socket, IncomingRequest request);
     int slowWorkInFlight() const { return m_inFlight; }
+    // Whether the connection has a request not answered yet (its answer is being made or held, or
+    // it waits behind one that is).
+    bool hasUnsent(QTcpSocket *socket) const;
     // Calls `done` once no slow work is in flight and no connection has a request waiting behind
     // it (at once when there is none).
     void whenIdle(std::function<void()> done);
@@ -64,7 +67,8 @@ private:
     // Returns whether it was sent.
     bool deliver(QTcpSocket *socket, quint64 serial, const IncomingRequest &request, const Outcome<Reply> &reply);
     void checkIdle();
-    static void send(QTcpSocket *socket, const Rendered &rendered);
+    // Writes the answer; the connection is closed once it has gone out when `closeAfter`.
+    static void send(QTcpSocket *socket, const Rendered &rendered, bool closeAfter);
 
     Handler m_answer;
     Render m_render;

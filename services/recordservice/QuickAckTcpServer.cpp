@@ -10,21 +10,15 @@
 
 namespace recordservice {
 
-namespace {
-
-// Acknowledges what arrived at once (an acknowledgement held back is sent now). The kernel falls back
-// to delaying them after a while, so this is asked again at every read.
-void acknowledgeAtOnce(qintptr descriptor)
+void QuickAckTcpServer::acknowledgeAtOnce(QTcpSocket *socket)
 {
 #if defined(Q_OS_LINUX) && defined(TCP_QUICKACK)
     const int on = 1;
-    (void)::setsockopt(int(descriptor), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    (void)::setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 #else
-    (void)descriptor;
+    (void)socket;
 #endif
 }
-
-}  // namespace
 
 void QuickAckTcpServer::incomingConnection(qintptr descriptor)
 {
@@ -34,8 +28,7 @@ void QuickAckTcpServer::incomingConnection(qintptr descriptor)
         return;
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    acknowledgeAtOnce(descriptor);
-    connect(socket, &QTcpSocket::readyRead, socket, [descriptor] { acknowledgeAtOnce(descriptor); });
+    acknowledgeAtOnce(socket);
     addPendingConnection(socket);
 }
 

@@ -144,10 +144,10 @@ std::optional<qint64> cursorOffset(const QString &tie, const QString &cursor)
 // selects `kRecordColumns` for at most `limit + 1` records: one more than the page tells that the list
 // goes on (the cursor of `tie` at `offset + limit`; null at its end). Each record is written from its
 // row where the engine keeps it: no copy of the row, and the stored fields spliced in unparsed.
-Outcome<QByteArray> recordPage(SqlConnection &db, const char *sql, const QList<SqlValue> &params, const ZoneRow &zone, qint64 limit,
-                               const QString &tie, qint64 offset)
+Outcome<QByteArray> recordPage(SqlConnection &db, const char *sql, const QList<SqlValue> &params, qint64 limit, const QString &tie, qint64 offset)
 {
-    const QByteArray zoneIDText = compactJson(zoneIDJson(zone));
+    // The same for every record of the public zone, whoever reads it.
+    static const QByteArray zoneIDText = compactJson(zoneIDJson(publicZoneRow(0)));
     QByteArray records;
     qint64 rows = 0;
     Status read = db.forEachRow(sql, params, [&](const SqlRowView &row) {
@@ -211,7 +211,8 @@ Outcome<PublicZoneIds> CommunityStore::publicZone()
     return *m_publicZone;
 }
 
-Outcome<Reply> CommunityStore::handle(const Session &session, const QString &operation, const QByteArray &body, const QByteArray &requestHash)
+Outcome<Reply> CommunityStore::handle(const Session &session, const QString &operation, const QByteArray &body,
+                                      const std::function<QByteArray()> &requestHash)
 {
     auto object = parseBody(body.trimmed().isEmpty() ? QByteArray("{}") : body);
     if (!object)
@@ -229,7 +230,7 @@ Outcome<Reply> CommunityStore::handle(const Session &session, const QString &ope
         PublicWriter tx(m_engine, m_store, session, *ids, m_notifier);
         if (entry.readAhead)
             tx.readAhead(entry.readAhead(session, *object));
-        if (auto answered = tx.begin(key, requestHash))
+        if (auto answered = tx.begin(key, requestHash()))
             return *answered;
         auto answer = entry.run(tx, reader);
         if (!answer)
@@ -306,7 +307,7 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
         const char *sql = editorsChoice                                  ? kChoiceFeedPage
             : !std::strcmp(m_db.engineName(), "postgres") ? kPostgresFeedPage
                                                           : kFeedPage;
-        return recordPage(m_db, sql, {zoneId, limit + 1, offset}, publicZoneRow(zoneId), limit, tie, offset);
+        return recordPage(m_db, sql, {zoneId, limit + 1, offset}, limit, tie, offset);
     }
     if (operation == QLatin1String("note/records")) {
         JsonReader reader(body, {"noteRecordName", "cursor", "resultsLimit"}, operation);
@@ -335,7 +336,7 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
             "ON r.parent_name = t.name WHERE r.zone_id = $1 AND t.depth < 64 AND r.record_type NOT IN ('Likes', 'Comments', 'Tag_Note')) "
             "SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, modified_by, "
             "modified_ms FROM records WHERE zone_id = $1 AND record_name IN (SELECT name FROM tree) ORDER BY record_name LIMIT $3 OFFSET $4",
-            {zoneId, noteName, limit + 1, offset}, publicZoneRow(zoneId), limit, noteName, offset);
+            {zoneId, noteName, limit + 1, offset}, limit, noteName, offset);
     }
     return makeError(ErrorCode::InvalidArguments, QStringLiteral("unknown endpoint"));
 }

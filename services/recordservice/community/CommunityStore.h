@@ -24,7 +24,9 @@ public:
     CommunityStore(Engine &engine, RecordStore &store);
 
     // One POST /v1/community/OPERATION.
-    Outcome<Reply> handle(const Session &session, const QString &operation, const QByteArray &body, const QByteArray &requestHash);
+    // `requestHash` is asked for by the operations that write (their idempotency key is checked against it).
+    Outcome<Reply> handle(const Session &session, const QString &operation, const QByteArray &body,
+                          const std::function<QByteArray()> &requestHash);
 
     // Where the hints of the community's subscriptions go once their change committed.
     using Notifier = std::function<void(qint64 accountId, const QString &subscriptionID, const QJsonObject &notificationInfo)>;
