@@ -134,9 +134,11 @@ public:
                     names[*entity].append(change.recordID.recordName);
             }
         constexpr qsizetype kNamesPerFetch = 500;
+        // Counting first pays only for many names: a few are looked up at once either way.
+        constexpr qsizetype kCountedFrom = 64;
         for (auto it = names.cbegin(); it != names.cend(); ++it) {
             // An entity of which nothing is held (a first download) has none of the names.
-            if (holdsNone(it.key())) {
+            if (it.value().size() >= kCountedFrom && holdsNone(it.key())) {
                 for (const QString &name : it.value())
                     m_objects.insert(key(it.key(), name), nullptr);
                 continue;
