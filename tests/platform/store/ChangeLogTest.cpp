@@ -31,6 +31,15 @@ protected:
         }
         return lines;
     }
+    // The first note renamed and saved by another root context, under what this test's context holds.
+    void renameNoteElsewhere()
+    {
+        auto other = newRoot();
+        other->performAndWait([&] {
+            fetchAll<Note>(other).first()->setName(QStringLiteral("theirs"));
+            ASSERT_TRUE(other->save().ok());
+        });
+    }
     qint64 currentToken(PersistentStore *store)
     {
         auto token = ChangeLog(*coordinator, store).currentToken();
@@ -83,11 +92,7 @@ TEST_F(ChangeLogTest, ASaveThatFailsLeavesNothingInTheLog)
     const qint64 before = currentToken(cloud);
 
     // Inserts run before the update that conflicts: the rolled-back transaction takes them with it.
-    auto other = newRoot();
-    other->performAndWait([&] {
-        fetchAll<Note>(other).first()->setName(QStringLiteral("theirs"));
-        ASSERT_TRUE(other->save().ok());
-    });
+    renameNoteElsewhere();
     const qint64 afterOther = currentToken(cloud);
     EXPECT_EQ(afterOther, before + 1);
     makeNote(main, QStringLiteral("N2"));
@@ -141,11 +146,7 @@ TEST_F(ChangeLogTest, EverySaveIsCommittedForOtherConnectionsAfterAFailedSaveAnd
     const qint64 first = currentToken(cloud);
 
     // A save that fails after it has begun writing: rolled back, it holds no lock and left no entry.
-    auto theirs = newRoot();
-    theirs->performAndWait([&] {
-        fetchAll<Note>(theirs).first()->setName(QStringLiteral("theirs"));
-        ASSERT_TRUE(theirs->save().ok());
-    });
+    renameNoteElsewhere();
     const qint64 afterTheirs = currentToken(cloud);
     makeNote(main, QStringLiteral("Failed"));
     n1->setName(QStringLiteral("mine"));
@@ -167,7 +168,6 @@ TEST_F(ChangeLogTest, EverySaveIsCommittedForOtherConnectionsAfterAFailedSaveAnd
     // Reopened: the new stores prepare their own statements, and the old ones went with the old stores.
     const qint64 beforeReopening = currentToken(cloud);
     n1.reset();
-    theirs.reset();
     main.reset();
     coordinator.reset();
     coordinator = openCoordinator();
