@@ -110,30 +110,37 @@ Result<QList<ChangeLogEntry>> ChangeLog::entriesAfter(qint64 token, int limit) c
     if (!m_store)
         return logError(m_store, QStringLiteral("no store"));
     auto lock = m_coordinator.lockStores();
-    SqliteStatement select(m_store->connection(),
-                           QStringLiteral("SELECT token, kind, entity, pk, recordName, author FROM Z_CHANGELOG WHERE token > ? "
-                                          "ORDER BY token LIMIT ?"));
-    if (!select.isValid())
-        return logError(m_store, select.errorMessage());
-    select.bindInt64(1, token);
-    select.bindInt64(2, limit > 0 ? limit : -1);
+    // The store's own prepared statement (every upload reads the log), reset before the lock goes.
+    QString error;
+    const std::shared_ptr<SqliteStatement> select = m_store->statement(
+        QStringLiteral("SELECT token, kind, entity, pk, recordName, author FROM Z_CHANGELOG WHERE token > ? ORDER BY token LIMIT ?"),
+        &error);
+    if (!select)
+        return logError(m_store, error);
+    select->bindInt64(1, token);
+    select->bindInt64(2, limit > 0 ? limit : -1);
     QList<ChangeLogEntry> entries;
-    while (select.step()) {
+    while (error.isEmpty() && select->step()) {
         ChangeLogEntry entry;
-        entry.token = select.int64(0);
-        const qint64 kind = select.int64(1);
-        if (kind < 1 || kind > 3)
-            return logError(m_store, QStringLiteral("entry %1 has an unknown kind %2").arg(entry.token).arg(kind));
+        entry.token = select->int64(0);
+        const qint64 kind = select->int64(1);
+        if (kind < 1 || kind > 3) {
+            error = QStringLiteral("entry %1 has an unknown kind %2").arg(entry.token).arg(kind);
+            break;
+        }
         entry.kind = static_cast<ChangeLogEntry::Kind>(kind);
-        entry.entityName = select.text(2);
+        entry.entityName = select->text(2);
         if (const EntityDescription *entity = m_store->model().entity(entry.entityName))
-            entry.objectID = ObjectID::permanent(entity, m_store, select.int64(3));
-        entry.recordName = select.text(4);
-        entry.author = select.text(5);
+            entry.objectID = ObjectID::permanent(entity, m_store, select->int64(3));
+        entry.recordName = select->text(4);
+        entry.author = select->text(5);
         entries.append(std::move(entry));
     }
-    if (select.failed())
-        return logError(m_store, select.errorMessage());
+    if (error.isEmpty() && select->failed())
+        error = select->errorMessage();
+    select->reset();
+    if (!error.isEmpty())
+        return logError(m_store, error);
     return entries;
 }
 

@@ -189,6 +189,11 @@ PersistentStore::~PersistentStore()
     m_statements.clear();
     m_entityStatements.clear();
     m_changeLogInsert.reset();
+    m_dataVersion.reset();
+    m_newestToken.reset();
+    m_trimmedToken.reset();
+    for (auto &statement : m_transactionSteps)
+        statement.reset();
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -760,6 +765,17 @@ SqliteStatement *PersistentStore::entityStatement(std::unique_ptr<SqliteStatemen
     return slot.get();
 }
 
+SqliteStatement *PersistentStore::unrecordedStatement(std::unique_ptr<SqliteStatement> &slot, const QString &sql)
+{
+    if (!slot) {
+        auto prepared = std::make_unique<SqliteStatement>(m_db, sql);
+        if (!prepared->isValid())
+            return nullptr;
+        slot = std::move(prepared);
+    }
+    return slot.get();
+}
+
 SqliteStatement *PersistentStore::insertStatement(const EntityDescription *entity)
 {
     EntityStatements &statements = m_entityStatements[entity->index()];
@@ -866,17 +882,39 @@ SqliteStatement *PersistentStore::changeLogStatement()
                                                              "VALUES (?, ?, ?, ?, ?, ?)"));
 }
 
-qint64 PersistentStore::lastChangeToken() const
+qint64 PersistentStore::lastChangeToken()
 {
-    SqliteStatement newest(m_db, QStringLiteral("SELECT MAX(token) FROM Z_CHANGELOG"));
-    const qint64 written = newest.step() ? newest.int64(0) : 0;
+    SqliteStatement *newest = unrecordedStatement(m_newestToken, QStringLiteral("SELECT MAX(token) FROM Z_CHANGELOG"));
+    const qint64 written = newest && newest->step() ? newest->int64(0) : 0;
+    if (newest)
+        newest->reset();
     return std::max(written, trimmedChangeToken());
 }
 
-qint64 PersistentStore::trimmedChangeToken() const
+qint64 PersistentStore::trimmedChangeToken()
 {
-    SqliteStatement trimmed(m_db, QStringLiteral("SELECT value FROM Z_METADATA WHERE key = 'changelog.trimmed'"));
-    return trimmed.step() ? trimmed.text(0).toLongLong() : 0;
+    SqliteStatement *trimmed =
+        unrecordedStatement(m_trimmedToken, QStringLiteral("SELECT value FROM Z_METADATA WHERE key = 'changelog.trimmed'"));
+    const qint64 mark = trimmed && trimmed->step() ? trimmed->text(0).toLongLong() : 0;
+    if (trimmed)
+        trimmed->reset();
+    return mark;
+}
+
+QString PersistentStore::runTransactionStep(TransactionStep step)
+{
+    static const QString kSql[] = {QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK")};
+    const auto index = static_cast<size_t>(step);
+    SqliteStatement *statement = unrecordedStatement(m_transactionSteps[index], kSql[index]);
+    if (!statement)
+        return executeSql(m_db, kSql[index]);  // reports why it could not be prepared
+    statement->step();
+    const bool failed = statement->failed();
+    const QString error = statement->errorMessage();
+    statement->reset();
+    if (!failed)
+        return QString();
+    return error.isEmpty() ? QStringLiteral("unknown SQLite error") : error;
 }
 
 qint64 PersistentStore::allocatePrimaryKey(const EntityDescription *entity)

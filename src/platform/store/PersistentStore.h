@@ -166,8 +166,8 @@ public:
     // Tokens increase with every entry and are never reused: the next comes from a counter kept above the
     // newest entry and above the highest token ever trimmed (Z_METADATA "changelog.trimmed").
     qint64 allocateChangeToken() { return m_nextChangeToken++; }
-    qint64 lastChangeToken() const;
-    qint64 trimmedChangeToken() const;
+    qint64 lastChangeToken();
+    qint64 trimmedChangeToken();
     // The entity's name in UTF-8, for binding.
     const QByteArray &entityNameUtf8(const EntityDescription *entity) const;
 
@@ -176,6 +176,11 @@ public:
 
 
     QString lastError() const;
+
+    // Begins (BEGIN IMMEDIATE), commits or rolls back a transaction on the store's connection, through
+    // statements prepared once: every save runs two of them. Empty, or SQLite's message.
+    enum class TransactionStep { Begin, Commit, Rollback };
+    QString runTransactionStep(TransactionStep step);
 
     // Tells whether the file may have changed between two calls: the rows this connection has written,
     // and SQLite's count of commits by other connections. The same stamp twice means no change in
@@ -204,6 +209,8 @@ private:
     Result<void> migrate();
     static void registerFunctions(sqlite3 *db);
     SqliteStatement *entityStatement(std::unique_ptr<SqliteStatement> &slot, const QString &sql);
+    // The same, for a statement a cross-store save must not record (its redo log replays writes only).
+    SqliteStatement *unrecordedStatement(std::unique_ptr<SqliteStatement> &slot, const QString &sql);
 
     class Schema;
     std::shared_ptr<const Model> m_model;
@@ -227,6 +234,9 @@ private:
     std::vector<EntityStatements> m_entityStatements;
     std::unique_ptr<SqliteStatement> m_changeLogInsert;
     std::unique_ptr<SqliteStatement> m_dataVersion;
+    std::unique_ptr<SqliteStatement> m_newestToken;
+    std::unique_ptr<SqliteStatement> m_trimmedToken;
+    std::unique_ptr<SqliteStatement> m_transactionSteps[3];
     std::vector<QByteArray> m_entityNamesUtf8;
     // The column lists of rowColumns and the lazy-slot reads, made once per entity, alias and slot mask:
     // every fetch and every first use of a lazy value asks for one. rowColumns runs outside the stores'

@@ -258,11 +258,11 @@ Result<void> PersistentStoreCoordinator::Private::write(const QList<PersistentSt
     auto rollback = [&] {
         for (PersistentStore *store : std::as_const(begun)) {
             store->setRecorder(nullptr);
-            executeSql(store->connection(), QStringLiteral("ROLLBACK"));
+            store->runTransactionStep(PersistentStore::TransactionStep::Rollback);
         }
     };
     for (PersistentStore *store : stores) {
-        if (const QString error = executeSql(store->connection(), QStringLiteral("BEGIN IMMEDIATE")); !error.isEmpty()) {
+        if (const QString error = store->runTransactionStep(PersistentStore::TransactionStep::Begin); !error.isEmpty()) {
             rollback();
             return sqlError(store, error);
         }
@@ -308,7 +308,7 @@ Result<void> PersistentStoreCoordinator::Private::write(const QList<PersistentSt
     }
 
     // RECORDED. (3): the first commit decides the save.
-    if (const QString error = executeSql(stores.first()->connection(), QStringLiteral("COMMIT")); !error.isEmpty()) {
+    if (const QString error = stores.first()->runTransactionStep(PersistentStore::TransactionStep::Commit); !error.isEmpty()) {
         rollback();
         return sqlError(stores.first(), error);
     }
@@ -316,8 +316,8 @@ Result<void> PersistentStoreCoordinator::Private::write(const QList<PersistentSt
     begun.removeFirst();
     bool othersCommitted = true;
     for (int i = 1; i < stores.size(); ++i) {
-        if (const QString error = executeSql(stores[i]->connection(), QStringLiteral("COMMIT")); !error.isEmpty()) {
-            executeSql(stores[i]->connection(), QStringLiteral("ROLLBACK"));
+        if (const QString error = stores[i]->runTransactionStep(PersistentStore::TransactionStep::Commit); !error.isEmpty()) {
+            stores[i]->runTransactionStep(PersistentStore::TransactionStep::Rollback);
             othersCommitted = false;
         }
     }

@@ -138,11 +138,13 @@ public:
                     names[*entity].append(change.recordID.recordName);
             }
         constexpr qsizetype kNamesPerFetch = 500;
+        // Counting first pays only for many names: a few are looked up at once either way.
+        constexpr qsizetype kCountedFrom = 64;
         for (auto it = names.cbegin(); it != names.cend(); ++it) {
             Objects &objects = m_objects[it.key()];
             objects.reserve(it.value().size());
             // An entity of which nothing is held (a first download) has none of the names.
-            if (holdsNone(it.key())) {
+            if (it.value().size() >= kCountedFrom && holdsNone(it.key())) {
                 for (const QString &name : it.value())
                     objects.insert(name, nullptr);
                 continue;
@@ -240,6 +242,42 @@ persistence::Result<QHash<QString, PendingLocalChange>> pendingChanges(persisten
     return pending;
 }
 
+// The base tags reconciliation compares with, by record name. After a fetch from scratch every tag kept is
+// read: what the service did not send again is looked for among them. Otherwise only a record fetched
+// and changed here too is compared, so only those tags are read, one by one while they are few: a small
+// download reads a few rows, not a tag for every record the store holds.
+persistence::Result<QHash<QString, QString>> baseTagsFor(persistence::PersistenceManager &manager, store::PersistentStore *written,
+                                                         const SyncMetadataKeys &keys, const FetchedChanges &changes,
+                                                         const QHash<QString, PendingLocalChange> &pending)
+{
+    constexpr qsizetype kReadOneByOneAtMost = 256;
+    QSet<QString> compared;
+    bool fromScratch = false;
+    for (const FetchedZone &zone : changes.zones) {
+        fromScratch = fromScratch || zone.fromScratch;
+        for (const ServerChange &change : zone.changes)
+            if (!change.isDeletion() && pending.contains(change.recordID.recordName))
+                compared.insert(change.recordID.recordName);
+    }
+    QHash<QString, QString> tags;
+    if (fromScratch || compared.size() > kReadOneByOneAtMost) {
+        auto read = store::readSaveMetadataWithPrefix(manager.coordinator(), written, keys.recordTagPrefix());
+        if (!read)
+            return saveError(read.error().message);
+        for (auto it = read.value().cbegin(); it != read.value().cend(); ++it)
+            tags.insert(it.key().mid(keys.recordTagPrefix().size()), it.value());
+        return tags;
+    }
+    for (const QString &name : std::as_const(compared)) {
+        auto read = store::readSaveMetadata(manager.coordinator(), written, keys.recordTag(name));
+        if (!read)
+            return saveError(read.error().message);
+        if (read.value())
+            tags.insert(name, *read.value());
+    }
+    return tags;
+}
+
 }  // namespace
 
 QString ServerRecordWriter::sharesEndedNotification()
@@ -275,12 +313,10 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
         if (!pendingRead)
             return pendingRead.error();
         QHash<QString, PendingLocalChange> pending = pendingRead.value();
-        auto tagsRead = store::readSaveMetadataWithPrefix(manager.coordinator(), written, keys.recordTagPrefix());
+        auto tagsRead = baseTagsFor(manager, written, keys, changes, pending);
         if (!tagsRead)
-            return saveError(tagsRead.error().message);
-        QHash<QString, QString> baseTags;
-        for (auto it = tagsRead.value().cbegin(); it != tagsRead.value().cend(); ++it)
-            baseTags.insert(it.key().mid(keys.recordTagPrefix().size()), it.value());
+            return tagsRead.error();
+        const QHash<QString, QString> baseTags = tagsRead.value();
 
         auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
                                                            manager.coordinator().shared_from_this());

@@ -2,6 +2,10 @@
 
 #include "platform/store/ChangeLog.h"
 
+#include <QFile>
+
+#include <sqlite3.h>
+
 using namespace store;
 using namespace storetest;
 using Kind = ChangeLogEntry::Kind;
@@ -26,6 +30,15 @@ protected:
             lines << QStringLiteral("%1 %2 %3").arg(QLatin1String(kind), entry.entityName, entry.recordName).trimmed();
         }
         return lines;
+    }
+    // The first note renamed and saved by another root context, under what this test's context holds.
+    void renameNoteElsewhere()
+    {
+        auto other = newRoot();
+        other->performAndWait([&] {
+            fetchAll<Note>(other).first()->setName(QStringLiteral("theirs"));
+            ASSERT_TRUE(other->save().ok());
+        });
     }
     qint64 currentToken(PersistentStore *store)
     {
@@ -79,11 +92,7 @@ TEST_F(ChangeLogTest, ASaveThatFailsLeavesNothingInTheLog)
     const qint64 before = currentToken(cloud);
 
     // Inserts run before the update that conflicts: the rolled-back transaction takes them with it.
-    auto other = newRoot();
-    other->performAndWait([&] {
-        fetchAll<Note>(other).first()->setName(QStringLiteral("theirs"));
-        ASSERT_TRUE(other->save().ok());
-    });
+    renameNoteElsewhere();
     const qint64 afterOther = currentToken(cloud);
     EXPECT_EQ(afterOther, before + 1);
     makeNote(main, QStringLiteral("N2"));
@@ -93,6 +102,84 @@ TEST_F(ChangeLogTest, ASaveThatFailsLeavesNothingInTheLog)
     EXPECT_EQ(saved.error().code, StoreError::Code::MergeConflict);
     EXPECT_EQ(currentToken(cloud), afterOther);
     EXPECT_EQ(entries(cloud, afterOther), QStringList());
+}
+
+// Another connection to a store's file, as another process has: it sees what was committed only, and
+// takes the write lock at once or not at all.
+class OtherConnection {
+public:
+    explicit OtherConnection(const QString &path) { sqlite3_open(QFile::encodeName(path).constData(), &m_db); }
+    ~OtherConnection() { sqlite3_close(m_db); }
+    OtherConnection(const OtherConnection &) = delete;
+    OtherConnection &operator=(const OtherConnection &) = delete;
+
+    int logEntriesNamed(const QString &recordName)
+    {
+        sqlite3_stmt *count = nullptr;
+        sqlite3_prepare_v2(m_db, "SELECT COUNT(*) FROM Z_CHANGELOG WHERE recordName = ?", -1, &count, nullptr);
+        const QByteArray name = recordName.toUtf8();
+        sqlite3_bind_text(count, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        const int found = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
+        sqlite3_finalize(count);
+        return found;
+    }
+    bool canTakeWriteLock()
+    {
+        const bool took = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (took)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return took;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// Saves begin, commit and roll back through statements each store prepares once, and the log is read
+// through one: each must be left ready for the next save, whatever became of the last one.
+TEST_F(ChangeLogTest, EverySaveIsCommittedForOtherConnectionsAfterAFailedSaveAndAfterReopening)
+{
+    OtherConnection other(cloud->filePath());
+    auto n1 = makeNote(main, QStringLiteral("N1"));
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(other.logEntriesNamed(QStringLiteral("N1")), 1);
+    const qint64 first = currentToken(cloud);
+
+    // A save that fails after it has begun writing: rolled back, it holds no lock and left no entry.
+    renameNoteElsewhere();
+    const qint64 afterTheirs = currentToken(cloud);
+    makeNote(main, QStringLiteral("Failed"));
+    n1->setName(QStringLiteral("mine"));
+    ASSERT_FALSE(main->save().ok());
+    EXPECT_TRUE(other.canTakeWriteLock()) << "the failed save's transaction was ended";
+    EXPECT_EQ(other.logEntriesNamed(QStringLiteral("Failed")), 0);
+    EXPECT_EQ(currentToken(cloud), afterTheirs);
+
+    main->rollback();
+    makeNote(main, QStringLiteral("N2"));
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(other.logEntriesNamed(QStringLiteral("N2")), 1) << "the next save is committed";
+    EXPECT_TRUE(other.canTakeWriteLock());
+    QStringList logged = entries(cloud, afterTheirs);
+    logged.sort();
+    EXPECT_EQ(logged, (QStringList{QStringLiteral("inserted AnnotationGroup AnnotationGroup.N2"), QStringLiteral("inserted Folder Folder.N2"),
+                                   QStringLiteral("inserted Note N2")}));
+
+    // Reopened: the new stores prepare their own statements, and the old ones went with the old stores.
+    const qint64 beforeReopening = currentToken(cloud);
+    n1.reset();
+    main.reset();
+    coordinator.reset();
+    coordinator = openCoordinator();
+    cloud = coordinator->persistentStore(QStringLiteral("Cloud"));
+    main = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::MainQueue, coordinator);
+    EXPECT_EQ(currentToken(cloud), beforeReopening);
+    makeNote(main, QStringLiteral("N3"));
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(other.logEntriesNamed(QStringLiteral("N3")), 1);
+    EXPECT_TRUE(other.canTakeWriteLock());
+    EXPECT_EQ(entries(cloud, beforeReopening).size(), 3);
+    EXPECT_GT(currentToken(cloud), first);
 }
 
 TEST_F(ChangeLogTest, ASaveAcrossStoresLogsInEachAndTrimmingKeepsLaterTokens)

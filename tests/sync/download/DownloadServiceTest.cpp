@@ -5,6 +5,9 @@
 #include "platform/cloud/ModifySubscriptionsOperation.h"
 #include "platform/cloud/UploadAssetsOperation.h"
 #include "platform/cloud/PushClient.h"
+#include "platform/store/SaveMetadata.h"
+#include "sync/download/ServerRecordWriter.h"
+#include "sync/download/SyncMetadataKeys.h"
 #include <QDir>
 #include <QUuid>
 #include <QFile>
@@ -306,6 +309,43 @@ TEST_F(DownloadTest, AnEditThatLosesIsAcknowledgedAndNotSent)
     ASSERT_TRUE(fullSync());
     EXPECT_EQ(localFolder(name)->name(), QStringLiteral("Theirs, newer"));
     EXPECT_TRUE(pendingEntries().isEmpty()) << "the losing edit is never uploaded";
+}
+
+// A record fetched again with the tag this store keeps for it has not changed on the service since: the
+// local edit of it wins whatever the dates say. With another tag the later date decides.
+TEST_F(DownloadTest, TheBaseTagKeptHereDecidesARecordAFetchBringsThatWasEditedHereToo)
+{
+    struct Case {
+        const char *name;
+        bool sameTag;
+        const char *kept;
+    };
+    const Case cases[] = {
+        {"the service's copy is the one this store last saw", true, "Mine, older"},
+        {"the service's copy changed since", false, "Theirs, newer"},
+    };
+    const cloudsync::SyncMetadataKeys keys(m_manager->accountScope());
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString name = folderName();
+        modifyOnService({folderRecord(name, QStringLiteral("Before"), kEarlier)});
+        ASSERT_TRUE(fullSync());
+        const auto base = store::readSaveMetadata(m_persistence->coordinator(), m_persistence->sharedPersistentStore(), keys.recordTag(name));
+        ASSERT_TRUE(base.ok() && base.value() && !base.value()->isEmpty());
+        editLocally(name, QStringLiteral("Mine, older"), kEarlier.addSecs(10));
+
+        cloud::Record theirs = folderRecord(name, QStringLiteral("Theirs, newer"), kEarlier.addSecs(20));
+        theirs.setRecordChangeTag(each.sameTag ? *base.value() : *base.value() + QStringLiteral("-since"));
+        cloudsync::FetchedZone zone;
+        zone.zoneID = cloud::RecordZoneID::myZone();
+        zone.changes.append({theirs.recordID(), theirs.recordType(), theirs});
+        cloudsync::FetchedChanges changes;
+        changes.zones.append(zone);
+        cloudsync::ServerRecordWriter writer({m_persistence.get(), m_manager->deviceID(), m_manager->accountScope(), m_assets.path()});
+        const auto written = writer.write(cloud::DatabaseScope::Private, changes);
+        ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
+        EXPECT_EQ(localFolder(name)->name(), QLatin1String(each.kept));
+    }
 }
 
 TEST_F(DownloadTest, ANewStoreFileGetsADeviceIDOfItsOwn)
