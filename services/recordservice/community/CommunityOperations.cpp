@@ -457,11 +457,15 @@ Outcome<QJsonObject> countDownload(PublicWriter &tx, JsonReader &body)
     return QJsonObject{{QStringLiteral("downloadCount"), *count}};
 }
 
+QString likeRecordName(const Session &session, const QString &noteName)
+{
+    return relationName("Likes.", profileRecordName(session.userRecordName), noteName);
+}
+
 QStringList likeReadAhead(const Session &session, const QJsonObject &body)
 {
-    const QString me = profileRecordName(session.userRecordName);
     const QString noteName = body.value(QLatin1String("noteRecordName")).toString();
-    return {me, noteName, relationName("Likes.", me, noteName)};
+    return {profileRecordName(session.userRecordName), noteName, likeRecordName(session, noteName)};
 }
 
 Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)

@@ -4,6 +4,7 @@
 #include "CommunityRules.h"
 #include "PublicWriter.h"
 #include "JsonReader.h"
+#include "LikeStatement.h"
 #include "Names.h"
 #include "RecordEncoder.h"
 
@@ -211,7 +212,7 @@ Outcome<PublicZoneIds> CommunityStore::publicZone()
     return *m_publicZone;
 }
 
-Outcome<Reply> CommunityStore::handle(const Session &session, const QString &operation, const QByteArray &body, const QByteArray &requestHash)
+Answer CommunityStore::handle(const Session &session, const QString &operation, const QByteArray &body, const QByteArray &requestHash)
 {
     auto object = parseBody(body.trimmed().isEmpty() ? QByteArray("{}") : body);
     if (!object)
@@ -226,15 +227,29 @@ Outcome<Reply> CommunityStore::handle(const Session &session, const QString &ope
         auto ids = publicZone();
         if (!ids)
             return ids.error();
-        PublicWriter tx(m_engine, m_store, session, *ids, m_notifier);
-        if (entry.readAhead)
-            tx.readAhead(entry.readAhead(session, *object));
-        if (auto answered = tx.begin(key, requestHash))
-            return *answered;
-        auto answer = entry.run(tx, reader);
-        if (!answer)
-            return answer.error();  // the transaction rolls back: nothing of it stays
-        return tx.commit(*answer);
+        auto inOneTransaction = [this, &entry, session, object = *object, key, requestHash, reader, ids = *ids]() mutable -> Outcome<Reply> {
+            PublicWriter tx(m_engine, m_store, session, ids, m_notifier);
+            if (entry.readAhead)
+                tx.readAhead(entry.readAhead(session, object));
+            if (auto answered = tx.begin(key, requestHash))
+                return *answered;
+            auto answer = entry.run(tx, reader);
+            if (!answer)
+                return answer.error();  // the transaction rolls back: nothing of it stays
+            return tx.commit(*answer);
+        };
+        if (entry.run == setLike && isValidIdempotencyKey(key)) {
+            // The plain like, the busiest write, on a worker where the engine can; the operation takes
+            // every other case.
+            JsonReader like = reader;
+            const QString noteName = like.string("noteRecordName");
+            const std::optional<bool> liked = like.boolean("liked");
+            if (!m_likes.has_value())
+                m_likes = LikeStatement::forEngine(m_engine);
+            if (*m_likes && !like.failed() && liked.value_or(false))
+                return (*m_likes)->slowWork(m_engine, session, *ids, key, requestHash, noteName, m_notifier, std::move(inOneTransaction));
+        }
+        return inOneTransaction();
     }
     auto answer = read(session, operation, *object);
     if (!answer)
@@ -376,6 +391,8 @@ Status createCommunitySchema(SqlConnection &connection)
         return status;
     if (!std::strcmp(connection.engineName(), "postgres")) {
         if (Status status = connection.script(QString::fromUtf8(kPostgresFunctions)); !status)
+            return status;
+        if (Status status = connection.script(QString::fromUtf8(LikeStatement::schemaSql())); !status)
             return status;
     }
     if (Status status = fillUserNames(connection); !status)
