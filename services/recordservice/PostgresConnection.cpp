@@ -406,10 +406,10 @@ Status PostgresConnection::script(const QString &sql)
 Status PostgresConnection::beginWrite()
 {
     // Sent with the transaction's first statement.
+    if (m_sync)
+        return beginWriteCommittingUnflushed();
     m_inTransaction = true;
-    if (Status begun = queue("BEGIN", {}, nullptr); !begun)
-        return begun;
-    return m_sync ? queue("SET LOCAL synchronous_commit = off", {}, nullptr) : success();
+    return queue("BEGIN", {}, nullptr);
 }
 
 Status PostgresConnection::beginRead()

@@ -30,10 +30,12 @@ public:
     Status beginWrite() override;
     Status beginRead() override;
     Status commit() override;
-    // Commits a write transaction begun with `beginWriteCommittingUnflushed` and then waits, in the
-    // same round trip, for the server's log to be flushed through it: the transaction's locks go with
-    // its commit, before the disk is waited for, and the flush is shared with what commits meanwhile.
+    // A write transaction whose commit does not wait for the server's log flush (as every write with
+    // grouped syncs).
     Status beginWriteCommittingUnflushed();
+    // Commits such a transaction and then waits, in the same round trip, for the log to be flushed
+    // through it: its locks go with the commit, before the disk is waited for, and the flush is shared
+    // with what commits meanwhile. For a connection without grouped syncs, used on one thread.
     Status commitAndWaitForFlush();
     void rollback() override;
     const char *engineName() const override { return "postgres"; }
