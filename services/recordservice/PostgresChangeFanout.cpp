@@ -35,6 +35,8 @@ PostgresChangeFanout::PostgresChangeFanout(std::unique_ptr<PostgresConnection> l
 
 PostgresChangeFanout::~PostgresChangeFanout() = default;
 
+const char *PostgresChangeFanout::changeChannel() { return kChannel; }
+
 Status PostgresChangeFanout::beforeCommit(SqlConnection &connection, qint64 databaseId, const QList<qint64> &zoneIds,
                                           const QByteArray &committedBy)
 {

@@ -24,6 +24,8 @@ public:
     // While the listening connection stands: once it is lost, what it would have brought is unknown.
     bool hearsEverySessionEnd() const override { return m_listening; }
     void catchUp() override { drain(); }
+    // The channel of change hints, for a statement of the schema that sends its own hint.
+    static const char *changeChannel();
 
 private:
     explicit PostgresChangeFanout(std::unique_ptr<PostgresConnection> listener);

@@ -33,6 +33,7 @@ Outcome<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const QStr
         return makeError(ErrorCode::InternalError, QStringLiteral("cannot connect to PostgreSQL: %1").arg(message));
     }
     std::unique_ptr<PostgresConnection> connection(new PostgresConnection(conn));
+    connection->m_conninfo = conninfo;
     Status status = connection->script(QStringLiteral("SET client_min_messages = warning; SET synchronous_commit = on;"));
     if (!status)
         return status.error();
@@ -405,10 +406,10 @@ Status PostgresConnection::script(const QString &sql)
 Status PostgresConnection::beginWrite()
 {
     // Sent with the transaction's first statement.
+    if (m_sync)
+        return beginWriteCommittingUnflushed();
     m_inTransaction = true;
-    if (Status begun = queue("BEGIN", {}, nullptr); !begun)
-        return begun;
-    return m_sync ? queue("SET LOCAL synchronous_commit = off", {}, nullptr) : success();
+    return queue("BEGIN", {}, nullptr);
 }
 
 Status PostgresConnection::beginRead()
@@ -429,6 +430,29 @@ Status PostgresConnection::commit()
     // The flush starts now, while the commit's push hints and answer are made.
     if (m_sync)
         m_sync->request(m_commits);
+    return success();
+}
+
+Status PostgresConnection::beginWriteCommittingUnflushed()
+{
+    m_inTransaction = true;
+    if (Status begun = queue("BEGIN", {}, nullptr); !begun)
+        return begun;
+    return queue("SET LOCAL synchronous_commit = off", {}, nullptr);
+}
+
+Status PostgresConnection::commitAndWaitForFlush()
+{
+    if (Status queued = queue("COMMIT", {}, nullptr); !queued)
+        return queued;
+    // A statement of its own after the commit takes a transaction ID, so its commit (with the
+    // connection's synchronous_commit on) waits until the log is flushed through it, and through the
+    // commit before it. When anything before it failed, it is not run.
+    auto flushed = run("SELECT txid_current()");
+    m_inTransaction = false;
+    if (!flushed)
+        return flushed.error();
+    ++m_commits;
     return success();
 }
 

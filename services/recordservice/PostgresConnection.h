@@ -30,11 +30,20 @@ public:
     Status beginWrite() override;
     Status beginRead() override;
     Status commit() override;
+    // A write transaction whose commit does not wait for the server's log flush (as every write with
+    // grouped syncs).
+    Status beginWriteCommittingUnflushed();
+    // Commits such a transaction and then waits, in the same round trip, for the log to be flushed
+    // through it: its locks go with the commit, before the disk is waited for, and the flush is shared
+    // with what commits meanwhile. For a connection without grouped syncs, used on one thread.
+    Status commitAndWaitForFlush();
     void rollback() override;
     const char *engineName() const override { return "postgres"; }
     bool holdUntilDurable(std::function<void()> release) override;
 
     pg_conn *handle() const { return m_conn; }
+    // What it was opened with, for another connection to the same database.
+    const QString &conninfo() const { return m_conninfo; }
     // The bytes of a large object, and a new large object with the given bytes (inside a transaction).
     Outcome<QByteArray> readLargeObject(unsigned int oid, qint64 size);
     Outcome<unsigned int> writeLargeObject(const QByteArray &bytes);
@@ -62,6 +71,7 @@ private:
     };
 
     pg_conn *m_conn = nullptr;
+    QString m_conninfo;
     // Keyed by the statement's text, not its address (see SqliteConnection).
     QHash<QByteArray, QByteArray> m_statementNames;
     QList<Queued> m_queued;

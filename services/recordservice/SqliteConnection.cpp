@@ -33,7 +33,11 @@ Outcome<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString 
         // checkpoints still sync the log before they copy it into the database. The log's checksums
         // make recovery stop at the first frame that did not reach the disk, so what survives a crash
         // is always every commit up to some point: the synced ones at least.
-        if (Status normal = connection->script(QStringLiteral("PRAGMA synchronous=NORMAL;")); !normal)
+        // Checkpoints, run by the committing thread once the log holds this many pages, copy each page
+        // once however often it was written since the last: the service's busiest pages (a database's
+        // and a zone's counters, a liked note) are written by nearly every commit, so a longer log
+        // (up to about 40 MB) copies far fewer pages and syncs the database file a tenth as often.
+        if (Status normal = connection->script(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=10000;")); !normal)
             return normal.error();
         connection->m_sync = std::make_unique<WalSync>(syncSqliteLog(path + QStringLiteral("-wal"), path));
         sqlite3_commit_hook(db, &SqliteConnection::countCommit, connection.get());

@@ -82,16 +82,20 @@ Outcome<StoredRecord> loadOfType(PublicWriter &tx, const QString &name, const ch
     return checkOfType(*record, name, type, activeOnly);
 }
 
-// Moves a counter of a record, as this transaction read it, by `delta` (never below 0) and returns its
-// new value.
-Outcome<qint64> bump(PublicWriter &tx, const StoredRecord &record, const char *key, qint64 delta)
+// Moves a counter of a record, as this transaction read it (its fields as read, when they are at
+// hand), by `delta` (never below 0) and returns its new value.
+Outcome<qint64> bump(PublicWriter &tx, const StoredRecord &record, QJsonObject fields, const char *key, qint64 delta)
 {
-    QJsonObject fields = fieldsOf(record);
     const qint64 value = std::max<qint64>(0, intField(fields, key) + delta);
     fields.insert(QLatin1String(key), intValue(value));
     if (Status status = tx.updateFields(record, fields); !status)
         return status.error();
     return value;
+}
+
+Outcome<qint64> bump(PublicWriter &tx, const StoredRecord &record, const char *key, qint64 delta)
+{
+    return bump(tx, record, fieldsOf(record), key, delta);
 }
 
 Outcome<qint64> bump(PublicWriter &tx, const QString &recordName, const char *key, qint64 delta)
@@ -457,11 +461,15 @@ Outcome<QJsonObject> countDownload(PublicWriter &tx, JsonReader &body)
     return QJsonObject{{QStringLiteral("downloadCount"), *count}};
 }
 
+QString likeRecordName(const Session &session, const QString &noteName)
+{
+    return relationName("Likes.", profileRecordName(session.userRecordName), noteName);
+}
+
 QStringList likeReadAhead(const Session &session, const QJsonObject &body)
 {
-    const QString me = profileRecordName(session.userRecordName);
     const QString noteName = body.value(QLatin1String("noteRecordName")).toString();
-    return {me, noteName, relationName("Likes.", me, noteName)};
+    return {profileRecordName(session.userRecordName), noteName, likeRecordName(session, noteName)};
 }
 
 Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)
@@ -483,7 +491,8 @@ Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)
     if (!note)
         return note.error();
     const std::optional<StoredRecord> existing = read->value(likeName);
-    qint64 count = intField(fieldsOf(*note), "snlikescount");
+    const QJsonObject noteFields = fieldsOf(*note);
+    qint64 count = intField(noteFields, "snlikescount");
     // Only a change of state counts: liking twice is one like.
     if (*liked && !existing) {
         const QJsonObject fields{{QStringLiteral("snuserid"), stringValue(me(tx))},
@@ -493,7 +502,7 @@ Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)
         if (Status status = tx.put(existing, QStringLiteral("Likes"), likeName, fields, deleteSelfLink(noteName)); !status)
             return status.error();
         // The note as this transaction read it: the like's own record is not the note.
-        auto bumped = bump(tx, *note, "snlikescount", 1);
+        auto bumped = bump(tx, *note, noteFields, "snlikescount", 1);
         if (!bumped)
             return bumped.error();
         count = *bumped;
@@ -501,7 +510,7 @@ Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body)
     } else if (!*liked && existing) {
         if (auto removed = tx.remove(likeName); !removed)
             return removed.error();
-        auto bumped = bump(tx, *note, "snlikescount", -1);
+        auto bumped = bump(tx, *note, noteFields, "snlikescount", -1);
         if (!bumped)
             return bumped.error();
         count = *bumped;

@@ -14,6 +14,8 @@ Outcome<QJsonObject> deleteNote(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> setEditorsChoice(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> countDownload(PublicWriter &tx, JsonReader &body);
 Outcome<QJsonObject> setLike(PublicWriter &tx, JsonReader &body);
+// The name of the caller's like of a note: one per pair.
+QString likeRecordName(const Session &session, const QString &noteName);
 // The records a like reads first (its caller's profile, the note, the like), from its body as sent.
 QStringList likeReadAhead(const Session &session, const QJsonObject &body);
 Outcome<QJsonObject> addComment(PublicWriter &tx, JsonReader &body);

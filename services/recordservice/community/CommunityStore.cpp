@@ -4,6 +4,7 @@
 #include "CommunityRules.h"
 #include "PublicWriter.h"
 #include "JsonReader.h"
+#include "LikeStatement.h"
 #include "Names.h"
 #include "RecordEncoder.h"
 
@@ -211,8 +212,8 @@ Outcome<PublicZoneIds> CommunityStore::publicZone()
     return *m_publicZone;
 }
 
-Outcome<Reply> CommunityStore::handle(const Session &session, const QString &operation, const QByteArray &body,
-                                      const std::function<QByteArray()> &requestHash)
+Answer CommunityStore::handle(const Session &session, const QString &operation, const QByteArray &body,
+                              const std::function<QByteArray()> &requestHash)
 {
     auto object = parseBody(body.trimmed().isEmpty() ? QByteArray("{}") : body);
     if (!object)
@@ -227,15 +228,31 @@ Outcome<Reply> CommunityStore::handle(const Session &session, const QString &ope
         auto ids = publicZone();
         if (!ids)
             return ids.error();
-        PublicWriter tx(m_engine, m_store, session, *ids, m_notifier);
-        if (entry.readAhead)
-            tx.readAhead(entry.readAhead(session, *object));
-        if (auto answered = tx.begin(key, requestHash()))
-            return *answered;
-        auto answer = entry.run(tx, reader);
-        if (!answer)
-            return answer.error();  // the transaction rolls back: nothing of it stays
-        return tx.commit(*answer);
+        // The hash is taken now, on the main thread: the request it is made of is not kept for the worker.
+        const QByteArray hash = requestHash();
+        auto inOneTransaction = [this, &entry, session, object = *object, key, hash, reader, ids = *ids]() mutable -> Outcome<Reply> {
+            PublicWriter tx(m_engine, m_store, session, ids, m_notifier);
+            if (entry.readAhead)
+                tx.readAhead(entry.readAhead(session, object));
+            if (auto answered = tx.begin(key, hash))
+                return *answered;
+            auto answer = entry.run(tx, reader);
+            if (!answer)
+                return answer.error();  // the transaction rolls back: nothing of it stays
+            return tx.commit(*answer);
+        };
+        if (entry.run == setLike && isValidIdempotencyKey(key)) {
+            // The plain like, the busiest write, on a worker where the engine can; the operation takes
+            // every other case.
+            JsonReader like = reader;
+            const QString noteName = like.string("noteRecordName");
+            const std::optional<bool> liked = like.boolean("liked");
+            if (!m_likes.has_value())
+                m_likes = LikeStatement::forEngine(m_engine);
+            if (*m_likes && !like.failed() && liked.value_or(false))
+                return (*m_likes)->slowWork(m_engine, session, *ids, key, hash, noteName, m_notifier, std::move(inOneTransaction));
+        }
+        return inOneTransaction();
     }
     auto answer = read(session, operation, *object);
     if (!answer)
@@ -377,6 +394,8 @@ Status createCommunitySchema(SqlConnection &connection)
         return status;
     if (!std::strcmp(connection.engineName(), "postgres")) {
         if (Status status = connection.script(QString::fromUtf8(kPostgresFunctions)); !status)
+            return status;
+        if (Status status = connection.script(QString::fromUtf8(LikeStatement::schemaSql())); !status)
             return status;
     }
     if (Status status = fillUserNames(connection); !status)

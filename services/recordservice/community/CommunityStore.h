@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Answer.h"
 #include "Engine.h"
+#include "LikeStatement.h"
 #include "PublicWriter.h"
 #include "RecordStore.h"
 #include "Requests.h"
@@ -23,10 +25,11 @@ class CommunityStore {
 public:
     CommunityStore(Engine &engine, RecordStore &store);
 
-    // One POST /v1/community/OPERATION.
-    // `requestHash` is asked for by the operations that write (their idempotency key is checked against it).
-    Outcome<Reply> handle(const Session &session, const QString &operation, const QByteArray &body,
-                          const std::function<QByteArray()> &requestHash);
+    // One POST /v1/community/OPERATION: answered now, or (a like on PostgreSQL) once its transaction,
+    // run on a worker, is done. `requestHash` is asked for by the operations that write (their
+    // idempotency key is checked against it), on the main thread.
+    Answer handle(const Session &session, const QString &operation, const QByteArray &body,
+                  const std::function<QByteArray()> &requestHash);
 
     // Where the hints of the community's subscriptions go once their change committed.
     using Notifier = std::function<void(qint64 accountId, const QString &subscriptionID, const QJsonObject &notificationInfo)>;
@@ -49,6 +52,7 @@ private:
     SqlConnection &m_db;
     Notifier m_notifier;
     std::optional<PublicZoneIds> m_publicZone;
+    std::optional<std::shared_ptr<LikeStatement>> m_likes;  // looked up on first use; null: none for the engine
 };
 
 // The tables the community keeps beside the records: administrators, search counts, subscriptions.

@@ -55,6 +55,14 @@ Outcome<std::optional<StoredRecord>> loadPublicRecord(SqlConnection &db, qint64 
     return loadStoredRecord(db, zoneId, recordName);
 }
 
+QJsonObject announcementInfo(const QString &kind)
+{
+    const QString body = kind == QLatin1String("likes")      ? QStringLiteral("Your shared note is liked.")
+                         : kind == QLatin1String("comments") ? QStringLiteral("A new comment was added to your shared note.")
+                                                             : QStringLiteral("Anyone followed you.");
+    return QJsonObject{{QStringLiteral("alertBody"), body}, {QStringLiteral("soundName"), QStringLiteral("default")}};
+}
+
 Outcome<PublicZoneIds> readPublicZoneIds(SqlConnection &db)
 {
     auto ids = db.run("SELECT d.id, z.id FROM databases d JOIN zones z ON z.database_id = d.id WHERE d.account_id = 0 AND d.scope = 2 "
@@ -234,13 +242,9 @@ Outcome<Reply> PublicWriter::commit(const QJsonObject &answer)
         m_engine.fanout->afterCommit(m_databaseId, {m_zoneId});
     if (m_notifier) {
         for (qsizetype i = 0; i < m_announcements.size(); ++i) {
-            const QString &kind = m_announcements.at(i).second;
-            const QString body = kind == QLatin1String("likes")      ? QStringLiteral("Your shared note is liked.")
-                                 : kind == QLatin1String("comments") ? QStringLiteral("A new comment was added to your shared note.")
-                                                                     : QStringLiteral("Anyone followed you.");
+            const QJsonObject info = announcementInfo(m_announcements.at(i).second);
             for (const SqlRow &row : std::as_const(subscribers[i]))
-                m_notifier(row.integer(0), row.text(1),
-                           QJsonObject{{QStringLiteral("alertBody"), body}, {QStringLiteral("soundName"), QStringLiteral("default")}});
+                m_notifier(row.integer(0), row.text(1), info);
         }
     }
     return reply;

@@ -93,6 +93,9 @@ private:
     std::optional<SqlRows> m_ahead;  // their rows, once read
 };
 
+// What a subscriber of this kind ("likes", "comments", "followers") is told of a new one.
+QJsonObject announcementInfo(const QString &kind);
+
 // Field values as API.md writes them.
 QJsonObject intValue(qint64 number);
 QJsonObject stringValue(const QString &text);

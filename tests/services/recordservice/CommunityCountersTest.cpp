@@ -155,6 +155,94 @@ TEST_P(CommunityCountersTest, AQueuedEntryReplayedWhileInFlightCountsOnce)
     EXPECT_EQ(post(fan, QStringLiteral("/v1/community/comment"), other).errorCode(), 12);
 }
 
+// A like's queue entry sent again while its first attempt is still in flight, on another connection:
+// one like, and every attempt gets the first answer. The like is stored as the service stores every
+// like (its fields stamped from the session, below the note, delete-self), whichever way the engine
+// writes it.
+TEST_P(CommunityCountersTest, ALikeReplayedWhileInFlightCountsOnceAndIsStoredAsEveryLike)
+{
+    const Account owner = member(QStringLiteral("owner"));
+    const Account fan = member(QStringLiteral("fan"));
+    const QString note = publish(owner, QStringLiteral("Note.LikedOnce"));
+    const QJsonObject like{{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}};
+    HttpClient inFlight(m_service->port());
+    ASSERT_TRUE(inFlight.send("POST", QStringLiteral("/v1/community/like"), compact(like), fan.token));
+    const HttpResponse replay = post(fan, QStringLiteral("/v1/community/like"), like);
+    ASSERT_EQ(replay.status, 200) << replay.body.toStdString();
+    EXPECT_EQ(replay.body, QByteArray(R"({"liked":true,"likesCount":1})"));
+    EXPECT_EQ(post(fan, QStringLiteral("/v1/community/like"), like).body, replay.body) << "a replay gets the first answer";
+    // The same key with another body is refused, not applied.
+    QJsonObject unlike = like;
+    unlike.insert(QStringLiteral("liked"), false);
+    EXPECT_EQ(post(fan, QStringLiteral("/v1/community/like"), unlike).errorCode(), 12);
+    QThread::msleep(200);
+    EXPECT_EQ(fieldInt(publicRecord(owner, note), "snlikescount"), 1);
+
+    const HttpResponse likes = post(owner, QStringLiteral("/v1/public/records/query"),
+                                    {{QStringLiteral("zoneID"), kPublicZone}, {QStringLiteral("recordType"), QStringLiteral("Likes")}});
+    const QJsonArray stored = likes.json().value(QLatin1String("records")).toArray();
+    ASSERT_EQ(stored.size(), 1);
+    const QJsonObject record = stored[0].toObject();
+    auto text = [](const QString &value) { return QJsonObject{{QStringLiteral("type"), QStringLiteral("string")}, {QStringLiteral("value"), value}}; };
+    EXPECT_EQ(record.value(QLatin1String("fields")).toObject(),
+              (QJsonObject{{QStringLiteral("snuserid"), text(profileOf(fan))},
+                           {QStringLiteral("snnoteid"), text(note)},
+                           {QStringLiteral("snnoteuserid"), text(profileOf(owner))},
+                           {QStringLiteral("snstatus"), QJsonObject{{QStringLiteral("type"), QStringLiteral("int64")}, {QStringLiteral("value"), QStringLiteral("0")}}}}));
+    EXPECT_EQ(record.value(QLatin1String("parent")).toObject().value(QLatin1String("recordName")).toString(), note);
+    EXPECT_EQ(record.value(QLatin1String("created")).toObject().value(QLatin1String("userRecordName")).toString(), fan.userRecordName);
+
+    // Liking again with a new key is the same like, answered with the count as it is; unliking takes
+    // it back, and liking once more counts again.
+    const QJsonObject again{{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}};
+    EXPECT_EQ(community(fan, QStringLiteral("like"), again).json().value(QLatin1String("likesCount")).toInt(), 1);
+    ASSERT_EQ(community(fan, QStringLiteral("like"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), false}}).status, 200);
+    EXPECT_EQ(fieldInt(publicRecord(owner, note), "snlikescount"), 0);
+    EXPECT_EQ(community(fan, QStringLiteral("like"), again).json().value(QLatin1String("likesCount")).toInt(), 1);
+    // The like goes with its note.
+    ASSERT_EQ(community(owner, QStringLiteral("note/delete"), {{QStringLiteral("noteRecordName"), note}}).status, 200);
+    const HttpResponse left = post(owner, QStringLiteral("/v1/public/records/query"),
+                                   {{QStringLiteral("zoneID"), kPublicZone}, {QStringLiteral("recordType"), QStringLiteral("Likes")}});
+    EXPECT_TRUE(left.json().value(QLatin1String("records")).toArray().isEmpty());
+}
+
+// A suspended account likes no more, and a suspended user's note takes no likes: each is refused and
+// changes nothing; once both are restored the same like counts.
+TEST_P(CommunityCountersTest, LikesOfOrBySuspendedUsersAreRefusedAndChangeNothing)
+{
+    const Account owner = member(QStringLiteral("owner"));
+    const Account other = member(QStringLiteral("other"));
+    const Account fan = member(QStringLiteral("fan"));
+    const Account admin = member(QStringLiteral("admin"));
+    grantAdministrator(QStringLiteral("admin"));
+    const QString note = publish(owner, QStringLiteral("Note.OfOwner"));
+    const QString otherNote = publish(other, QStringLiteral("Note.OfOther"));
+    auto setStatus = [&](const Account &who, int status) {
+        ASSERT_EQ(community(admin, QStringLiteral("user/status"), {{QStringLiteral("userRecordName"), profileOf(who)}, {QStringLiteral("status"), status}}).status,
+                  200);
+    };
+    struct Case {
+        const char *what;
+        const Account *suspended;
+        const QString *note;
+        int code;
+    };
+    const Case cases[] = {
+        {"a suspended account's like", &fan, &otherNote, 10},
+        {"a like of a suspended user's note", &owner, &note, 11},
+    };
+    for (const Case &c : cases) {
+        setStatus(*c.suspended, -1);
+        EXPECT_EQ(community(fan, QStringLiteral("like"), {{QStringLiteral("noteRecordName"), *c.note}, {QStringLiteral("liked"), true}}).errorCode(), c.code)
+            << c.what;
+        EXPECT_EQ(fieldInt(publicRecord(admin, *c.note), "snlikescount"), 0) << c.what;
+        setStatus(*c.suspended, 0);
+        const HttpResponse liked = community(fan, QStringLiteral("like"), {{QStringLiteral("noteRecordName"), *c.note}, {QStringLiteral("liked"), true}});
+        EXPECT_EQ(liked.json().value(QLatin1String("likesCount")).toInt(), 1) << c.what << ": " << liked.body.toStdString();
+        EXPECT_EQ(fieldInt(publicRecord(admin, *c.note), "snlikescount"), 1) << c.what;
+    }
+}
+
 TEST_P(CommunityCountersTest, AServiceKilledMidPublishLeavesNoHalfPublishedNote)
 {
     const Account owner = member(QStringLiteral("owner"));

@@ -179,6 +179,44 @@ TEST_P(SqlConnectionTest, AConnectionLostInsideATransactionFailsTheRestOfIt)
     EXPECT_EQ(count(*m_connection, "SELECT COUNT(*) FROM t"), 0);
 }
 
+// A write committed without waiting for the disk and then flushed in the same round trip: its rows
+// are there, a failing statement among them leaves none of them, the connection's own commits still
+// wait for the disk, and it goes on serving.
+TEST_P(SqlConnectionTest, ACommitWaitingForItsFlushAfterwardsIsWholeOrNothing)
+{
+    if (GetParam() != EngineKind::Postgres)
+        GTEST_SKIP() << "PostgreSQL's own way of committing";
+    auto *postgres = dynamic_cast<recordservice::PostgresConnection *>(m_connection.get());
+    ASSERT_TRUE(postgres);
+    ASSERT_TRUE(m_connection->run("CREATE TABLE t (k BIGINT PRIMARY KEY)"));
+    auto other = open();
+    ASSERT_TRUE(other);
+    struct Case {
+        const char *what;
+        QList<qint64> keys;
+        bool commits;
+        qint64 rowsAfter;
+    };
+    const Case cases[] = {
+        {"two new rows", {1, 2}, true, 2},
+        {"a new row and one already there", {3, 1}, false, 2},
+        {"one more", {4}, true, 3},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(postgres->beginWriteCommittingUnflushed()) << c.what;
+        for (qint64 key : c.keys)
+            ASSERT_TRUE(m_connection->queue("INSERT INTO t (k) VALUES ($1)", {key})) << c.what;
+        const recordservice::Status committed = postgres->commitAndWaitForFlush();
+        EXPECT_EQ(bool(committed), c.commits) << c.what;
+        if (!committed)
+            m_connection->rollback();
+        EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM t"), c.rowsAfter) << c.what;
+        auto setting = m_connection->run("SHOW synchronous_commit");
+        ASSERT_TRUE(setting && setting->size() == 1) << c.what;
+        EXPECT_EQ(setting->first().text(0), QStringLiteral("on")) << c.what << ": only its own transaction skips the wait";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SqlConnectionTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), rstest::engineName);
 
 }  // namespace
