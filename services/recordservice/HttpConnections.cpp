@@ -86,11 +86,7 @@ void HttpConnections::read(QTcpSocket *socket)
             const qsizetype length = peekHead(socket, available);
             if (length == 0) {
                 if (available > kMaxRequestHeadBytes)
-                    refuse(
-                        socket, connection,
-                        makeError(
-                            ErrorCode::LimitExceeded,
-                            QStringLiteral("the request's head is over %1 bytes").arg(kMaxRequestHeadBytes)));
+                    refuse(socket, connection, requestHeadTooLong());
                 break;
             }
             auto head = decodeRequestHead(QByteArrayView(m_peeked.constData(), length));

@@ -113,6 +113,12 @@ std::optional<QString> targetPath(QByteArrayView target)
 
 }  // namespace
 
+ServiceError requestHeadTooLong()
+{
+    return makeError(ErrorCode::LimitExceeded,
+                     QStringLiteral("the request's head is over %1 bytes").arg(kMaxRequestHeadBytes));
+}
+
 qsizetype requestHeadLength(QByteArrayView bytes)
 {
     qsizetype from = 0;
@@ -131,8 +137,7 @@ qsizetype requestHeadLength(QByteArrayView bytes)
 Outcome<HttpRequestHead> decodeRequestHead(QByteArrayView head)
 {
     if (head.size() > kMaxRequestHeadBytes)
-        return makeError(ErrorCode::LimitExceeded,
-                         QStringLiteral("the request's head is over %1 bytes").arg(kMaxRequestHeadBytes));
+        return requestHeadTooLong();
     Lines lines(head);
     std::optional<QByteArrayView> line = lines.next();
     // Empty lines before the request line are skipped, as HTTP asks of servers.

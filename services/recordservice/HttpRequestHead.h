@@ -27,6 +27,10 @@ struct HttpRequestHead {
 inline constexpr qsizetype kMaxRequestHeadBytes = 64 * 1024;
 inline constexpr int kMaxRequestHeaderLines = 100;
 
+// The refusal of a head over kMaxRequestHeadBytes (code 27), whether it was measured whole or is still
+// arriving.
+ServiceError requestHeadTooLong();
+
 // The length of the head at the start of `bytes`, up to and including its empty line; 0 while the
 // empty line has not arrived.
 qsizetype requestHeadLength(QByteArrayView bytes);
