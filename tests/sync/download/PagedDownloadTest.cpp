@@ -10,9 +10,6 @@
 #include "sync/download/ServerRecordWriter.h"
 #include "sync/download/SyncMetadataKeys.h"
 
-#include <csignal>
-#include <thread>
-
 using namespace downloadtest;
 
 namespace {
@@ -77,18 +74,6 @@ protected:
         return read.ok() ? read.value() : std::nullopt;
     }
 
-    static cloud::Record inMirror(cloud::Record record, const QString &parent = {})
-    {
-        cloud::Record moved(record.recordType(), cloud::RecordID{record.recordID().recordName, cloud::RecordZoneID::libraryMirror()});
-        for (const QString &key : record.allKeys())
-            moved.setValue(key, *record.value(key));
-        if (!parent.isEmpty()) {
-            const cloud::RecordID parentID{parent, cloud::RecordZoneID::libraryMirror()};
-            moved.setValue(QStringLiteral("parent"), cloud::RecordScalar{cloud::Reference{parentID, cloud::Reference::Action::DeleteSelf}});
-            moved.setParent(cloud::Reference{parentID, cloud::Reference::Action::None});
-        }
-        return moved;
-    }
     static cloud::Record group(const QString &name)
     {
         return cloud::Record(QStringLiteral("FolderGroup"), cloud::RecordID{name, cloud::RecordZoneID::libraryMirror()});
@@ -147,24 +132,8 @@ TEST_F(PagedDownloadTest, ADownloadCutShortKeepsThePagesItSavedAndTheNextGoesOnF
         modifyOnService({inMirror(folderRecord(names.last(), QStringLiteral("Folder %1").arg(i), kSentFromElsewhere))});
     }
     const quint16 port = m_process->port();
-    const qint64 pid = m_process->pid();
-    std::atomic<bool> stop{false};
-    std::atomic<bool> killed{false};
-    std::thread killer([&] {
-        QDeadlineTimer deadline(20000);
-        while (!stop.load() && !deadline.hasExpired()) {
-            if (requestLog().filter(QStringLiteral("/changes/zone")).size() >= 12) {
-                killed.store(::kill(pid_t(pid), SIGKILL) == 0);
-                return;
-            }
-            QThread::usleep(200);
-        }
-    });
-    const auto cut = download(1);
-    stop.store(true);
-    killer.join();
-    m_process->kill();  // reaps it
-    ASSERT_TRUE(killed.load());
+    cloudsync::PagedZoneDownload::Outcome cut;
+    ASSERT_TRUE(killServiceDuring(12, [&] { cut = download(1); }));
     EXPECT_TRUE(cut.fetched.error);
     ASSERT_FALSE(cut.writeError) << cut.writeError->message.toStdString();
     const qsizetype saved = parents({QStringLiteral("Folder")}).size();
