@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace cloudsync {
 
@@ -242,6 +243,13 @@ bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &
         if (it != fetched.end())
             it->changes.append(ServerChange{id, recordType, std::nullopt});
     };
+    if (m_dependencies.zone && m_dependencies.pageReached)
+        fetch->recordZoneChangeTokensUpdatedBlock = [&](const cloud::RecordZoneID &zone, const QString &token) {
+            auto it = fetched.find(zoneKey(zone));
+            if (it == fetched.end() || (it->fromScratch && !m_dependencies.handPagesFromScratch))
+                return;
+            m_dependencies.pageReached(FetchedZone{it->zoneID, std::exchange(it->changes, {}), token, it->fromScratch});
+        };
     fetch->recordZoneFetchCompletionBlock = [&, weak = std::weak_ptr<cloud::FetchRecordZoneChangesOperation>(fetch)](
                                                 const cloud::RecordZoneID &zone, const std::optional<QString> &token,
                                                 bool, const std::optional<cloud::CloudError> &error) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include <memory>
@@ -67,6 +68,15 @@ public:
         // costs nothing). When that read fails, the database's feed is read instead, as without them.
         // None: the database's feed says which zones changed.
         std::optional<QList<cloud::RecordZoneID>> hintedZones = std::nullopt;
+        // With `zone`: each page of its feed, once the page's token is reached, is handed over here
+        // (on the network thread) instead of being kept for result(): the changes since the page before
+        // and the page's token, a complete step of the feed, sound to apply with its token whatever the
+        // fetch meets later. result()'s zone then holds what was not handed over. Pages of a fetch
+        // from the beginning are handed over only with `handPagesFromScratch` (the caller has nothing
+        // to remove after it); otherwise that fetch is kept whole, as without a receiver, so the removal
+        // of what the service no longer has sees all of it.
+        std::function<void(FetchedZone page)> pageReached = {};
+        bool handPagesFromScratch = false;
     };
 
     FetchRecordChangesForCloudKitZoneOperation(Dependencies dependencies, cloud::DatabaseScope database);

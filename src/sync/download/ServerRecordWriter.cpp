@@ -130,12 +130,29 @@ public:
     void load(const FetchedChanges &changes)
     {
         QHash<QString, QStringList> names;  // by entity
+        QSet<QString> named;
         for (const FetchedZone &zone : changes.zones)
             for (const ServerChange &change : zone.changes) {
                 const std::optional<QString> entity =
                     change.isDeletion() ? findEntityName(change.recordID.recordName) : std::optional<QString>(change.recordType);
-                if (entity && syncEntityTypeFromRawValue(*entity))
+                if (entity && syncEntityTypeFromRawValue(*entity)) {
                     names[*entity].append(change.recordID.recordName);
+                    named.insert(change.recordID.recordName);
+                }
+            }
+        // The parents the records name that the fetch does not bring (saved before, by an earlier save
+        // of the same download among others): found with the rest rather than one fetch per child.
+        for (const FetchedZone &zone : changes.zones)
+            for (const ServerChange &change : zone.changes) {
+                if (!change.record || !change.record->parent())
+                    continue;
+                const QString &parent = change.record->parent()->recordID.recordName;
+                if (named.contains(parent))
+                    continue;
+                if (const std::optional<QString> entity = findEntityName(parent); entity && syncEntityTypeFromRawValue(*entity)) {
+                    names[*entity].append(parent);
+                    named.insert(parent);
+                }
             }
         constexpr qsizetype kNamesPerFetch = 500;
         // Counting first pays only for many names: a few are looked up at once either way.

@@ -5,8 +5,7 @@
 #include "platform/foundation/Operation.h"
 #include "platform/foundation/OperationQueue.h"
 #include "sync/CloudKitManager.h"
-#include "sync/download/FetchRecordChangesForCloudKitZoneOperation.h"
-#include "sync/download/ServerRecordWriter.h"
+#include "sync/download/PagedZoneDownload.h"
 #include "sync/download/SyncMetadataKeys.h"
 #include "sync/upload/ChangeUploader.h"
 
@@ -74,13 +73,16 @@ void LibraryMirror::round()
     FetchRecordChangesForCloudKitZoneOperation::Dependencies fetching{
         m_manager.transport(), &m_persistence.coordinator(), library, m_manager.accountScope(), 0, m_assetFolder};
     fetching.zone = cloud::RecordZoneID::libraryMirror();
-    auto fetch = std::make_shared<FetchRecordChangesForCloudKitZoneOperation>(fetching, cloud::DatabaseScope::Private);
-    fetch->start();
-    fetch->waitUntilFinished();
-    const FetchedChanges changes = fetch->result();
+    // The zone's pages are saved as they come, unless the whole library is owed to the zone: then
+    // nothing of what it holds is applied.
+    const bool owed = exportOwed();
+    PagedZoneDownload download(fetching, {&m_persistence, m_manager.deviceID(), m_manager.accountScope(), m_assetFolder, library},
+                               cloud::DatabaseScope::Private);
+    const PagedZoneDownload::Outcome downloaded = owed ? download.fetchOnly() : download.run();
+    const FetchedChanges &changes = downloaded.fetched;
     // The zone deleted elsewhere while this store holds the library: nothing here is taken for deleted,
     // and the whole library goes into the zone made again, so every machine gets it back.
-    if (!changes.error && (changes.fixedZoneDeleted || exportOwed())) {
+    if (!changes.error && !downloaded.writeError && (changes.fixedZoneDeleted || owed)) {
         if (settingUp) {
             m_setUp = true;
             if (m_events.setUp)
@@ -90,13 +92,10 @@ void LibraryMirror::round()
         return;
     }
     QString error;
-    if (changes.error) {
+    if (changes.error)
         error = changes.error->message;
-    } else {
-        ServerRecordWriter writer({&m_persistence, m_manager.deviceID(), m_manager.accountScope(), m_assetFolder, library});
-        if (auto written = writer.write(cloud::DatabaseScope::Private, changes); !written)
-            error = written.error().message;
-    }
+    else if (downloaded.writeError)
+        error = downloaded.writeError->message;
     if (m_events.imported)
         m_events.imported(error.isEmpty(), error);
     if (settingUp) {

@@ -25,7 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <memory>
+#include <thread>
+
+#include <signal.h>
 
 // One real data folder (the three stores), its sync manager and chains, against a record service of
 // its own on a free loopback port in a temporary folder; a second device of the same account writes
@@ -88,6 +93,31 @@ protected:
     QStringList requestLog() const { return m_process->requestLog(); }
     QUrl address() const { return m_process->address(); }
 
+    // Runs `work` while a thread of this test's kills the service (SIGKILL) once its request log shows
+    // `zoneFetches` zone fetches; whether it was killed. The process is reaped before this returns.
+    bool killServiceDuring(int zoneFetches, const std::function<void()> &work)
+    {
+        const qint64 pid = m_process->pid();
+        std::atomic<bool> stop{false};
+        std::atomic<bool> killed{false};
+        // The process object belongs to the main thread: this thread only sends the signal.
+        std::thread killer([&] {
+            QDeadlineTimer deadline(20000);
+            while (!stop.load() && !deadline.hasExpired()) {
+                if (requestLog().filter(QStringLiteral("/changes/zone")).size() >= zoneFetches) {
+                    killed.store(::kill(pid_t(pid), SIGKILL) == 0);
+                    return;
+                }
+                QThread::usleep(200);
+            }
+        });
+        work();
+        stop.store(true);
+        killer.join();
+        m_process->kill();  // reaps it
+        return killed.load();
+    }
+
     // Another signed-in device of the same account.
     std::shared_ptr<cloud::ServiceTransport> otherDevice() { return m_process->transport(m_process->signIn(m_userName)); }
 
@@ -103,6 +133,20 @@ protected:
         modify->waitUntilFinished();
         EXPECT_FALSE(modify->error()) << modify->error()->message.toStdString();
         return saved;
+    }
+
+    // The record moved into the library mirroring's zone, below `parent` when one is given.
+    static cloud::Record inMirror(const cloud::Record &record, const QString &parent = {})
+    {
+        cloud::Record moved(record.recordType(), cloud::RecordID{record.recordID().recordName, cloud::RecordZoneID::libraryMirror()});
+        for (const QString &key : record.allKeys())
+            moved.setValue(key, *record.value(key));
+        if (!parent.isEmpty()) {
+            const cloud::RecordID parentID{parent, cloud::RecordZoneID::libraryMirror()};
+            moved.setValue(QStringLiteral("parent"), cloud::RecordScalar{cloud::Reference{parentID, cloud::Reference::Action::DeleteSelf}});
+            moved.setParent(cloud::Reference{parentID, cloud::Reference::Action::None});
+        }
+        return moved;
     }
 
     static cloud::Record folderRecord(const QString &name, const QString &title, const QDateTime &lastUpdate,

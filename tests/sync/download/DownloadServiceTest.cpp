@@ -419,25 +419,8 @@ TEST_F(DownloadTest, TheServiceKilledMidDownloadAppliesNothingAndTheNextSyncBrin
     m_chains = std::make_unique<cloudsync::SyncChains>(
         cloudsync::SyncChains::Dependencies{m_manager.get(), m_persistence.get(), m_assets.path(), {}, 5});
     const quint16 port = m_process->port();
-    const qint64 pid = m_process->pid();
-    std::atomic<bool> stop{false};
-    std::atomic<bool> killed{false};
-    // The process object belongs to the main thread: this thread only sends the signal.
-    std::thread killer([&] {
-        QDeadlineTimer deadline(20000);
-        while (!stop.load() && !deadline.hasExpired()) {
-            if (requestLog().filter(QStringLiteral("/changes/zone")).size() >= 2) {
-                killed.store(::kill(pid_t(pid), SIGKILL) == 0);
-                return;
-            }
-            QThread::usleep(200);
-        }
-    });
-    const bool synced = fullSync();
-    stop.store(true);
-    killer.join();
-    m_process->kill();  // reaps it
-    ASSERT_TRUE(killed.load());
+    bool synced = true;
+    ASSERT_TRUE(killServiceDuring(2, [&] { synced = fullSync(); }));
     EXPECT_FALSE(synced);
     EXPECT_FALSE(localFolder(names.first())) << "a partial download is not applied";
     const cloudsync::SyncMetadataKeys keys(m_manager->accountScope());

@@ -50,14 +50,6 @@ protected:
         m_keptContexts.append(context);
         return count;
     }
-
-    static cloud::Record inMirror(const cloud::Record &record)
-    {
-        cloud::Record moved(record.recordType(), cloud::RecordID{record.recordID().recordName, cloud::RecordZoneID::libraryMirror()});
-        for (const QString &key : record.allKeys())
-            moved.setValue(key, *record.value(key));
-        return moved;
-    }
 };
 
 TEST_F(ZoneDownloadTest, TheZonesRecordsLandInTheCloudStoreWithTheirTokenAndADeletionFollows)

@@ -1,0 +1,206 @@
+// A zone's feed saved page by page while later pages are still being fetched (the library's own zone):
+// links come out whole in any arrival order, a download cut short keeps the pages it saved and the next
+// one goes on from there, and a fetch from the beginning into a store that holds records of the zone
+// still removes exactly what the service no longer has.
+#include "DownloadFixture.h"
+
+#include "platform/cloud/RecordZoneOperations.h"
+#include "platform/store/SaveMetadata.h"
+#include "sync/download/PagedZoneDownload.h"
+#include "sync/download/ServerRecordWriter.h"
+#include "sync/download/SyncMetadataKeys.h"
+
+using namespace downloadtest;
+
+namespace {
+
+const QDateTime kSentFromElsewhere = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
+
+QString newGroupName()
+{
+    return QStringLiteral("FolderGroup.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+class PagedDownloadTest : public DownloadTest {
+protected:
+    void SetUp() override
+    {
+        DownloadTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto zone = std::make_shared<cloud::ModifyRecordZonesOperation>(
+            m_other, cloud::DatabaseScope::Private, QList{cloud::RecordZoneID::libraryMirror()}, QList<cloud::RecordZoneID>{});
+        zone->start();
+        zone->waitUntilFinished();
+        ASSERT_FALSE(zone->error());
+    }
+
+    // One download of the library's zone into the "Cloud" store, one record per page of the feed.
+    cloudsync::PagedZoneDownload::Outcome download(int recordsPerSave)
+    {
+        store::PersistentStore *cloudStore = m_persistence->cloudPersistentStore();
+        cloudsync::FetchRecordChangesForCloudKitZoneOperation::Dependencies fetching{
+            m_manager->transport(), &m_persistence->coordinator(), cloudStore, m_manager->accountScope(), 1, m_assets.path()};
+        fetching.zone = cloud::RecordZoneID::libraryMirror();
+        cloudsync::PagedZoneDownload paged(
+            fetching, {m_persistence.get(), m_manager->deviceID(), m_manager->accountScope(), m_assets.path(), cloudStore},
+            cloud::DatabaseScope::Private, recordsPerSave);
+        return paged.run();
+    }
+
+    // Record name → the record name of its parent here (empty: none), for every object of the entities.
+    QHash<QString, QString> parents(const QStringList &entities)
+    {
+        QHash<QString, QString> found;
+        auto context = m_persistence->newWritingContext();
+        context->performAndWait([&] {
+            for (const QString &entity : entities)
+                for (const auto &each : persistence::fetchObjects(entity, persistence::predicateFor(QStringLiteral("TRUEPREDICATE")),
+                                                                  *context, m_persistence->cloudPersistentStore())) {
+                    auto object = std::dynamic_pointer_cast<persistence::CoreObject>(each);
+                    const auto parent = object->parentObject();
+                    found.insert(object->recordName().value_or(QString()), parent ? parent->recordName().value_or(QString()) : QString());
+                }
+        });
+        return found;
+    }
+
+    std::optional<QString> storedZoneToken()
+    {
+        const cloudsync::SyncMetadataKeys keys(m_manager->accountScope());
+        auto read = store::readSaveMetadata(m_persistence->coordinator(), m_persistence->cloudPersistentStore(),
+                                            keys.zoneToken(cloud::DatabaseScope::Private, cloud::RecordZoneID::libraryMirror()));
+        EXPECT_TRUE(read.ok());
+        return read.ok() ? read.value() : std::nullopt;
+    }
+
+    static cloud::Record group(const QString &name)
+    {
+        return cloud::Record(QStringLiteral("FolderGroup"), cloud::RecordID{name, cloud::RecordZoneID::libraryMirror()});
+    }
+};
+
+TEST_F(PagedDownloadTest, EveryLinkComesOutWholeWhateverOrderParentsArriveInAcrossPages)
+{
+    struct Case {
+        const char *name;
+        bool innermostFirst;
+    };
+    // Each case adds a tree of its own to the zone; the first download is from the beginning, the
+    // second goes on from the token the first saved.
+    for (const Case &each : {Case{"innermost first", true}, Case{"outermost first", false}}) {
+        SCOPED_TRACE(each.name);
+        const QString top = folderName(), topGroup = newGroupName(), middle = folderName(), middleGroup = newGroupName(), inner = folderName();
+        const QString looped = folderName(), loopedGroup = newGroupName();
+        QList<cloud::Record> tree = {
+            inMirror(folderRecord(top, QStringLiteral("Top"), kSentFromElsewhere)),
+            inMirror(group(topGroup), top),
+            inMirror(folderRecord(middle, QStringLiteral("Middle"), kSentFromElsewhere), topGroup),
+            inMirror(group(middleGroup), middle),
+            inMirror(folderRecord(inner, QStringLiteral("Inner"), kSentFromElsewhere), middleGroup),
+            inMirror(folderRecord(looped, QStringLiteral("Looped"), kSentFromElsewhere), loopedGroup),
+            inMirror(group(loopedGroup), looped),
+        };
+        if (each.innermostFirst)
+            std::reverse(tree.begin(), tree.end());
+        // One save (a parent must exist once the save is through), whose changes the feed sends in order.
+        modifyOnService(tree);
+
+        const auto outcome = download(1);
+        ASSERT_FALSE(outcome.fetched.error) << outcome.fetched.error->message.toStdString();
+        ASSERT_FALSE(outcome.writeError) << outcome.writeError->message.toStdString();
+        EXPECT_EQ(outcome.applied, int(tree.size()));
+        EXPECT_TRUE(storedZoneToken());
+
+        const QHash<QString, QString> links = parents({QStringLiteral("Folder"), QStringLiteral("FolderGroup")});
+        EXPECT_EQ(links.value(inner), middleGroup);
+        EXPECT_EQ(links.value(middleGroup), middle);
+        EXPECT_EQ(links.value(middle), topGroup);
+        EXPECT_EQ(links.value(topGroup), top);
+        EXPECT_EQ(links.value(top, QStringLiteral("missing")), QString());
+        // The cycle: the one applied second finds the first.
+        EXPECT_TRUE(links.value(loopedGroup) == looped || links.value(looped) == loopedGroup);
+    }
+}
+
+TEST_F(PagedDownloadTest, ADownloadCutShortKeepsThePagesItSavedAndTheNextGoesOnFromThem)
+{
+    constexpr int kFolders = 40;
+    QStringList names;
+    for (int i = 0; i < kFolders; ++i) {
+        names << folderName();
+        modifyOnService({inMirror(folderRecord(names.last(), QStringLiteral("Folder %1").arg(i), kSentFromElsewhere))});
+    }
+    const quint16 port = m_process->port();
+    cloudsync::PagedZoneDownload::Outcome cut;
+    ASSERT_TRUE(killServiceDuring(12, [&] { cut = download(1); }));
+    EXPECT_TRUE(cut.fetched.error);
+    ASSERT_FALSE(cut.writeError) << cut.writeError->message.toStdString();
+    const qsizetype saved = parents({QStringLiteral("Folder")}).size();
+    EXPECT_GT(saved, 0) << "the pages that came before the service went are kept";
+    EXPECT_LT(saved, kFolders);
+    EXPECT_TRUE(storedZoneToken()) << "with the token of the last page saved";
+
+    startService(port);
+    const qsizetype logBefore = requestLog().size();
+    const auto rest = download(1);
+    ASSERT_FALSE(rest.fetched.error) << rest.fetched.error->message.toStdString();
+    ASSERT_FALSE(rest.writeError);
+    EXPECT_LE(rest.applied, kFolders - saved + 2) << "the next download goes on from the pages saved";
+    EXPECT_GT(requestLog().size(), logBefore);
+    const QHash<QString, QString> folders = parents({QStringLiteral("Folder")});
+    EXPECT_EQ(folders.size(), kFolders) << "every folder once";
+    for (const QString &name : std::as_const(names))
+        EXPECT_TRUE(folders.contains(name)) << name.toStdString();
+}
+
+TEST_F(PagedDownloadTest, AFetchFromTheBeginningIntoAStoreHoldingTheZoneIsSavedWholeAndRemovesWhatWentThere)
+{
+    QStringList names;
+    for (int i = 0; i < 6; ++i) {
+        names << folderName();
+        modifyOnService({inMirror(folderRecord(names.last(), QStringLiteral("Folder %1").arg(i), kSentFromElsewhere))});
+    }
+    const auto first = download(1);
+    ASSERT_FALSE(first.fetched.error);
+    ASSERT_EQ(first.applied, 6);
+
+    // One the service no longer has and sends no deletion of (its tombstone gone): it came from there
+    // before, so it has a base tag here.
+    const QString forgotten = folderName();
+    cloudsync::FetchedZone earlier;
+    earlier.zoneID = cloud::RecordZoneID::libraryMirror();
+    const cloud::Record record = inMirror(folderRecord(forgotten, QStringLiteral("Forgotten"), kSentFromElsewhere));
+    earlier.changes.append({record.recordID(), record.recordType(), record});
+    cloudsync::FetchedChanges changes;
+    changes.zones = {earlier};
+    cloudsync::ServerRecordWriter writer({m_persistence.get(), m_manager->deviceID(), m_manager->accountScope(), m_assets.path(),
+                                          m_persistence->cloudPersistentStore()});
+    ASSERT_TRUE(writer.write(cloud::DatabaseScope::Private, changes).ok());
+    ASSERT_TRUE(parents({QStringLiteral("Folder")}).contains(forgotten));
+    // Deleted on the service too, with its deletion in the feed.
+    modifyOnService({}, {cloud::RecordID{names.first(), cloud::RecordZoneID::libraryMirror()}});
+    // The token lost (expired, or dropped after an export): the next fetch is from the beginning.
+    const cloudsync::SyncMetadataKeys keys(m_manager->accountScope());
+    auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                       m_persistence->coordinator().shared_from_this());
+    context->performAndWait([&] {
+        store::SaveMetadata metadata;
+        metadata.store = m_persistence->cloudPersistentStore();
+        metadata.values.insert(keys.zoneToken(cloud::DatabaseScope::Private, cloud::RecordZoneID::libraryMirror()), std::nullopt);
+        ASSERT_TRUE(context->addSaveMetadata(metadata).ok());
+        ASSERT_TRUE(context->save().ok());
+    });
+
+    const auto again = download(1);
+    ASSERT_FALSE(again.fetched.error);
+    ASSERT_FALSE(again.writeError);
+    EXPECT_EQ(again.saves, 1) << "the removal after it needs the whole feed";
+    const QHash<QString, QString> folders = parents({QStringLiteral("Folder")});
+    EXPECT_FALSE(folders.contains(forgotten)) << "the service no longer has it, so neither does this store";
+    EXPECT_FALSE(folders.contains(names.first())) << "deleted on the service, so here";
+    EXPECT_EQ(folders.size(), 5);
+    EXPECT_TRUE(storedZoneToken());
+}
+
+}  // namespace
