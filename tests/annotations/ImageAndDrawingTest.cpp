@@ -142,8 +142,9 @@ TEST_F(ImageTilesTest, RecordNamesFromOutsideNeverNameFilesOutsideTheCache)
                               safe + QChar(u'\0'), u'\n' + safe};
     for (const QString &bad : unsafe) {
         EXPECT_TRUE(cache->tilePath(noteName(), bad, 0).isEmpty()) << qPrintable(bad.toUtf8().toHex());
-        if (!bad.isEmpty())  // no note: a tile of the image alone
+        if (!bad.isEmpty()) {  // no note: a tile of the image alone
             EXPECT_TRUE(cache->tilePath(bad, safe, 0).isEmpty()) << qPrintable(bad.toUtf8().toHex());
+        }
     }
     auto image = annotation(kinds::Stamp, {0, 0, 10, 10});
     image->setRecordName(QStringLiteral("Annotation.x/../../../escape"));

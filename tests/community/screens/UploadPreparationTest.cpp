@@ -143,8 +143,9 @@ TEST_F(UploadPreparationTest, ACancelledOrDroppedPreparationLeavesNoFileBehind)
         };
         EXPECT_FALSE(preparedPublicCopy(*m_manager, note->objectID(), QStringLiteral("device-1"), assets.path(), watch)) << c.what;
         ASSERT_GT(stoppedAt, 0) << c.what;
-        if (c.atFirstFile)
+        if (c.atFirstFile) {
             EXPECT_LT(stoppedAt, total) << c.what << ": stopped mid-way";
+        }
         EXPECT_EQ(filesLeft(), 0) << c.what;
     }
 
@@ -161,8 +162,9 @@ TEST_F(UploadPreparationTest, ACancelledOrDroppedPreparationLeavesNoFileBehind)
             preparation->cancel();
         letPreparationsEnd();
         EXPECT_EQ(filesLeft(), 0) << (destroyed ? "dropped" : "cancelled");
-        if (preparation)
+        if (preparation) {
             EXPECT_EQ(preparation->state(), UploadPreparation::State::Cancelled);
+        }
     }
 }
 
