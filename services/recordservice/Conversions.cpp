@@ -34,7 +34,7 @@ Conversions::Conversions(SqlConnection &connection, Settings settings) : m_conne
 
 bool Conversions::isValidKey(const QString &key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{17}___[0-9A-F]{32}\\.pdf$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"[0-9]{17}___[0-9A-F]{32}\\.pdf"));
     return pattern.match(key).hasMatch();
 }
 

@@ -87,7 +87,7 @@ void setImage(persistence::Annotation &a, const QImage &picture)
 
 bool isSafeRecordName(const QString &recordName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9]*\\.[A-Za-z0-9-]{1,64}$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"[A-Za-z][A-Za-z0-9]*\\.[A-Za-z0-9-]{1,64}"));
     return pattern.match(recordName).hasMatch();
 }
 

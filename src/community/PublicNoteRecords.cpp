@@ -7,9 +7,12 @@
 #include "persistence/library/NoteDuplicate.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/records/RecordMapper.h"
+#include "platform/cloud/AssetFiles.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 namespace community {
@@ -100,10 +103,28 @@ std::optional<PublicNoteCopy> publicCopyOfNote(persistence::PersistenceManager &
         made.originalRecordName = note->recordName().value_or(QString());
         if (appendTree(*copy, mapper, made.records, watch))
             result = std::move(made);
+        else
+            removePublicCopyFiles(made.records, assetFolder);
         // The copy is never saved: the library stays as it was.
         context->rollback();
     });
     return result;
+}
+
+void removePublicCopyFiles(const QList<cloud::Record> &records, const QString &assetFolder)
+{
+    const QString folder = QFileInfo(assetFolder).canonicalFilePath();
+    if (folder.isEmpty())
+        return;
+    for (const cloud::Record &record : records) {
+        for (cloud::RecordValue value : record.fields()) {
+            cloud::forEachAsset(value, [&](cloud::Asset &asset) {
+                const QFileInfo file(asset.filePath);
+                if (!asset.filePath.isEmpty() && file.exists() && file.canonicalPath() == folder)
+                    QFile::remove(asset.filePath);
+            });
+        }
+    }
 }
 
 }  // namespace community

@@ -39,4 +39,8 @@ std::optional<PublicNoteCopy> publicCopyOfNote(persistence::PersistenceManager &
                                                const QString &deviceID, const QString &assetFolder,
                                                const PublicCopyWatch &watch = {});
 
+// Removes the asset files the copy's records name, for a copy that will not be published (cancelled,
+// failed or dropped). Only files inside `assetFolder`, where copies write them, are removed.
+void removePublicCopyFiles(const QList<cloud::Record> &records, const QString &assetFolder);
+
 }  // namespace community

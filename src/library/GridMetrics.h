@@ -14,7 +14,9 @@ struct GridSectionMetrics {
     double spacing = 10;
     double itemWidth = 0;
     double itemHeight = 0;
-    double topInset = 0;
+    // Room above the first row for the ring a focused or drop-target cell draws round its picture,
+    // which reaches 5 points outside the cell; beside and between cells the spacing holds it.
+    double topInset = 6;
     double bottomInset = 20;
 };
 GridSectionMetrics gridSectionMetrics(double width);

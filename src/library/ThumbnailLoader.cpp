@@ -24,6 +24,22 @@ struct ThumbnailLoader::Shared {
     qreal pixelRatio = 1;   // Guarded by `mutex`.
 };
 
+namespace {
+
+// The drawing of today's covers, kept in the saved picture's metadata. 2: a notebook's typed text is drawn.
+constexpr auto kCoverFormatKey = "cover-format";
+constexpr int kCoverFormat = 2;
+
+}  // namespace
+
+bool isCurrentCover(const persistence::Note &note, const QImage &saved)
+{
+    if (saved.isNull())
+        return false;
+    // Covers of other documents drawn before had nothing less on them.
+    return !note.isNotebook().value_or(false) || saved.text(QLatin1String(kCoverFormatKey)).toInt() >= kCoverFormat;
+}
+
 ThumbnailSource thumbnailSource(const IconItem &item, bool renderedThisRun)
 {
     // A picture the cell holds went stale with the document: draw the page again.
@@ -133,7 +149,7 @@ void ThumbnailLoader::request(const QString &recordName, const store::ObjectID &
             const QImage saved = note->thumbnailImage();
             if (!saved.isNull()) {
                 handOver(saved, false);
-                if (source == ThumbnailSource::Saved || !stillWanted())
+                if ((source == ThumbnailSource::Saved && isCurrentCover(*note, saved)) || !stillWanted())
                     return;
             }
         }
@@ -145,6 +161,7 @@ void ThumbnailLoader::request(const QString &recordName, const store::ObjectID &
         auto rendered = thumbnails::libraryFirstPagePicture(*note, document.value(), {.scale = scale});
         if (!rendered)
             return;
+        rendered->setText(QLatin1String(kCoverFormatKey), QString::number(kCoverFormat));
         note->saveThumbnail(*rendered);
         manager->saveContext(context);
         handOver(*rendered, true);

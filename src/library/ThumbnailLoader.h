@@ -12,6 +12,7 @@
 #include <mutex>
 
 namespace persistence {
+class Note;
 class PersistenceManager;
 }
 
@@ -25,9 +26,15 @@ struct IconItem;
 enum class ThumbnailSource { Saved, SavedThenRendered, Rendered };
 ThumbnailSource thumbnailSource(const IconItem &item, bool renderedThisRun);
 
+// Whether a saved cover is drawn as covers are drawn now. Covers are saved with the version of their
+// drawing; one saved before a notebook's typed text was drawn on its cover has none, and that notebook's
+// cover is drawn again (once: the new one is saved with the version). An empty picture is not current.
+bool isCurrentCover(const persistence::Note &note, const QImage &saved);
+
 // First-page thumbnails of the grid's documents, made off the main thread on the thumbnail context:
 // the document's saved thumbnail when it has one and it is still valid, else a page rendered with its
-// annotations (and saved as the document's thumbnail). Requests that scrolled out of view before their
+// annotations (and saved as the document's thumbnail). A saved cover of an older drawing is shown and then
+// drawn anew, whatever the source asked for. Requests that scrolled out of view before their
 // turn are dropped. Results arrive on the main thread through thumbnailReady.
 class ThumbnailLoader : public QObject {
     Q_OBJECT

@@ -19,7 +19,7 @@ namespace mainwindow {
 
 QString temporaryCopyName(const QString &sourcePath)
 {
-    static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9]{1,10}$"));
+    static const QRegularExpression plainSuffix(QRegularExpression::anchoredPattern(u"[A-Za-z0-9]{1,10}"));
     const QString suffix = QFileInfo(sourcePath).suffix();
     if (plainSuffix.match(suffix).hasMatch())
         return QStringLiteral("document.") + suffix.toLower();

@@ -135,9 +135,17 @@ TEST_F(ImageTilesTest, AnUndecodablePictureEndsWithoutTilesOrRetry)
 
 TEST_F(ImageTilesTest, RecordNamesFromOutsideNeverNameFilesOutsideTheCache)
 {
-    EXPECT_TRUE(isSafeRecordName(QStringLiteral("Annotation.0F8FAD5B-D9CB-469F-A165-70867728950E")));
-    for (const char *bad : {"../../etc/passwd", "Annotation./x", "Annotation..", "", "Annotation.a b"})
-        EXPECT_TRUE(cache->tilePath(noteName(), QString::fromLatin1(bad), 0).isEmpty()) << bad;
+    const QString safe = QStringLiteral("Annotation.0F8FAD5B-D9CB-469F-A165-70867728950E");
+    EXPECT_TRUE(isSafeRecordName(safe));
+    const QString unsafe[] = {QStringLiteral("../../etc/passwd"), QStringLiteral("Annotation./x"), QStringLiteral("Annotation.."),
+                              QString(), QStringLiteral("Annotation.a b"), safe + u'\n', safe + QStringLiteral("\r\n"),
+                              safe + QChar(u'\0'), u'\n' + safe};
+    for (const QString &bad : unsafe) {
+        EXPECT_TRUE(cache->tilePath(noteName(), bad, 0).isEmpty()) << qPrintable(bad.toUtf8().toHex());
+        if (!bad.isEmpty()) {  // no note: a tile of the image alone
+            EXPECT_TRUE(cache->tilePath(bad, safe, 0).isEmpty()) << qPrintable(bad.toUtf8().toHex());
+        }
+    }
     auto image = annotation(kinds::Stamp, {0, 0, 10, 10});
     image->setRecordName(QStringLiteral("Annotation.x/../../../escape"));
     QImage picture(20, 20, QImage::Format_RGB32);

@@ -21,6 +21,8 @@ class Window:
     def __init__(self, wid, x, y, width, height):
         self.wid = wid
         self.x, self.y, self.width, self.height = x, y, width, height
+        # For each tool key, how the toolbar looked where choosing that tool changed it: (box, pixels).
+        self.tool_looks = {}
 
     def rect(self, fractions):
         """A region given as fractions of the window's inside, in screen pixels."""
@@ -143,16 +145,32 @@ def click(ctx, window, locator, timeout=30.0):
     return word
 
 
+def _pixels(image, box):
+    left, top, right, bottom = box
+    stride = image.width * 3
+    return b"".join(image.rgb[y * stride + left * 3:y * stride + right * 3] for y in range(top, bottom))
+
+
 def choose_tool(ctx, window, key, focus=True):
     """Chooses a tool of the note canvas by its key; with `focus`, first gives the canvas the keyboard
-    focus with a click on its neutral margin."""
+    focus with a click on its neutral margin.
+
+    The toolbar marks the chosen tool (the pen also opens its options row): the drag that follows must not
+    start before the program took the key, so the screen is watched until it shows the change. A tool chosen
+    already changes nothing, and its key would wait out the whole watch: when the toolbar shows the tool
+    chosen, pixel for pixel as it did where this key last changed it, the tool is left as it is."""
     if focus:
         ctx.desktop.click(*window.point(*locators.CANVAS_NEUTRAL))
     before = ctx.x.grab()
+    look = window.tool_looks.get(key)
+    if look and _pixels(before, look[0]) == look[1]:
+        return
     ctx.desktop.key(key)
-    # The toolbar marks the chosen tool (the pen also opens its options row): the drag that follows must
-    # not start before the program took the key. A tool chosen already changes nothing.
-    settle_after(ctx, before, timeout=5)
+    after = settle_after(ctx, before, timeout=5)
+    # Where the toolbar changed: the marks of the tool left and of the one chosen (and an options row).
+    box, _ = difference_box(before, after, window.rect(locators.TOP_BAR), threshold=0)
+    if box:
+        window.tool_looks[key] = (box, _pixels(after, box))
 
 
 def _white(image, x, y):

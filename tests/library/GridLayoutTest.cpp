@@ -46,11 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GridGeometryTest, CellsFillRowsLeftToRightWithSpacingBesideAndBetween)
 {
-    const GridGeometry geometry(1000, 6);  // 4 columns, spacing 25, 218.75 x 332.1875
-    EXPECT_EQ(geometry.frameAt(0), QRectF(25, 0, 218.75, 332.1875));
-    EXPECT_EQ(geometry.frameAt(3), QRectF(25 + 3 * 243.75, 0, 218.75, 332.1875));
-    EXPECT_EQ(geometry.frameAt(4), QRectF(25, 332.1875 + 25, 218.75, 332.1875));
-    EXPECT_DOUBLE_EQ(geometry.contentHeight(), 2 * 332.1875 + 25 + 20) << "two rows, one gap, the bottom inset";
+    const GridGeometry geometry(1000, 6);  // 4 columns, spacing 25, 218.75 x 332.1875, the first row 6 down
+    EXPECT_EQ(geometry.frameAt(0), QRectF(25, 6, 218.75, 332.1875));
+    EXPECT_EQ(geometry.frameAt(3), QRectF(25 + 3 * 243.75, 6, 218.75, 332.1875));
+    EXPECT_EQ(geometry.frameAt(4), QRectF(25, 6 + 332.1875 + 25, 218.75, 332.1875));
+    EXPECT_DOUBLE_EQ(geometry.contentHeight(), 6 + 2 * 332.1875 + 25 + 20) << "the top inset, two rows, one gap, the bottom inset";
     EXPECT_NEAR(geometry.frameAt(3).right() + 25, 1000, 1e-9) << "the last column ends one spacing from the edge";
 }
 
@@ -59,6 +59,7 @@ TEST(GridGeometryTest, HitTestingFindsCellsAndMissesSpacingAndEmptySlots)
     const GridGeometry geometry(1000, 6);
     EXPECT_EQ(geometry.indexAt({30, 10}), 0);
     EXPECT_EQ(geometry.indexAt({10, 10}), -1) << "the leading spacing";
+    EXPECT_EQ(geometry.indexAt({30, 3}), -1) << "the top inset";
     EXPECT_EQ(geometry.indexAt({25 + 218.75 + 10, 10}), -1) << "between two cells";
     EXPECT_EQ(geometry.indexAt({30, 340}), -1) << "between two rows";
     EXPECT_EQ(geometry.indexAt({30, 400}), 4);

@@ -127,3 +127,55 @@ TEST_F(ThumbnailLoaderTest, ANotebooksRenderedThumbnailShowsItsTypedText)
         EXPECT_EQ(darkPixels(book->thumbnailImage(), 0, 0.25) > 40, c.typed);
     }
 }
+
+// A notebook's cover saved by an older drawing, before typed text was drawn on covers: it is shown at
+// once, then drawn again with the text and saved as of today's drawing, so the next start reads it and
+// draws nothing.
+TEST_F(ThumbnailLoaderTest, ANotebooksCoverOfAnOlderDrawingIsDrawnAgainOnceWithItsText)
+{
+    fixtures::FixturePage blank(QRectF(0, 0, 612, 792));
+    blank.markUpperLeft = false;
+    const pdf::Document paper = pdf::Document::fromBytes(fixtures::makePdf({blank})).value();
+    auto book = pdf(QStringLiteral("Tides"));
+    book->setIsNotebook(true);
+    ASSERT_TRUE(persistence::NotePDFStorage(manager->factories()).savePDFDocument(*book, paper, 0, true).ok());
+    auto block = context->insertNewObject<persistence::TBlock>();
+    block->setParent(book);
+    auto group = manager->factories().availableParagraphGroup(manager->factories().createColumn(block), *context, false);
+    auto paragraph = manager->factories().createParagraph(group);
+    paragraph->setOrder(0);
+    paragraph->setAttributedText(text::AttributedString(QStringLiteral("Spring tides at the harbour mouth. WWWW MMMM")));
+    // The cover as the older drawing saved it: the blank paper alone, without a version.
+    QImage older(306, 396, QImage::Format_RGB32);
+    older.fill(Qt::white);
+    book->saveThumbnail(older);
+    ASSERT_TRUE(save());
+    ASSERT_FALSE(library::isCurrentCover(*book, book->thumbnailImage()));
+
+    const auto arrivals = [&] {
+        library::ThumbnailLoader loader(*manager);
+        QList<bool> rendered;
+        QObject::connect(&loader, &library::ThumbnailLoader::thumbnailReady,
+                         [&](const QString &, const QImage &, const QImage &, bool drawn) { rendered.append(drawn); });
+        loader.request(*book->recordName(), book->objectID(), library::ThumbnailSource::Saved);
+        // Once the thumbnail queue ran the request, everything it hands over is posted.
+        manager->thumbObjectContext()->performAndWait([] {});
+        spinUntil([] { return false; }, 200);
+        return rendered;
+    };
+    EXPECT_EQ(arrivals(), (QList<bool>{false, true})) << "the older cover, then the page drawn";
+    const QImage saved = book->thumbnailImage();
+    EXPECT_TRUE(library::isCurrentCover(*book, saved));
+    const QImage gray = saved.convertToFormat(QImage::Format_Grayscale8);
+    int dark = 0;
+    for (int y = 0; y < gray.height() / 4; ++y)
+        for (int x = 0; x < gray.width(); ++x)
+            dark += qGray(gray.pixel(x, y)) < 160;
+    EXPECT_GT(dark, 40) << "the saved cover shows the typed text";
+    EXPECT_EQ(arrivals(), QList<bool>{false}) << "a cover of today's drawing is read, not drawn again";
+
+    // Other documents' covers had nothing less on them; an empty picture is no cover.
+    auto document = pdf(QStringLiteral("Report"));
+    EXPECT_TRUE(library::isCurrentCover(*document, older));
+    EXPECT_FALSE(library::isCurrentCover(*document, QImage()));
+}

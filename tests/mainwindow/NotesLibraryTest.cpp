@@ -11,6 +11,7 @@
 #include "mainwindow/services/PeopleSharing.h"
 #include "library/tree/DeleteAllFinish.h"
 #include "library/tree/OpenPageActivity.h"
+#include "library/ThumbnailLoader.h"
 #include "ui/components/alerts/Overlays.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/library/Filing.h"
@@ -361,6 +362,29 @@ TEST_F(NotesLibraryTest, NewNoteMakesANotebookOnOneBlankPageAndOpensIt)
     testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
         testsupport::saveWindowScreenshot(window.get(), QStringLiteral("inkwarden-new-notebook-%1").arg(theme));
     });
+}
+
+// A notebook's cover saved by an older drawing (made before covers showed typed text) is drawn again the
+// next time its row is shown, not only once the notebook changes.
+TEST_F(NotesLibraryTest, ANotebooksCoverOfAnOlderDrawingIsDrawnAgainWhenItsRowIsShown)
+{
+    makeWindow();
+    auto *button = window->findChild<QToolButton *>(QStringLiteral("newNote"));
+    ASSERT_TRUE(button);
+    button->click();
+    ASSERT_TRUE(test::spinUntil([&] { return allNotes().size() == 1 && window->pendingImports() == 0; }));
+    const auto note = allNotes().first();
+    ASSERT_TRUE(test::spinUntil([&] { return library::isCurrentCover(*note, note->thumbnailImage()); }));
+
+    QImage older(153, 198, QImage::Format_RGB32);
+    older.fill(Qt::white);
+    note->saveThumbnail(older);
+    ASSERT_TRUE(save());
+    ASSERT_FALSE(library::isCurrentCover(*note, note->thumbnailImage()));
+    window.reset();
+    makeWindow();
+    EXPECT_TRUE(test::spinUntil([&] { return library::isCurrentCover(*note, note->thumbnailImage()); }, std::chrono::seconds(20)))
+        << "the row drew the notebook's first page again";
 }
 
 // In a small window (a 1024 by 600 screen's) the list beside a closed note is narrow: its buttons keep

@@ -13,10 +13,18 @@ namespace {
 
 TEST(OfficeConversion, TheTemporaryCopyIsNeverNamedByTheOutsideName)
 {
-    EXPECT_EQ(temporaryCopyName(QStringLiteral("/home/u/Letter.DOCX")), QStringLiteral("document.docx"));
-    EXPECT_EQ(temporaryCopyName(QStringLiteral("../../etc/passwd")), QStringLiteral("document"));
-    EXPECT_EQ(temporaryCopyName(QStringLiteral("a.b;rm -rf")), QStringLiteral("document"));
-    EXPECT_EQ(temporaryCopyName(QString()), QStringLiteral("document"));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("/home/u/Letter.DOCX"), QStringLiteral("document.docx")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("document")},
+        {QStringLiteral("a.b;rm -rf"), QStringLiteral("document")},
+        {QString(), QStringLiteral("document")},
+        // Only the suffix's own characters are kept: a line break or a NUL after it is not taken along.
+        {QStringLiteral("/home/u/Letter.docx\n"), QStringLiteral("document")},
+        {QStringLiteral("/home/u/Letter.docx\r\n"), QStringLiteral("document")},
+        {QStringLiteral("/home/u/Letter.docx") + QChar(u'\0'), QStringLiteral("document")},
+    };
+    for (const auto &[source, copy] : cases)
+        EXPECT_EQ(temporaryCopyName(source), copy) << qPrintable(source.toUtf8().toHex());
 }
 
 TEST(OfficeConversion, RunsHeadlessWithAThrowAwayProfileAsAnArgumentVector)

@@ -70,6 +70,22 @@ protected:
     }
 };
 
+// What is typed is trimmed and folded, then must be a user name to the last character.
+TEST(SharingUserNameTest, ATypedNameIsTrimmedThenCheckedWhole)
+{
+    const std::pair<QString, std::optional<QString>> cases[] = {
+        {QStringLiteral("Ada.L-2"), QStringLiteral("ada.l-2")},
+        {QStringLiteral("  ada\n"), QStringLiteral("ada")},
+        {QStringLiteral("ada\r\n"), QStringLiteral("ada")},
+        {QStringLiteral("ada\nbob"), std::nullopt},
+        {QStringLiteral("ada") + QChar(u'\0'), std::nullopt},
+        {QStringLiteral("ad"), std::nullopt},
+        {QString(65, u'a'), std::nullopt},
+    };
+    for (const auto &[typed, checked] : cases)
+        EXPECT_EQ(SharingSheetModel::checkedUserName(typed), checked) << qPrintable(typed.toUtf8().toHex());
+}
+
 TEST_F(SharingSheetTest, TheOwnerInvitesTheParticipantAcceptsAndLeaves)
 {
     SharingSheetModel ownerModel(*m_owner->shares, SharingItem{m_folder, QStringLiteral("Trip"), false});

@@ -137,7 +137,7 @@ QStringList hashtagsOf(const QString &description)
 
 bool isValidCommunityUserName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z0-9._]{3,32}$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"[a-z0-9._]{3,32}"));
     return pattern.match(name).hasMatch();
 }
 

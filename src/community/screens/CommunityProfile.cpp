@@ -3,6 +3,7 @@
 #include "community/CommunityNames.h"
 #include "community/CommunityQueries.h"
 #include "community/CommunityRequestOperation.h"
+#include "community/screens/CommunitySignIn.h"
 #include "community/screens/MainThreadHop.h"
 #include "community/screens/NoteShowing.h"
 #include "community/screens/ProfilePhoto.h"
@@ -17,7 +18,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QUuid>
-#include <QRegularExpression>
 
 namespace community::screens {
 
@@ -162,8 +162,7 @@ void CommunityProfile::saveOwnProfile(const QString &userName, const QString &fi
     if (!m_loaded || !isOwnProfile() || m_waiting > 0)
         return;
     const QString name = userName.trimmed().toLower();
-    static const QRegularExpression allowed(QStringLiteral("^[a-z0-9._]{3,32}$"));
-    if (!allowed.match(name).hasMatch()) {
+    if (!CommunitySignIn::isValidUserName(name)) {
         m_problem = tr("A user name has 3 to 32 letters a–z, digits, dots or underscores.");
         emit changed();
         return;

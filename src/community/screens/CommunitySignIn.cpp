@@ -56,7 +56,7 @@ CommunitySignIn::~CommunitySignIn()
 
 bool CommunitySignIn::isValidUserName(const QString &userName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z0-9._]{3,32}$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"[a-z0-9._]{3,32}"));
     return pattern.match(userName).hasMatch();
 }
 

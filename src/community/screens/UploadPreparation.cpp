@@ -15,11 +15,16 @@ std::optional<PublicNoteCopy> preparedPublicCopy(persistence::PersistenceManager
                                                  const PublicCopyWatch &watch)
 {
     std::optional<PublicNoteCopy> copy = publicCopyOfNote(manager, note, deviceID, assetFolder, watch);
-    if (!copy || copy->records.isEmpty() || (watch.cancelled && watch.cancelled->load()))
+    if (!copy || copy->records.isEmpty())
         return std::nullopt;
     // The note's first page goes with it, drawn as its owner sees it, so that every screen that lists it
     // shows its ink and text whatever its PDF holds.
-    setPublishedThumbnail(copy->records.first(), libraryFirstPage(manager, note, kPublishedThumbnailWidth));
+    if (!(watch.cancelled && watch.cancelled->load()))
+        setPublishedThumbnail(copy->records.first(), libraryFirstPage(manager, note, kPublishedThumbnailWidth));
+    if (watch.cancelled && watch.cancelled->load()) {
+        removePublicCopyFiles(copy->records, assetFolder);
+        return std::nullopt;
+    }
     return copy;
 }
 
@@ -81,7 +86,12 @@ void UploadPreparation::start()
     // The user waits for it with the panel in front of them: visible work.
     m_work = foundation::WorkScheduler::shared().schedule<std::optional<PublicNoteCopy>>(
         foundation::WorkPriority::Visible, QStringLiteral("community upload"), std::move(work),
-        [this, alive](std::optional<std::optional<PublicNoteCopy>> copy) {
+        [this, alive, assetFolder = m_assetFolder](std::optional<std::optional<PublicNoteCopy>> copy) {
+            // A copy made just before the preparation was cancelled or dropped is never published: the
+            // files it wrote go with it.
+            const bool taken = !alive.expired() && m_state == State::Preparing;
+            if (!taken && copy && *copy)
+                removePublicCopyFiles((*copy)->records, assetFolder);
             if (alive.expired())
                 return;
             finish(copy ? std::move(*copy) : std::nullopt);

@@ -279,7 +279,8 @@ void DocumentListPane::fillRow(int row)
     item->setSizeHint(QSize(0, kRowHeight));
     const QImage thumbnail = note->thumbnailImage();
     item->setIcon(coverIcon(thumbnail));
-    if (thumbnail.isNull() && librarytree::needsFirstPagePicture(*note))
+    // No cover yet, or one of an older drawing (a notebook's without its typed text): the page is drawn.
+    if (!library::isCurrentCover(*note, thumbnail) && librarytree::needsFirstPagePicture(*note))
         m_thumbnails->request(*note->recordName(), note->objectID(), library::ThumbnailSource::Saved);
 }
 

@@ -15,7 +15,7 @@ SharingSheetModel::~SharingSheetModel() = default;
 
 std::optional<QString> SharingSheetModel::checkedUserName(const QString &typed)
 {
-    static const QRegularExpression kUserName(QStringLiteral("^[a-z0-9._-]{3,64}$"));
+    static const QRegularExpression kUserName(QRegularExpression::anchoredPattern(u"[a-z0-9._-]{3,64}"));
     const QString folded = typed.trimmed().toLower();
     if (!kUserName.match(folded).hasMatch())
         return std::nullopt;

@@ -20,7 +20,7 @@ namespace {
 
 bool isWellFormedRecordName(const QString &recordName, const QString &entity)
 {
-    static const QRegularExpression form(QStringLiteral("^[A-Za-z]+\\.[A-Za-z0-9._-]+$"));
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(u"[A-Za-z]+\\.[A-Za-z0-9._-]+"));
     return form.match(recordName).hasMatch() && entityOfRecordName(recordName) == entity;
 }
 

@@ -39,14 +39,14 @@ bool isAcceptableRecordName(const QString &recordName, const QString &recordType
         return true;
     // A type, a UUID and the markers of the stores; a published copy adds ".UUID" (and a copy of that
     // copy another), which a download keeps.
-    static const QRegularExpression uuidName(QStringLiteral(
-        "^[A-Za-z]+\\.[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}(@[PS])*"
-        "(\\.[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}(@[PS])*)*$"));
+    static const QRegularExpression uuidName(QRegularExpression::anchoredPattern(
+        u"[A-Za-z]+\\.[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}(@[PS])*"
+        u"(\\.[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}(@[PS])*)*"));
     static const QRegularExpression defaultStamp(
-        QStringLiteral("^CustomStamp\\.Default\\.[A-Za-z0-9 _-]{1,64}$"));
+        QRegularExpression::anchoredPattern(u"CustomStamp\\.Default\\.[A-Za-z0-9 _-]{1,64}"));
     // The palette's own defaults: "CustomStamp.Default.", the default's index, ".", a UUID.
-    static const QRegularExpression numberedDefaultStamp(QStringLiteral(
-        "^CustomStamp\\.Default\\.[0-9]\\.[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    static const QRegularExpression numberedDefaultStamp(QRegularExpression::anchoredPattern(
+        u"CustomStamp\\.Default\\.[0-9]\\.[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"));
     if (!recordName.startsWith(recordType + QLatin1Char('.')) || recordName.size() > 255)
         return false;
     return uuidName.match(recordName).hasMatch() || recordName == QLatin1String("Folder.Trash") ||

@@ -62,7 +62,7 @@ std::optional<CloudError> readAssetFile(Asset &asset, QByteArray &bytes, qint64 
 std::optional<CloudError> storeDownloadedAsset(Asset &asset, const QByteArray &bytes, const QString &folder)
 {
     // The hash names the file, so it must be one (it comes from the service).
-    static const QRegularExpression hexHash(QStringLiteral("^[0-9a-f]{64}$"));
+    static const QRegularExpression hexHash(QRegularExpression::anchoredPattern(u"[0-9a-f]{64}"));
     if (!hexHash.match(asset.sha256).hasMatch())
         return assetError(ErrorCode::InternalError, QStringLiteral("An asset has no valid hash."));
     if (bytes.size() != asset.size || sha256Hex(bytes) != asset.sha256)

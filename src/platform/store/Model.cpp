@@ -12,7 +12,7 @@ namespace {
 
 bool isValidName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"[A-Za-z][A-Za-z0-9_]*"));
     return pattern.match(name).hasMatch();
 }
 

@@ -11,19 +11,19 @@ constexpr double kRectangleInnerScale = 0.5;
 
 bool isIconFile(QStringView file)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z]+/[a-z0-9][a-z0-9-]*\\.svg$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"[a-z]+/[a-z0-9][a-z0-9-]*\\.svg"));
     return pattern.match(file).hasMatch();
 }
 
 bool isSymbolName(QStringView name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9]+)*$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"[a-z0-9]+(\\.[a-z0-9]+)*"));
     return pattern.match(name).hasMatch();
 }
 
 bool isDigitText(QStringView digits)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,3}|[0-9]\\.alt)$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"[0-9]{1,3}|[0-9]\\.alt"));
     return pattern.match(digits).hasMatch();
 }
 

@@ -256,5 +256,28 @@ TEST_F(SignInTest, ThePaneSignsInFromItsSidePanelInBothLooksAndSignsOutFromTheOw
     EXPECT_FALSE(screen.panel()->isVisible());
 }
 
+// The profile's user name follows the service's rule to the character: nothing passes after the name.
+TEST(SignInUserNameTest, AUserNameIsExactlyItsCharacters)
+{
+    const struct {
+        const char *why;
+        QString name;
+        bool valid;
+    } cases[] = {
+        {"letters, digits, a dot and an underscore", QStringLiteral("ada.l_2"), true},
+        {"three characters", QStringLiteral("ada"), true},
+        {"thirty-two characters", QString(32, u'a'), true},
+        {"two characters", QStringLiteral("ad"), false},
+        {"thirty-three characters", QString(33, u'a'), false},
+        {"a line break after it", QStringLiteral("ada\n"), false},
+        {"a carriage return and a line break after it", QStringLiteral("ada\r\n"), false},
+        {"a NUL after it", QStringLiteral("ada") + QChar(u'\0'), false},
+        {"a NUL inside it", QStringLiteral("ad") + QChar(u'\0') + QStringLiteral("a"), false},
+        {"a capital", QStringLiteral("Ada"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CommunitySignIn::isValidUserName(c.name), c.valid) << c.why;
+}
+
 }  // namespace
 }  // namespace communitytest

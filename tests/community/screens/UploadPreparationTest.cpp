@@ -18,10 +18,12 @@
 #include "support/HeldWorkers.h"
 #include "support/Screenshot.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace communitytest {
 namespace {
@@ -40,10 +42,10 @@ protected:
         return note;
     }
 
-    std::unique_ptr<UploadPreparation> preparationOf(const std::shared_ptr<persistence::Note> &note)
+    std::unique_ptr<UploadPreparation> preparationOf(const std::shared_ptr<persistence::Note> &note, const QString &assetFolder = {})
     {
         return std::make_unique<UploadPreparation>(m_manager, note->objectID(), QStringLiteral("Tides"), QStringLiteral("device-1"),
-                                                   m_data.path());
+                                                   assetFolder.isEmpty() ? m_data.path() : assetFolder);
     }
 
     // The community pane with its upload panel open, for the viewer.
@@ -104,6 +106,65 @@ TEST_F(UploadPreparationTest, TheCopyTellsItsProgressAndStopsWhenCancelledLeavin
         }
         EXPECT_EQ(persistence::fetchObjects(QStringLiteral("Note"), {}, *main).size(), notesBefore) << c.what;
         EXPECT_FALSE(main->hasChanges()) << c.what;
+    }
+}
+
+// The copy writes the note's large values (its PDF) into files of the asset folder as it goes. A
+// preparation that is cancelled, at any point, or dropped before its copy is taken removes them again.
+TEST_F(UploadPreparationTest, ACancelledOrDroppedPreparationLeavesNoFileBehind)
+{
+    auto note = writtenNotebook();
+    QTemporaryDir assets;
+    ASSERT_TRUE(assets.isValid());
+    auto filesLeft = [&] { return QDir(assets.path()).entryList(QDir::Files | QDir::Hidden).size(); };
+    {
+        const auto copy = preparedPublicCopy(*m_manager, note->objectID(), QStringLiteral("device-1"), assets.path());
+        ASSERT_TRUE(copy);
+        ASSERT_GT(filesLeft(), 0) << "a prepared copy keeps the files it names until it is published";
+        community::removePublicCopyFiles(copy->records, assets.path());
+        ASSERT_EQ(filesLeft(), 0);
+    }
+
+    const struct {
+        const char *what;
+        bool atFirstFile;  // else once every record is written, before the first page is drawn
+    } cancels[] = {{"cancelled as its first file is written", true}, {"cancelled after its last record", false}};
+    for (const auto &c : cancels) {
+        std::atomic<bool> cancelled{false};
+        qsizetype stoppedAt = 0, total = 0;
+        community::PublicCopyWatch watch;
+        watch.cancelled = &cancelled;
+        watch.progress = [&](qsizetype written, qsizetype all) {
+            total = all;
+            if (!cancelled && written > 0 && (c.atFirstFile ? filesLeft() > 0 : written == all)) {
+                stoppedAt = written;
+                cancelled = true;
+            }
+        };
+        EXPECT_FALSE(preparedPublicCopy(*m_manager, note->objectID(), QStringLiteral("device-1"), assets.path(), watch)) << c.what;
+        ASSERT_GT(stoppedAt, 0) << c.what;
+        if (c.atFirstFile) {
+            EXPECT_LT(stoppedAt, total) << c.what << ": stopped mid-way";
+        }
+        EXPECT_EQ(filesLeft(), 0) << c.what;
+    }
+
+    // The copy made on the worker, its answer not yet on the main thread, when the user cancels or
+    // closes the panel.
+    for (const bool destroyed : {false, true}) {
+        auto preparation = preparationOf(note, assets.path());
+        preparation->start();
+        foundation::WorkScheduler::shared().waitForGroup(QStringLiteral("community upload"));
+        ASSERT_GT(filesLeft(), 0) << "the worker wrote the copy's files";
+        if (destroyed)
+            preparation.reset();
+        else
+            preparation->cancel();
+        letPreparationsEnd();
+        EXPECT_EQ(filesLeft(), 0) << (destroyed ? "dropped" : "cancelled");
+        if (preparation) {
+            EXPECT_EQ(preparation->state(), UploadPreparation::State::Cancelled);
+        }
     }
 }
 

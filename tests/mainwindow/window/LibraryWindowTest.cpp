@@ -468,6 +468,32 @@ TEST_F(LibraryWindowTest, ThePdfFlavourImportsOpensRenamesFilesTrashesAndRecover
     grid()->gridView().viewport()->update();
     screenshot(flavour.executableName, QStringLiteral("library"));
 
+    // Reached with Tab, the grid rings its focused cell: whole, also along the top of the first row.
+    library::LibraryGridView &gridView = grid()->gridView();
+    gridView.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::spinUntil([&] { return gridView.hasFocus(); }));
+    test::spinFor(400);
+    screenshot(flavour.executableName, QStringLiteral("focused"));
+    {
+        const QRect shown(gridView.viewport()->mapToGlobal(QPoint(0, 0)), gridView.viewport()->size());
+        const QImage shot = window->screen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height()).toImage();
+        const QColor ring = gridView.palette().color(QPalette::Highlight);
+        const QRectF cell = gridView.cellRect(0);
+        const auto ringPixelsAt = [&](int y) {
+            int count = 0, all = 0;
+            for (int x = int(cell.left()) + 12; x < int(cell.right()) - 12; ++x, ++all) {
+                const QColor seen = shot.pixelColor(x, y);
+                count += std::abs(seen.red() - ring.red()) + std::abs(seen.green() - ring.green()) + std::abs(seen.blue() - ring.blue()) < 60;
+            }
+            return std::pair(count, all);
+        };
+        // The ring is drawn 3 pixels outside the picture, whose bottom is the title's top.
+        const auto top = ringPixelsAt(qRound(cell.top()) - 3);
+        const auto bottom = ringPixelsAt(qRound(cell.bottom() - 50) + 3);
+        EXPECT_GT(bottom.first, bottom.second * 9 / 10) << "the ring's bottom edge";
+        EXPECT_GT(top.first, top.second * 9 / 10) << "the ring's top edge: " << top.first << " of " << top.second;
+    }
+
     // Search (Ctrl+F): a pane beside the grid with the keys in its field; a name is found, Cancel closes it.
     focusWindow();
     key(QStringLiteral("ctrl+f"));

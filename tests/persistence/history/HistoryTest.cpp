@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -451,6 +452,39 @@ TEST_F(HistoryTest, ForgedEntriesAreSkippedAndTheRestApplies)
     HistoryApplier(manager->factories()).applyHistory(*row, false, *main());
     EXPECT_EQ(annotation->boundx1(), 5.0f);
     EXPECT_EQ(annotation->color(), QStringLiteral("blue"));
+}
+
+// A record name ends where its characters end: an entry for a name with a line break or a NUL after it
+// makes no object, while the same entry with a plain name does.
+TEST_F(HistoryTest, EntriesForNamesWithALineBreakOrANulAfterThemAreSkipped)
+{
+    auto note = makeNote();
+    const QString parent = *group(note)->recordName();
+    save(false);
+    const QString plain = QStringLiteral("Annotation.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QStringList names{plain + u'\n', plain + QStringLiteral("\r\n"), plain + QChar(u'\0'), plain};
+
+    auto row = manager->factories().createHistory(manager->factories().availableHistoryGroup(note, *main(), false),
+                                                  *main(), false);
+    QStringList actions, keys;
+    QList<QByteArray> archives;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        actions << QStringLiteral("insert");
+        keys << QStringLiteral("parent$k%color");
+        archives << encodeValueArchive(ValueArchive{{QStringLiteral("parent"), foundation::ArchiveValue(parent)},
+                                                    {QStringLiteral("color"), foundation::ArchiveValue("green")}});
+    }
+    row->setActions(actions.join(QStringLiteral("$a%")));
+    row->setRecordnames(names.join(QStringLiteral("$a%")));
+    row->setKeys(keys.join(QStringLiteral("$a%")));
+    row->setPrevdatas(archiveDataArray(archives));
+    row->setCurdatas(row->prevdatas());
+
+    HistoryApplier(manager->factories()).applyHistory(*row, false, *main());
+    for (const QString &name : names.first(3))
+        EXPECT_FALSE(annotationNamed(name)) << qPrintable(name.toUtf8().toHex());
+    ASSERT_TRUE(annotationNamed(plain)) << "the plain entry makes its annotation";
+    EXPECT_EQ(annotationNamed(plain)->color(), QStringLiteral("green"));
 }
 
 TEST_F(HistoryTest, UndoingABlockDeletionRestoresItsParagraphs)

@@ -171,6 +171,32 @@ TEST(RecordNamesTest, NamesOfTheCommonFormPassAndEveryNearMissIsRefused)
         EXPECT_EQ(isAcceptableRecordName(c.name, c.type), c.accepted) << c.why;
 }
 
+// Every accepted form of name ends where the name ends: a line break or a NUL after it is no part of it.
+TEST(RecordNamesTest, EveryFormIsRefusedWithALineBreakOrANulAfterIt)
+{
+    const QString uuid = QStringLiteral("2B1C5F0E-1A2B-4C3D-8E9F-001122334455");
+    const struct {
+        const char *why;
+        QString name;
+        QString type;
+    } names[] = {
+        {"a note", QStringLiteral("Note.") + uuid, QStringLiteral("Note")},
+        {"a store marker", QStringLiteral("Note.") + uuid + QStringLiteral("@S@P"), QStringLiteral("Note")},
+        {"a published copy", QStringLiteral("Note.") + uuid + u'.' + uuid, QStringLiteral("Note")},
+        {"a default stamp", QStringLiteral("CustomStamp.Default.Approved"), QStringLiteral("CustomStamp")},
+        {"a numbered default stamp", QStringLiteral("CustomStamp.Default.3.") + uuid, QStringLiteral("CustomStamp")},
+    };
+    const QString endings[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QString(QChar(u'\0'))};
+    for (const auto &n : names) {
+        EXPECT_TRUE(isAcceptableRecordName(n.name, n.type)) << n.why;
+        for (const QString &ending : endings) {
+            EXPECT_FALSE(isAcceptableRecordName(n.name + ending, n.type)) << n.why << " followed by " << qPrintable(ending.toUtf8().toHex());
+            EXPECT_FALSE(isAcceptableRecordName(n.name + ending + QStringLiteral("x"), n.type)) << n.why;
+        }
+    }
+    EXPECT_FALSE(isAcceptableRecordName(QStringLiteral("Folder.Trash\n"), QStringLiteral("Folder")));
+}
+
 TEST_F(RecordMapperTest, AFieldOfTheWrongTypeIsSkippedAndTheRestApplies)
 {
     auto note = make<Note>(shared());

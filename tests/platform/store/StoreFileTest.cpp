@@ -287,6 +287,13 @@ TEST(ModelTest, InvalidModelsAreRejected)
     const std::pair<const char *, std::function<void(ModelBuilder &)>> cases[] = {
         {"bad entity name", [](ModelBuilder &b) { b.entity(QStringLiteral("bad name")); }},
         {"reserved entity name", [](ModelBuilder &b) { b.entity(QStringLiteral("Z_METADATA")); }},
+        // Names become the store's table and column names: nothing may follow the name's characters.
+        {"entity name with a line break after it", [](ModelBuilder &b) { b.entity(QStringLiteral("Note\n")); }},
+        {"entity name with a carriage return and a line break after it", [](ModelBuilder &b) { b.entity(QStringLiteral("Note\r\n")); }},
+        {"entity name with a NUL after it", [](ModelBuilder &b) { b.entity(QStringLiteral("Note") + QChar(u'\0')); }},
+        {"attribute name with a line break after it", [](ModelBuilder &b) {
+             b.entity(QStringLiteral("A")).attribute(QStringLiteral("title\n"), AttributeType::String);
+         }},
         {"case-insensitive duplicate key", [](ModelBuilder &b) {
              b.entity(QStringLiteral("A")).attribute(QStringLiteral("x"), AttributeType::String).attribute(QStringLiteral("X"), AttributeType::String);
          }},

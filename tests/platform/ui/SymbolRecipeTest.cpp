@@ -128,6 +128,10 @@ TEST(SymbolRecipe, rejectsMalformedText)
         {"alias to an empty name", u"="},
         {"alias to a name with capitals", u"=Folder"},
         {"alias with a recipe", u"=folder circle"},
+        {"a line break after the file", u"outline/folder.svg\n fill"},
+        {"a carriage return and a line break after the file", u"outline/folder.svg\r\n fill"},
+        {"a placed file with a line break", u"outline/a.svg in:outline/cloud.svg\n@12,12,0.5"},
+        {"a number with a line break", u"number:4\n:latin"},
     };
     for (const auto &row : rows) {
         QString error;
