@@ -130,13 +130,24 @@ Outcome<Session> Accounts::authenticate(const QByteArray &authorizationHeader, q
         return makeError(ErrorCode::NotAuthenticated, QStringLiteral("sign in first"));
     const QByteArray hash = tokenHash(token);
     const qint64 now = nowMs();
-    const bool remembering = connection != 0 && m_fanout;
-    if (remembering) {
-        // Every notice of an ended session that has arrived is read before a remembered one is used.
-        m_fanout->catchUp();
-        if (!m_fanout->hearsEverySessionEnd())
+    // The stamp a remembered session must have been remembered under; none: sessions are not remembered.
+    std::optional<qint64> stamp;
+    if (connection != 0) {
+        if (m_fanout) {
+            // Every notice of an ended session that has arrived is read before a remembered one is used.
+            m_fanout->catchUp();
+            if (m_fanout->hearsEverySessionEnd())
+                stamp = 0;
+        }
+        // Without those notices, a remembered session is trusted only while no other process has
+        // committed to the store since it was checked (a sign-out there is such a commit); this
+        // process's own sign-outs forget it themselves. The stamp is read before the store is asked,
+        // so a commit between the two makes the next request ask again.
+        if (!stamp)
+            stamp = m_connection.othersCommitStamp();
+        if (!stamp)
             m_sessions.clear();
-        else if (std::optional<Session> known = m_sessions.find(connection, hash, now))
+        else if (std::optional<Session> known = m_sessions.find(connection, hash, now, *stamp))
             return *known;
     }
     auto rows = m_connection.run(
@@ -149,8 +160,8 @@ Outcome<Session> Accounts::authenticate(const QByteArray &authorizationHeader, q
         return makeError(ErrorCode::NotAuthenticated, QStringLiteral("the session is unknown, signed out or expired"));
     const SqlRow &row = rows->first();
     const Session session{row.integer(0), row.text(1), row.text(2), hash, row.integer(3)};
-    if (remembering && m_fanout->hearsEverySessionEnd())
-        m_sessions.remember(connection, session);
+    if (stamp)
+        m_sessions.remember(connection, session, *stamp);
     return session;
 }
 

@@ -19,7 +19,9 @@ namespace recordservice {
 // session once found in the store is remembered for that connection's next requests, until it
 // expires, the connection closes or the session ends: a sign-out here forgets it before it is
 // answered, and one in another process as soon as its notice is read, which is before any
-// remembered session is trusted again.
+// remembered session is trusted again. Where no such notices come (SQLite, whose other processes on
+// the same file say nothing), a remembered session holds only until any other process commits to the
+// store (`SqlConnection::othersCommitStamp`): a sign-out there is such a commit.
 class Accounts {
 public:
     Accounts(SqlConnection &connection, qint64 sessionLifetimeMs, ChangeFanout *fanout = nullptr)

@@ -11,19 +11,26 @@ namespace recordservice {
 
 // The session each connection last showed, once the store has confirmed it, so that the connection's
 // next requests with the same token skip the look-up. An entry holds for that connection alone and
-// only until the session expires, the connection closes or the session ends (`revoke`).
+// only until the session expires, the connection closes or the session ends (`revoke`), and only while
+// the store's stamp of others' commits is the one it was remembered under: where no notice of ended
+// sessions reaches this process, any commit of another process to the store forgets it.
 class SessionCache {
 public:
-    // The session `connection` showed before with this token, if it is still unexpired at `nowMs`.
-    std::optional<Session> find(quint64 connection, const QByteArray &tokenHash, qint64 nowMs) const;
-    void remember(quint64 connection, const Session &session);
+    // The session `connection` showed before with this token, if it is still unexpired at `nowMs` and
+    // was remembered under `stamp`.
+    std::optional<Session> find(quint64 connection, const QByteArray &tokenHash, qint64 nowMs, qint64 stamp = 0) const;
+    void remember(quint64 connection, const Session &session, qint64 stamp = 0);
     void forgetConnection(quint64 connection);
     // The session ended: no connection is answered on it again without the store's word.
     void revoke(const QByteArray &tokenHash);
     void clear();
 
 private:
-    QHash<quint64, Session> m_byConnection;
+    struct Entry {
+        Session session;
+        qint64 stamp = 0;
+    };
+    QHash<quint64, Entry> m_byConnection;
 };
 
 }  // namespace recordservice

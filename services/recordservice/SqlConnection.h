@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <variant>
 
 namespace recordservice {
@@ -81,6 +82,10 @@ public:
         (void)release;
         return false;
     }
+    // A number that changes whenever a connection other than this one (another process on the same
+    // file, say) commits to the store, read from the store's current state; none where the engine
+    // cannot tell. What this connection commits itself leaves it unchanged.
+    virtual std::optional<qint64> othersCommitStamp() { return std::nullopt; }
     // Starts the one write transaction: SQLite takes the writer lock at once (BEGIN IMMEDIATE).
     virtual Status beginWrite() = 0;
     virtual Status beginRead() = 0;

@@ -205,6 +205,18 @@ Status SqliteConnection::forEachRow(const char *sql, const QList<SqlValue> &para
     return success();
 }
 
+std::optional<qint64> SqliteConnection::othersCommitStamp()
+{
+    sqlite3_stmt *statement = prepared("PRAGMA data_version");
+    if (!statement)
+        return std::nullopt;
+    std::optional<qint64> stamp;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        stamp = sqlite3_column_int64(statement, 0);
+    sqlite3_reset(statement);
+    return stamp;
+}
+
 Status SqliteConnection::script(const QString &sql)
 {
     char *message = nullptr;

@@ -28,6 +28,8 @@ public:
     Status commit() override;
     void rollback() override;
     const char *engineName() const override { return "sqlite"; }
+    // SQLite's data version: every commit of another connection to the file moves it on.
+    std::optional<qint64> othersCommitStamp() override;
     bool holdUntilDurable(std::function<void()> release) override;
 
 private:

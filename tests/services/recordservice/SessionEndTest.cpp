@@ -1,5 +1,5 @@
 // A connection's session, once checked, is not trusted past its end: a sign-out on another connection
-// or, on PostgreSQL, in another service process is refused on the next request of every connection
+// or in another service process sharing the store is refused on the next request of every connection
 // that used the session, and tokens shown on one connection are never taken for one another.
 #include "PushListener.h"
 #include "RecordServiceFixture.h"
@@ -35,24 +35,42 @@ TEST_P(SessionEndTest, OneConnectionAnswersEachTokenAsItsOwnAccountAndStopsAtASi
     EXPECT_EQ(currentUser(kept, alice), signedOut());
 }
 
-TEST_P(SessionEndTest, OnPostgresASignOutInOneProcessEndsTheSessionInAnother)
+// A second service process on the same store: the same database on PostgreSQL, the same file on
+// SQLite (whose processes tell each other nothing).
+TEST_P(SessionEndTest, ASignOutInOneProcessIsRefusedAtOnceInAnother)
 {
-    if (GetParam() != EngineKind::Postgres)
-        GTEST_SKIP() << "several processes share a database on PostgreSQL only";
     const Account alice = account(QStringLiteral("alice"));
+    const Account bob = account(QStringLiteral("bob"));
     QTemporaryDir otherFolder;
-    rsharness::ServiceProcess other(EngineKind::Postgres, otherFolder.path(), m_conninfo);
+    const bool postgres = GetParam() == EngineKind::Postgres;
+    rsharness::ServiceProcess other(GetParam(), postgres ? otherFolder.path() : m_data.path(), m_conninfo);
     ASSERT_TRUE(other.start()) << other.output().toStdString();
     HttpClient kept(other.port());
+    HttpClient firstKept(m_service->port());
+    // Each connection ends on a session answered twice: the second time as remembered.
+    EXPECT_EQ(currentUser(kept, bob), bob.userRecordName);
     EXPECT_EQ(currentUser(kept, alice), alice.userRecordName);
-    EXPECT_EQ(currentUser(kept, alice), alice.userRecordName);
+    EXPECT_EQ(kept.request("POST", QStringLiteral("/v1/community/feed"), "{}", alice.token).status, 200);
+    EXPECT_EQ(currentUser(firstKept, bob), bob.userRecordName);
+    EXPECT_EQ(currentUser(firstKept, bob), bob.userRecordName);
     PushListener phone;
-    phone.open(other.port(), alice.token);
-    ASSERT_TRUE(waitFor([&] { return !phone.messages.isEmpty(); }, 5000));
+    if (postgres) {
+        phone.open(other.port(), alice.token);
+        ASSERT_TRUE(waitFor([&] { return !phone.messages.isEmpty(); }, 5000));
+    }
 
     ASSERT_EQ(m_client->request("POST", QStringLiteral("/v1/accounts/signout"), "{}", alice.token).status, 200);
+    EXPECT_EQ(kept.request("POST", QStringLiteral("/v1/community/feed"), "{}", alice.token).errorCode(), 9);
     EXPECT_EQ(currentUser(kept, alice), signedOut());
-    EXPECT_TRUE(waitFor([&] { return phone.closed; }, 5000)) << "the other process's push socket of the session is closed";
+    EXPECT_EQ(currentUser(kept, bob), bob.userRecordName) << "another session is still answered";
+
+    // And the other way round, and a sign-out in the process itself.
+    HttpClient otherClient(other.port());
+    ASSERT_EQ(otherClient.request("POST", QStringLiteral("/v1/accounts/signout"), "{}", bob.token).status, 200);
+    EXPECT_EQ(currentUser(firstKept, bob), signedOut());
+    EXPECT_EQ(currentUser(kept, bob), signedOut());
+    if (postgres)
+        EXPECT_TRUE(waitFor([&] { return phone.closed; }, 5000)) << "the other process's push socket of the session is closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SessionEndTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), engineName);
