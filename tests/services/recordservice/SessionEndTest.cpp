@@ -69,8 +69,9 @@ TEST_P(SessionEndTest, ASignOutInOneProcessIsRefusedAtOnceInAnother)
     ASSERT_EQ(otherClient.request("POST", QStringLiteral("/v1/accounts/signout"), "{}", bob.token).status, 200);
     EXPECT_EQ(currentUser(firstKept, bob), signedOut());
     EXPECT_EQ(currentUser(kept, bob), signedOut());
-    if (postgres)
+    if (postgres) {
         EXPECT_TRUE(waitFor([&] { return phone.closed; }, 5000)) << "the other process's push socket of the session is closed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SessionEndTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), engineName);
