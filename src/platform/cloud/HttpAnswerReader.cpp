@@ -1,6 +1,8 @@
 #include "platform/cloud/HttpAnswerReader.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace cloud {
@@ -64,17 +66,6 @@ bool listNames(QByteArrayView list, QByteArrayView token)
         list = comma < 0 ? QByteArrayView() : list.sliced(comma + 1);
     }
     return false;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -402,18 +393,15 @@ bool HttpAnswerReader::endOfHead()
 bool HttpAnswerReader::readChunkSize(QByteArrayView line)
 {
     // "1a2b" or "1a2b;name=value", with optional spaces before the extensions.
-    qsizetype digits = 0;
-    qint64 size = 0;
-    while (digits < line.size() && hexDigit(line[digits]) >= 0) {
-        if (digits == kMaximumNumberDigits) {
-            fail(Failure::Malformed, QStringLiteral("A chunk size of the answer is too large."));
-            return false;
-        }
-        size = size * 16 + hexDigit(line[digits]);
-        ++digits;
+    std::uint64_t size = 0;
+    const auto [end, error] = std::from_chars(line.begin(), line.end(), size, 16);
+    const qsizetype digits = end - line.begin();
+    if (error == std::errc::result_out_of_range || digits > kMaximumNumberDigits) {
+        fail(Failure::Malformed, QStringLiteral("A chunk size of the answer is too large."));
+        return false;
     }
     const QByteArrayView rest = trimmed(line.sliced(digits));
-    if (digits == 0 || (!rest.isEmpty() && rest.front() != ';') || !isFieldText(rest)) {
+    if (error != std::errc() || (!rest.isEmpty() && rest.front() != ';') || !isFieldText(rest)) {
         fail(Failure::Malformed, QStringLiteral("A chunk size line of the answer is malformed."));
         return false;
     }
@@ -421,7 +409,7 @@ bool HttpAnswerReader::readChunkSize(QByteArrayView line)
         m_phase = Phase::Trailer;
         return true;
     }
-    if (size > m_bodyLimit - m_body.size()) {
+    if (qint64(size) > m_bodyLimit - m_body.size()) {
         fail(Failure::TooLong, QStringLiteral("The answer is longer than expected."));
         return false;
     }

@@ -137,11 +137,6 @@ void HttpClientConnection::ended(const QString &why)
 {
     if (m_closed)
         return;
-    if (!m_exchange) {
-        close();
-        m_ended(*this, {});
-        return;
-    }
     // What came before the end is the answer's, maybe all of it.
     if (m_socket->bytesAvailable() > 0)
         readAnswer();
