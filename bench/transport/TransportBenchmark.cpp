@@ -59,7 +59,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int count = app.arguments().contains(QStringLiteral("--quick")) ? 200 : 2000;
     QTemporaryDir data;
-    rsharness::ServiceProcess service(rsharness::EngineKind::Sqlite, data.path(), {});
+    // Unlimited: the figure is the client's, not the service's limit on one account.
+    rsharness::ServiceProcess service(rsharness::EngineKind::Sqlite, data.path(), {}, {QStringLiteral("--rate-limit"), QStringLiteral("1000000")});
     if (!service.start()) {
         std::fprintf(stderr, "the service did not start: %s\n", qPrintable(service.output()));
         return 1;
