@@ -1,5 +1,6 @@
 #include "platform/cloud/ServiceTransport.h"
 
+#include "platform/cloud/HttpConnectionPool.h"
 #include "platform/cloud/RecordCoding.h"
 #include "platform/cloud/RecordTextCoding.h"
 #include "platform/cloud/ServiceEndpoint.h"
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -24,7 +26,7 @@ namespace {
 // Longest answer read into memory: a zone-changes page ends near 8 MiB.
 constexpr qint64 kMaximumAnswerBytes = 64ll * 1024 * 1024;
 // A request with no progress for this long fails with NetworkFailure.
-constexpr int kTransferTimeoutMs = 60'000;
+constexpr std::chrono::milliseconds kStallTimeout{60'000};
 
 CloudError localError(int code, QString message)
 {
@@ -54,11 +56,14 @@ public:
             // Completed before the abort, whose own "finished" (a network failure) then comes too late:
             // a cancelled request is told it was cancelled, whenever it was.
             const QPointer<QNetworkReply> reply = self->m_reply;
+            auto stop = std::move(self->m_stop);
             if (self->m_timer)
                 self->m_timer->stop();
             self->complete({{}, localError(ErrorCode::OperationCancelled, QStringLiteral("cancelled"))});
             if (reply)
                 reply->abort();
+            if (stop)
+                stop();
         });
     }
 
@@ -73,6 +78,7 @@ public:
             m_reply->deleteLater();
         if (m_timer)
             m_timer->deleteLater();
+        m_stop = nullptr;
         auto completion = std::move(m_completion);
         m_completion = nullptr;
         if (completion)
@@ -81,6 +87,7 @@ public:
 
     QPointer<QNetworkReply> m_reply;
     QPointer<QTimer> m_timer;
+    std::function<void()> m_stop;  // ends an exchange of the pool's
 
 private:
     QObject *m_context;
@@ -91,26 +98,22 @@ private:
 
 namespace {
 
-ServiceTransport::Reply unreadable(const QVariant &status)
+ServiceTransport::Reply unreadable(int status)
 {
-    return {{}, localError(ErrorCode::InternalError, QStringLiteral("The service's answer could not be read (HTTP %1).").arg(status.toInt()))};
+    return {{}, localError(ErrorCode::InternalError, QStringLiteral("The service's answer could not be read (HTTP %1).").arg(status))};
 }
 
-// The answer's bytes, or why there are none.
-std::optional<ServiceTransport::Reply> readAnswerBytes(QNetworkReply &reply, QByteArray &bytes)
+ServiceTransport::Reply tooLong()
 {
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        // No HTTP answer at all: refused, reset, timed out, or the service went away.
-        return ServiceTransport::Reply{{}, localError(ErrorCode::NetworkFailure, reply.errorString())};
-    }
-    bytes = reply.read(kMaximumAnswerBytes + 1);
-    if (bytes.size() > kMaximumAnswerBytes)
-        return ServiceTransport::Reply{{}, localError(ErrorCode::InternalError, QStringLiteral("The service's answer is too long."))};
-    return std::nullopt;
+    return {{}, localError(ErrorCode::InternalError, QStringLiteral("The service's answer is too long."))};
 }
 
-ServiceTransport::Reply readDocument(const QByteArray &bytes, const QVariant &status)
+ServiceTransport::Reply assetTooLarge()
+{
+    return {{}, localError(ErrorCode::LimitExceeded, QStringLiteral("The asset is larger than expected.")), {}};
+}
+
+ServiceTransport::Reply readDocument(const QByteArray &bytes, int status)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
@@ -126,21 +129,9 @@ ServiceTransport::Reply readDocument(const QByteArray &bytes, const QVariant &st
     return out;
 }
 
-ServiceTransport::Reply readReply(QNetworkReply &reply)
-{
-    QByteArray bytes;
-    if (auto failed = readAnswerBytes(reply, bytes))
-        return *failed;
-    return readDocument(bytes, reply.attribute(QNetworkRequest::HttpStatusCodeAttribute));
-}
-
 // The answer as text, unread but for an error of the whole answer (then read as a document: it is short).
-ServiceTransport::Reply readTextReply(QNetworkReply &reply)
+ServiceTransport::Reply readText(QByteArray bytes, int status)
 {
-    QByteArray bytes;
-    if (auto failed = readAnswerBytes(reply, bytes))
-        return *failed;
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     QByteArrayView error;
     bool hasError = false;
     if (!topLevelMember(bytes, "error", error, hasError))
@@ -150,17 +141,73 @@ ServiceTransport::Reply readTextReply(QNetworkReply &reply)
     return {{}, std::nullopt, std::move(bytes)};
 }
 
-// A download: the bytes when the service sent them, its JSON error otherwise.
-ServiceTransport::Reply readRawReply(QNetworkReply &reply, qint64 maximumBytes)
+// A whole answer of at most the length its kind takes, handed over as the caller asked.
+ServiceTransport::Reply readAnswer(ServiceTransport::Answer answer, int status, const QByteArray &contentType,
+                                   QByteArray bytes)
+{
+    switch (answer) {
+    case ServiceTransport::Answer::Document: return readDocument(bytes, status);
+    case ServiceTransport::Answer::Text: return readText(std::move(bytes), status);
+    case ServiceTransport::Answer::Bytes:
+        // A download: the bytes when the service sent them, its JSON error otherwise.
+        if (contentType.startsWith("application/octet-stream"))
+            return {{}, std::nullopt, std::move(bytes)};
+        return readDocument(bytes, status);
+    }
+    return unreadable(status);
+}
+
+// An answer through Qt's network access (https).
+ServiceTransport::Reply readNetworkReply(QNetworkReply &reply, ServiceTransport::Answer answer, qint64 limit)
 {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray type = reply.header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    if (!status.isValid() || !type.startsWith("application/octet-stream"))
-        return readReply(reply);
-    const QByteArray bytes = reply.read(maximumBytes + 1);
-    if (bytes.size() > maximumBytes)
-        return {{}, localError(ErrorCode::LimitExceeded, QStringLiteral("The asset is larger than expected.")), {}};
-    return {{}, std::nullopt, bytes};
+    if (!status.isValid()) {
+        // No HTTP answer at all: refused, reset, timed out, or the service went away.
+        return {{}, localError(ErrorCode::NetworkFailure, reply.errorString())};
+    }
+    QByteArray bytes = reply.read(limit + 1);
+    if (bytes.size() > limit)
+        return answer == ServiceTransport::Answer::Bytes ? assetTooLarge() : tooLong();
+    return readAnswer(answer, status.toInt(), reply.header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+                      std::move(bytes));
+}
+
+// An answer through the transport's own connections (http).
+ServiceTransport::Reply readOutcome(HttpOutcome outcome, ServiceTransport::Answer answer)
+{
+    switch (outcome.kind) {
+    case HttpOutcome::Kind::NoAnswer: return {{}, localError(ErrorCode::NetworkFailure, outcome.error)};
+    case HttpOutcome::Kind::TooLong: return answer == ServiceTransport::Answer::Bytes ? assetTooLarge() : tooLong();
+    case HttpOutcome::Kind::Answered: break;
+    }
+    return readAnswer(answer, outcome.status, outcome.contentType, std::move(outcome.body));
+}
+
+// The Host header of an address: its host (IPv6 in brackets) and any port but HTTP's own.
+QByteArray hostHeader(const QUrl &url)
+{
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (url.port() != -1 && url.port() != 80)
+        host += ':' + QByteArray::number(url.port());
+    return host;
+}
+
+QByteArray requestTarget(const QUrl &url)
+{
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    return target;
+}
+
+// Whether text can stand in a header's value as it is.
+bool isHeaderText(const QByteArray &text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) { return (uchar(c) < 0x20 && c != '\t') || c == 0x7f; });
 }
 
 }  // namespace
@@ -170,7 +217,9 @@ struct ServiceTransport::Private {
     // for the thread, which then outlives the transport until its loop has ended.
     QThread *thread = new QThread;
     QObject *context = nullptr;          // lives on `thread`
-    QNetworkAccessManager *network = nullptr;  // child of `context`, made on `thread`
+    QNetworkAccessManager *network = nullptr;  // https; child of `context`, made on `thread`
+    HttpConnectionPool *pool = nullptr;        // http; child of `context`, made on `thread`
+    std::atomic<std::chrono::milliseconds::rep> stallTimeout{kStallTimeout.count()};
     // Long answers are read here, off the network thread: on a few threads, as a feed's pages come
     // quicker than one thread reads them (each page is read whole by one). Made at the first long
     // answer: most transports (a conversion's, the community's) never read one.
@@ -201,6 +250,7 @@ ServiceTransport::ServiceTransport(std::shared_ptr<ServiceEndpoint> endpoint)
         [this] {
             d->network = new QNetworkAccessManager(d->context);
             d->network->setAutoDeleteReplies(false);
+            d->pool = new HttpConnectionPool(d->context);
         },
         Qt::BlockingQueuedConnection);
 }
@@ -235,6 +285,11 @@ ServiceTransport::~ServiceTransport()
     thread->quit();
     thread->wait();
     delete thread;
+}
+
+void ServiceTransport::setStallTimeout(std::chrono::milliseconds timeout)
+{
+    d->stallTimeout.store(timeout.count());
 }
 
 QObject *ServiceTransport::networkContext() const
@@ -302,39 +357,58 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(Method method,
                                               QStringLiteral("The service address is not valid."))});
             return;
         }
-        QNetworkRequest networkRequest(url);
-        networkRequest.setTransferTimeout(kTransferTimeoutMs);
-        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        if (!token.isEmpty())
-            networkRequest.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        QNetworkReply *reply = nullptr;
-        if (method == Method::Get) {
-            reply = d->network->get(networkRequest);
-        } else if (method == Method::Put) {
-            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-            reply = d->network->put(networkRequest, bytes);
-        } else {
-            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-            reply = d->network->post(networkRequest, bytes);
+        const std::chrono::milliseconds stallTimeout{d->stallTimeout.load()};
+        const qint64 answerLimit = answer == Answer::Bytes ? rawAnswerLimit : kMaximumAnswerBytes;
+        const QByteArray authorization = token.isEmpty() ? QByteArray() : "Bearer " + token.toUtf8();
+        if (!isHeaderText(authorization)) {
+            request->complete({{}, localError(ErrorCode::NotAuthenticated, QStringLiteral("The session cannot be sent."))});
+            return;
         }
+        const QByteArray contentType = method == Method::Get   ? QByteArray()
+                                       : method == Method::Put ? QByteArrayLiteral("application/octet-stream")
+                                                               : QByteArrayLiteral("application/json");
+        if (url.scheme() == QLatin1String("http")) {
+            auto exchange = std::make_shared<HttpExchange>();
+            const QByteArrayView methodName = method == Method::Get ? "GET" : method == Method::Put ? "PUT" : "POST";
+            setHttpRequest(*exchange, methodName, requestTarget(url), hostHeader(url), authorization, contentType,
+                           bytes, method != Method::Get);
+            exchange->bodyLimit = answerLimit;
+            exchange->stallTimeout = stallTimeout;
+            exchange->done = [request, answer](HttpOutcome outcome) { request->complete(readOutcome(std::move(outcome), answer)); };
+            request->m_stop = [pool = d->pool, weak = std::weak_ptr(exchange)] {
+                if (auto exchange = weak.lock())
+                    pool->cancel(exchange);
+            };
+            d->pool->send(url.host(), quint16(url.port(80)), std::move(exchange));
+            return;
+        }
+        QNetworkRequest networkRequest(url);
+        networkRequest.setTransferTimeout(int(stallTimeout.count()));
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        if (!authorization.isEmpty())
+            networkRequest.setRawHeader("Authorization", authorization);
+        if (!contentType.isEmpty())
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        QNetworkReply *reply = nullptr;
+        if (method == Method::Get)
+            reply = d->network->get(networkRequest);
+        else if (method == Method::Put)
+            reply = d->network->put(networkRequest, bytes);
+        else
+            reply = d->network->post(networkRequest, bytes);
         request->m_reply = reply;
         if (answer == Answer::Bytes) {
             // A download stops as soon as it is longer than the caller takes.
             QObject::connect(reply, &QNetworkReply::downloadProgress, d->context,
                              [request, reply, rawAnswerLimit](qint64 received, qint64 total) {
                                  if (received > rawAnswerLimit || total > rawAnswerLimit) {
-                                     request->complete({{}, localError(ErrorCode::LimitExceeded,
-                                                                       QStringLiteral("The asset is larger than expected.")), {}});
+                                     request->complete(assetTooLarge());
                                      reply->abort();
                                  }
                              });
         }
-        QObject::connect(reply, &QNetworkReply::finished, d->context, [request, reply, answer, rawAnswerLimit] {
-            switch (answer) {
-            case Answer::Document: request->complete(readReply(*reply)); break;
-            case Answer::Text: request->complete(readTextReply(*reply)); break;
-            case Answer::Bytes: request->complete(readRawReply(*reply, rawAnswerLimit)); break;
-            }
+        QObject::connect(reply, &QNetworkReply::finished, d->context, [request, reply, answer, answerLimit] {
+            request->complete(readNetworkReply(*reply, answer, answerLimit));
         });
     });
     return request;

@@ -18,7 +18,8 @@ class ServiceEndpoint;
 
 // The HTTP side of the record service client: requests go out and answers come back on a network
 // thread of the transport's own, so no caller ever waits for the network. Completions run on that
-// thread.
+// thread. Plain http goes over keep-alive connections of the transport's own; https through Qt's
+// network access. Redirects are not followed: a redirect is the answer.
 //
 // An answer's success is read from its body, as the service's API says: `{"error": …}` marks a failure
 // (a partial failure carries the items that succeeded too). A request that got no answer fails with
@@ -80,12 +81,16 @@ public:
     // the transport goes is dropped, `done` with it.
     void offNetworkThread(std::function<void()> work, std::function<void()> done);
 
+    // How long a request may go without any progress (connecting, sending or receiving) before it fails
+    // with NetworkFailure: a minute unless changed (tests shorten it). Applies to requests sent after.
+    void setStallTimeout(std::chrono::milliseconds timeout);
+
+    // How an answer is handed over: read as a document, as JSON text, or as raw bytes.
+    enum class Answer { Document, Text, Bytes };
     struct Private;
 
 private:
     enum class Method { Get, Post, Put };
-    // How an answer is handed over: read as a document, as JSON text, or as raw bytes.
-    enum class Answer { Document, Text, Bytes };
     // `Answer::Bytes`: raw bytes of at most `rawAnswerLimit`.
     std::shared_ptr<Request> send(Method method, const QString &path, const QByteArray &body, Completion completion,
                                   Authentication authentication, Answer answer = Answer::Document, qint64 rawAnswerLimit = 0);

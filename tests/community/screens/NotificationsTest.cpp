@@ -178,6 +178,9 @@ TEST_F(NotificationsTest, LikeAndCommentRowsShowTheirNotesFirstPage)
         return true;
     };
     ASSERT_TRUE(waitFor(pictured)) << notifications->rows().size();
+    // The rows' widgets are laid out again at each change and shown at the event loop's next turn.
+    auto *view = screen.notificationsView();
+    ASSERT_TRUE(waitFor([&] { return view->rowCount() == 4 && view->rowPhoto(3)->isVisible(); }));
 
     const struct {
         QString note;
@@ -188,7 +191,6 @@ TEST_F(NotificationsTest, LikeAndCommentRowsShowTheirNotesFirstPage)
         {withNone, blueBand, "published without a picture: its page drawn from its slices"},
         {withGarbage, blueBand, "published with bytes that are no picture: its page drawn from its slices"},
     };
-    auto *view = screen.notificationsView();
     ASSERT_EQ(view->rowCount(), 4);
     for (const auto &c : cases) {
         int index = -1;
