@@ -1,58 +1,22 @@
 #include "HttpRequestHead.h"
 
+#include "platform/http/HttpSyntax.h"
+
 #include <QUrl>
 
-#include <cstring>
 #include <optional>
 
 namespace recordservice {
 
 namespace {
 
+using httpsyntax::isToken;
+using httpsyntax::sameLetters;
+using httpsyntax::trimmed;
+
 ServiceError malformed(const QString &why)
 {
     return makeError(ErrorCode::InvalidArguments, why);
-}
-
-bool isTokenCharacter(char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return c != '\0' && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
-
-bool isToken(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (char c : text) {
-        if (!isTokenCharacter(c))
-            return false;
-    }
-    return true;
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t'))
-        text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t'))
-        text.chop(1);
-    return text;
-}
-
-bool sameLetters(QByteArrayView text, QByteArrayView lowerCase)
-{
-    if (text.size() != lowerCase.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != lowerCase[i])
-            return false;
-    }
-    return true;
 }
 
 // Lines of a head: each ends at a line feed, with or without a carriage return before it.

@@ -1,13 +1,18 @@
 #include "platform/cloud/HttpAnswerReader.h"
 
+#include "platform/http/HttpSyntax.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 
 namespace cloud {
 
 namespace {
+
+using httpsyntax::isToken;
+using httpsyntax::sameLetters;
+using httpsyntax::trimmed;
 
 // A body's buffer is reserved up to this from its stated length; beyond it, it grows as bytes come,
 // so a length that is never sent costs nothing.
@@ -15,45 +20,10 @@ constexpr qint64 kMaximumReservedBody = 16ll * 1024 * 1024;
 // Enough for any length below 2^60, far beyond every limit.
 constexpr qsizetype kMaximumNumberDigits = 15;
 
-bool isTokenCharacter(char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return c != '\0' && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
-
-bool isToken(QByteArrayView text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenCharacter);
-}
-
 // Field values and reason phrases: visible characters, spaces, tabs and bytes above ASCII.
 bool isFieldText(QByteArrayView text)
 {
     return std::none_of(text.begin(), text.end(), [](char c) { return (uchar(c) < 0x20 && c != '\t') || c == 0x7f; });
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t'))
-        text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t'))
-        text.chop(1);
-    return text;
-}
-
-bool sameLetters(QByteArrayView text, QByteArrayView lowerCase)
-{
-    if (text.size() != lowerCase.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != lowerCase[i])
-            return false;
-    }
-    return true;
 }
 
 // Whether a comma-separated list names `token` (any letter case).
