@@ -8,7 +8,46 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 namespace store {
+
+namespace {
+
+constexpr qint64 kLogHeaderBytes = 32;
+// How long making room waits for a commit under way before it leaves it to a later one.
+constexpr int kRoomBusyTimeoutMs = 200;
+
+// Appends zeros to the file at `path` until it is `size` bytes long, and syncs them; returns the size
+// it has then (none when it could not be opened, or the zeros not synced).
+qint64 extendWithZeros(const QByteArray &path, qint64 size)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;  // no log yet (or no more): nothing to make room in
+    struct stat status {};
+    qint64 end = ::fstat(fd, &status) == 0 ? qint64(status.st_size) : size;
+    if (end < size) {
+        static const QByteArray zeros(256 * 1024, '\0');
+        while (end < size) {
+            const auto length = size_t(std::min<qint64>(zeros.size(), size - end));
+            const ssize_t written = ::pwrite(fd, zeros.constData(), length, off_t(end));
+            if (written <= 0)
+                break;
+            end += written;
+        }
+        if (::fdatasync(fd) != 0)
+            end = 0;  // not known to be on disk: asked again by a later commit
+    }
+    ::close(fd);
+    return end;
+}
+
+}  // namespace
 
 WalCheckpointer::WalCheckpointer(QString path) : m_path(std::move(path)) {}
 
@@ -25,6 +64,9 @@ WalCheckpointer::~WalCheckpointer()
 void WalCheckpointer::attach(sqlite3 *writer)
 {
     m_writer = writer;
+    SqliteStatement pageSize(writer, QStringLiteral("PRAGMA page_size"));
+    if (pageSize.step() && pageSize.int64(0) > 0)
+        m_frameBytes = int(pageSize.int64(0)) + 24;
     // Replaces SQLite's automatic checkpoint, which is a hook of the same kind.
     sqlite3_wal_hook(writer, &WalCheckpointer::committed, this);
 }
@@ -32,22 +74,30 @@ void WalCheckpointer::attach(sqlite3 *writer)
 int WalCheckpointer::committed(void *self, sqlite3 *writer, const char *database, int walPages)
 {
     auto *checkpointer = static_cast<WalCheckpointer *>(self);
+    if (checkpointer->m_frameBytes > 0 && walPages + kRoomAheadFrames > checkpointer->m_roomFrames.load() &&
+        checkpointer->m_roomFrames.load() < kRoomLimitFrames && !checkpointer->m_unavailable &&
+        !checkpointer->m_roomAsked.exchange(true))
+        checkpointer->queue([checkpointer, walPages] { checkpointer->makeRoom(walPages); });
     if (walPages >= kInlinePages || (walPages >= kBackgroundPages && checkpointer->m_unavailable)) {
         sqlite3_wal_checkpoint_v2(writer, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         return SQLITE_OK;
     }
     if (walPages < kBackgroundPages || checkpointer->m_asked.exchange(true))
         return SQLITE_OK;
-    // Commits of one store come one at a time (the coordinator's lock), so the queue is made once.
-    if (!checkpointer->m_queue)
-        checkpointer->m_queue = std::make_unique<foundation::DispatchQueue>(QStringLiteral("store checkpoint"));
-    checkpointer->m_queue->async([checkpointer] { checkpointer->checkpoint(); });
+    checkpointer->queue([checkpointer] { checkpointer->checkpoint(); });
     return SQLITE_OK;
 }
 
-void WalCheckpointer::checkpoint()
+void WalCheckpointer::queue(std::function<void()> work)
 {
-    m_asked = false;
+    // Commits of one store come one at a time (the coordinator's lock), so the queue is made once.
+    if (!m_queue)
+        m_queue = std::make_unique<foundation::DispatchQueue>(QStringLiteral("store checkpoint"));
+    m_queue->async(std::move(work));
+}
+
+bool WalCheckpointer::openConnection()
+{
     if (!m_db && !m_unavailable) {
         // Serialised by SQLite as well: a caller may inspect the connection from another thread.
         if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
@@ -60,12 +110,34 @@ void WalCheckpointer::checkpoint()
             m_unavailable = true;
         }
     }
-    if (!m_db)
+    return m_db != nullptr;
+}
+
+void WalCheckpointer::checkpoint()
+{
+    m_asked = false;
+    if (!openConnection())
         return;
     // Busy means another checkpoint is running (a closing connection's); the next commit asks again.
     const int result = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (result != SQLITE_OK && result != SQLITE_BUSY)
         qWarning().noquote() << "store: checkpoint of" << m_path << "failed:" << QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+void WalCheckpointer::makeRoom(int framesInUse)
+{
+    m_roomAsked = false;
+    if (!openConnection())
+        return;
+    // The write lock keeps every commit out of the log while its file grows; a commit under way is
+    // waited for a moment, else a later commit asks again.
+    sqlite3_busy_timeout(m_db, kRoomBusyTimeoutMs);
+    if (!executeSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).isEmpty())
+        return;
+    const int frames = std::min(kRoomLimitFrames, std::max(m_roomFrames.load(), framesInUse) + kRoomStepFrames);
+    const qint64 size = extendWithZeros(QFile::encodeName(m_path + QStringLiteral("-wal")), kLogHeaderBytes + qint64(frames) * m_frameBytes);
+    executeSql(m_db, QStringLiteral("ROLLBACK"));
+    m_roomFrames = int(std::max<qint64>(0, size - kLogHeaderBytes) / m_frameBytes);
 }
 
 }  // namespace store
