@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace store {
 
@@ -23,25 +24,29 @@ constexpr qint64 kLogHeaderBytes = 32;
 constexpr int kRoomBusyTimeoutMs = 200;
 
 // Appends zeros to the file at `path` until it is `size` bytes long, and syncs them; returns the size
-// it has then (none when it could not be opened, or the zeros not synced).
-qint64 extendWithZeros(const QByteArray &path, qint64 size)
+// it has then, or none when it could not be opened, written or synced.
+std::optional<qint64> extendWithZeros(const QByteArray &path, qint64 size)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        return 0;  // no log yet (or no more): nothing to make room in
+        return std::nullopt;
     struct stat status {};
-    qint64 end = ::fstat(fd, &status) == 0 ? qint64(status.st_size) : size;
-    if (end < size) {
+    std::optional<qint64> end;
+    if (::fstat(fd, &status) == 0)
+        end = qint64(status.st_size);
+    if (end && *end < size) {
         static const QByteArray zeros(256 * 1024, '\0');
-        while (end < size) {
-            const auto length = size_t(std::min<qint64>(zeros.size(), size - end));
-            const ssize_t written = ::pwrite(fd, zeros.constData(), length, off_t(end));
-            if (written <= 0)
+        while (*end < size) {
+            const auto length = size_t(std::min<qint64>(zeros.size(), size - *end));
+            const ssize_t written = ::pwrite(fd, zeros.constData(), length, off_t(*end));
+            if (written <= 0) {
+                end.reset();
                 break;
-            end += written;
+            }
+            *end += written;
         }
-        if (::fdatasync(fd) != 0)
-            end = 0;  // not known to be on disk: asked again by a later commit
+        if (end && ::fdatasync(fd) != 0)
+            end.reset();
     }
     ::close(fd);
     return end;
@@ -135,9 +140,12 @@ void WalCheckpointer::makeRoom(int framesInUse)
     if (!executeSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).isEmpty())
         return;
     const int frames = std::min(kRoomLimitFrames, std::max(m_roomFrames.load(), framesInUse) + kRoomStepFrames);
-    const qint64 size = extendWithZeros(QFile::encodeName(m_path + QStringLiteral("-wal")), kLogHeaderBytes + qint64(frames) * m_frameBytes);
+    const std::optional<qint64> size =
+        extendWithZeros(QFile::encodeName(m_path + QStringLiteral("-wal")), kLogHeaderBytes + qint64(frames) * m_frameBytes);
     executeSql(m_db, QStringLiteral("ROLLBACK"));
-    m_roomFrames = int(std::max<qint64>(0, size - kLogHeaderBytes) / m_frameBytes);
+    // A log file that cannot be extended (no room on the disk, no right to write it) is left to grow
+    // as SQLite grows it: no more room is asked for.
+    m_roomFrames = size ? int(std::max<qint64>(0, *size - kLogHeaderBytes) / m_frameBytes) : kRoomLimitFrames;
 }
 
 }  // namespace store
