@@ -79,10 +79,12 @@ void WalCheckpointer::attach(sqlite3 *writer)
 int WalCheckpointer::committed(void *self, sqlite3 *writer, const char *database, int walPages)
 {
     auto *checkpointer = static_cast<WalCheckpointer *>(self);
+    checkpointer->m_lastFrames = walPages;
+    checkpointer->m_lastCommit = std::chrono::steady_clock::now().time_since_epoch().count();
     if (checkpointer->m_frameBytes > 0 && walPages + kRoomAheadFrames > checkpointer->m_roomFrames.load() &&
         checkpointer->m_roomFrames.load() < kRoomLimitFrames && !checkpointer->m_unavailable &&
         !checkpointer->m_roomAsked.exchange(true))
-        checkpointer->queue([checkpointer, walPages] { checkpointer->makeRoom(walPages); });
+        checkpointer->queue([checkpointer] { checkpointer->makeRoom(); }, kQuietForRoom);
     if (walPages >= kInlinePages || (walPages >= kBackgroundPages && checkpointer->m_unavailable)) {
         sqlite3_wal_checkpoint_v2(writer, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         return SQLITE_OK;
@@ -93,12 +95,15 @@ int WalCheckpointer::committed(void *self, sqlite3 *writer, const char *database
     return SQLITE_OK;
 }
 
-void WalCheckpointer::queue(std::function<void()> work)
+void WalCheckpointer::queue(std::function<void()> work, std::chrono::milliseconds delay)
 {
     // Commits of one store come one at a time (the coordinator's lock), so the queue is made once.
     if (!m_queue)
         m_queue = std::make_unique<foundation::DispatchQueue>(QStringLiteral("store checkpoint"));
-    m_queue->async(std::move(work));
+    if (delay.count() > 0)
+        m_queue->asyncAfter(delay, std::move(work));
+    else
+        m_queue->async(std::move(work));
 }
 
 bool WalCheckpointer::openConnection()
@@ -129,8 +134,15 @@ void WalCheckpointer::checkpoint()
         qWarning().noquote() << "store: checkpoint of" << m_path << "failed:" << QString::fromUtf8(sqlite3_errmsg(m_db));
 }
 
-void WalCheckpointer::makeRoom(int framesInUse)
+void WalCheckpointer::makeRoom()
 {
+    // Only once the commits have paused: one that came since this was asked for puts it off.
+    const auto since = std::chrono::steady_clock::now() -
+                       std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_lastCommit.load()));
+    if (since < kQuietForRoom) {
+        m_queue->asyncAfter(std::chrono::ceil<std::chrono::milliseconds>(kQuietForRoom - since), [this] { makeRoom(); });
+        return;
+    }
     m_roomAsked = false;
     if (!openConnection())
         return;
@@ -139,7 +151,7 @@ void WalCheckpointer::makeRoom(int framesInUse)
     sqlite3_busy_timeout(m_db, kRoomBusyTimeoutMs);
     if (!executeSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).isEmpty())
         return;
-    const int frames = std::min(kRoomLimitFrames, std::max(m_roomFrames.load(), framesInUse) + kRoomStepFrames);
+    const int frames = std::min(kRoomLimitFrames, std::max(m_roomFrames.load(), m_lastFrames.load()) + kRoomStepFrames);
     const std::optional<qint64> size =
         extendWithZeros(QFile::encodeName(m_path + QStringLiteral("-wal")), kLogHeaderBytes + qint64(frames) * m_frameBytes);
     executeSql(m_db, QStringLiteral("ROLLBACK"));

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -32,8 +33,9 @@ namespace store {
 // the pages: on a journalling file system about twice as long as a sync of pages written over old
 // ones. So when a commit leaves less than `kRoomAheadFrames` frames of room, the queue extends the file
 // with zeros (synced) by `kRoomStepFrames`, up to a little past the checkpoint length, which bounds
-// the log in use. It does so inside a write transaction of its own connection, so no commit writes to
-// the log meanwhile. Zeros past the log's last frame are what SQLite finds after any log it restarted
+// the log in use. It does so once the store has had no commit for `kQuietForRoom` (the zeros' sync
+// would otherwise slow the commits around it), inside a write transaction of its own connection, so
+// no commit writes to the log meanwhile. Zeros past the log's last frame are what SQLite finds after any log it restarted
 // at its beginning: not a frame of it (neither their salt nor their checksum matches), so reading the
 // log after a crash ends there.
 class WalCheckpointer {
@@ -45,6 +47,7 @@ public:
     static constexpr int kRoomAheadFrames = 128;
     static constexpr int kRoomStepFrames = 256;
     static constexpr int kRoomLimitFrames = kBackgroundPages + kRoomStepFrames;
+    static constexpr std::chrono::milliseconds kQuietForRoom{100};
 
     explicit WalCheckpointer(QString path);
     // Waits for a checkpoint that is running, then closes its connection.
@@ -57,10 +60,10 @@ public:
 
 private:
     static int committed(void *self, sqlite3 *writer, const char *database, int walPages);
-    void queue(std::function<void()> work);
+    void queue(std::function<void()> work, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     bool openConnection();
     void checkpoint();
-    void makeRoom(int framesInUse);
+    void makeRoom();
 
     QString m_path;
     sqlite3 *m_writer = nullptr;
@@ -74,6 +77,9 @@ private:
     // whether making more is asked for and has not run.
     std::atomic<int> m_roomFrames{0};
     std::atomic<bool> m_roomAsked{false};
+    // The last commit's frames in the log and its time (steady clock), for the room made after it.
+    std::atomic<int> m_lastFrames{0};
+    std::atomic<std::chrono::steady_clock::rep> m_lastCommit{0};
 };
 
 }  // namespace store

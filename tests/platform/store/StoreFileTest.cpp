@@ -177,19 +177,12 @@ TEST_F(StoreFileTest, SmallSavesWriteIntoRoomMadeAheadAndALogLeftWithItStillHold
             ASSERT_TRUE(main->save().ok());
         }
     };
-    // Commits go on while the room is made: each waits for it or goes before it, none fails.
     save(0, 3);
-    const qint64 made = [&] {
-        qint64 size = 0;
-        spinUntil([&] {
-            const qint64 now = QFileInfo(log).size();
-            const bool settled = now == size && now > 0;
-            size = now;
-            QThread::msleep(20);
-            return settled;
-        }, 10000);
-        return size;
-    }();
+    const qint64 written = QFileInfo(log).size();
+    // Made once the saves paused.
+    ASSERT_TRUE(spinUntil([&] { return QFileInfo(log).size() > written; }, 10000)) << "no room was made";
+    QThread::msleep(50);
+    const qint64 made = QFileInfo(log).size();
     save(3, 5);
     EXPECT_EQ(QFileInfo(log).size(), made) << "written into the room, the file kept its size";
 
