@@ -23,32 +23,22 @@ constexpr qint64 kLogHeaderBytes = 32;
 // How long making room waits for a commit under way before it leaves it to a later one.
 constexpr int kRoomBusyTimeoutMs = 200;
 
-// Appends zeros to the file at `path` until it is `size` bytes long, and syncs them; returns the size
-// it has then, or none when it could not be opened, written or synced.
-std::optional<qint64> extendWithZeros(const QByteArray &path, qint64 size)
+// Appends zeros to the open file `fd` until it is `size` bytes long; returns the size it has then, or
+// none when it could not be read or written.
+std::optional<qint64> appendZeros(int fd, qint64 size)
 {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
     struct stat status {};
-    std::optional<qint64> end;
-    if (::fstat(fd, &status) == 0)
-        end = qint64(status.st_size);
-    if (end && *end < size) {
-        static const QByteArray zeros(256 * 1024, '\0');
-        while (*end < size) {
-            const auto length = size_t(std::min<qint64>(zeros.size(), size - *end));
-            const ssize_t written = ::pwrite(fd, zeros.constData(), length, off_t(*end));
-            if (written <= 0) {
-                end.reset();
-                break;
-            }
-            *end += written;
-        }
-        if (end && ::fdatasync(fd) != 0)
-            end.reset();
+    if (::fstat(fd, &status) != 0)
+        return std::nullopt;
+    qint64 end = qint64(status.st_size);
+    static const QByteArray zeros(256 * 1024, '\0');
+    while (end < size) {
+        const auto length = size_t(std::min<qint64>(zeros.size(), size - end));
+        const ssize_t written = ::pwrite(fd, zeros.constData(), length, off_t(end));
+        if (written <= 0)
+            return std::nullopt;
+        end += written;
     }
-    ::close(fd);
     return end;
 }
 
@@ -152,9 +142,16 @@ void WalCheckpointer::makeRoom()
     if (!executeSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).isEmpty())
         return;
     const int frames = std::min(kRoomLimitFrames, std::max(m_roomFrames.load(), m_lastFrames.load()) + kRoomStepFrames);
-    const std::optional<qint64> size =
-        extendWithZeros(QFile::encodeName(m_path + QStringLiteral("-wal")), kLogHeaderBytes + qint64(frames) * m_frameBytes);
+    const int fd = ::open(QFile::encodeName(m_path + QStringLiteral("-wal")).constData(), O_WRONLY | O_CLOEXEC);
+    std::optional<qint64> size = fd >= 0 ? appendZeros(fd, kLogHeaderBytes + qint64(frames) * m_frameBytes) : std::nullopt;
+    // The zeros are past every frame once written: commits may go on while they reach the disk (a
+    // commit's own sync takes whichever of them are not there yet).
     executeSql(m_db, QStringLiteral("ROLLBACK"));
+    if (fd >= 0) {
+        if (size && ::fdatasync(fd) != 0)
+            size.reset();
+        ::close(fd);
+    }
     // A log file that cannot be extended (no room on the disk, no right to write it) is left to grow
     // as SQLite grows it: no more room is asked for.
     m_roomFrames = size ? int(std::max<qint64>(0, *size - kLogHeaderBytes) / m_frameBytes) : kRoomLimitFrames;

@@ -34,10 +34,10 @@ namespace store {
 // ones. So when a commit leaves less than `kRoomAheadFrames` frames of room, the queue extends the file
 // with zeros (synced) by `kRoomStepFrames`, up to a little past the checkpoint length, which bounds
 // the log in use. It does so once the store has had no commit for `kQuietForRoom` (the zeros' sync
-// would otherwise slow the commits around it), inside a write transaction of its own connection, so
-// no commit writes to the log meanwhile. Zeros past the log's last frame are what SQLite finds after any log it restarted
-// at its beginning: not a frame of it (neither their salt nor their checksum matches), so reading the
-// log after a crash ends there.
+// would otherwise slow the commits around it): the zeros are written inside a write transaction of its
+// own connection, so no commit writes to the log meanwhile, and synced after it. Zeros past the log's
+// last frame are what SQLite finds after any log it restarted at its beginning: not a frame of it
+// (neither their salt nor their checksum matches), so reading the log after a crash ends there.
 class WalCheckpointer {
 public:
     // SQLite's own threshold for its automatic checkpoint.
