@@ -58,6 +58,8 @@ public:
     StoreCommits(const StoreCommits &) = delete;
     StoreCommits &operator=(const StoreCommits &) = delete;
 
+    // Whether the file's version can be read; when not, committed() is always true.
+    bool known() const { return m_version != nullptr; }
     // True at the first call, and whenever another connection committed since the last one (true
     // too when the version cannot be read, so a caller then looks every time).
     bool committed()
@@ -112,15 +114,19 @@ struct Machine : benchsync::SyncedInstallation {
     }
     // A stroke added to the note and saved as the editor saves it; returns once the save is done, the
     // event loop running meanwhile as the program's does.
-    QString addStroke(const QString &note)
+    // `found` runs once the note is found in the new context: where an editor, which holds its note,
+    // starts making the stroke.
+    QString addStroke(const QString &note, const std::function<void()> &found = {})
     {
         QString name;
         auto context = persistence->newWritingContext();
         bool done = false;
         context->performAndWait([&] {
-            auto found = persistence::fetchObjects(QStringLiteral("Note"), persistence::predicateFor(QStringLiteral("recordName = %@"), {note}),
+            auto notes = persistence::fetchObjects(QStringLiteral("Note"), persistence::predicateFor(QStringLiteral("recordName = %@"), {note}),
                                                    *context);
-            auto target = std::dynamic_pointer_cast<persistence::Note>(found.value(0));
+            auto target = std::dynamic_pointer_cast<persistence::Note>(notes.value(0));
+            if (found)
+                found();
             name = addStrokeIn(*context, target, 0);
             persistence->saveContext(context, [&](const persistence::Result<void> &) { done = true; });
         });

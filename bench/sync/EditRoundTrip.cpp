@@ -111,22 +111,42 @@ bool measureEditRoundTrip(Machine &a, Machine &b, quint16 port, const QString &u
     const QString bFile = b.persistence->sharedPersistentStore()->filePath();
     // One stroke first, untimed, on both sides: the first of a kind prepares what every later one reuses.
     for (int run = -1; run < runs; ++run) {
+        // From the stroke's making (the note it goes into found, as an editor holds it; the reference's
+        // record bytes are made before its clock starts too).
         QElapsedTimer timer;
-        timer.start();
-        stroke = a.addStroke(note);
+        stroke = a.addStroke(note, [&timer] { timer.start(); });
         // B's store is watched from a thread of its own, read for the stroke only once a commit reached
         // the file: the moment it is there is taken whatever the main thread is doing, and the looking
-        // holds B's store only once per commit, never for most of the wait.
+        // holds B's store only once per commit, never for most of the wait. The moment is the one the
+        // commit was seen at, as the reference's ends with its commit: the reading that follows only
+        // confirms it, and counts only when no other commit came meanwhile (else the stroke may have come
+        // with that one, and the next look decides).
         std::atomic<qint64> seenAt{-1};
         std::atomic<bool> stop{false};
         std::thread watch([&] {
             StoreCommits commits(bFile);
             while (!stop.load()) {
-                if (commits.committed() && b.has(QStringLiteral("Annotation"), stroke)) {
-                    seenAt.store(timer.nsecsElapsed());
-                    return;
+                if (!commits.committed()) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    continue;
                 }
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                while (!stop.load()) {
+                    const qint64 at = timer.nsecsElapsed();
+                    const bool there = b.has(QStringLiteral("Annotation"), stroke);
+                    if (!commits.known() && there) {
+                        seenAt.store(timer.nsecsElapsed());  // no version to tell the commit by: once read
+                        return;
+                    }
+                    if (!commits.known() || !commits.committed()) {
+                        if (there) {
+                            seenAt.store(at);
+                            return;
+                        }
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                        break;
+                    }
+                    // Another commit came while looking: looked at again, from its moment.
+                }
             }
         });
         const bool seen = waitForEvents([&] { return seenAt.load() >= 0; }, 30s);

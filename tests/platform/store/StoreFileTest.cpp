@@ -4,8 +4,10 @@
 #include "platform/store/SqliteStatement.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -160,6 +162,55 @@ TEST_F(StoreFileTest, ALongLogReachesTheFileWithoutAnotherCommitAndStaysBounded)
         ASSERT_TRUE(synchronous.step());
         EXPECT_GE(synchronous.int64(0), 2) << sqlite3_db_filename(db, "main");
     }
+}
+
+// Small saves write into room made ahead in the log file, so their syncs need not record a new file
+// size; a log left with that room after a crash (the program killed: file and log as they are on disk,
+// without the index SQLite keeps beside them) still opens with every commit in it and nothing else.
+TEST_F(StoreFileTest, SmallSavesWriteIntoRoomMadeAheadAndALogLeftWithItStillHoldsEveryCommit)
+{
+    const QString file = cloud->filePath();
+    const QString log = file + QStringLiteral("-wal");
+    auto save = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            makeNote(main, QStringLiteral("Note.%1").arg(i), 2);
+            ASSERT_TRUE(main->save().ok());
+        }
+    };
+    save(0, 3);
+    const qint64 written = QFileInfo(log).size();
+    // Made once the saves paused.
+    ASSERT_TRUE(spinUntil([&] { return QFileInfo(log).size() > written; }, 10000)) << "no room was made";
+    QThread::msleep(50);
+    const qint64 made = QFileInfo(log).size();
+    save(3, 5);
+    EXPECT_EQ(QFileInfo(log).size(), made) << "written into the room, the file kept its size";
+
+    const QString copied = path(QStringLiteral("crashed"));
+    ASSERT_TRUE(QDir().mkpath(copied));
+    ASSERT_TRUE(QFile::copy(file, copied + QStringLiteral("/cloud.sqlite")));
+    ASSERT_TRUE(QFile::copy(log, copied + QStringLiteral("/cloud.sqlite-wal")));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copied + QStringLiteral("/cloud.sqlite")).constData(), &db,
+                              SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    {
+        SqliteStatement frames(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        ASSERT_TRUE(frames.step());
+        SqliteStatement pageSize(db, QStringLiteral("PRAGMA page_size"));
+        ASSERT_TRUE(pageSize.step());
+        EXPECT_LT(32 + frames.int64(1) * (pageSize.int64(0) + 24), made) << "the copy's log ends in room never written";
+        SqliteStatement check(db, QStringLiteral("PRAGMA integrity_check"));
+        ASSERT_TRUE(check.step());
+        EXPECT_EQ(check.text(0), QStringLiteral("ok"));
+        SqliteStatement notes(db, QStringLiteral("SELECT count(*), count(DISTINCT name) FROM Note"));
+        ASSERT_TRUE(notes.step());
+        EXPECT_EQ(notes.int64(0), 8);
+        EXPECT_EQ(notes.int64(1), 8);
+        SqliteStatement annotations(db, QStringLiteral("SELECT count(*) FROM Annotation"));
+        ASSERT_TRUE(annotations.step());
+        EXPECT_EQ(annotations.int64(0), 16);
+    }
+    sqlite3_close(db);
 }
 
 TEST_F(StoreFileTest, StoresAreWalFilesWithFullSyncAndOneFilePerConfiguration)
