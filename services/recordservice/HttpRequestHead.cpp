@@ -149,18 +149,13 @@ Outcome<HttpRequestHead> decodeRequestHead(QByteArrayView head)
         const QByteArrayView name = line->first(colon);
         const QByteArrayView value = trimmed(line->sliced(colon + 1));
         if (sameLetters(name, "content-length")) {
-            if (value.isEmpty() || value.size() > 18)
+            const std::optional<qint64> length = httpsyntax::decimalLength(value, 18);
+            if (!length)
                 return malformed(QStringLiteral("the Content-Length is not a number"));
-            qint64 length = 0;
-            for (char c : value) {
-                if (c < '0' || c > '9')
-                    return malformed(QStringLiteral("the Content-Length is not a number"));
-                length = length * 10 + (c - '0');
-            }
-            if (lengthSeen && length != decoded.contentLength)
+            if (lengthSeen && *length != decoded.contentLength)
                 return malformed(QStringLiteral("the request states two lengths"));
             lengthSeen = true;
-            decoded.contentLength = length;
+            decoded.contentLength = *length;
         } else if (sameLetters(name, "transfer-encoding")) {
             return malformed(QStringLiteral(
                 "request bodies are read by their Content-Length; a body in chunks is not accepted"));
@@ -171,15 +166,10 @@ Outcome<HttpRequestHead> decodeRequestHead(QByteArrayView head)
             decoded.authorization = value.toByteArray();
         } else if (sameLetters(name, "connection")) {
             // "close" wins over "keep-alive" wherever it stands.
-            for (QByteArrayView rest = value; !rest.isEmpty();) {
-                const qsizetype comma = rest.indexOf(',');
-                const QByteArrayView option = trimmed(comma < 0 ? rest : rest.first(comma));
-                rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
-                if (sameLetters(option, "close"))
-                    closeAsked = true;
-                else if (sameLetters(option, "keep-alive"))
-                    decoded.keepAlive = true;
-            }
+            if (httpsyntax::listNames(value, "close"))
+                closeAsked = true;
+            else if (httpsyntax::listNames(value, "keep-alive"))
+                decoded.keepAlive = true;
         } else if (sameLetters(name, "upgrade")) {
             decoded.upgradeToWebSocket = sameLetters(value, "websocket");
         }

@@ -10,7 +10,9 @@ namespace cloud {
 
 namespace {
 
+using httpsyntax::isFieldText;
 using httpsyntax::isToken;
+using httpsyntax::listNames;
 using httpsyntax::sameLetters;
 using httpsyntax::trimmed;
 
@@ -19,24 +21,6 @@ using httpsyntax::trimmed;
 constexpr qint64 kMaximumReservedBody = 16ll * 1024 * 1024;
 // Enough for any length below 2^60, far beyond every limit.
 constexpr qsizetype kMaximumNumberDigits = 15;
-
-// Field values and reason phrases: visible characters, spaces, tabs and bytes above ASCII.
-bool isFieldText(QByteArrayView text)
-{
-    return std::none_of(text.begin(), text.end(), [](char c) { return (uchar(c) < 0x20 && c != '\t') || c == 0x7f; });
-}
-
-// Whether a comma-separated list names `token` (any letter case).
-bool listNames(QByteArrayView list, QByteArrayView token)
-{
-    while (!list.isEmpty()) {
-        const qsizetype comma = list.indexOf(',');
-        if (sameLetters(trimmed(comma < 0 ? list : list.first(comma)), token))
-            return true;
-        list = comma < 0 ? QByteArrayView() : list.sliced(comma + 1);
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -263,23 +247,16 @@ bool HttpAnswerReader::readHeaderLine(QByteArrayView line)
     if (m_interim)
         return true;  // an interim answer's headers say nothing of the answer to come
     if (sameLetters(name, "content-length")) {
-        if (value.isEmpty() || value.size() > kMaximumNumberDigits) {
+        const std::optional<qint64> length = httpsyntax::decimalLength(value, kMaximumNumberDigits);
+        if (!length) {
             fail(Failure::Malformed, QStringLiteral("The answer's Content-Length is not a number it can have."));
             return false;
         }
-        qint64 length = 0;
-        for (char c : value) {
-            if (c < '0' || c > '9') {
-                fail(Failure::Malformed, QStringLiteral("The answer's Content-Length is not a number it can have."));
-                return false;
-            }
-            length = length * 10 + (c - '0');
-        }
-        if (m_contentLength >= 0 && length != m_contentLength) {
+        if (m_contentLength >= 0 && *length != m_contentLength) {
             fail(Failure::Malformed, QStringLiteral("The answer states two lengths."));
             return false;
         }
-        m_contentLength = length;
+        m_contentLength = *length;
     } else if (sameLetters(name, "transfer-encoding")) {
         // Only chunks: no other coding was asked for, and a list could hide one.
         if (m_codingSeen || !sameLetters(value, "chunked")) {

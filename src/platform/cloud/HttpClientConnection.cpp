@@ -116,10 +116,8 @@ void HttpClientConnection::readAnswer()
     case HttpAnswerReader::State::Complete: {
         const bool reusable = m_reader->keepsConnection() && !m_reader->surplus() &&
                               m_socket->state() == QAbstractSocket::ConnectedState;
-        HttpOutcome outcome{HttpOutcome::Kind::Answered, m_reader->status(), m_reader->contentType(),
-                            m_reader->takeBody(), {}};
         ++m_served;
-        finishExchange(std::move(outcome), reusable);
+        finishExchange(answered(), reusable);
         return;
     }
     case HttpAnswerReader::State::Failed: {
@@ -131,6 +129,11 @@ void HttpClientConnection::readAnswer()
         return;
     }
     }
+}
+
+HttpOutcome HttpClientConnection::answered()
+{
+    return {HttpOutcome::Kind::Answered, m_reader->status(), m_reader->contentType(), m_reader->takeBody(), {}};
 }
 
 void HttpClientConnection::ended(const QString &why)
@@ -149,9 +152,7 @@ void HttpClientConnection::ended(const QString &why)
     }
     const HttpAnswerReader::State state = m_reader->finish();
     if (state == HttpAnswerReader::State::Complete) {
-        HttpOutcome outcome{HttpOutcome::Kind::Answered, m_reader->status(), m_reader->contentType(),
-                            m_reader->takeBody(), {}};
-        finishExchange(std::move(outcome), false);
+        finishExchange(answered(), false);
         return;
     }
     // A connection that had carried answers before and ended before any byte of this one was most

@@ -75,6 +75,8 @@ private:
     void readAnswer();
     void ended(const QString &why);
     void stalled();
+    // The whole answer the reader holds, its body taken.
+    HttpOutcome answered();
     void finishExchange(std::optional<HttpOutcome> outcome, bool reusable);
     void close();
 

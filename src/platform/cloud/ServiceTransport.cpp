@@ -4,6 +4,7 @@
 #include "platform/cloud/RecordCoding.h"
 #include "platform/cloud/RecordTextCoding.h"
 #include "platform/cloud/ServiceEndpoint.h"
+#include "platform/http/HttpSyntax.h"
 #include "platform/foundation/DispatchQueue.h"
 
 #include <QJsonDocument>
@@ -204,12 +205,6 @@ QByteArray requestTarget(const QUrl &url)
     return target;
 }
 
-// Whether text can stand in a header's value as it is.
-bool isHeaderText(const QByteArray &text)
-{
-    return std::none_of(text.begin(), text.end(), [](char c) { return (uchar(c) < 0x20 && c != '\t') || c == 0x7f; });
-}
-
 }  // namespace
 
 struct ServiceTransport::Private {
@@ -360,7 +355,7 @@ std::shared_ptr<ServiceTransport::Request> ServiceTransport::send(Method method,
         const std::chrono::milliseconds stallTimeout{d->stallTimeout.load()};
         const qint64 answerLimit = answer == Answer::Bytes ? rawAnswerLimit : kMaximumAnswerBytes;
         const QByteArray authorization = token.isEmpty() ? QByteArray() : "Bearer " + token.toUtf8();
-        if (!isHeaderText(authorization)) {
+        if (!httpsyntax::isFieldText(authorization)) {
             request->complete({{}, localError(ErrorCode::NotAuthenticated, QStringLiteral("The session cannot be sent."))});
             return;
         }

@@ -17,6 +17,11 @@ bool isToken(QByteArrayView text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenCharacter);
 }
 
+bool isFieldText(QByteArrayView text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) { return (uchar(c) < 0x20 && c != '\t') || c == 0x7f; });
+}
+
 QByteArrayView trimmed(QByteArrayView text)
 {
     while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t'))
@@ -38,6 +43,30 @@ bool sameLetters(QByteArrayView text, QByteArrayView lowerCase)
             return false;
     }
     return true;
+}
+
+bool listNames(QByteArrayView list, QByteArrayView lowerCase)
+{
+    while (!list.isEmpty()) {
+        const qsizetype comma = list.indexOf(',');
+        if (sameLetters(trimmed(comma < 0 ? list : list.first(comma)), lowerCase))
+            return true;
+        list = comma < 0 ? QByteArrayView() : list.sliced(comma + 1);
+    }
+    return false;
+}
+
+std::optional<qint64> decimalLength(QByteArrayView value, qsizetype maximumDigits)
+{
+    if (value.isEmpty() || value.size() > maximumDigits)
+        return std::nullopt;
+    qint64 length = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        length = length * 10 + (c - '0');
+    }
+    return length;
 }
 
 }  // namespace httpsyntax
