@@ -29,35 +29,52 @@ struct PageQueue {
     bool finished = false;          // Guarded by `mutex`.
 };
 
-// Appends a page to what waits to be saved: its changes after those before, its token the batch's.
-void append(FetchedZone &batch, FetchedZone &&page)
-{
-    if (batch.changes.isEmpty())
-        batch.changes = std::move(page.changes);
-    else
-        batch.changes += page.changes;
-    batch.zoneID = page.zoneID;
-    batch.token = std::move(page.token);
-}
+// The pages handed over and not saved yet, with what their records name as parents that is neither
+// among them nor known to be held, kept up to date page by page rather than worked out again from the
+// whole batch each time a page comes.
+struct PendingBatch {
+    FetchedZone zone;
+    bool hasPages = false;
+    QSet<QString> named;    // the records the batch brings
+    QSet<QString> missing;  // parents named, neither brought nor held
 
-// The parents the batch's records name that are neither among them nor in `held`.
-QSet<QString> missingParents(const FetchedZone &batch, const QSet<QString> &held)
-{
-    QSet<QString> inBatch;
-    inBatch.reserve(batch.changes.size());
-    for (const ServerChange &change : batch.changes)
-        if (!change.isDeletion())
-            inBatch.insert(change.recordID.recordName);
-    QSet<QString> missing;
-    for (const ServerChange &change : batch.changes) {
-        if (!change.record || !change.record->parent())
-            continue;
-        const QString &parent = change.record->parent()->recordID.recordName;
-        if (!inBatch.contains(parent) && !held.contains(parent))
-            missing.insert(parent);
+    // Appends a page: its changes after those before, its token the batch's. `held`: what earlier saves
+    // wrote or the store was found to hold.
+    void append(FetchedZone &&page, const QSet<QString> &held)
+    {
+        for (const ServerChange &change : std::as_const(page.changes)) {
+            if (change.isDeletion())
+                continue;
+            named.insert(change.recordID.recordName);
+            missing.remove(change.recordID.recordName);
+        }
+        for (const ServerChange &change : std::as_const(page.changes)) {
+            if (!change.record || !change.record->parent())
+                continue;
+            const QString &parent = change.record->parent()->recordID.recordName;
+            if (!named.contains(parent) && !held.contains(parent))
+                missing.insert(parent);
+        }
+        if (zone.changes.isEmpty())
+            zone.changes = std::move(page.changes);
+        else
+            zone.changes += page.changes;
+        zone.zoneID = page.zoneID;
+        zone.token = std::move(page.token);
+        hasPages = true;
     }
-    return missing;
-}
+    // The batch to save, ordinary pages all (see handPagesFromScratch); what it brings joins `held`.
+    FetchedZone take(QSet<QString> &held)
+    {
+        held += named;
+        FetchedZone taken = std::exchange(zone, FetchedZone{});
+        taken.fromScratch = false;
+        named.clear();
+        missing.clear();
+        hasPages = false;
+        return taken;
+    }
+};
 
 // Of `names`, those the store holds an object of.
 QSet<QString> heldInStore(persistence::PersistenceManager &manager, store::PersistentStore *written, const QSet<QString> &names)
@@ -151,43 +168,38 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
 
     persistence::PersistenceManager &manager = *m_writing.manager;
     store::PersistentStore *written = m_writing.store ? m_writing.store : manager.sharedPersistentStore();
-    FetchedZone batch;  // the pages handed over and not saved yet
-    bool batchHasPages = false;
+    PendingBatch batch;
     QSet<QString> held;  // record names saved by this download, or found in the store
     // Whether every parent the batch's records name is among them, saved or held (else it is to come).
-    auto allParentsHeld = [&](const FetchedZone &pages) {
-        const QSet<QString> missing = missingParents(pages, held);
-        if (missing.isEmpty())
-            return true;
-        const QSet<QString> found = heldInStore(manager, written, missing);
-        held += found;
-        return found.size() == missing.size();
+    // Parents the store was asked for and lacks are not asked for again: such a parent can only come
+    // with a later page, which takes it off `missing`.
+    QSet<QString> absent;
+    auto allParentsHeld = [&] {
+        QSet<QString> unasked = batch.missing - absent;
+        if (!unasked.isEmpty()) {
+            const QSet<QString> found = heldInStore(manager, written, unasked);
+            held += found;
+            batch.missing -= found;
+            absent += unasked - found;
+        }
+        return batch.missing.isEmpty();
     };
     for (;;) {
         {
             std::unique_lock lock(queue.mutex);
             queue.arrived.wait(lock, [&] { return !queue.pages.empty() || queue.finished; });
-            for (; !queue.pages.empty(); queue.pages.pop_front()) {
-                append(batch, std::move(queue.pages.front()));
-                batchHasPages = true;
-            }
+            for (; !queue.pages.empty(); queue.pages.pop_front())
+                batch.append(std::move(queue.pages.front()), held);
             if (queue.finished)
                 break;
         }
-        if (outcome.writeError || batch.changes.size() < m_recordsPerSave || !allParentsHeld(batch))
+        if (outcome.writeError || batch.zone.changes.size() < m_recordsPerSave || !allParentsHeld())
             continue;
-        QSet<QString> names;
-        for (const ServerChange &change : std::as_const(batch.changes))
-            if (!change.isDeletion())
-                names.insert(change.recordID.recordName);
         // A page of a fetch from the beginning comes only into a store that kept no base tag (see
         // handPagesFromScratch): the removal after it has nothing to look for, so it is saved as an
         // ordinary page, which spares reading every tag saved so far at each save.
-        batch.fromScratch = false;
-        if (!save(std::exchange(batch, FetchedZone{})))
+        if (!save(batch.take(held)))
             fetch->cancel();  // nothing more is saved; the next fetch goes on from the last page saved
-        held += names;
-        batchHasPages = false;
     }
     fetcher.join();
     outcome.fetched = fetch->result();
@@ -198,9 +210,8 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
     // would never be sent again to be linked) or the fetch was cancelled (a quit waits for no save).
     const bool failed = outcome.fetched.error.has_value();
     const bool cancelled = failed && outcome.fetched.error->code == cloud::ErrorCode::OperationCancelled;
-    if (batchHasPages && !cancelled && (!failed || allParentsHeld(batch))) {
-        batch.fromScratch = false;
-        if (!save(std::move(batch)))
+    if (batch.hasPages && !cancelled && (!failed || allParentsHeld())) {
+        if (!save(batch.take(held)))
             return outcome;
     }
     if (outcome.fetched.error)
