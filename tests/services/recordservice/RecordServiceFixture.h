@@ -1,6 +1,8 @@
 #pragma once
 
+#include "PostgresConnection.h"
 #include "ServiceHarness.h"
+#include "SqliteConnection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -150,6 +152,20 @@ protected:
         if (tokenOut)
             *tokenOut = token;
         return names;
+    }
+
+    // A connection of the test's own to the service's storage, to look at it or set it as an older
+    // service left it.
+    std::unique_ptr<recordservice::SqlConnection> openStorage() const
+    {
+        if (GetParam() == EngineKind::Sqlite) {
+            auto opened = recordservice::SqliteConnection::open(m_data.path() + QStringLiteral("/records.sqlite3"));
+            EXPECT_TRUE(opened);
+            return opened ? std::move(*opened) : nullptr;
+        }
+        auto opened = recordservice::PostgresConnection::open(m_conninfo);
+        EXPECT_TRUE(opened);
+        return opened ? std::move(*opened) : nullptr;
     }
 
     QTemporaryDir m_data;
