@@ -51,32 +51,54 @@ TEST_P(CommunityDownloadTest, ADownloadCarriesTheTreeAsPublishedAndNothingAddedB
     const Account owner = member(QStringLiteral("owner"));
     const Account other = member(QStringLiteral("other"));
     const Account reader = member(QStringLiteral("reader"));
-    const QString note = QStringLiteral("Note.Shapes");
-    QList<QJsonObject> records = noteRecords(kPublicZone, note, 1, 2);
-    QStringList expected = namesOf(records);
-    // A chain of groups 66 deep: the first 64 levels come with the download.
-    QString parent = note;
-    for (int depth = 1; depth <= 66; ++depth) {
-        const QString name = QStringLiteral("%1.deep.%2").arg(note).arg(depth);
-        records.append(withParent(record(QStringLiteral("AnnotationGroup"), name, {{QStringLiteral("order"), i64(depth)}}, kPublicZone), parent, true));
-        if (depth <= 64)
-            expected.append(name);
-        parent = name;
-    }
-    // A comment record inside the tree, with a record below it: neither comes.
-    records.append(withParent(record(QStringLiteral("Comments"), note + QStringLiteral(".aside"), {}, kPublicZone), note, true));
-    records.append(withParent(record(QStringLiteral("Annotation"), note + QStringLiteral(".aside.0"), {}, kPublicZone), note + QStringLiteral(".aside"), true));
-    const HttpResponse published = community(owner, QStringLiteral("note/publish"), publishBody(records, note));
-    ASSERT_EQ(published.status, 200) << published.body.left(400).toStdString();
-    // Another user's own record saved below the note's annotations after publishing.
-    const HttpResponse added = modify(other, {withParent(record(QStringLiteral("Scribble"), QStringLiteral("Scribble.Intruder"), {}, kPublicZone),
-                                                         note + QStringLiteral(".annotations"), false)},
-                                      {}, QStringLiteral("changedKeys"), true, QStringLiteral("public"));
-    ASSERT_EQ(added.status, 200) << added.body.toStdString();
+    // The same shape sent with the publish, and staged in a private zone first.
+    for (const bool staged : {false, true}) {
+        SCOPED_TRACE(staged ? "staged" : "with its records");
+        const QString note = staged ? QStringLiteral("Note.ShapesStaged") : QStringLiteral("Note.Shapes");
+        const QString zone = QStringLiteral("publish-shapes");
+        const QJsonObject recordZone = staged ? zoneID(zone) : kPublicZone;
+        QList<QJsonObject> records = noteRecords(recordZone, note, 1, 2);
+        QStringList expected = namesOf(records);
+        // A chain of groups 66 deep: the first 64 levels come with the download.
+        QString parent = note;
+        for (int depth = 1; depth <= 66; ++depth) {
+            const QString name = QStringLiteral("%1.deep.%2").arg(note).arg(depth);
+            records.append(withParent(record(QStringLiteral("AnnotationGroup"), name, {{QStringLiteral("order"), i64(depth)}}, recordZone), parent, true));
+            if (depth <= 64)
+                expected.append(name);
+            parent = name;
+        }
+        // A comment record inside the tree, with a record below it: neither comes.
+        records.append(withParent(record(QStringLiteral("Comments"), note + QStringLiteral(".aside"), {}, recordZone), note, true));
+        records.append(withParent(record(QStringLiteral("Annotation"), note + QStringLiteral(".aside.0"), {}, recordZone), note + QStringLiteral(".aside"), true));
+        if (staged) {
+            // Staging walks 64 levels down as well: what lies deeper stays in the staging zone.
+            records.removeIf([&](const QJsonObject &r) { return nameOf(r).endsWith(QLatin1String(".deep.66")); });
+            ASSERT_EQ(post(owner, QStringLiteral("/v1/private/zones/modify"),
+                           {{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("save"), QJsonArray{zoneID(zone)}}})
+                          .status,
+                      200);
+            QJsonArray batch;
+            for (const QJsonObject &r : std::as_const(records))
+                batch.append(r);
+            ASSERT_EQ(modify(owner, batch).status, 200);
+            const HttpResponse published =
+                community(owner, QStringLiteral("note/publish"), {{QStringLiteral("zoneName"), zone}, {QStringLiteral("noteRecordName"), note}});
+            ASSERT_EQ(published.status, 200) << published.body.left(400).toStdString();
+        } else {
+            const HttpResponse published = community(owner, QStringLiteral("note/publish"), publishBody(records, note));
+            ASSERT_EQ(published.status, 200) << published.body.left(400).toStdString();
+        }
+        // Another user's own record saved below the note's annotations after publishing.
+        const HttpResponse added = modify(other, {withParent(record(QStringLiteral("Scribble"), note + QStringLiteral(".intruder"), {}, kPublicZone),
+                                                             note + QStringLiteral(".annotations"), false)},
+                                          {}, QStringLiteral("changedKeys"), true, QStringLiteral("public"));
+        ASSERT_EQ(added.status, 200) << added.body.toStdString();
 
-    expected.sort();
-    for (const int pageSize : {3, 400})
-        EXPECT_EQ(sortedNames(downloadTree(reader, note, pageSize)), expected) << pageSize;
+        expected.sort();
+        for (const int pageSize : {3, 400})
+            EXPECT_EQ(sortedNames(downloadTree(reader, note, pageSize)), expected) << pageSize;
+    }
 }
 
 // Between two pages a note is liked, commented, downloaded, or deleted. The tree itself never
