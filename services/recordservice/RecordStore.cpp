@@ -375,15 +375,15 @@ Outcome<QList<PushTarget>> RecordStore::pushTargets(qint64 databaseId, const QLi
         collect(*zoneRows);
     }
     // Shared-database subscriptions of the accounts a zone is shared with, and of those that lost it
-    // in the last minute (they learn of the loss by the same hint). Read from the zone's participants
-    // and departures into each account's subscriptions (their key starts with the account), so the
-    // cost follows the zone's participants, not everyone's subscriptions.
+    // in the last minute (they learn of the loss by the same hint). Each of those accounts' is looked up
+    // by the index of database subscriptions, so the cost follows the zone's participants, not the
+    // number of accounts.
     if (scope == 0) {
         for (qint64 zoneId : zoneIds) {
             auto sharedRows = m_db.run(
-                "SELECT s.account_id, s.scope, s.subscription_id, s.body FROM (SELECT p.account_id FROM zone_participants p WHERE p.zone_id = $1 "
-                "UNION SELECT g.account_id FROM zone_departures g WHERE g.zone_id = $1 AND g.departed_ms > $2) a "
-                "CROSS JOIN subscriptions s WHERE s.account_id = a.account_id AND s.scope = 1 AND s.zone_id IS NULL",
+                "SELECT s.account_id, s.scope, s.subscription_id, s.body FROM subscriptions s WHERE s.scope = 1 AND s.zone_id IS NULL "
+                "AND s.account_id IN (SELECT p.account_id FROM zone_participants p WHERE p.zone_id = $1 "
+                "UNION ALL SELECT g.account_id FROM zone_departures g WHERE g.zone_id = $1 AND g.departed_ms > $2)",
                 {zoneId, QDateTime::currentMSecsSinceEpoch() - 60000});
             if (!sharedRows)
                 return sharedRows.error();
