@@ -196,15 +196,9 @@ TEST_P(CommunityDownloadTest, AStoreFromBeforeTheDownloadIndexDownloadsItsNotesW
               200);
     ASSERT_EQ(community(reader, QStringLiteral("like"), {{QStringLiteral("noteRecordName"), QStringLiteral("Note.Old")}, {QStringLiteral("liked"), true}}).status, 200);
 
-    m_service.reset();
-    {
-        auto store = openStorage();
-        ASSERT_TRUE(store);
-        ASSERT_TRUE(store->script(QStringLiteral("DROP INDEX records_by_published_note; ALTER TABLE records DROP COLUMN published_note;")));
-    }
-    m_service = std::make_unique<rsharness::ServiceProcess>(GetParam(), m_data.path(), m_conninfo, QStringList{});
-    ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
-    m_client = std::make_unique<HttpClient>(m_service->port());
+    restartAfter(QStringLiteral("DROP INDEX records_by_published_note; ALTER TABLE records DROP COLUMN published_note;"));
+    if (HasFatalFailure())
+        return;
 
     EXPECT_EQ(sortedNames(downloadTree(reader, QStringLiteral("Note.Old"), 9)), sortedNames(sent));
     QStringList stagedNames = staged.keys();

@@ -235,15 +235,9 @@ TEST_P(CommunityRightsTest, UserNamesStayUniqueThroughRenamesDeletionsAndAnUpgra
 
     // A store whose profiles were saved before the names had a table of their own: the service fills
     // it when it starts, and the names stay taken.
-    m_service.reset();
-    {
-        auto store = openStorage();
-        ASSERT_TRUE(store);
-        ASSERT_TRUE(store->script(QStringLiteral("DROP TABLE community_user_names")));
-    }
-    m_service = std::make_unique<rsharness::ServiceProcess>(GetParam(), m_data.path(), m_conninfo, QStringList{});
-    ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
-    m_client = std::make_unique<HttpClient>(m_service->port());
+    restartAfter(QStringLiteral("DROP TABLE community_user_names"));
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(rename(carol, "alice"), 19);
     EXPECT_EQ(rename(bob, "alice2"), 19);
     EXPECT_EQ(rename(bob, "bob"), 0);

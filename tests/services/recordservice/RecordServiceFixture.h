@@ -168,6 +168,21 @@ protected:
         return opened ? std::move(*opened) : nullptr;
     }
 
+    // Stops the service, runs `sql` on its storage (to leave it as an older service did) and starts
+    // the service on it again.
+    void restartAfter(const QString &sql)
+    {
+        m_service.reset();
+        {
+            auto store = openStorage();
+            ASSERT_TRUE(store);
+            ASSERT_TRUE(store->script(sql)) << sql.toStdString();
+        }
+        m_service = std::make_unique<rsharness::ServiceProcess>(GetParam(), m_data.path(), m_conninfo, QStringList{});
+        ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+        m_client = std::make_unique<HttpClient>(m_service->port());
+    }
+
     QTemporaryDir m_data;
     QString m_conninfo;
     std::unique_ptr<rsharness::ServiceProcess> m_service;
