@@ -375,13 +375,18 @@ Outcome<QList<PushTarget>> RecordStore::pushTargets(qint64 databaseId, const QLi
         collect(*zoneRows);
     }
     // Shared-database subscriptions of the accounts a zone is shared with, and of those that lost it
-    // in the last minute (they learn of the loss by the same hint).
+    // in the last minute (they learn of the loss by the same hint; one who left and came back is a
+    // participant, counted once). Read from the zone's participants and departures into each one's
+    // database subscriptions by their index (CROSS JOIN keeps that order on SQLite), so the cost follows
+    // the zone's participants, not the number of accounts.
     if (scope == 0) {
         for (qint64 zoneId : zoneIds) {
             auto sharedRows = m_db.run(
-                "SELECT s.account_id, s.scope, s.subscription_id, s.body FROM subscriptions s WHERE s.scope = 1 AND s.zone_id IS NULL "
-                "AND (EXISTS (SELECT 1 FROM zone_participants p WHERE p.zone_id = $1 AND p.account_id = s.account_id) "
-                "OR EXISTS (SELECT 1 FROM zone_departures g WHERE g.zone_id = $1 AND g.account_id = s.account_id AND g.departed_ms > $2))",
+                "SELECT s.account_id, s.scope, s.subscription_id, s.body FROM zone_participants p CROSS JOIN subscriptions s "
+                "WHERE p.zone_id = $1 AND s.scope = 1 AND s.account_id = p.account_id AND s.zone_id IS NULL "
+                "UNION ALL SELECT s.account_id, s.scope, s.subscription_id, s.body FROM zone_departures g CROSS JOIN subscriptions s "
+                "WHERE g.zone_id = $1 AND g.departed_ms > $2 AND s.scope = 1 AND s.account_id = g.account_id AND s.zone_id IS NULL "
+                "AND NOT EXISTS (SELECT 1 FROM zone_participants p WHERE p.zone_id = $1 AND p.account_id = g.account_id)",
                 {zoneId, QDateTime::currentMSecsSinceEpoch() - 60000});
             if (!sharedRows)
                 return sharedRows.error();

@@ -8,9 +8,12 @@ namespace recordservice {
 
 namespace {
 
-// Tables of the service. Sequence numbers (change_seq) count per database: every change of a record
-// or zone takes the next number of its database, so a zone's feed and its database's feed are both in
-// commit order even when several processes write (each write holds its database row's lock).
+// Tables of the service. Database subscriptions (no zone) are indexed by scope and account: a push
+// looks up those of one account, or of everyone on the public database, and never reads the others;
+// an older index by scope and zone, which led the engines to read every account's, is dropped.
+// Sequence numbers (change_seq) count per database: every change of a record or zone takes the next
+// number of its database, so a zone's feed and its database's feed are both in commit order even when
+// several processes write (each write holds its database row's lock).
 const char *const kTables = R"SQL(
 CREATE TABLE IF NOT EXISTS accounts (
   id {ID}, user_name TEXT NOT NULL UNIQUE, user_record_name TEXT NOT NULL UNIQUE,
@@ -58,7 +61,8 @@ CREATE TABLE IF NOT EXISTS subscriptions (
   account_id {INT} NOT NULL, scope {INT} NOT NULL, subscription_id TEXT NOT NULL, zone_id {INT},
   body {BLOB} NOT NULL, PRIMARY KEY (account_id, scope, subscription_id));
 CREATE INDEX IF NOT EXISTS subscriptions_by_zone ON subscriptions (zone_id);
-CREATE INDEX IF NOT EXISTS subscriptions_by_scope ON subscriptions (scope, zone_id);
+DROP INDEX IF EXISTS subscriptions_by_scope;
+CREATE INDEX IF NOT EXISTS subscriptions_of_databases ON subscriptions (scope, account_id) WHERE zone_id IS NULL;
 CREATE TABLE IF NOT EXISTS idempotency (
   account_id {INT} NOT NULL, request_key TEXT NOT NULL, request_hash {BLOB} NOT NULL, status {INT} NOT NULL,
   response {BLOB} NOT NULL, created_ms {INT} NOT NULL, PRIMARY KEY (account_id, request_key));

@@ -3,6 +3,7 @@
 #include "CommunityRules.h"
 #include "FieldValues.h"
 #include "Names.h"
+#include "NoteDownload.h"
 #include "PublishedTree.h"
 #include "RecordEncoder.h"
 #include "RecordRows.h"
@@ -244,7 +245,7 @@ Outcome<qsizetype> publishGivenTree(PublicWriter &tx, const QString &noteName, c
         return takenName(tx, noteName, (*existing)->createdBy);
     if (Status status = putPublishedNote(tx, noteName, tree->noteFields, description); !status)
         return status.error();
-    auto taken = insertPublishedRows(tx, tree->rows, tx.reserveSeqs(tree->rows.size()));
+    auto taken = insertPublishedRows(tx, noteName, tree->rows, tx.reserveSeqs(tree->rows.size()));
     if (!taken)
         return taken.error();
     if (*taken) {
@@ -253,6 +254,12 @@ Outcome<qsizetype> publishGivenTree(PublicWriter &tx, const QString &noteName, c
             return holder.error();
         return takenName(tx, **taken, *holder ? (*holder)->createdBy : QString());
     }
+    QList<TreeEntry> entries;
+    entries.reserve(tree->rows.size());
+    for (const PublishedTree::Row &row : std::as_const(tree->rows))
+        entries.append({row.record.recordName, row.record.recordType, row.record.parent ? row.record.parent->recordName : QString()});
+    if (Status status = finishPublishedNoteColumn(tx.db(), tx.zoneId(), noteName, namesOutsideDownload(noteName, entries)); !status)
+        return status.error();
     return tree->rows.size();
 }
 
@@ -274,7 +281,7 @@ Outcome<qsizetype> publishStagedTree(PublicWriter &tx, const QString &noteName, 
     if (!*root || (*root)->recordType != QLatin1String("Note"))
         return missing(QStringLiteral("the zone holds no Note \"%1\"").arg(noteName));
     // The names and types of everything below the note by record parent, as the staging zone holds them.
-    auto tree = tx.db().run(COMMUNITY_TREE_CTE "SELECT r.record_name, r.record_type FROM records r WHERE r.zone_id = $1 AND r.record_name IN "
+    auto tree = tx.db().run(COMMUNITY_TREE_CTE "SELECT r.record_name, r.record_type, r.parent_name FROM records r WHERE r.zone_id = $1 AND r.record_name IN "
                                                 "(SELECT name FROM tree WHERE name <> $2)",
                             {stagingZone, noteName});
     if (!tree)
@@ -309,9 +316,10 @@ Outcome<qsizetype> publishStagedTree(PublicWriter &tx, const QString &noteName, 
     static const TreeStatement kCopies[] = {
         COMMUNITY_TREE_STATEMENT("DELETE FROM record_tombstones WHERE zone_id = $3 AND record_name IN (SELECT name FROM tree WHERE name <> $2)"),
         COMMUNITY_TREE_STATEMENT("INSERT INTO records (zone_id, record_name, record_type, fields, parent_name, parent_delete_self, change_seq, "
-                                 "created_by, created_ms, modified_by, modified_ms) SELECT CAST($3 AS BIGINT), r.record_name, r.record_type, r.fields, "
-                                 "r.parent_name, r.parent_delete_self, CAST($4 AS BIGINT) + ROW_NUMBER() OVER (ORDER BY r.record_name), "
-                                 "CAST($5 AS TEXT), CAST($6 AS BIGINT), CAST($5 AS TEXT), CAST($6 AS BIGINT) FROM records r WHERE r.zone_id = $1 "
+                                 "created_by, created_ms, modified_by, modified_ms, published_note) SELECT CAST($3 AS BIGINT), r.record_name, "
+                                 "r.record_type, r.fields, r.parent_name, r.parent_delete_self, CAST($4 AS BIGINT) + ROW_NUMBER() OVER (ORDER BY "
+                                 "r.record_name), CAST($5 AS TEXT), CAST($6 AS BIGINT), CAST($5 AS TEXT), CAST($6 AS BIGINT), CAST($2 AS TEXT) "
+                                 "FROM records r WHERE r.zone_id = $1 "
                                  "AND r.record_name IN (SELECT name FROM tree WHERE name <> $2)"),
         COMMUNITY_TREE_STATEMENT("INSERT INTO record_links (zone_id, record_name, target_name) SELECT CAST($3 AS BIGINT), l.record_name, "
                                  "l.target_name FROM record_links l WHERE l.zone_id = $1 AND l.record_name IN (SELECT name FROM tree WHERE name <> $2)"),
@@ -323,6 +331,12 @@ Outcome<qsizetype> publishStagedTree(PublicWriter &tx, const QString &noteName, 
         if (auto done = tx.db().run(kCopies[i].text(wholeZone), copyParams[i]); !done)
             return done.error();
     }
+    QList<TreeEntry> entries;
+    entries.reserve(records);
+    for (const SqlRow &row : *tree)
+        entries.append({row.text(0), row.text(1), row.text(2)});
+    if (Status status = finishPublishedNoteColumn(tx.db(), tx.zoneId(), noteName, namesOutsideDownload(noteName, entries)); !status)
+        return status.error();
     return records;
 }
 

@@ -5,6 +5,7 @@
 #include "PublicWriter.h"
 #include "JsonReader.h"
 #include "LikeStatement.h"
+#include "NoteDownload.h"
 #include "Names.h"
 #include "RecordEncoder.h"
 
@@ -143,13 +144,16 @@ std::optional<qint64> cursorOffset(const QString &tie, const QString &cursor)
 
 // A page of records as its answer's bytes, `{"cursor": …, "records": […]}`, from a statement that
 // selects `kRecordColumns` for at most `limit + 1` records: one more than the page tells that the list
-// goes on (the cursor of `tie` at `offset + limit`; null at its end). Each record is written from its
-// row where the engine keeps it: no copy of the row, and the stored fields spliced in unparsed.
-Outcome<QByteArray> recordPage(SqlConnection &db, const char *sql, const QList<SqlValue> &params, qint64 limit, const QString &tie, qint64 offset)
+// goes on (the cursor `cursorAfter` makes from the page's last record name; null at its end). Each
+// record is written from its row where the engine keeps it: no copy of the row, and the stored fields
+// spliced in unparsed.
+Outcome<QByteArray> recordPage(SqlConnection &db, const char *sql, const QList<SqlValue> &params, qint64 limit,
+                               const std::function<QString(const QByteArray &lastName)> &cursorAfter)
 {
     // The same for every record of the public zone, whoever reads it.
     static const QByteArray zoneIDText = compactJson(zoneIDJson(publicZoneRow(0)));
     QByteArray records;
+    QByteArray lastName;
     qint64 rows = 0;
     Status read = db.forEachRow(sql, params, [&](const SqlRowView &row) {
         if (rows == limit) {
@@ -158,6 +162,8 @@ Outcome<QByteArray> recordPage(SqlConnection &db, const char *sql, const QList<S
         }
         if (rows++ > 0)
             records += ',';
+        if (rows == limit)
+            lastName = row.bytes(0).toByteArray();
         appendRecordJsonFromRow(records, zoneIDText, row);
         return true;
     });
@@ -165,7 +171,7 @@ Outcome<QByteArray> recordPage(SqlConnection &db, const char *sql, const QList<S
         return read.error();
     QByteArray page = "{\"cursor\":";
     page.reserve(records.size() + 100);
-    page += rows > limit ? jsonString(pageCursor(tie, offset + limit)) : QByteArray("null");
+    page += rows > limit ? jsonString(cursorAfter(lastName)) : QByteArray("null");
     page += ",\"records\":[";
     page += records;
     page += "]}";
@@ -324,7 +330,7 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
         const char *sql = editorsChoice                                  ? kChoiceFeedPage
             : !std::strcmp(m_db.engineName(), "postgres") ? kPostgresFeedPage
                                                           : kFeedPage;
-        return recordPage(m_db, sql, {zoneId, limit + 1, offset}, limit, tie, offset);
+        return recordPage(m_db, sql, {zoneId, limit + 1, offset}, limit, [&](const QByteArray &) { return pageCursor(tie, offset + limit); });
     }
     if (operation == QLatin1String("note/records")) {
         JsonReader reader(body, {"noteRecordName", "cursor", "resultsLimit"}, operation);
@@ -333,10 +339,9 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
         const qint64 limit = reader.integer("resultsLimit", 1, 400).value_or(200);
         if (reader.failed())
             return reader.error();
-        const std::optional<qint64> start = cursorOffset(noteName, cursor);
-        if (!start)
+        const std::optional<QString> after = downloadCursorPosition(noteName, cursor);
+        if (!after)
             return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another note"));
-        const qint64 offset = *start;
         ReadTransaction transaction(m_db);
         if (!transaction.status())
             return transaction.status().error();
@@ -346,14 +351,9 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
         if (!*note || (*note)->recordType != QLatin1String("Note")
             || (intField(fieldsOf(**note), "snstatus") != 0 && (*note)->createdBy != session.userRecordName))
             return makeError(ErrorCode::UnknownItem, QStringLiteral("no published note \"%1\"").arg(noteName));
-        // The note and its tree; its likes, comments and tag links are not part of a download.
-        return recordPage(
-            m_db,
-            "WITH RECURSIVE tree(name, depth) AS (SELECT $2, 0 UNION SELECT r.record_name, t.depth + 1 FROM records r JOIN tree t "
-            "ON r.parent_name = t.name WHERE r.zone_id = $1 AND t.depth < 64 AND r.record_type NOT IN ('Likes', 'Comments', 'Tag_Note')) "
-            "SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, modified_by, "
-            "modified_ms FROM records WHERE zone_id = $1 AND record_name IN (SELECT name FROM tree) ORDER BY record_name LIMIT $3 OFFSET $4",
-            {zoneId, noteName, limit + 1, offset}, limit, noteName, offset);
+        // The note and its tree (NoteDownload.h), a page on from the last name of the page before.
+        return recordPage(m_db, kNoteDownloadPage, {zoneId, noteName, *after, limit + 1}, limit,
+                          [&](const QByteArray &lastName) { return downloadCursor(noteName, lastName); });
     }
     return makeError(ErrorCode::InvalidArguments, QStringLiteral("unknown endpoint"));
 }
@@ -399,6 +399,11 @@ Status createCommunitySchema(SqlConnection &connection)
             return status;
     }
     if (Status status = fillUserNames(connection); !status)
+        return status;
+    auto ids = readPublicZoneIds(connection);
+    if (!ids)
+        return ids.error();
+    if (Status status = addPublishedNoteColumn(connection, ids->zoneId); !status)
         return status;
     return guard.commit();
 }

@@ -161,13 +161,14 @@ Outcome<PublishedTree> readPublishedTree(PublicWriter &tx, const QJsonArray &rec
     return tree;
 }
 
-Outcome<std::optional<QString>> insertPublishedRows(PublicWriter &tx, const QList<PublishedTree::Row> &rows, qint64 firstSeq)
+Outcome<std::optional<QString>> insertPublishedRows(PublicWriter &tx, const QString &noteName, const QList<PublishedTree::Row> &rows,
+                                                    qint64 firstSeq)
 {
     static const MultiRowStatement kTombstones("DELETE FROM record_tombstones WHERE zone_id = $1 AND record_name IN (", "?", 1, ")");
     static const MultiRowStatement kRecords(
         "INSERT INTO records (zone_id, record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, "
-        "created_ms, modified_by, modified_ms) VALUES",
-        "($1, ?, ?, ?, ?, ?, ?, $2, $3, $2, $3)", 3, " ON CONFLICT (zone_id, record_name) DO NOTHING RETURNING record_name");
+        "created_ms, modified_by, modified_ms, published_note) VALUES",
+        "($1, ?, ?, ?, ?, ?, ?, $2, $3, $2, $3, $4)", 4, " ON CONFLICT (zone_id, record_name) DO NOTHING RETURNING record_name");
     static const MultiRowStatement kLinks("INSERT INTO record_links (zone_id, record_name, target_name) VALUES", "($1, ?, ?)", 1,
                                           " ON CONFLICT DO NOTHING");
     static const MultiRowStatement kAssetRefs("INSERT INTO asset_refs (zone_id, record_name, sha256) VALUES", "($1, ?, ?)", 1,
@@ -190,7 +191,7 @@ Outcome<std::optional<QString>> insertPublishedRows(PublicWriter &tx, const QLis
     written.reserve(rows.size());
     const qint64 createdMs = rows.isEmpty() ? 0 : rows.first().record.createdMs;
     if (Status status = runInStatements(
-            db, kRecords, {tx.zoneId(), tx.session().userRecordName, createdMs}, rows.size(),
+            db, kRecords, {tx.zoneId(), tx.session().userRecordName, createdMs, noteName}, rows.size(),
             [&](QList<SqlValue> &params, qsizetype from, int n) {
                 for (qsizetype i = from; i < from + n; ++i) {
                     const StoredRecord &record = rows[i].record;

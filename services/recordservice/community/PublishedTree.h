@@ -30,9 +30,11 @@ struct PublishedTree {
 // inside it and whose assets the caller may use.
 Outcome<PublishedTree> readPublishedTree(PublicWriter &tx, const QJsonArray &records, const QString &noteName);
 
-// Writes the rows below the note into the public zone, a few statements for many rows, with change
-// numbers from `firstSeq` on. A name the public zone holds already is never written over: the answer
-// is then that name, and the caller's transaction is to be rolled back.
-Outcome<std::optional<QString>> insertPublishedRows(PublicWriter &tx, const QList<PublishedTree::Row> &rows, qint64 firstSeq);
+// Writes the rows below the note `noteName` into the public zone, a few statements for many rows, with
+// change numbers from `firstSeq` on, each as part of the note's download. A name the public zone holds
+// already is never written over: the answer is then that name, and the caller's transaction is to be
+// rolled back.
+Outcome<std::optional<QString>> insertPublishedRows(PublicWriter &tx, const QString &noteName, const QList<PublishedTree::Row> &rows,
+                                                    qint64 firstSeq);
 
 }  // namespace recordservice::community

@@ -338,14 +338,20 @@ TEST_P(CommunityCountersTest, ADownloadFollowsEveryCursorAndMatchesFieldByField)
         ASSERT_EQ(community(reader, QStringLiteral("like"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("liked"), true}}).status, 200);
         ASSERT_EQ(community(reader, QStringLiteral("comment"), {{QStringLiteral("noteRecordName"), note}, {QStringLiteral("text"), QStringLiteral("thanks")}}).status, 200);
 
+        // Pages of a few records and of the most a page holds: each record once, by record name.
+        for (const int pageSize : {7, 400}) {
+        SCOPED_TRACE(pageSize);
         int pages = 0;
-        const QList<QJsonObject> downloaded = downloadTree(reader, note, 100, &pages);
-        EXPECT_GT(pages, 5);
+        const QList<QJsonObject> downloaded = downloadTree(reader, note, pageSize, &pages);
+        EXPECT_EQ(pages, (sent.size() + pageSize - 1) / pageSize);
         ASSERT_EQ(downloaded.size(), sent.size());
         QSet<QString> seen;
+        QString previous;
         for (const QJsonObject &got : downloaded) {
             const QString name = got.value(QLatin1String("recordID")).toObject().value(QLatin1String("recordName")).toString();
             ASSERT_FALSE(seen.contains(name)) << "twice: " << name.toStdString();
+            ASSERT_LT(previous, name);
+            previous = name;
             seen.insert(name);
             ASSERT_TRUE(sent.contains(name)) << name.toStdString();
             const QJsonObject want = sent.value(name).value(QLatin1String("fields")).toObject();
@@ -358,6 +364,7 @@ TEST_P(CommunityCountersTest, ADownloadFollowsEveryCursorAndMatchesFieldByField)
             if (name != note) {
                 EXPECT_EQ(got.value(QLatin1String("parent")), sent.value(name).value(QLatin1String("parent"))) << name.toStdString();
             }
+        }
         }
     }
     EXPECT_EQ(fieldInt(publicRecord(reader, profileOf(owner)), "snnotescount"), 2);

@@ -1,7 +1,5 @@
 // Who may write what in the community: the service decides from the session alone.
 #include "CommunityFixture.h"
-#include "PostgresConnection.h"
-#include "SqliteConnection.h"
 
 namespace rstest {
 namespace {
@@ -237,23 +235,9 @@ TEST_P(CommunityRightsTest, UserNamesStayUniqueThroughRenamesDeletionsAndAnUpgra
 
     // A store whose profiles were saved before the names had a table of their own: the service fills
     // it when it starts, and the names stay taken.
-    m_service.reset();
-    {
-        std::unique_ptr<recordservice::SqlConnection> store;
-        if (GetParam() == EngineKind::Sqlite) {
-            auto opened = recordservice::SqliteConnection::open(m_data.path() + QStringLiteral("/records.sqlite3"));
-            ASSERT_TRUE(opened);
-            store = std::move(*opened);
-        } else {
-            auto opened = recordservice::PostgresConnection::open(m_conninfo);
-            ASSERT_TRUE(opened);
-            store = std::move(*opened);
-        }
-        ASSERT_TRUE(store->script(QStringLiteral("DROP TABLE community_user_names")));
-    }
-    m_service = std::make_unique<rsharness::ServiceProcess>(GetParam(), m_data.path(), m_conninfo, QStringList{});
-    ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
-    m_client = std::make_unique<HttpClient>(m_service->port());
+    restartAfter(QStringLiteral("DROP TABLE community_user_names"));
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(rename(carol, "alice"), 19);
     EXPECT_EQ(rename(bob, "alice2"), 19);
     EXPECT_EQ(rename(bob, "bob"), 0);

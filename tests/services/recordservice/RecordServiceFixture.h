@@ -1,6 +1,8 @@
 #pragma once
 
+#include "PostgresConnection.h"
 #include "ServiceHarness.h"
+#include "SqliteConnection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -150,6 +152,35 @@ protected:
         if (tokenOut)
             *tokenOut = token;
         return names;
+    }
+
+    // A connection of the test's own to the service's storage, to look at it or set it as an older
+    // service left it.
+    std::unique_ptr<recordservice::SqlConnection> openStorage() const
+    {
+        if (GetParam() == EngineKind::Sqlite) {
+            auto opened = recordservice::SqliteConnection::open(m_data.path() + QStringLiteral("/records.sqlite3"));
+            EXPECT_TRUE(opened);
+            return opened ? std::move(*opened) : nullptr;
+        }
+        auto opened = recordservice::PostgresConnection::open(m_conninfo);
+        EXPECT_TRUE(opened);
+        return opened ? std::move(*opened) : nullptr;
+    }
+
+    // Stops the service, runs `sql` on its storage (to leave it as an older service did) and starts
+    // the service on it again.
+    void restartAfter(const QString &sql)
+    {
+        m_service.reset();
+        {
+            auto store = openStorage();
+            ASSERT_TRUE(store);
+            ASSERT_TRUE(store->script(sql)) << sql.toStdString();
+        }
+        m_service = std::make_unique<rsharness::ServiceProcess>(GetParam(), m_data.path(), m_conninfo, QStringList{});
+        ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
+        m_client = std::make_unique<HttpClient>(m_service->port());
     }
 
     QTemporaryDir m_data;

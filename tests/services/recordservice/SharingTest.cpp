@@ -4,6 +4,7 @@
 // owner's records, and participants hear of it through the push channel and their shared feed.
 #include "PushListener.h"
 #include "RecordServiceFixture.h"
+#include "RecordStore.h"
 
 #include <QCryptographicHash>
 #include <QThread>
@@ -289,6 +290,92 @@ TEST_P(SharingTest, LeavingTakesOnlyTheParticipantsAccess)
     EXPECT_EQ(allChangedNames(owner).size(), 4);
     const QJsonObject stillShared = post(owner, QStringLiteral("/v1/shares/get"), QJsonObject{{QStringLiteral("shareName"), shareName}}).json();
     EXPECT_TRUE(stillShared.value(QLatin1String("share")).toObject().value(QLatin1String("participants")).toArray().isEmpty());
+}
+
+// Who a commit of a private zone is pushed to: the owner's database and zone subscriptions, and the
+// shared-database subscriptions of the zone's participants and of those who lost it in the last
+// minute; nobody invited who has not accepted, nobody who left long ago, nobody else.
+TEST_P(SharingTest, ACommitIsPushedToExactlyTheSubscriptionsOfThoseWhoMayHearOfIt)
+{
+    const Account dave = account(QStringLiteral("dave"));
+    const Account erin = account(QStringLiteral("erin"));
+    auto subscribe = [&](const Account &who, const char *db, const char *id, const QJsonObject &zone = {}) {
+        QJsonObject item{{QStringLiteral("subscriptionID"), QLatin1String(id)}, {QStringLiteral("type"), zone.isEmpty() ? QStringLiteral("database") : QStringLiteral("zone")}};
+        if (!zone.isEmpty())
+            item.insert(QStringLiteral("zoneID"), zone);
+        const HttpResponse saved = post(who, QStringLiteral("/v1/%1/subscriptions/modify").arg(QLatin1String(db)),
+                                        QJsonObject{{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("save"), QJsonArray{item}}});
+        ASSERT_EQ(saved.status, 200) << id << ": " << saved.body.toStdString();
+    };
+    const QString shareName = joined(QStringLiteral("readOnly"));
+    ASSERT_EQ(accept(third, invitation(shareName, QStringLiteral("carla"))).status, 200);
+    ASSERT_EQ(post(third, QStringLiteral("/v1/shares/leave"), QJsonObject{{QStringLiteral("shareName"), shareName}}).status, 200);
+    invitation(shareName, QStringLiteral("erin"));  // invited, never accepted
+    ASSERT_EQ(post(owner, QStringLiteral("/v1/private/zones/modify"),
+                   QJsonObject{{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("save"), QJsonArray{zoneID(QStringLiteral("other"))}}})
+                  .status,
+              200);
+    subscribe(owner, "private", "own-db");
+    subscribe(owner, "private", "own-zone", zoneID());
+    subscribe(participant, "shared", "peter-shared");
+    subscribe(participant, "private", "peter-db");
+    subscribe(third, "shared", "carla-shared");
+    subscribe(dave, "shared", "dave-shared");
+    subscribe(dave, "private", "dave-db");
+    subscribe(erin, "shared", "erin-shared");
+
+    auto storage = openStorage();
+    ASSERT_TRUE(storage);
+    auto idOf = [&](const char *sql, const QList<recordservice::SqlValue> &params) {
+        auto rows = storage->run(sql, params);
+        EXPECT_TRUE(rows && rows->size() == 1) << sql;
+        return rows && rows->size() == 1 ? rows->first().integer(0) : -1;
+    };
+    QHash<qint64, QString> userOf;
+    auto databaseOf = [&](const char *userName) {
+        const qint64 account = idOf("SELECT id FROM accounts WHERE user_name = $1", {QString::fromLatin1(userName)});
+        userOf.insert(account, QLatin1String(userName));
+        return idOf("SELECT id FROM databases WHERE account_id = $1 AND scope = 0", {account});
+    };
+    auto zoneOf = [&](qint64 database, const char *zoneName) {
+        return idOf("SELECT id FROM zones WHERE database_id = $1 AND zone_name = $2", {database, QString::fromLatin1(zoneName)});
+    };
+    const qint64 ownerDb = databaseOf("olivia");
+    const qint64 daveDb = databaseOf("dave");
+    for (const char *user : {"peter", "carla", "erin"})
+        databaseOf(user);
+    recordservice::Engine engine;
+    engine.connection = openStorage();
+    recordservice::RecordStore store(engine, {});
+    auto targets = [&](qint64 database, const QList<qint64> &zones) {
+        auto found = store.pushTargets(database, zones);
+        EXPECT_TRUE(found);
+        QStringList named;
+        for (const recordservice::PushTarget &target : found ? *found : QList<recordservice::PushTarget>{})
+            named.append(QStringLiteral("%1 %2 %3").arg(userOf.value(target.accountId)).arg(int(target.scope)).arg(target.subscriptionID));
+        named.sort();
+        return named;
+    };
+
+    const struct {
+        const char *what;
+        qint64 database;
+        QList<qint64> zones;
+        QStringList expected;
+    } cases[] = {
+        {"the shared zone", ownerDb, {zoneOf(ownerDb, "myZone")},
+         {"carla 1 carla-shared", "olivia 0 own-db", "olivia 0 own-zone", "peter 1 peter-shared"}},
+        {"another zone of the owner's", ownerDb, {zoneOf(ownerDb, "other")}, {"olivia 0 own-db"}},
+        {"both", ownerDb, {zoneOf(ownerDb, "other"), zoneOf(ownerDb, "myZone")},
+         {"carla 1 carla-shared", "olivia 0 own-db", "olivia 0 own-zone", "peter 1 peter-shared"}},
+        {"another user's zone", daveDb, {zoneOf(daveDb, "myZone")}, {"dave 0 dave-db"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(targets(c.database, c.zones), c.expected) << c.what;
+
+    // A minute after leaving, the former participant hears no more of the zone.
+    ASSERT_TRUE(storage->run("UPDATE zone_departures SET departed_ms = departed_ms - 120000"));
+    EXPECT_EQ(targets(ownerDb, {zoneOf(ownerDb, "myZone")}), (QStringList{"olivia 0 own-db", "olivia 0 own-zone", "peter 1 peter-shared"}));
 }
 
 TEST_P(SharingTest, StoppingIsPushedAndAnOfflineParticipantCatchesUpFromItsToken)
