@@ -121,13 +121,45 @@ bool PagedZoneDownload::keepsNoBaseTags() const
     return read && read.value().isEmpty();
 }
 
+void PagedZoneDownload::cancel()
+{
+    std::shared_ptr<FetchRecordChangesForCloudKitZoneOperation> fetch;
+    {
+        std::lock_guard lock(m_cancelMutex);
+        m_cancelled = true;
+        fetch = m_fetch;
+    }
+    if (fetch)
+        fetch->cancel();
+}
+
+std::shared_ptr<FetchRecordChangesForCloudKitZoneOperation>
+PagedZoneDownload::makeFetch(FetchRecordChangesForCloudKitZoneOperation::Dependencies fetching)
+{
+    auto fetch = std::make_shared<FetchRecordChangesForCloudKitZoneOperation>(std::move(fetching), m_database);
+    std::lock_guard lock(m_cancelMutex);
+    m_fetch = fetch;
+    if (m_cancelled)
+        fetch->cancel();
+    return fetch;
+}
+
+FetchedChanges PagedZoneDownload::fetchResult(const FetchRecordChangesForCloudKitZoneOperation &fetch) const
+{
+    FetchedChanges fetched = fetch.result();
+    std::lock_guard lock(m_cancelMutex);
+    if (m_cancelled && !fetched.error)
+        fetched.error = cloud::CloudError{cloud::ErrorCode::OperationCancelled, QStringLiteral("The fetch was cancelled"), {}, {}};
+    return fetched;
+}
+
 PagedZoneDownload::Outcome PagedZoneDownload::fetchOnly()
 {
-    auto fetch = std::make_shared<FetchRecordChangesForCloudKitZoneOperation>(m_fetching, m_database);
+    auto fetch = makeFetch(m_fetching);
     fetch->start();
     fetch->waitUntilFinished();
     Outcome outcome;
-    outcome.fetched = fetch->result();
+    outcome.fetched = fetchResult(*fetch);
     return outcome;
 }
 
@@ -157,7 +189,7 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
         queue.pages.push_back(std::move(page));
         queue.arrived.notify_one();
     };
-    auto fetch = std::make_shared<FetchRecordChangesForCloudKitZoneOperation>(fetching, m_database);
+    auto fetch = makeFetch(fetching);
     std::thread fetcher([&] {
         fetch->start();
         fetch->waitUntilFinished();
@@ -202,7 +234,7 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
             fetch->cancel();  // nothing more is saved; the next fetch goes on from the last page saved
     }
     fetcher.join();
-    outcome.fetched = fetch->result();
+    outcome.fetched = fetchResult(*fetch);
     if (outcome.writeError || outcome.fetched.fixedZoneDeleted)
         return outcome;
     // The pages handed over are whole steps of the feed even when a later one failed: they are kept,

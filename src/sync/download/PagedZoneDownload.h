@@ -4,6 +4,8 @@
 #include "sync/download/FetchRecordChangesForCloudKitZoneOperation.h"
 #include "sync/download/ServerRecordWriter.h"
 
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace cloudsync {
@@ -46,8 +48,16 @@ public:
     Outcome run();
     // Fetches only: nothing is written, and the whole feed is in the outcome's `fetched`.
     Outcome fetchOnly();
+    // Stops the fetch on its way (for quitting; any thread, also before run()): the run ends soon after
+    // with the fetch's error OperationCancelled, keeping the pages saved before, with their token.
+    void cancel();
 
 private:
+    // Makes the fetch and remembers it for cancel(), which it heeds from the start.
+    std::shared_ptr<FetchRecordChangesForCloudKitZoneOperation> makeFetch(FetchRecordChangesForCloudKitZoneOperation::Dependencies fetching);
+    // The fetch's result, with OperationCancelled once cancel() came (a fetch cancelled before it began
+    // reports nothing of itself).
+    FetchedChanges fetchResult(const FetchRecordChangesForCloudKitZoneOperation &fetch) const;
     // Whether the store keeps no base tag of this account's records.
     bool keepsNoBaseTags() const;
     bool hasZoneToken() const;
@@ -56,6 +66,9 @@ private:
     ServerRecordWriter::Dependencies m_writing;
     cloud::DatabaseScope m_database;
     int m_recordsPerSave;
+    mutable std::mutex m_cancelMutex;
+    bool m_cancelled = false;                                           // Guarded by `m_cancelMutex`.
+    std::shared_ptr<FetchRecordChangesForCloudKitZoneOperation> m_fetch;  // Guarded by `m_cancelMutex`.
 };
 
 }  // namespace cloudsync
