@@ -74,6 +74,69 @@ TEST_P(SessionEndTest, ASignOutInOneProcessIsRefusedAtOnceInAnother)
     }
 }
 
+// The session's push socket held by the other process: closed soon after the sign-out, and told
+// nothing of a commit that process makes for the account right after it (on SQLite, where that
+// process hears of no sign-out, it learns of it from the store before the hint would go).
+TEST_P(SessionEndTest, ASignedOutSessionsPushSocketInAnotherProcessGetsNoHintAndIsClosed)
+{
+    const Account alice = account(QStringLiteral("alice"));
+    const HttpResponse subscribed = post(alice, QStringLiteral("/v1/private/subscriptions/modify"),
+                                         QJsonObject{{QStringLiteral("idempotencyKey"), newKey()},
+                                                     {QStringLiteral("save"), QJsonArray{QJsonObject{{QStringLiteral("subscriptionID"), QStringLiteral("private-changes")},
+                                                                                                     {QStringLiteral("type"), QStringLiteral("database")}}}}});
+    ASSERT_EQ(subscribed.status, 200) << subscribed.body.toStdString();
+    const HttpResponse signIn = m_client->post(QStringLiteral("/v1/accounts/signin"),
+                                               QJsonObject{{QStringLiteral("userName"), QStringLiteral("alice")}, {QStringLiteral("password"), QStringLiteral("correct horse battery")}});
+    const QString laptop = signIn.json().value(QLatin1String("sessionToken")).toString();
+    ASSERT_FALSE(laptop.isEmpty());
+
+    QTemporaryDir otherFolder;
+    const bool postgres = GetParam() == EngineKind::Postgres;
+    rsharness::ServiceProcess other(GetParam(), postgres ? otherFolder.path() : m_data.path(), m_conninfo);
+    ASSERT_TRUE(other.start()) << other.output().toStdString();
+    HttpClient otherClient(other.port());
+    const auto commitFromLaptop = [&](const QString &name) {
+        return otherClient.post(QStringLiteral("/v1/private/records/modify"),
+                                QJsonObject{{QStringLiteral("idempotencyKey"), newKey()},
+                                            {QStringLiteral("atomic"), true},
+                                            {QStringLiteral("savePolicy"), QStringLiteral("changedKeys")},
+                                            {QStringLiteral("save"), QJsonArray{record(QStringLiteral("Note"), name, {})}}},
+                                laptop)
+            .status;
+    };
+    PushListener phone;
+    phone.open(other.port(), alice.token);
+    ASSERT_TRUE(waitFor([&] { return !phone.messages.isEmpty(); }, 5000));
+    ASSERT_EQ(commitFromLaptop(QStringLiteral("before")), 200);
+    ASSERT_TRUE(waitFor([&] { return phone.hints() == 1; }, 5000)) << "the socket is told while its session lasts";
+
+    ASSERT_EQ(m_client->request("POST", QStringLiteral("/v1/accounts/signout"), "{}", alice.token).status, 200);
+    ASSERT_EQ(commitFromLaptop(QStringLiteral("after")), 200);
+    EXPECT_TRUE(waitFor([&] { return phone.closed; }, 3000)) << "the signed-out session's socket stays open";
+    EXPECT_EQ(phone.hints(), 1) << "a hint went to a signed-out session";
+}
+
+// With nothing to hint, the socket still goes soon after the sign-out elsewhere.
+TEST_P(SessionEndTest, AnIdlePushSocketInAnotherProcessIsClosedSoonAfterItsSignOut)
+{
+    const Account alice = account(QStringLiteral("alice"));
+    const Account bob = account(QStringLiteral("bob"));
+    QTemporaryDir otherFolder;
+    const bool postgres = GetParam() == EngineKind::Postgres;
+    rsharness::ServiceProcess other(GetParam(), postgres ? otherFolder.path() : m_data.path(), m_conninfo);
+    ASSERT_TRUE(other.start()) << other.output().toStdString();
+    PushListener phone;
+    PushListener bobsPhone;
+    phone.open(other.port(), alice.token);
+    bobsPhone.open(other.port(), bob.token);
+    ASSERT_TRUE(waitFor([&] { return !phone.messages.isEmpty() && !bobsPhone.messages.isEmpty(); }, 5000));
+
+    ASSERT_EQ(m_client->request("POST", QStringLiteral("/v1/accounts/signout"), "{}", alice.token).status, 200);
+    EXPECT_TRUE(waitFor([&] { return phone.closed; }, 3000)) << "the signed-out session's socket stays open";
+    waitFor([] { return false; }, 300);
+    EXPECT_FALSE(bobsPhone.closed) << "another session's socket is kept";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SessionEndTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), engineName);
 
 }  // namespace
