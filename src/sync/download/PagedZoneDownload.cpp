@@ -6,6 +6,7 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/SaveMetadata.h"
 #include "sync/SyncEntityType.h"
+#include "sync/download/DownloadedAssetFiles.h"
 #include "sync/download/SyncMetadataKeys.h"
 
 #include <QDebug>
@@ -160,6 +161,8 @@ PagedZoneDownload::Outcome PagedZoneDownload::fetchOnly()
     fetch->waitUntilFinished();
     Outcome outcome;
     outcome.fetched = fetchResult(*fetch);
+    // Nothing of it is applied: the files of its assets are not kept.
+    removeDownloadedAssetFiles(outcome.fetched, m_fetching.assetFolder);
     return outcome;
 }
 
@@ -235,8 +238,15 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
     }
     fetcher.join();
     outcome.fetched = fetchResult(*fetch);
-    if (outcome.writeError || outcome.fetched.fixedZoneDeleted)
+    // What the run did not save is given up: the files its assets were downloaded into go (each save
+    // removed its own, so this finds only the unsaved ones).
+    auto givenUp = [&] {
+        removeDownloadedAssetFiles(batch.zone.changes, m_writing.assetFolder);
+        removeDownloadedAssetFiles(outcome.fetched, m_writing.assetFolder);
         return outcome;
+    };
+    if (outcome.writeError || outcome.fetched.fixedZoneDeleted)
+        return givenUp();
     // The pages handed over are whole steps of the feed even when a later one failed: they are kept,
     // and the next fetch starts after them, unless a parent of theirs is still to come (the child
     // would never be sent again to be linked) or the fetch was cancelled (a quit waits for no save).
@@ -244,10 +254,10 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
     const bool cancelled = failed && outcome.fetched.error->code == cloud::ErrorCode::OperationCancelled;
     if (batch.hasPages && !cancelled && (!failed || allParentsHeld())) {
         if (!save(batch.take(held)))
-            return outcome;
+            return givenUp();
     }
     if (outcome.fetched.error)
-        return outcome;
+        return givenUp();
     // What the fetch kept: a fetch from the beginning it did not hand over, written whole with the
     // removal after it; otherwise what came after the last page handed over, if anything.
     for (FetchedZone zone : std::as_const(outcome.fetched.zones)) {
@@ -258,7 +268,7 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
                 continue;
         }
         if (!save(std::move(zone)))
-            return outcome;
+            return givenUp();
     }
     return outcome;
 }

@@ -44,9 +44,10 @@ public:
                       cloud::DatabaseScope database, int recordsPerSave = kRecordsPerSave);
 
     // Fetches and writes. With an error of the fetch or of a save, or when the zone was deleted, nothing
-    // more is written than the pages saved before it.
+    // more is written than the pages saved before it, and the files of what was not are removed.
     Outcome run();
-    // Fetches only: nothing is written, and the whole feed is in the outcome's `fetched`.
+    // Fetches only: nothing is written, and the whole feed is in the outcome's `fetched` (without the
+    // files of its assets, which are removed).
     Outcome fetchOnly();
     // Stops the fetch on its way (for quitting; any thread, also before run()): the run ends soon after
     // with the fetch's error OperationCancelled, keeping the pages saved before, with their token.

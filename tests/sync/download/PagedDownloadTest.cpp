@@ -5,12 +5,17 @@
 #include "DownloadFixture.h"
 
 #include "platform/cloud/RecordZoneOperations.h"
+#include "platform/cloud/UploadAssetsOperation.h"
 #include "platform/store/SaveMetadata.h"
 #include "sync/download/PagedZoneDownload.h"
 #include "sync/download/ServerRecordWriter.h"
 #include "sync/download/SyncMetadataKeys.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
 
 #include <csignal>
 #include <thread>
@@ -199,6 +204,55 @@ TEST_F(PagedDownloadTest, ACancelWhileTheServiceStallsEndsAtOnceKeepingThePagesS
     EXPECT_EQ(folders.size(), kFolders) << "every folder once";
     for (const QString &name : std::as_const(names))
         EXPECT_TRUE(folders.contains(name)) << name.toStdString();
+}
+
+// A batch given up unsaved (the download cancelled before its end) takes the files its assets were
+// downloaded into with it, and nothing else of the asset folder.
+TEST_F(PagedDownloadTest, ABatchGivenUpLeavesNoDownloadedAssetFileBehind)
+{
+    constexpr int kNotes = 40;
+    QTemporaryDir upload;
+    ASSERT_TRUE(upload.isValid());
+    QList<cloud::Asset> covers;
+    for (int i = 0; i < kNotes; ++i) {
+        QFile file(upload.filePath(QStringLiteral("cover-%1.pdf").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 cover " + QByteArray::number(i) + QByteArray(2000, 'x'));
+        covers.append(cloud::Asset{file.fileName(), {}, 0});
+    }
+    auto sent = std::make_shared<cloud::UploadAssetsOperation>(m_other, covers);
+    sent->start();
+    sent->waitUntilFinished();
+    ASSERT_FALSE(sent->error());
+    QList<cloud::Record> notes;
+    for (const cloud::Asset &cover : std::as_const(covers)) {
+        cloud::Record note(QStringLiteral("Note"), cloud::RecordID{QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                                                   cloud::RecordZoneID::libraryMirror()});
+        note.setValue(QStringLiteral("name"), cloud::RecordScalar{QStringLiteral("With a cover")});
+        note.setValue(QStringLiteral("lastUpdate"), cloud::RecordScalar{kSentFromElsewhere});
+        note.setValue(QStringLiteral("deviceid"), cloud::RecordScalar{QStringLiteral("other-device")});
+        note.setValue(QStringLiteral("coverpdf"), cloud::RecordScalar{sent->uploaded().value(cover.filePath)});
+        notes.append(note);
+    }
+    modifyOnService(notes);
+    QFile kept(m_assets.filePath(QStringLiteral("kept.bin")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly) && kept.write("not the download's") > 0);
+    kept.close();
+    auto files = [&] { return QDir(m_assets.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(); };
+
+    // Nothing is saved before the feed's end; once covers are on the disk the service stops answering.
+    auto paged = makeDownload(1000);
+    cloudsync::PagedZoneDownload::Outcome cut;
+    std::thread running([&] { cut = paged->run(); });
+    const qint64 pid = m_process->pid();
+    const bool downloading = test::spinUntil([&] { return QDir(m_assets.path()).entryList(QDir::Files).size() > 2; }, 30000);
+    ::kill(pid_t(pid), SIGSTOP);
+    paged->cancel();
+    running.join();
+    ::kill(pid_t(pid), SIGCONT);
+    ASSERT_TRUE(downloading);
+    ASSERT_EQ(cut.saves, 0) << "the feed ended before the cancel";
+    EXPECT_EQ(files(), "kept.bin");
 }
 
 TEST_F(PagedDownloadTest, ACancelBeforeTheRunSavesNothingAndSaysCancelled)
