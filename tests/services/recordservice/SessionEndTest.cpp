@@ -15,6 +15,16 @@ protected:
         return answer.status == 200 ? answer.json().value(QLatin1String("userRecordName")).toString() : QStringLiteral("code %1").arg(answer.errorCode());
     }
     static QString signedOut() { return QStringLiteral("code 9"); }
+
+    // A second service process on the same store: the same database on PostgreSQL, the same file on
+    // SQLite (whose processes tell each other nothing). `folder` holds its data where it has any.
+    std::unique_ptr<rsharness::ServiceProcess> otherProcess(const QTemporaryDir &folder)
+    {
+        auto other = std::make_unique<rsharness::ServiceProcess>(GetParam(), postgres() ? folder.path() : m_data.path(), m_conninfo);
+        EXPECT_TRUE(other->start()) << other->output().toStdString();
+        return other;
+    }
+    bool postgres() const { return GetParam() == EngineKind::Postgres; }
 };
 
 TEST_P(SessionEndTest, OneConnectionAnswersEachTokenAsItsOwnAccountAndStopsAtASignOutElsewhere)
@@ -35,16 +45,15 @@ TEST_P(SessionEndTest, OneConnectionAnswersEachTokenAsItsOwnAccountAndStopsAtASi
     EXPECT_EQ(currentUser(kept, alice), signedOut());
 }
 
-// A second service process on the same store: the same database on PostgreSQL, the same file on
-// SQLite (whose processes tell each other nothing).
+// A sign-out in one service process, and in the other.
 TEST_P(SessionEndTest, ASignOutInOneProcessIsRefusedAtOnceInAnother)
 {
     const Account alice = account(QStringLiteral("alice"));
     const Account bob = account(QStringLiteral("bob"));
     QTemporaryDir otherFolder;
-    const bool postgres = GetParam() == EngineKind::Postgres;
-    rsharness::ServiceProcess other(GetParam(), postgres ? otherFolder.path() : m_data.path(), m_conninfo);
-    ASSERT_TRUE(other.start()) << other.output().toStdString();
+    const auto started = otherProcess(otherFolder);
+    ASSERT_FALSE(HasFailure());
+    rsharness::ServiceProcess &other = *started;
     HttpClient kept(other.port());
     HttpClient firstKept(m_service->port());
     // Each connection ends on a session answered twice: the second time as remembered.
@@ -54,7 +63,7 @@ TEST_P(SessionEndTest, ASignOutInOneProcessIsRefusedAtOnceInAnother)
     EXPECT_EQ(currentUser(firstKept, bob), bob.userRecordName);
     EXPECT_EQ(currentUser(firstKept, bob), bob.userRecordName);
     PushListener phone;
-    if (postgres) {
+    if (postgres()) {
         phone.open(other.port(), alice.token);
         ASSERT_TRUE(waitFor([&] { return !phone.messages.isEmpty(); }, 5000));
     }
@@ -69,7 +78,7 @@ TEST_P(SessionEndTest, ASignOutInOneProcessIsRefusedAtOnceInAnother)
     ASSERT_EQ(otherClient.request("POST", QStringLiteral("/v1/accounts/signout"), "{}", bob.token).status, 200);
     EXPECT_EQ(currentUser(firstKept, bob), signedOut());
     EXPECT_EQ(currentUser(kept, bob), signedOut());
-    if (postgres) {
+    if (postgres()) {
         EXPECT_TRUE(waitFor([&] { return phone.closed; }, 5000)) << "the other process's push socket of the session is closed";
     }
 }
@@ -91,9 +100,9 @@ TEST_P(SessionEndTest, ASignedOutSessionsPushSocketInAnotherProcessGetsNoHintAnd
     ASSERT_FALSE(laptop.isEmpty());
 
     QTemporaryDir otherFolder;
-    const bool postgres = GetParam() == EngineKind::Postgres;
-    rsharness::ServiceProcess other(GetParam(), postgres ? otherFolder.path() : m_data.path(), m_conninfo);
-    ASSERT_TRUE(other.start()) << other.output().toStdString();
+    const auto started = otherProcess(otherFolder);
+    ASSERT_FALSE(HasFailure());
+    rsharness::ServiceProcess &other = *started;
     HttpClient otherClient(other.port());
     const auto commitFromLaptop = [&](const QString &name) {
         return otherClient.post(QStringLiteral("/v1/private/records/modify"),
@@ -122,9 +131,9 @@ TEST_P(SessionEndTest, AnIdlePushSocketInAnotherProcessIsClosedSoonAfterItsSignO
     const Account alice = account(QStringLiteral("alice"));
     const Account bob = account(QStringLiteral("bob"));
     QTemporaryDir otherFolder;
-    const bool postgres = GetParam() == EngineKind::Postgres;
-    rsharness::ServiceProcess other(GetParam(), postgres ? otherFolder.path() : m_data.path(), m_conninfo);
-    ASSERT_TRUE(other.start()) << other.output().toStdString();
+    const auto started = otherProcess(otherFolder);
+    ASSERT_FALSE(HasFailure());
+    rsharness::ServiceProcess &other = *started;
     PushListener phone;
     PushListener bobsPhone;
     phone.open(other.port(), alice.token);

@@ -36,24 +36,7 @@ protected:
     {
         sessiontest::SessionMachine writer;
         ASSERT_TRUE(writer.open(QStringLiteral("writer"), m_service->port(), m_user, true));
-        store::PersistentStore *library = writer.persistence->cloudPersistentStore();
-        auto context = writer.persistence->newWritingContext();
-        bool saved = false;
-        context->performAndWait([&] {
-            auto &factories = writer.persistence->factories();
-            auto folder = factories.createFolder(nullptr, QStringLiteral("Kept"), *context, false, QStringLiteral("folder"), 1, 2);
-            (void)context->assignObject(folder, library);
-            for (int n = 0; n < notes; ++n) {
-                auto note = factories.createNote(factories.availableFolderGroup(folder, *context, false, library), *context, false);
-                for (int s = 0; s < strokesPerNote; ++s) {
-                    auto stroke = factories.createAnnotation(factories.availableAnnotationGroup(note, *context, false, false, false), *context, false);
-                    stroke->setType(QStringLiteral("/BeautyInk"));
-                    stroke->setBoundx1(float(s));
-                }
-            }
-            writer.persistence->saveContext(context, [&](const persistence::Result<void> &) { saved = true; });
-        });
-        ASSERT_TRUE(test::spinUntil([&] { return saved; }));
+        ASSERT_TRUE(writer.saveNotes(writer.persistence->cloudPersistentStore(), notes, strokesPerNote));
         ASSERT_TRUE(writer.settle());
         m_written = recordNames(writer);
     }
