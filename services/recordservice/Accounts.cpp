@@ -165,6 +165,27 @@ Outcome<Session> Accounts::authenticate(const QByteArray &authorizationHeader, q
     return session;
 }
 
+QList<QByteArray> Accounts::endedElsewhere(const QList<QByteArray> &tokenHashes)
+{
+    if (tokenHashes.isEmpty() || (m_fanout && m_fanout->hearsEverySessionEnd()))
+        return {};
+    // Read before the store is asked, as in authenticate(): a commit between the two asks again.
+    const std::optional<qint64> stamp = m_connection.othersCommitStamp();
+    if (stamp && stamp == m_endedCheckedUnder)
+        return {};
+    QList<QByteArray> ended;
+    const qint64 now = nowMs();
+    for (const QByteArray &hash : tokenHashes) {
+        auto rows = m_connection.run("SELECT 1 FROM sessions WHERE token_hash = $1 AND expires_ms > $2", {hash, now});
+        if (!rows)
+            return ended;  // asked again next time
+        if (rows->isEmpty())
+            ended.append(hash);
+    }
+    m_endedCheckedUnder = stamp;
+    return ended;
+}
+
 Status Accounts::pruneExpired(qint64 now)
 {
     auto deleted = m_connection.run("DELETE FROM sessions WHERE expires_ms <= $1", {now});

@@ -40,6 +40,11 @@ public:
     void forgetConnection(quint64 connection) { m_sessions.forgetConnection(connection); }
     // A session ended in another process.
     void sessionEnded(const QByteArray &tokenHash) { m_sessions.revoke(tokenHash); }
+    // Of these sessions, those the store no longer holds (signed out or expired) where this process is
+    // told of no session's end (SQLite): the store is asked only when another process has committed
+    // since the last time it was (a sign-out there is such a commit), so it costs one stamp's read
+    // otherwise. Where every end is heard, none: the notices close those sessions' sockets.
+    QList<QByteArray> endedElsewhere(const QList<QByteArray> &tokenHashes);
     Status pruneExpired(qint64 nowMs);
 
 private:
@@ -55,6 +60,7 @@ private:
     qint64 m_lifetimeMs;
     ChangeFanout *m_fanout;
     SessionCache m_sessions;
+    std::optional<qint64> m_endedCheckedUnder;  // the stamp endedElsewhere last asked the store under
 };
 
 }  // namespace recordservice

@@ -83,6 +83,7 @@ HttpService::HttpService(Engine engine, Settings settings, QObject *parent)
       m_signInLimiter(10.0 / 60.0, 10)
 {
     m_push = new PushHub(m_store, this);
+    m_push->endedSessions = [this](const QList<QByteArray> &tokenHashes) { return m_accounts.endedElsewhere(tokenHashes); };
     m_community.setNotifier([push = m_push](qint64 accountId, const QString &subscriptionID, const QJsonObject &info) {
         push->notifyAccount(accountId, subscriptionID, info);
     });

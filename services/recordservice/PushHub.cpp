@@ -16,6 +16,7 @@ namespace recordservice {
 namespace {
 constexpr qint64 kCoalesceMs = 100;
 constexpr int kMaxHintsPerSecond = 20;
+constexpr int kEndedCheckMs = 1000;
 
 const QLatin1String kZoneIDsKey("zoneIDs");
 
@@ -51,6 +52,10 @@ PushHub::PushHub(RecordStore &store, QObject *parent) : QObject(parent), m_store
     m_expiryTimer->setInterval(30000);
     connect(m_expiryTimer, &QTimer::timeout, this, &PushHub::closeExpired);
     m_expiryTimer->start();
+    m_endedTimer = new QTimer(this);
+    m_endedTimer->setInterval(kEndedCheckMs);
+    connect(m_endedTimer, &QTimer::timeout, this, &PushHub::closeEnded);
+    m_endedTimer->start();
 }
 
 PushHub::~PushHub()
@@ -111,11 +116,20 @@ void PushHub::closeExpired()
         closeSession(hash);
 }
 
+void PushHub::closeEnded()
+{
+    if (m_connections.isEmpty() || !endedSessions)
+        return;
+    for (const QByteArray &hash : endedSessions(m_connections.keys()))
+        closeSession(hash);
+}
+
 void PushHub::onChanged(qint64 databaseId, const QList<qint64> &zoneIds, const QByteArray &committedBy)
 {
     // Nothing to look up when the committing session's own socket is the only one here.
     if (m_connections.isEmpty() || (m_connections.size() == 1 && m_connections.contains(committedBy)))
         return;
+    closeEnded();
     auto targets = m_store.pushTargets(databaseId, zoneIds);
     if (!targets)
         return;
@@ -152,6 +166,7 @@ void PushHub::notifyAccount(qint64 accountId, const QString &subscriptionID, con
                      {QStringLiteral("subscriptionID"), subscriptionID}};
     if (!notificationInfo.isEmpty())
         hint.insert(QStringLiteral("notificationInfo"), notificationInfo);
+    closeEnded();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (Connection &connection : m_connections) {
         if (connection.session.accountId == accountId)
@@ -183,6 +198,7 @@ void PushHub::send(Connection &connection, const QString &key, const QJsonObject
 
 void PushHub::flushPending()
 {
+    closeEnded();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     bool anyLeft = false;
     for (Connection &connection : m_connections) {

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -39,6 +40,11 @@ public:
     // account's sockets on this process.
     void notifyAccount(qint64 accountId, const QString &subscriptionID, const QJsonObject &notificationInfo);
 
+    // Of these sessions, those that ended where this process heard nothing of it (another process on
+    // the same SQLite file signed them out). Their sockets are closed before any hint goes out, and
+    // within a second or so when none does.
+    std::function<QList<QByteArray>(const QList<QByteArray> &tokenHashes)> endedSessions;
+
 private:
     struct Connection {
         QWebSocket *socket = nullptr;
@@ -51,12 +57,14 @@ private:
     void send(Connection &connection, const QString &key, const QJsonObject &hint, qint64 nowMs);
     void flushPending();
     void closeExpired();
+    void closeEnded();
     void remove(QWebSocket *socket);
 
     RecordStore &m_store;
     QHash<QByteArray, Connection> m_connections;  // by session token hash
     QTimer *m_flushTimer = nullptr;
     QTimer *m_expiryTimer = nullptr;
+    QTimer *m_endedTimer = nullptr;
 };
 
 }  // namespace recordservice

@@ -82,10 +82,19 @@ protected:
             m_note = *note->recordName();
             m_strokes << addStroke(*m_owner, context, note);
         });
+        // Uploaded: nothing left in the change log. An idle queue alone is no proof, as the save reaches
+        // the upload's countdown a moment after its own completion (longer on a loaded machine).
         ASSERT_TRUE(test::waitUntil([&] {
             test::spinOnce();
-            return m_owner->idle();
-        }, 60s));
+            return m_owner->idle() && unsentCount(*m_owner) == 0;
+        }, 60s)) << recordTraces(*m_owner);
+    }
+
+    // How many changes the "Shared" store's change log holds that the service has not acknowledged.
+    static qsizetype unsentCount(AccountMachine &machine)
+    {
+        const auto unsent = store::ChangeLog(machine.persistence->coordinator(), machine.persistence->sharedPersistentStore()).entriesAfter(0);
+        return unsent.ok() ? unsent.value().size() : -1;
     }
 
     void TearDown() override
@@ -164,8 +173,7 @@ protected:
         for (auto it = metadata.ok() ? metadata.value().cbegin() : QHash<QString, QString>::const_iterator{};
              metadata.ok() && it != metadata.value().cend(); ++it)
             tags += it.key().contains(QLatin1String("/tag/"));
-        const auto unsent = store::ChangeLog(machine.persistence->coordinator(), shared).entriesAfter(0);
-        return "tags " + std::to_string(tags) + ", unsent " + std::to_string(unsent.ok() ? unsent.value().size() : -1);
+        return "tags " + std::to_string(tags) + ", unsent " + std::to_string(unsentCount(machine));
     }
 
     // Waits for a share session's answer on the main thread.

@@ -13,7 +13,8 @@ namespace testsupport {
 
 // A loopback TCP relay in front of the record service that runs a test's step once, just before the
 // first request naming `pattern` goes on (what "another machine acted between two requests of this
-// upload" needs, without timing), or swallows the first such request and everything after it on that
+// upload" needs, without timing), or swallows the first such request (or the first after a number of
+// them) and everything after it on that
 // connection, so its sender waits for an answer that never comes (a service that stalls). Lives on the thread that made it, whose event loop
 // must run (the tests spin it while the upload works on another thread).
 class InterceptingProxy {
@@ -37,10 +38,11 @@ public:
         m_step = std::move(step);
     }
     bool stepRan() const { return m_ran; }
-    // The first request naming `pattern` is never answered.
-    void swallowFirst(QByteArray pattern)
+    // The first request naming `pattern` after the `skipped` first ones is never answered.
+    void swallowFirst(QByteArray pattern, int skipped = 0)
     {
         m_swallowPattern = std::move(pattern);
+        m_swallowSkips = skipped;
         m_swallowed = false;
     }
     bool swallowed() const { return m_swallowed; }
@@ -69,7 +71,7 @@ private:
         Pair *raw = pair.get();  // the pair owns the sockets, and so outlives their connections
         QObject::connect(client, &QTcpSocket::readyRead, client, [this, raw, client, service] {
             const QByteArray bytes = client->readAll();
-            if (!m_swallowPattern.isEmpty() && !m_swallowed && bytes.contains(m_swallowPattern)) {
+            if (!m_swallowPattern.isEmpty() && !m_swallowed && bytes.contains(m_swallowPattern) && m_swallowSkips-- <= 0) {
                 m_swallowed = true;
                 raw->blackHole = true;
             }
@@ -102,6 +104,7 @@ private:
     std::function<void()> m_step;
     bool m_ran = false;
     QByteArray m_swallowPattern;
+    int m_swallowSkips = 0;
     bool m_swallowed = false;
     std::vector<std::unique_ptr<Pair>> m_pairs;
 };

@@ -4,6 +4,7 @@
 #include "community/CommunityQueries.h"
 #include "community/CommunityRequestOperation.h"
 #include "community/PublishNoteOperation.h"
+#include "community/PublicNoteRecords.h"
 #include "community/screens/MainThreadHop.h"
 #include "community/screens/ServiceProblem.h"
 #include "platform/cloud/QueryOperation.h"
@@ -126,9 +127,26 @@ void NotePublisher::fail(const QString &problem)
     setStage(Stage::Failed);
 }
 
+bool NotePublisher::holdsCopy(const QList<cloud::Record> &records) const
+{
+    return (isBusy() || m_stage == Stage::AwaitingChoice) && !m_records.isEmpty() && !records.isEmpty() &&
+           m_records.first().recordID() == records.first().recordID();
+}
+
+void NotePublisher::releaseCopy(const QList<cloud::Record> &records, const QString &assetFolder)
+{
+    if (holdsCopy(records))
+        m_releasedFolder = assetFolder;
+    else
+        removePublicCopyFiles(records, assetFolder);
+}
+
 void NotePublisher::setStage(Stage stage)
 {
     m_stage = stage;
+    // Done with a copy let go of meanwhile: the service has all it needs of it, or it is not sent.
+    if (!m_releasedFolder.isEmpty() && !isBusy() && m_stage != Stage::AwaitingChoice)
+        removePublicCopyFiles(m_records, std::exchange(m_releasedFolder, QString()));
     emit changed();
 }
 

@@ -49,6 +49,10 @@ public:
     void replaceEarlier();
     void addAnother();
     void cancel();
+    // Lets go of a copy made for publishing, whose asset files were written into `assetFolder`: they
+    // are removed at once, or, while this publisher still has that copy to send or to ask about, once
+    // it is done with it (published, failed or its choice cancelled). Only files inside the folder go.
+    void releaseCopy(const QList<cloud::Record> &records, const QString &assetFolder);
 
     Stage stage() const { return m_stage; }
     bool isBusy() const { return m_stage == Stage::Checking || m_stage == Stage::Replacing || m_stage == Stage::Publishing; }
@@ -63,6 +67,7 @@ signals:
 
 private:
     void startPublishing();
+    bool holdsCopy(const QList<cloud::Record> &records) const;
     static QString problemText(const cloud::CloudError &error);
     void fail(const QString &problem);
     void setStage(Stage stage);
@@ -77,6 +82,7 @@ private:
     qsizetype m_saved = 0;
     QString m_earlier;
     QString m_published;
+    QString m_releasedFolder;  // the copy in hand was let go of: its files go once it is done with
     std::shared_ptr<int> m_alive;
 };
 

@@ -97,6 +97,8 @@ SocialUploadViewController::SocialUploadViewController(NotePublisher &publisher,
     connect(m_close, &QPushButton::clicked, this, [this] {
         dropPreparation();
         m_publisher.cancel();
+        releaseRecords();
+        update();
         emit closeRequested();
     });
     connect(m_cancelPreparation, &QPushButton::clicked, this, [this] {
@@ -117,7 +119,7 @@ SocialUploadViewController::SocialUploadViewController(NotePublisher &publisher,
         update();
         if (m_publisher.stage() == NotePublisher::Stage::Published) {
             const QString name = m_publisher.publishedRecordName();
-            m_records.clear();
+            releaseRecords();
             emit published(name);
             emit closeRequested();
         }
@@ -195,7 +197,8 @@ void SocialUploadViewController::preparationChanged()
     switch (preparation->state()) {
     case UploadPreparation::State::Prepared: {
         const PublicNoteCopy &copy = preparation->copy();
-        fill(copy.title.isEmpty() ? preparation->title() : copy.title, copy.records, copy.originalRecordName);
+        fill(copy.title.isEmpty() ? preparation->title() : copy.title, copy.records, copy.originalRecordName,
+             preparation->assetFolder());
         dropPreparation();
         break;
     }
@@ -227,10 +230,21 @@ void SocialUploadViewController::dropPreparation()
     preparation->deleteLater();
 }
 
-void SocialUploadViewController::fill(const QString &title, QList<cloud::Record> records, const QString &originalRecordName)
+void SocialUploadViewController::releaseRecords()
+{
+    if (!m_records.isEmpty() && !m_recordsFolder.isEmpty())
+        m_publisher.releaseCopy(m_records, m_recordsFolder);
+    m_records.clear();
+    m_recordsFolder.clear();
+}
+
+void SocialUploadViewController::fill(const QString &title, QList<cloud::Record> records, const QString &originalRecordName,
+                                      const QString &assetFolder)
 {
     m_title->setText(title.isEmpty() ? tr("Untitled") : title);
+    releaseRecords();
     m_records = std::move(records);
+    m_recordsFolder = assetFolder;
     m_original = originalRecordName;
     m_preview->setImage(m_records.isEmpty() ? QImage() : publishedThumbnailOf(m_records.first()));
     m_preview->setPlaceholderText(tr("No preview"));
@@ -241,7 +255,7 @@ void SocialUploadViewController::fill(const QString &title, QList<cloud::Record>
 void SocialUploadViewController::showPreparationProblem(const QString &problem)
 {
     dropPreparation();
-    m_records.clear();
+    releaseRecords();
     m_preview->setImage(QImage());
     m_preview->setPlaceholderText(QString());
     m_preparationProblem = problem;

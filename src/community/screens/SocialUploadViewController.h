@@ -67,7 +67,10 @@ signals:
 
 private:
     void update();
-    void fill(const QString &title, QList<cloud::Record> records, const QString &originalRecordName);
+    // `assetFolder`: where the records' asset files were written for this panel (empty: not by it).
+    void fill(const QString &title, QList<cloud::Record> records, const QString &originalRecordName, const QString &assetFolder = {});
+    // The panel is done with its copy: its files go once nothing sends them (NotePublisher::releaseCopy).
+    void releaseRecords();
     void preparationChanged();
     void dropPreparation();
     void suggestTags();
@@ -75,6 +78,7 @@ private:
 
     NotePublisher &m_publisher;
     QList<cloud::Record> m_records;
+    QString m_recordsFolder;  // where m_records' asset files were written, when this panel had them made
     QString m_original;
     QString m_preparationProblem;
     QLabel *m_title = nullptr;

@@ -51,6 +51,8 @@ public:
     qsizetype total() const { return m_total; }
     // Once Prepared.
     const PublicNoteCopy &copy() const { return m_copy; }
+    // Where the copy's asset files are written.
+    const QString &assetFolder() const { return m_assetFolder; }
     // Once Failed: why, in words for the user.
     const QString &problem() const { return m_problem; }
 

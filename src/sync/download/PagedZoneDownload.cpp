@@ -6,6 +6,7 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/SaveMetadata.h"
 #include "sync/SyncEntityType.h"
+#include "sync/download/DownloadedAssetFiles.h"
 #include "sync/download/SyncMetadataKeys.h"
 
 #include <QDebug>
@@ -121,13 +122,47 @@ bool PagedZoneDownload::keepsNoBaseTags() const
     return read && read.value().isEmpty();
 }
 
+void PagedZoneDownload::cancel()
+{
+    std::shared_ptr<FetchRecordChangesForCloudKitZoneOperation> fetch;
+    {
+        std::lock_guard lock(m_cancelMutex);
+        m_cancelled = true;
+        fetch = m_fetch;
+    }
+    if (fetch)
+        fetch->cancel();
+}
+
+std::shared_ptr<FetchRecordChangesForCloudKitZoneOperation>
+PagedZoneDownload::makeFetch(FetchRecordChangesForCloudKitZoneOperation::Dependencies fetching)
+{
+    auto fetch = std::make_shared<FetchRecordChangesForCloudKitZoneOperation>(std::move(fetching), m_database);
+    std::lock_guard lock(m_cancelMutex);
+    m_fetch = fetch;
+    if (m_cancelled)
+        fetch->cancel();
+    return fetch;
+}
+
+FetchedChanges PagedZoneDownload::fetchResult(const FetchRecordChangesForCloudKitZoneOperation &fetch) const
+{
+    FetchedChanges fetched = fetch.result();
+    std::lock_guard lock(m_cancelMutex);
+    if (m_cancelled && !fetched.error)
+        fetched.error = cloud::CloudError{cloud::ErrorCode::OperationCancelled, QStringLiteral("The fetch was cancelled"), {}, {}};
+    return fetched;
+}
+
 PagedZoneDownload::Outcome PagedZoneDownload::fetchOnly()
 {
-    auto fetch = std::make_shared<FetchRecordChangesForCloudKitZoneOperation>(m_fetching, m_database);
+    auto fetch = makeFetch(m_fetching);
     fetch->start();
     fetch->waitUntilFinished();
     Outcome outcome;
-    outcome.fetched = fetch->result();
+    outcome.fetched = fetchResult(*fetch);
+    // Nothing of it is applied: the files of its assets are not kept.
+    removeDownloadedAssetFiles(outcome.fetched, m_fetching.assetFolder);
     return outcome;
 }
 
@@ -157,7 +192,7 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
         queue.pages.push_back(std::move(page));
         queue.arrived.notify_one();
     };
-    auto fetch = std::make_shared<FetchRecordChangesForCloudKitZoneOperation>(fetching, m_database);
+    auto fetch = makeFetch(fetching);
     std::thread fetcher([&] {
         fetch->start();
         fetch->waitUntilFinished();
@@ -202,9 +237,16 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
             fetch->cancel();  // nothing more is saved; the next fetch goes on from the last page saved
     }
     fetcher.join();
-    outcome.fetched = fetch->result();
-    if (outcome.writeError || outcome.fetched.fixedZoneDeleted)
+    outcome.fetched = fetchResult(*fetch);
+    // What the run did not save is given up: the files its assets were downloaded into go (each save
+    // removed its own, so this finds only the unsaved ones).
+    auto givenUp = [&] {
+        removeDownloadedAssetFiles(batch.zone.changes, m_writing.assetFolder);
+        removeDownloadedAssetFiles(outcome.fetched, m_writing.assetFolder);
         return outcome;
+    };
+    if (outcome.writeError || outcome.fetched.fixedZoneDeleted)
+        return givenUp();
     // The pages handed over are whole steps of the feed even when a later one failed: they are kept,
     // and the next fetch starts after them, unless a parent of theirs is still to come (the child
     // would never be sent again to be linked) or the fetch was cancelled (a quit waits for no save).
@@ -212,10 +254,10 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
     const bool cancelled = failed && outcome.fetched.error->code == cloud::ErrorCode::OperationCancelled;
     if (batch.hasPages && !cancelled && (!failed || allParentsHeld())) {
         if (!save(batch.take(held)))
-            return outcome;
+            return givenUp();
     }
     if (outcome.fetched.error)
-        return outcome;
+        return givenUp();
     // What the fetch kept: a fetch from the beginning it did not hand over, written whole with the
     // removal after it; otherwise what came after the last page handed over, if anything.
     for (FetchedZone zone : std::as_const(outcome.fetched.zones)) {
@@ -226,7 +268,7 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
                 continue;
         }
         if (!save(std::move(zone)))
-            return outcome;
+            return givenUp();
     }
     return outcome;
 }

@@ -4,6 +4,8 @@
 #include "sync/download/FetchRecordChangesForCloudKitZoneOperation.h"
 #include "sync/download/ServerRecordWriter.h"
 
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace cloudsync {
@@ -42,12 +44,21 @@ public:
                       cloud::DatabaseScope database, int recordsPerSave = kRecordsPerSave);
 
     // Fetches and writes. With an error of the fetch or of a save, or when the zone was deleted, nothing
-    // more is written than the pages saved before it.
+    // more is written than the pages saved before it, and the files of what was not are removed.
     Outcome run();
-    // Fetches only: nothing is written, and the whole feed is in the outcome's `fetched`.
+    // Fetches only: nothing is written, and the whole feed is in the outcome's `fetched` (without the
+    // files of its assets, which are removed).
     Outcome fetchOnly();
+    // Stops the fetch on its way (for quitting; any thread, also before run()): the run ends soon after
+    // with the fetch's error OperationCancelled, keeping the pages saved before, with their token.
+    void cancel();
 
 private:
+    // Makes the fetch and remembers it for cancel(), which it heeds from the start.
+    std::shared_ptr<FetchRecordChangesForCloudKitZoneOperation> makeFetch(FetchRecordChangesForCloudKitZoneOperation::Dependencies fetching);
+    // The fetch's result, with OperationCancelled once cancel() came (a fetch cancelled before it began
+    // reports nothing of itself).
+    FetchedChanges fetchResult(const FetchRecordChangesForCloudKitZoneOperation &fetch) const;
     // Whether the store keeps no base tag of this account's records.
     bool keepsNoBaseTags() const;
     bool hasZoneToken() const;
@@ -56,6 +67,9 @@ private:
     ServerRecordWriter::Dependencies m_writing;
     cloud::DatabaseScope m_database;
     int m_recordsPerSave;
+    mutable std::mutex m_cancelMutex;
+    bool m_cancelled = false;                                           // Guarded by `m_cancelMutex`.
+    std::shared_ptr<FetchRecordChangesForCloudKitZoneOperation> m_fetch;  // Guarded by `m_cancelMutex`.
 };
 
 }  // namespace cloudsync

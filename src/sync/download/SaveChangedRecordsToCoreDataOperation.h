@@ -10,7 +10,8 @@ namespace cloudsync {
 
 // The chain step that writes a fetch into the store (ServerRecordWriter). Its input is handed over by
 // the chain just before it runs: the fetch's result. A fetch that failed is not applied at all (no
-// record, no token, no removal) and the step reports failure, so the chain stops there.
+// record, no token, no removal; the files of its downloaded assets go) and the step reports failure, so
+// the chain stops there.
 class SaveChangedRecordsToCoreDataOperation : public foundation::Operation {
 public:
     SaveChangedRecordsToCoreDataOperation(ServerRecordWriter::Dependencies dependencies, cloud::DatabaseScope database,
@@ -25,6 +26,7 @@ protected:
     void main() override;
 
 private:
+    QString m_assetFolder;  // where the fetch downloaded the assets (before m_writer, which takes the rest)
     ServerRecordWriter m_writer;
     cloud::DatabaseScope m_database;
     std::function<FetchedChanges()> m_input;

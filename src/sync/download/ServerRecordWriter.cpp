@@ -10,6 +10,8 @@
 //       owner's for the shared one.
 #include "sync/download/ServerRecordWriter.h"
 
+#include "sync/download/DownloadedAssetFiles.h"
+
 #include "persistence/entities/CoreObject.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -314,17 +316,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
         {m_dependencies.deviceID, m_dependencies.assetFolder, written, &manager.factories()});
 
     // The files the fetch downloaded the assets into are read by the save; they go once it is decided.
-    auto removeDownloadedAssets = [&] {
-        for (const FetchedZone &zone : changes.zones)
-            for (const ServerChange &change : zone.changes) {
-                if (!change.record)
-                    continue;
-                for (const cloud::RecordValue &value : change.record->fields()) {
-                    if (const auto *asset = cloud::scalarAs<cloud::Asset>(value); asset && !asset->filePath.isEmpty())
-                        mapper.assetUploadEnded(*asset);
-                }
-            }
-    };
+    auto removeDownloadedAssets = [&] { removeDownloadedAssetFiles(changes, m_dependencies.assetFolder); };
     for (int attempt = 1;; ++attempt) {
         auto pendingRead = pendingChanges(manager, written);
         if (!pendingRead)

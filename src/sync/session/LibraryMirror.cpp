@@ -50,6 +50,12 @@ LibraryMirror::~LibraryMirror()
 void LibraryMirror::cancel()
 {
     m_cancelled = true;
+    {
+        std::lock_guard lock(m_downloadMutex);
+        m_stopping = true;
+        if (m_download)
+            m_download->cancel();
+    }
     m_uploader->cancel();
 }
 
@@ -78,7 +84,17 @@ void LibraryMirror::round()
     const bool owed = exportOwed();
     PagedZoneDownload download(fetching, {&m_persistence, m_manager.deviceID(), m_manager.accountScope(), m_assetFolder, library},
                                cloud::DatabaseScope::Private);
+    {
+        std::lock_guard lock(m_downloadMutex);
+        if (m_stopping)
+            download.cancel();
+        m_download = &download;
+    }
     const PagedZoneDownload::Outcome downloaded = owed ? download.fetchOnly() : download.run();
+    {
+        std::lock_guard lock(m_downloadMutex);
+        m_download = nullptr;
+    }
     const FetchedChanges &changes = downloaded.fetched;
     // The zone deleted elsewhere while this store holds the library: nothing here is taken for deleted,
     // and the whole library goes into the zone made again, so every machine gets it back.

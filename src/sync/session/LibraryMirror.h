@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace persistence {
@@ -17,6 +18,7 @@ namespace cloudsync {
 
 class ChangeUploader;
 class CloudKitManager;
+class PagedZoneDownload;
 class UploadProblemPresenter;
 
 // The mirroring of the user's own library (the "Cloud" store) into its own zone of the private
@@ -50,7 +52,8 @@ public:
 
     // Queues a round; false (nothing queued) while sync is off or the account is not accessible.
     bool sync();
-    // Stops a round's upload on its way and queues no more (for quitting; main thread).
+    // Stops a round's download and upload on their way and queues no more (for quitting; main thread).
+    // The pages the download saved stay with their token: the next start goes on from them.
     void cancel();
     // Whether a round is owed though no save changed the library since: none got through yet, or the
     // last one did not (what it left in the change log, or the zone's changes, still wait). Any thread.
@@ -70,6 +73,9 @@ private:
     Events m_events;
     std::unique_ptr<ChangeUploader> m_uploader;
     bool m_cancelled = false;
+    std::mutex m_downloadMutex;
+    bool m_stopping = false;                 // Guarded by `m_downloadMutex`: cancel() came
+    PagedZoneDownload *m_download = nullptr;  // Guarded by `m_downloadMutex`: the round's, while it runs
     bool m_setUp = false;  // touched by rounds only, one at a time on the sync queue
     std::atomic<bool> m_owed{true};
 };

@@ -168,6 +168,63 @@ TEST_F(UploadPreparationTest, ACancelledOrDroppedPreparationLeavesNoFileBehind)
     }
 }
 
+// A prepared copy's files go once the panel is done with it: once its publish is acknowledged, when
+// the panel closes unpublished, when another preparation takes its place, and, let go of while it is
+// still being sent, once the publish is done (it still reads them meanwhile).
+TEST_F(UploadPreparationTest, APublishedOrDroppedCopyLeavesNoFileBehind)
+{
+    seed(1, 0);
+    auto note = writtenNotebook();
+    QTemporaryDir assets;
+    ASSERT_TRUE(assets.isValid());
+    auto files = [&] { return QDir(assets.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(); };
+    const auto shown = screenWithUploadPanel();
+    SocialMainViewController &screen = *shown;
+    SocialUploadViewController *upload = screen.uploadView();
+    ASSERT_TRUE(upload);
+    auto prepared = [&] {
+        screen.showUploadPanel();
+        upload->prepareUpload(preparationOf(note, assets.path()));
+        return waitFor([&] { return !upload->preparation() && upload->publishButton()->isEnabled(); });
+    };
+    auto published = [&] {
+        return waitFor([&] { return screen.publisher()->stage() == NotePublisher::Stage::Published; });
+    };
+
+    // Published.
+    ASSERT_TRUE(prepared());
+    ASSERT_FALSE(files().empty()) << "the prepared copy's files wait for the publish";
+    upload->publishButton()->click();
+    ASSERT_TRUE(published()) << screen.publisher()->problem().toStdString();
+    EXPECT_EQ(files(), "") << "a published copy's files stay";
+
+    // Closed unpublished.
+    ASSERT_TRUE(prepared());
+    ASSERT_FALSE(files().empty());
+    upload->closeButton()->click();
+    EXPECT_EQ(files(), "") << "a copy never published leaves its files";
+
+    // Another preparation in its place: only the new copy's files are left.
+    ASSERT_TRUE(prepared());
+    const QStringList first = QDir(assets.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_TRUE(prepared());
+    const std::string second = files();
+    EXPECT_FALSE(second.empty());
+    for (const QString &name : first)
+        EXPECT_EQ(second.find(name.toStdString()), std::string::npos) << "the replaced copy's file " << name.toStdString() << " stays";
+
+    // Closed while publishing (looking for an earlier upload of the note first): the files stay for the
+    // upload, which publishes the whole note, and go once it is done.
+    upload->publishButton()->click();
+    ASSERT_TRUE(screen.publisher()->isBusy());
+    upload->closeButton()->click();
+    EXPECT_EQ(files(), second) << "removed while the upload still needed them";
+    if (waitFor([&] { return screen.publisher()->stage() == NotePublisher::Stage::AwaitingChoice; }, 5))
+        screen.publisher()->addAnother();
+    ASSERT_TRUE(published()) << screen.publisher()->problem().toStdString();
+    EXPECT_EQ(files(), "");
+}
+
 // The workers are held, so the preparation can only wait for one: the screen shows it under way, with
 // the window free to take the description. Once the workers go, the note arrives and can be published.
 TEST_F(UploadPreparationTest, TheScreenShowsThePreparationUnderWayAndPublishesOnlyThePreparedNote)

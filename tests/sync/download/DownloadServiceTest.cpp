@@ -6,6 +6,7 @@
 #include "platform/cloud/UploadAssetsOperation.h"
 #include "platform/cloud/PushClient.h"
 #include "platform/store/SaveMetadata.h"
+#include "sync/download/SaveChangedRecordsToCoreDataOperation.h"
 #include "sync/download/ServerRecordWriter.h"
 #include "sync/download/SyncMetadataKeys.h"
 #include <QDir>
@@ -561,6 +562,39 @@ TEST_F(DownloadTest, AnAssetOfAChangedRecordArrivesWithItsBytes)
         EXPECT_EQ(local->coverpdf().value_or(QByteArray()), bytes);
     });
     EXPECT_TRUE(QDir(m_assets.path()).entryList(QDir::Files).isEmpty()) << "the downloaded file went after the save";
+}
+
+// A fetch that failed is saved not at all: the files it downloaded its assets into go with it, those
+// of the asset folder only.
+TEST_F(DownloadTest, AFailedFetchLeavesNoDownloadedAssetFileBehind)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    auto written = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("cover bytes") > 0;
+    };
+    const QString downloaded = m_assets.filePath(QStringLiteral("0123abcd"));
+    const QString outside = elsewhere.filePath(QStringLiteral("0123abcd"));
+    ASSERT_TRUE(written(downloaded) && written(outside));
+    cloudsync::FetchedChanges changes;
+    changes.error = cloud::CloudError{cloud::ErrorCode::NetworkFailure, QStringLiteral("The service went away."), {}, {}};
+    cloudsync::FetchedZone zone;
+    zone.zoneID = cloud::RecordZoneID::myZone();
+    for (const QString &path : {downloaded, outside}) {
+        cloud::Record note(QStringLiteral("Note"), cloud::RecordID{QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                                                   cloud::RecordZoneID::myZone()});
+        note.setValue(QStringLiteral("coverpdf"), cloud::RecordScalar{cloud::Asset{path, {}, 11}});
+        zone.changes.append({note.recordID(), note.recordType(), note});
+    }
+    changes.zones = {zone};
+    cloudsync::SaveChangedRecordsToCoreDataOperation save({m_persistence.get(), m_manager->deviceID(), m_manager->accountScope(), m_assets.path()},
+                                                          cloud::DatabaseScope::Private, [changes] { return changes; });
+    save.start();
+    save.waitUntilFinished();
+    EXPECT_FALSE(save.succeeded());
+    EXPECT_FALSE(QFile::exists(downloaded)) << "the failed fetch's download stays";
+    EXPECT_TRUE(QFile::exists(outside)) << "a file outside the asset folder was removed";
 }
 
 // Folders and their groups link to each other: whatever order they arrive in, each is made after the

@@ -5,10 +5,20 @@
 #include "DownloadFixture.h"
 
 #include "platform/cloud/RecordZoneOperations.h"
+#include "platform/cloud/UploadAssetsOperation.h"
 #include "platform/store/SaveMetadata.h"
 #include "sync/download/PagedZoneDownload.h"
 #include "sync/download/ServerRecordWriter.h"
 #include "sync/download/SyncMetadataKeys.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <csignal>
+#include <thread>
 
 using namespace downloadtest;
 
@@ -35,18 +45,18 @@ protected:
         ASSERT_FALSE(zone->error());
     }
 
-    // One download of the library's zone into the "Cloud" store, one record per page of the feed.
-    cloudsync::PagedZoneDownload::Outcome download(int recordsPerSave)
+    // A download of the library's zone into the "Cloud" store, one record per page of the feed.
+    std::unique_ptr<cloudsync::PagedZoneDownload> makeDownload(int recordsPerSave)
     {
         store::PersistentStore *cloudStore = m_persistence->cloudPersistentStore();
         cloudsync::FetchRecordChangesForCloudKitZoneOperation::Dependencies fetching{
             m_manager->transport(), &m_persistence->coordinator(), cloudStore, m_manager->accountScope(), 1, m_assets.path()};
         fetching.zone = cloud::RecordZoneID::libraryMirror();
-        cloudsync::PagedZoneDownload paged(
-            fetching, {m_persistence.get(), m_manager->deviceID(), m_manager->accountScope(), m_assets.path(), cloudStore},
+        return std::make_unique<cloudsync::PagedZoneDownload>(
+            fetching, cloudsync::ServerRecordWriter::Dependencies{m_persistence.get(), m_manager->deviceID(), m_manager->accountScope(), m_assets.path(), cloudStore},
             cloud::DatabaseScope::Private, recordsPerSave);
-        return paged.run();
     }
+    cloudsync::PagedZoneDownload::Outcome download(int recordsPerSave) { return makeDownload(recordsPerSave)->run(); }
 
     // Record name → the record name of its parent here (empty: none), for every object of the entities.
     QHash<QString, QString> parents(const QStringList &entities)
@@ -152,6 +162,109 @@ TEST_F(PagedDownloadTest, ADownloadCutShortKeepsThePagesItSavedAndTheNextGoesOnF
     EXPECT_EQ(folders.size(), kFolders) << "every folder once";
     for (const QString &name : std::as_const(names))
         EXPECT_TRUE(folders.contains(name)) << name.toStdString();
+}
+
+TEST_F(PagedDownloadTest, ACancelWhileTheServiceStallsEndsAtOnceKeepingThePagesSavedWithTheirToken)
+{
+    constexpr int kFolders = 30;
+    QStringList names;
+    for (int i = 0; i < kFolders; ++i) {
+        names << folderName();
+        modifyOnService({inMirror(folderRecord(names.last(), QStringLiteral("Folder %1").arg(i), kSentFromElsewhere))});
+    }
+    auto paged = makeDownload(1);
+    cloudsync::PagedZoneDownload::Outcome cut;
+    std::thread running([&] { cut = paged->run(); });
+    // Once a page is saved, the service stops answering (stopped, not gone): the fetch waits on it.
+    const qint64 pid = m_process->pid();
+    const bool someSaved = test::spinUntil([&] { return storedZoneToken().has_value(); }, 30000);
+    ::kill(pid_t(pid), SIGSTOP);
+    test::spinFor(100);
+    QElapsedTimer cancelling;
+    cancelling.start();
+    paged->cancel();
+    running.join();
+    const qint64 took = cancelling.elapsed();
+    ::kill(pid_t(pid), SIGCONT);
+    ASSERT_TRUE(someSaved);
+    EXPECT_LT(took, 2000) << "the cancel waited for the stalled service";
+    ASSERT_TRUE(cut.fetched.error);
+    EXPECT_EQ(cut.fetched.error->code, cloud::ErrorCode::OperationCancelled);
+    EXPECT_FALSE(cut.writeError);
+    const std::optional<QString> token = storedZoneToken();
+    const qsizetype saved = parents({QStringLiteral("Folder")}).size();
+    EXPECT_TRUE(token) << "the pages saved keep their token";
+    EXPECT_GT(saved, 0);
+    EXPECT_LT(saved, kFolders) << "the service stalled before the end of the feed";
+
+    const auto rest = download(1);
+    ASSERT_FALSE(rest.fetched.error) << rest.fetched.error->message.toStdString();
+    EXPECT_LE(rest.applied, kFolders - saved + 2) << "the next download goes on from the pages saved";
+    const QHash<QString, QString> folders = parents({QStringLiteral("Folder")});
+    EXPECT_EQ(folders.size(), kFolders) << "every folder once";
+    for (const QString &name : std::as_const(names))
+        EXPECT_TRUE(folders.contains(name)) << name.toStdString();
+}
+
+// A batch given up unsaved (the download cancelled before its end) takes the files its assets were
+// downloaded into with it, and nothing else of the asset folder.
+TEST_F(PagedDownloadTest, ABatchGivenUpLeavesNoDownloadedAssetFileBehind)
+{
+    constexpr int kNotes = 40;
+    QTemporaryDir upload;
+    ASSERT_TRUE(upload.isValid());
+    QList<cloud::Asset> covers;
+    for (int i = 0; i < kNotes; ++i) {
+        QFile file(upload.filePath(QStringLiteral("cover-%1.pdf").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 cover " + QByteArray::number(i) + QByteArray(2000, 'x'));
+        covers.append(cloud::Asset{file.fileName(), {}, 0});
+    }
+    auto sent = std::make_shared<cloud::UploadAssetsOperation>(m_other, covers);
+    sent->start();
+    sent->waitUntilFinished();
+    ASSERT_FALSE(sent->error());
+    QList<cloud::Record> notes;
+    for (const cloud::Asset &cover : std::as_const(covers)) {
+        cloud::Record note(QStringLiteral("Note"), cloud::RecordID{QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                                                   cloud::RecordZoneID::libraryMirror()});
+        note.setValue(QStringLiteral("name"), cloud::RecordScalar{QStringLiteral("With a cover")});
+        note.setValue(QStringLiteral("lastUpdate"), cloud::RecordScalar{kSentFromElsewhere});
+        note.setValue(QStringLiteral("deviceid"), cloud::RecordScalar{QStringLiteral("other-device")});
+        note.setValue(QStringLiteral("coverpdf"), cloud::RecordScalar{sent->uploaded().value(cover.filePath)});
+        notes.append(note);
+    }
+    modifyOnService(notes);
+    QFile kept(m_assets.filePath(QStringLiteral("kept.bin")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly) && kept.write("not the download's") > 0);
+    kept.close();
+    auto files = [&] { return QDir(m_assets.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(); };
+
+    // Nothing is saved before the feed's end; once covers are on the disk the service stops answering.
+    auto paged = makeDownload(1000);
+    cloudsync::PagedZoneDownload::Outcome cut;
+    std::thread running([&] { cut = paged->run(); });
+    const qint64 pid = m_process->pid();
+    const bool downloading = test::spinUntil([&] { return QDir(m_assets.path()).entryList(QDir::Files).size() > 2; }, 30000);
+    ::kill(pid_t(pid), SIGSTOP);
+    paged->cancel();
+    running.join();
+    ::kill(pid_t(pid), SIGCONT);
+    ASSERT_TRUE(downloading);
+    ASSERT_EQ(cut.saves, 0) << "the feed ended before the cancel";
+    EXPECT_EQ(files(), "kept.bin");
+}
+
+TEST_F(PagedDownloadTest, ACancelBeforeTheRunSavesNothingAndSaysCancelled)
+{
+    modifyOnService({inMirror(folderRecord(folderName(), QStringLiteral("Folder"), kSentFromElsewhere))});
+    auto paged = makeDownload(1);
+    paged->cancel();
+    const auto outcome = paged->run();
+    ASSERT_TRUE(outcome.fetched.error) << "a cancelled download is never taken for a complete one";
+    EXPECT_EQ(outcome.fetched.error->code, cloud::ErrorCode::OperationCancelled);
+    EXPECT_EQ(outcome.saves, 0);
+    EXPECT_FALSE(storedZoneToken());
 }
 
 TEST_F(PagedDownloadTest, AFetchFromTheBeginningIntoAStoreHoldingTheZoneIsSavedWholeAndRemovesWhatWentThere)

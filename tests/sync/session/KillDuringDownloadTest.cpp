@@ -41,25 +41,8 @@ protected:
     {
         sessiontest::SessionMachine writer;
         ASSERT_TRUE(writer.open(QStringLiteral("writer"), m_service->port(), m_user, true));
-        for (store::PersistentStore *target : {writer.persistence->cloudPersistentStore(), writer.persistence->sharedPersistentStore()}) {
-            auto context = writer.persistence->newWritingContext();
-            bool saved = false;
-            context->performAndWait([&] {
-                auto &factories = writer.persistence->factories();
-                auto folder = factories.createFolder(nullptr, QStringLiteral("Kept"), *context, false, QStringLiteral("folder"), 1, 2);
-                (void)context->assignObject(folder, target);
-                for (int n = 0; n < notesPerStore; ++n) {
-                    auto note = factories.createNote(factories.availableFolderGroup(folder, *context, false, target), *context, false);
-                    for (int s = 0; s < strokesPerNote; ++s) {
-                        auto stroke = factories.createAnnotation(factories.availableAnnotationGroup(note, *context, false, false, false), *context, false);
-                        stroke->setType(QStringLiteral("/BeautyInk"));
-                        stroke->setBoundx1(float(s));
-                    }
-                }
-                writer.persistence->saveContext(context, [&](const persistence::Result<void> &) { saved = true; });
-            });
-            ASSERT_TRUE(test::spinUntil([&] { return saved; }));
-        }
+        for (store::PersistentStore *target : {writer.persistence->cloudPersistentStore(), writer.persistence->sharedPersistentStore()})
+            ASSERT_TRUE(writer.saveNotes(target, notesPerStore, strokesPerNote));
         for (int quiet = 0; quiet < 2;) {
             ASSERT_TRUE(test::spinUntil([&] { return writer.isIdle() && writer.session->pipeline().packager().pendingCount() == 0; }, 120s));
             test::spinFor(400ms);

@@ -2,6 +2,9 @@
 
 // One installation for the session's tests: its own data folder, settings and keyring, a sync session
 // signed in to the service, as the window's sync setup makes them.
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/LibraryEntities.h"
+#include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/credentials/MemorySecretStore.h"
 #include "platform/foundation/OperationQueue.h"
@@ -71,6 +74,28 @@ struct SessionMachine {
     }
 
     bool isIdle() const { return manager->operationQueue().operationCount() == 0; }
+
+    // Saves into `target` a folder "Kept" with `notes` notes of `strokesPerNote` strokes each.
+    bool saveNotes(store::PersistentStore *target, int notes, int strokesPerNote)
+    {
+        auto context = persistence->newWritingContext();
+        bool saved = false;
+        context->performAndWait([&] {
+            auto &factories = persistence->factories();
+            auto folder = factories.createFolder(nullptr, QStringLiteral("Kept"), *context, false, QStringLiteral("folder"), 1, 2);
+            (void)context->assignObject(folder, target);
+            for (int n = 0; n < notes; ++n) {
+                auto note = factories.createNote(factories.availableFolderGroup(folder, *context, false, target), *context, false);
+                for (int s = 0; s < strokesPerNote; ++s) {
+                    auto stroke = factories.createAnnotation(factories.availableAnnotationGroup(note, *context, false, false, false), *context, false);
+                    stroke->setType(QStringLiteral("/BeautyInk"));
+                    stroke->setBoundx1(float(s));
+                }
+            }
+            persistence->saveContext(context, [&](const persistence::Result<void> &) { saved = true; });
+        });
+        return test::spinUntil([&] { return saved; });
+    }
 
     // Until what the last change started is done: idle, and still idle past the push channel's hint window.
     bool settle()
