@@ -114,6 +114,9 @@ bool measureEditRoundTrip(Machine &a, Machine &b, quint16 port, const QString &u
         // From the stroke's making (the note it goes into found, as an editor holds it; the reference's
         // record bytes are made before its clock starts too).
         QElapsedTimer timer;
+        // B's store file is watched by a connection opened before the stroke is made: a commit that
+        // reaches B before the watching thread runs is still seen (at the thread's first look).
+        StoreCommits commits(bFile);
         stroke = a.addStroke(note, [&timer] { timer.start(); });
         // B's store is watched from a thread of its own, read for the stroke only once a commit reached
         // the file: the moment it is there is taken whatever the main thread is doing, and the looking
@@ -124,7 +127,6 @@ bool measureEditRoundTrip(Machine &a, Machine &b, quint16 port, const QString &u
         std::atomic<qint64> seenAt{-1};
         std::atomic<bool> stop{false};
         std::thread watch([&] {
-            StoreCommits commits(bFile);
             while (!stop.load()) {
                 if (!commits.committed()) {
                     std::this_thread::sleep_for(std::chrono::microseconds(100));
