@@ -6,9 +6,9 @@
 #include "JsonReader.h"
 #include "LikeStatement.h"
 #include "Names.h"
+#include "PasswordHash.h"
 #include "RecordEncoder.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -121,15 +121,21 @@ ZoneRow publicZoneRow(qint64 zoneId)
     return zone;
 }
 
-QString pageCursor(const QString &noteName, qint64 offset)
+// What a list's cursors are tied to (a note's name, or the feed's): the first 16 hex digits of its
+// SHA-256, so that a cursor of one list is refused by another.
+QByteArray cursorTie(const QString &list) { return sha256(list.toUtf8()).first(8).toHex(); }
+
+QString pageCursor(const QByteArray &tie, qint64 offset)
 {
-    const QByteArray tie = QCryptographicHash::hash(noteName.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QString::fromLatin1(tie) + u'.' + QString::number(offset);
+    QByteArray cursor = tie;
+    cursor += '.';
+    cursor += QByteArray::number(offset);
+    return QString::fromLatin1(cursor);
 }
 
 // The offset a cursor of `pageCursor(tie, …)` stands for: 0 without a cursor, none for a cursor of
 // another list or one made up.
-std::optional<qint64> cursorOffset(const QString &tie, const QString &cursor)
+std::optional<qint64> cursorOffset(const QByteArray &tie, const QString &cursor)
 {
     if (cursor.isEmpty())
         return 0;
@@ -145,7 +151,7 @@ std::optional<qint64> cursorOffset(const QString &tie, const QString &cursor)
 // selects `kRecordColumns` for at most `limit + 1` records: one more than the page tells that the list
 // goes on (the cursor of `tie` at `offset + limit`; null at its end). Each record is written from its
 // row where the engine keeps it: no copy of the row, and the stored fields spliced in unparsed.
-Outcome<QByteArray> recordPage(SqlConnection &db, const char *sql, const QList<SqlValue> &params, qint64 limit, const QString &tie, qint64 offset)
+Outcome<QByteArray> recordPage(SqlConnection &db, const char *sql, const QList<SqlValue> &params, qint64 limit, const QByteArray &tie, qint64 offset)
 {
     // The same for every record of the public zone, whoever reads it.
     static const QByteArray zoneIDText = compactJson(zoneIDJson(publicZoneRow(0)));
@@ -315,7 +321,9 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
         const bool editorsChoice = reader.boolean("editorsChoice").value_or(false);
         if (reader.failed())
             return reader.error();
-        const QString tie = editorsChoice ? QStringLiteral("feed.choice") : QStringLiteral("feed");
+        static const QByteArray feedTie = cursorTie(QStringLiteral("feed"));
+        static const QByteArray choiceTie = cursorTie(QStringLiteral("feed.choice"));
+        const QByteArray &tie = editorsChoice ? choiceTie : feedTie;
         const std::optional<qint64> start = cursorOffset(tie, cursor);
         if (!start)
             return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another feed"));
@@ -333,7 +341,8 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
         const qint64 limit = reader.integer("resultsLimit", 1, 400).value_or(200);
         if (reader.failed())
             return reader.error();
-        const std::optional<qint64> start = cursorOffset(noteName, cursor);
+        const QByteArray tie = cursorTie(noteName);
+        const std::optional<qint64> start = cursorOffset(tie, cursor);
         if (!start)
             return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another note"));
         const qint64 offset = *start;
@@ -353,7 +362,7 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
             "ON r.parent_name = t.name WHERE r.zone_id = $1 AND t.depth < 64 AND r.record_type NOT IN ('Likes', 'Comments', 'Tag_Note')) "
             "SELECT record_name, record_type, fields, parent_name, parent_delete_self, change_seq, created_by, created_ms, modified_by, "
             "modified_ms FROM records WHERE zone_id = $1 AND record_name IN (SELECT name FROM tree) ORDER BY record_name LIMIT $3 OFFSET $4",
-            {zoneId, noteName, limit + 1, offset}, limit, noteName, offset);
+            {zoneId, noteName, limit + 1, offset}, limit, tie, offset);
     }
     return makeError(ErrorCode::InvalidArguments, QStringLiteral("unknown endpoint"));
 }

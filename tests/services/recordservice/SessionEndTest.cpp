@@ -1,8 +1,12 @@
 // A connection's session, once checked, is not trusted past its end: a sign-out on another connection
 // or in another service process sharing the store is refused on the next request of every connection
 // that used the session, and tokens shown on one connection are never taken for one another.
+#include "PostgresConnection.h"
 #include "PushListener.h"
 #include "RecordServiceFixture.h"
+#include "SqliteConnection.h"
+
+#include <QCryptographicHash>
 
 namespace rstest {
 namespace {
@@ -27,6 +31,14 @@ TEST_P(SessionEndTest, OneConnectionAnswersEachTokenAsItsOwnAccountAndStopsAtASi
         EXPECT_EQ(currentUser(kept, alice), alice.userRecordName);
         EXPECT_EQ(currentUser(kept, bob), bob.userRecordName);
         EXPECT_EQ(currentUser(kept, alice), alice.userRecordName);
+    }
+    // Right after a remembered session, tokens it does not match: one character changed, one cut
+    // short, one longer by a character.
+    QString changed = alice.token;
+    changed[changed.size() - 1] = changed.back() == u'A' ? u'B' : u'A';
+    for (const QString &other : {changed, alice.token.chopped(1), alice.token + u'A'}) {
+        EXPECT_EQ(currentUser(kept, alice), alice.userRecordName);
+        EXPECT_EQ(currentUser(kept, Account{other, {}}), signedOut()) << other.toStdString();
     }
     ASSERT_EQ(m_client->request("POST", QStringLiteral("/v1/accounts/signout"), "{}", alice.token).status, 200);
     EXPECT_EQ(currentUser(kept, alice), signedOut());
@@ -72,6 +84,28 @@ TEST_P(SessionEndTest, ASignOutInOneProcessIsRefusedAtOnceInAnother)
     if (postgres) {
         EXPECT_TRUE(waitFor([&] { return phone.closed; }, 5000)) << "the other process's push socket of the session is closed";
     }
+}
+
+// What the store keeps of a session is the SHA-256 of its token and nothing else of it: sessions kept
+// by an earlier version of the service stay signed in.
+TEST_P(SessionEndTest, TheStoreKeepsTheSha256OfASessionsTokenAlone)
+{
+    const Account alice = account(QStringLiteral("alice"));
+    std::unique_ptr<recordservice::SqlConnection> store;
+    if (GetParam() == EngineKind::Sqlite) {
+        auto opened = recordservice::SqliteConnection::open(m_data.path() + QStringLiteral("/records.sqlite3"));
+        ASSERT_TRUE(opened);
+        store = std::move(*opened);
+    } else {
+        auto opened = recordservice::PostgresConnection::open(m_conninfo);
+        ASSERT_TRUE(opened);
+        store = std::move(*opened);
+    }
+    const QByteArray sha256 = QCryptographicHash::hash(alice.token.toLatin1(), QCryptographicHash::Sha256);
+    auto rows = store->run("SELECT token_hash FROM sessions");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1);
+    EXPECT_EQ(rows->first().blob(0), sha256);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SessionEndTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), engineName);
