@@ -1,7 +1,5 @@
 // Who may write what in the community: the service decides from the session alone.
 #include "CommunityFixture.h"
-#include "PostgresConnection.h"
-#include "SqliteConnection.h"
 
 namespace rstest {
 namespace {
@@ -239,16 +237,8 @@ TEST_P(CommunityRightsTest, UserNamesStayUniqueThroughRenamesDeletionsAndAnUpgra
     // it when it starts, and the names stay taken.
     m_service.reset();
     {
-        std::unique_ptr<recordservice::SqlConnection> store;
-        if (GetParam() == EngineKind::Sqlite) {
-            auto opened = recordservice::SqliteConnection::open(m_data.path() + QStringLiteral("/records.sqlite3"));
-            ASSERT_TRUE(opened);
-            store = std::move(*opened);
-        } else {
-            auto opened = recordservice::PostgresConnection::open(m_conninfo);
-            ASSERT_TRUE(opened);
-            store = std::move(*opened);
-        }
+        const std::unique_ptr<recordservice::SqlConnection> store = openStore();
+        ASSERT_TRUE(store);
         ASSERT_TRUE(store->script(QStringLiteral("DROP TABLE community_user_names")));
     }
     m_service = std::make_unique<rsharness::ServiceProcess>(GetParam(), m_data.path(), m_conninfo, QStringList{});

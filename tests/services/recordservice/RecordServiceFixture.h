@@ -1,6 +1,8 @@
 #pragma once
 
+#include "PostgresConnection.h"
 #include "ServiceHarness.h"
+#include "SqliteConnection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,6 +88,18 @@ protected:
         m_service = std::make_unique<rsharness::ServiceProcess>(GetParam(), m_data.path(), conninfo, extra);
         ASSERT_TRUE(m_service->start()) << m_service->output().toStdString();
         m_client = std::make_unique<HttpClient>(m_service->port());
+    }
+
+    // A connection of the test's own to the service's store (its file, or its database); null when
+    // it cannot be opened.
+    std::unique_ptr<recordservice::SqlConnection> openStore() const
+    {
+        if (GetParam() == EngineKind::Sqlite) {
+            auto opened = recordservice::SqliteConnection::open(m_data.path() + QStringLiteral("/records.sqlite3"));
+            return opened ? std::move(*opened) : nullptr;
+        }
+        auto opened = recordservice::PostgresConnection::open(m_conninfo);
+        return opened ? std::move(*opened) : nullptr;
     }
 
     // A new account with its "myZone".

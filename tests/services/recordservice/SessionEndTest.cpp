@@ -1,10 +1,8 @@
 // A connection's session, once checked, is not trusted past its end: a sign-out on another connection
 // or in another service process sharing the store is refused on the next request of every connection
 // that used the session, and tokens shown on one connection are never taken for one another.
-#include "PostgresConnection.h"
 #include "PushListener.h"
 #include "RecordServiceFixture.h"
-#include "SqliteConnection.h"
 
 #include <QCryptographicHash>
 
@@ -91,16 +89,8 @@ TEST_P(SessionEndTest, ASignOutInOneProcessIsRefusedAtOnceInAnother)
 TEST_P(SessionEndTest, TheStoreKeepsTheSha256OfASessionsTokenAlone)
 {
     const Account alice = account(QStringLiteral("alice"));
-    std::unique_ptr<recordservice::SqlConnection> store;
-    if (GetParam() == EngineKind::Sqlite) {
-        auto opened = recordservice::SqliteConnection::open(m_data.path() + QStringLiteral("/records.sqlite3"));
-        ASSERT_TRUE(opened);
-        store = std::move(*opened);
-    } else {
-        auto opened = recordservice::PostgresConnection::open(m_conninfo);
-        ASSERT_TRUE(opened);
-        store = std::move(*opened);
-    }
+    const std::unique_ptr<recordservice::SqlConnection> store = openStore();
+    ASSERT_TRUE(store);
     const QByteArray sha256 = QCryptographicHash::hash(alice.token.toLatin1(), QCryptographicHash::Sha256);
     auto rows = store->run("SELECT token_hash FROM sessions");
     ASSERT_TRUE(rows);
