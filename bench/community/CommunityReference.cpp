@@ -25,7 +25,8 @@ constexpr int kFeedColumns = 10;
 std::vector<double> sqliteFeedPageMs(const QString &file, int runs)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // Without SQLite's own locking of the connection, as the service opens its own (one thread uses it).
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt *zone = nullptr;
     sqlite3_prepare_v2(db, kPublicZoneSql, -1, &zone, nullptr);
     sqlite3_step(zone);

@@ -128,10 +128,10 @@ Outcome<Session> Accounts::authenticate(const QByteArray &authorizationHeader, q
     const QByteArray token = authorizationHeader.mid(kPrefix.size()).trimmed();
     if (token.isEmpty())
         return makeError(ErrorCode::NotAuthenticated, QStringLiteral("sign in first"));
-    const QByteArray hash = tokenHash(token);
     const qint64 now = nowMs();
     // The stamp a remembered session must have been remembered under; none: sessions are not remembered.
     std::optional<qint64> stamp;
+    QByteArray key;
     if (connection != 0) {
         if (m_fanout) {
             // Every notice of an ended session that has arrived is read before a remembered one is used.
@@ -145,11 +145,15 @@ Outcome<Session> Accounts::authenticate(const QByteArray &authorizationHeader, q
         // so a commit between the two makes the next request ask again.
         if (!stamp)
             stamp = m_connection.othersCommitStamp();
-        if (!stamp)
+        if (!stamp) {
             m_sessions.clear();
-        else if (std::optional<Session> known = m_sessions.find(connection, hash, now, *stamp))
-            return *known;
+        } else {
+            key = m_sessions.tokenKey(token);
+            if (std::optional<Session> known = m_sessions.find(connection, key, now, *stamp))
+                return *known;
+        }
     }
+    const QByteArray hash = tokenHash(token);
     auto rows = m_connection.run(
         "SELECT a.id, a.user_record_name, a.user_name, s.expires_ms FROM sessions s JOIN accounts a ON a.id = s.account_id "
         "WHERE s.token_hash = $1 AND s.expires_ms > $2",
@@ -161,7 +165,7 @@ Outcome<Session> Accounts::authenticate(const QByteArray &authorizationHeader, q
     const SqlRow &row = rows->first();
     const Session session{row.integer(0), row.text(1), row.text(2), hash, row.integer(3)};
     if (stamp)
-        m_sessions.remember(connection, session, *stamp);
+        m_sessions.remember(connection, session, key, *stamp);
     return session;
 }
 

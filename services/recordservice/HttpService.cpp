@@ -47,7 +47,7 @@ QByteArray requestHash(const IncomingRequest &request)
 
 ServiceError unknownEndpoint() { return makeError(ErrorCode::InvalidArguments, QStringLiteral("unknown endpoint")); }
 
-QByteArray reasonPhrase(int status)
+QByteArrayView reasonPhrase(int status)
 {
     switch (status) {
     case 200: return "OK";
@@ -177,9 +177,14 @@ OrderedAnswers::Rendered HttpService::render(const IncomingRequest &request, con
     logRequest(request, status);
     if (request.closeAfter)
         extraHeaders += "Connection: close\r\n";
-    return {"HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\nContent-Type: " + contentType
-                + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n",
-            body};
+    // Written into one buffer made large enough at once: the head goes out with every answer.
+    QByteArray head;
+    head.reserve(96 + contentType.size() + extraHeaders.size());
+    head.append("HTTP/1.1 ").append(QByteArray::number(status)).append(' ').append(reasonPhrase(status));
+    head.append("\r\nContent-Type: ").append(contentType);
+    head.append("\r\nContent-Length: ").append(QByteArray::number(body.size())).append("\r\n");
+    head.append(extraHeaders).append("\r\n");
+    return {head, body};
 }
 
 Answer HttpService::route(const IncomingRequest &request)

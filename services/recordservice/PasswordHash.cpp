@@ -2,8 +2,6 @@
 
 #include <sodium.h>
 
-#include <QCryptographicHash>
-
 namespace recordservice {
 
 bool initializeCrypto() { return sodium_init() >= 0; }
@@ -33,7 +31,17 @@ QString newSessionToken()
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-QByteArray tokenHash(const QByteArray &token) { return QCryptographicHash::hash(token, QCryptographicHash::Sha256); }
+QByteArray sha256(QByteArrayView bytes)
+{
+    // Asked on every signed-in request (the token's hash); libsodium's sets up nothing beyond its
+    // small state.
+    QByteArray digest(crypto_hash_sha256_BYTES, Qt::Uninitialized);
+    crypto_hash_sha256(reinterpret_cast<unsigned char *>(digest.data()), reinterpret_cast<const unsigned char *>(bytes.data()),
+                       quint64(bytes.size()));
+    return digest;
+}
+
+QByteArray tokenHash(const QByteArray &token) { return sha256(token); }
 
 QString newUserRecordName()
 {

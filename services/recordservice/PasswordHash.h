@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,7 @@ bool verifyPassword(const QString &encodedHash, const QString &password);
 QString newSessionToken();
 // What is stored of a token: its SHA-256.
 QByteArray tokenHash(const QByteArray &token);
+QByteArray sha256(QByteArrayView bytes);
 // `_` and 32 random lower-case hex digits.
 QString newUserRecordName();
 

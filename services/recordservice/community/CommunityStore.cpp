@@ -7,9 +7,9 @@
 #include "LikeStatement.h"
 #include "NoteDownload.h"
 #include "Names.h"
+#include "PasswordHash.h"
 #include "RecordEncoder.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -122,15 +122,21 @@ ZoneRow publicZoneRow(qint64 zoneId)
     return zone;
 }
 
-QString pageCursor(const QString &noteName, qint64 offset)
+// What a list's cursors are tied to (a note's name, or the feed's): the first 16 hex digits of its
+// SHA-256, so that a cursor of one list is refused by another.
+QByteArray cursorTie(const QString &list) { return sha256(list.toUtf8()).first(8).toHex(); }
+
+QString pageCursor(const QByteArray &tie, qint64 offset)
 {
-    const QByteArray tie = QCryptographicHash::hash(noteName.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QString::fromLatin1(tie) + u'.' + QString::number(offset);
+    QByteArray cursor = tie;
+    cursor += '.';
+    cursor += QByteArray::number(offset);
+    return QString::fromLatin1(cursor);
 }
 
 // The offset a cursor of `pageCursor(tie, …)` stands for: 0 without a cursor, none for a cursor of
 // another list or one made up.
-std::optional<qint64> cursorOffset(const QString &tie, const QString &cursor)
+std::optional<qint64> cursorOffset(const QByteArray &tie, const QString &cursor)
 {
     if (cursor.isEmpty())
         return 0;
@@ -321,7 +327,9 @@ Outcome<QByteArray> CommunityStore::read(const Session &session, const QString &
         const bool editorsChoice = reader.boolean("editorsChoice").value_or(false);
         if (reader.failed())
             return reader.error();
-        const QString tie = editorsChoice ? QStringLiteral("feed.choice") : QStringLiteral("feed");
+        static const QByteArray feedTie = cursorTie(QStringLiteral("feed"));
+        static const QByteArray choiceTie = cursorTie(QStringLiteral("feed.choice"));
+        const QByteArray &tie = editorsChoice ? choiceTie : feedTie;
         const std::optional<qint64> start = cursorOffset(tie, cursor);
         if (!start)
             return makeError(ErrorCode::InvalidArguments, QStringLiteral("the cursor belongs to another feed"));

@@ -277,7 +277,8 @@ TEST_F(PublishedThumbnailTest, TheUploadScreenTheRowsAndTheStripShowThePublished
     for (const QString &note : {withNone, withGarbage}) {
         const auto *cell = cellOf(note);
         ASSERT_TRUE(cell);
-        ASSERT_TRUE(cell->pageSlider()->isVisible());
+        // A row is whole before its page is drawn from the slices, which it then shows.
+        ASSERT_TRUE(waitFor([&] { return cell->pageSlider()->isVisible(); })) << note.toStdString();
         EXPECT_TRUE(showsBlueBand(cell->pageSlider()->imageViews().first()->image())) << "the page drawn from the slices";
         // The page is shown whole: the band over its top third is on screen, not cut away by the wide slot.
         const QImage onScreen = cell->pageSlider()->imageViews().first()->grab().toImage();

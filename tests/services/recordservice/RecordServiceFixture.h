@@ -90,6 +90,18 @@ protected:
         m_client = std::make_unique<HttpClient>(m_service->port());
     }
 
+    // A connection of the test's own to the service's store (its file, or its database); null when
+    // it cannot be opened.
+    std::unique_ptr<recordservice::SqlConnection> openStore() const
+    {
+        if (GetParam() == EngineKind::Sqlite) {
+            auto opened = recordservice::SqliteConnection::open(m_data.path() + QStringLiteral("/records.sqlite3"));
+            return opened ? std::move(*opened) : nullptr;
+        }
+        auto opened = recordservice::PostgresConnection::open(m_conninfo);
+        return opened ? std::move(*opened) : nullptr;
+    }
+
     // A new account with its "myZone".
     Account account(const QString &userName)
     {
@@ -156,25 +168,13 @@ protected:
 
     // A connection of the test's own to the service's storage, to look at it or set it as an older
     // service left it.
-    std::unique_ptr<recordservice::SqlConnection> openStorage() const
-    {
-        if (GetParam() == EngineKind::Sqlite) {
-            auto opened = recordservice::SqliteConnection::open(m_data.path() + QStringLiteral("/records.sqlite3"));
-            EXPECT_TRUE(opened);
-            return opened ? std::move(*opened) : nullptr;
-        }
-        auto opened = recordservice::PostgresConnection::open(m_conninfo);
-        EXPECT_TRUE(opened);
-        return opened ? std::move(*opened) : nullptr;
-    }
-
     // Stops the service, runs `sql` on its storage (to leave it as an older service did) and starts
     // the service on it again.
     void restartAfter(const QString &sql)
     {
         m_service.reset();
         {
-            auto store = openStorage();
+            auto store = openStore();
             ASSERT_TRUE(store);
             ASSERT_TRUE(store->script(sql)) << sql.toStdString();
         }

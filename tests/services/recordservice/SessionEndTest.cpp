@@ -4,6 +4,8 @@
 #include "PushListener.h"
 #include "RecordServiceFixture.h"
 
+#include <QCryptographicHash>
+
 namespace rstest {
 namespace {
 
@@ -37,6 +39,14 @@ TEST_P(SessionEndTest, OneConnectionAnswersEachTokenAsItsOwnAccountAndStopsAtASi
         EXPECT_EQ(currentUser(kept, alice), alice.userRecordName);
         EXPECT_EQ(currentUser(kept, bob), bob.userRecordName);
         EXPECT_EQ(currentUser(kept, alice), alice.userRecordName);
+    }
+    // Right after a remembered session, tokens it does not match: one character changed, one cut
+    // short, one longer by a character.
+    QString changed = alice.token;
+    changed[changed.size() - 1] = changed.back() == u'A' ? u'B' : u'A';
+    for (const QString &other : {changed, alice.token.chopped(1), alice.token + u'A'}) {
+        EXPECT_EQ(currentUser(kept, alice), alice.userRecordName);
+        EXPECT_EQ(currentUser(kept, Account{other, {}}), signedOut()) << other.toStdString();
     }
     ASSERT_EQ(m_client->request("POST", QStringLiteral("/v1/accounts/signout"), "{}", alice.token).status, 200);
     EXPECT_EQ(currentUser(kept, alice), signedOut());
@@ -144,6 +154,20 @@ TEST_P(SessionEndTest, AnIdlePushSocketInAnotherProcessIsClosedSoonAfterItsSignO
     EXPECT_TRUE(waitFor([&] { return phone.closed; }, 3000)) << "the signed-out session's socket stays open";
     waitFor([] { return false; }, 300);
     EXPECT_FALSE(bobsPhone.closed) << "another session's socket is kept";
+}
+
+// What the store keeps of a session is the SHA-256 of its token and nothing else of it: sessions kept
+// by an earlier version of the service stay signed in.
+TEST_P(SessionEndTest, TheStoreKeepsTheSha256OfASessionsTokenAlone)
+{
+    const Account alice = account(QStringLiteral("alice"));
+    const std::unique_ptr<recordservice::SqlConnection> store = openStore();
+    ASSERT_TRUE(store);
+    const QByteArray sha256 = QCryptographicHash::hash(alice.token.toLatin1(), QCryptographicHash::Sha256);
+    auto rows = store->run("SELECT token_hash FROM sessions");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1);
+    EXPECT_EQ(rows->first().blob(0), sha256);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SessionEndTest, ::testing::Values(EngineKind::Sqlite, EngineKind::Postgres), engineName);

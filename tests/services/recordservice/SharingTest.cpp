@@ -324,7 +324,7 @@ TEST_P(SharingTest, ACommitIsPushedToExactlyTheSubscriptionsOfThoseWhoMayHearOfI
     subscribe(dave, "private", "dave-db");
     subscribe(erin, "shared", "erin-shared");
 
-    auto storage = openStorage();
+    auto storage = openStore();
     ASSERT_TRUE(storage);
     auto idOf = [&](const char *sql, const QList<recordservice::SqlValue> &params) {
         auto rows = storage->run(sql, params);
@@ -345,7 +345,7 @@ TEST_P(SharingTest, ACommitIsPushedToExactlyTheSubscriptionsOfThoseWhoMayHearOfI
     for (const char *user : {"peter", "carla", "erin"})
         databaseOf(user);
     recordservice::Engine engine;
-    engine.connection = openStorage();
+    engine.connection = openStore();
     recordservice::RecordStore store(engine, {});
     auto targets = [&](qint64 database, const QList<qint64> &zones) {
         auto found = store.pushTargets(database, zones);
