@@ -7,7 +7,6 @@
 #include "LikeStatement.h"
 #include "NoteDownload.h"
 #include "Names.h"
-#include "PasswordHash.h"
 #include "RecordEncoder.h"
 
 #include <QDateTime>
@@ -121,10 +120,6 @@ ZoneRow publicZoneRow(qint64 zoneId)
     zone.ownedBySession = true;
     return zone;
 }
-
-// What a list's cursors are tied to (a note's name, or the feed's): the first 16 hex digits of its
-// SHA-256, so that a cursor of one list is refused by another.
-QByteArray cursorTie(const QString &list) { return sha256(list.toUtf8()).first(8).toHex(); }
 
 QString pageCursor(const QByteArray &tie, qint64 offset)
 {

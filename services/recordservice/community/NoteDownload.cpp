@@ -1,6 +1,7 @@
 #include "NoteDownload.h"
 
-#include <QCryptographicHash>
+#include "PasswordHash.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -23,11 +24,6 @@ const char *const kFillFromTree =
     "WITH RECURSIVE tree(name, depth) AS (SELECT CAST($2 AS TEXT), 0 UNION SELECT r.record_name, t.depth + 1 FROM records r JOIN tree t "
     "ON r.parent_name = t.name WHERE r.zone_id = $1 AND t.depth < 64 AND r.record_type NOT IN ('Likes', 'Comments', 'Tag_Note')) "
     "UPDATE records SET published_note = CAST($2 AS TEXT) WHERE zone_id = $1 AND record_name IN (SELECT name FROM tree)";
-
-QByteArray cursorTie(const QString &noteName)
-{
-    return QCryptographicHash::hash(noteName.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-}
 
 constexpr auto kCursorEncoding = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
@@ -102,6 +98,8 @@ Status finishPublishedNoteColumn(SqlConnection &db, qint64 zoneId, const QString
     }
     return success();
 }
+
+QByteArray cursorTie(const QString &list) { return sha256(list.toUtf8()).first(8).toHex(); }
 
 QString downloadCursor(const QString &noteName, const QByteArray &lastRecordName)
 {

@@ -2,6 +2,7 @@
 
 #include "SqlConnection.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,10 @@ QStringList namesOutsideDownload(const QString &noteName, const QList<TreeEntry>
 // Marks the note itself as part of its download and takes `outside` (namesOutsideDownload) out of it;
 // the rest of the tree was written with the note's name.
 Status finishPublishedNoteColumn(SqlConnection &db, qint64 zoneId, const QString &noteName, const QStringList &outside);
+
+// What a list's cursors are tied to (a note's name, or the feed's): the first 16 hex digits of its
+// SHA-256, so that a cursor of one list is refused by another.
+QByteArray cursorTie(const QString &list);
 
 // A page's cursor: the last record name it held, tied to its note. None for a cursor of another note
 // or one made up; an empty name for no cursor (the first page).
