@@ -12,7 +12,7 @@
 #include "platform/cloud/RecordZoneOperations.h"
 #include "platform/cloud/UploadAssetsOperation.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/Operation.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ChangeLog.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -205,11 +205,22 @@ struct ChangeUploader::Run {
     }
     bool stopped() const { return result.error.has_value() || uploader.m_cancelled.load(); }
 
-    // Runs a network operation and waits for it.
+    // Runs a network operation and waits for it. The operations are asynchronous: started here, they
+    // hand their requests to the network thread and finish there, so no thread of their own is needed.
     template <class Op> std::optional<cloud::CloudError> runOperation(const std::shared_ptr<Op> &operation)
     {
-        uploader.m_queue->addOperation(operation);
+        {
+            std::lock_guard lock(uploader.m_runningMutex);
+            uploader.m_running = operation;
+        }
+        if (uploader.m_cancelled.load())
+            operation->cancel();  // cancel() came before the operation was known to it
+        operation->start();
         operation->waitUntilFinished();
+        {
+            std::lock_guard lock(uploader.m_runningMutex);
+            uploader.m_running.reset();
+        }
         return operation->error();
     }
 
@@ -334,11 +345,9 @@ struct ChangeUploader::Run {
 };
 
 ChangeUploader::ChangeUploader(Dependencies dependencies)
-    : m_dependencies(std::move(dependencies)), m_queue(std::make_unique<foundation::OperationQueue>())
+    : m_dependencies(std::move(dependencies))
 {
     Q_ASSERT(m_dependencies.manager && m_dependencies.transport);
-    m_queue->setName(QStringLiteral("ChangeUploader"));
-    m_queue->setMaxConcurrentOperationCount(1);
 }
 
 ChangeUploader::~ChangeUploader()
@@ -350,7 +359,13 @@ ChangeUploader::~ChangeUploader()
 void ChangeUploader::cancel()
 {
     m_cancelled.store(true);
-    m_queue->cancelAllOperations();
+    std::shared_ptr<foundation::Operation> running;
+    {
+        std::lock_guard lock(m_runningMutex);
+        running = m_running;
+    }
+    if (running)
+        running->cancel();
 }
 
 void ChangeUploader::uploadPendingChanges(store::PersistentStore *store, const UploadCompletion &completion,

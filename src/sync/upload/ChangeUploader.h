@@ -17,7 +17,7 @@ namespace cloud {
 class ServiceTransport;
 }
 namespace foundation {
-class OperationQueue;
+class Operation;
 class UserDefaults;
 }  // namespace foundation
 namespace persistence {
@@ -114,7 +114,9 @@ private:
     UploadResult upload(store::PersistentStore *store, std::optional<cloud::DatabaseScope> onlyDatabase, bool everything);
 
     Dependencies m_dependencies;
-    std::unique_ptr<foundation::OperationQueue> m_queue;  // the run's network operations, one at a time
+    // The run's network operation on its way, for cancel(); one at a time.
+    std::mutex m_runningMutex;
+    std::shared_ptr<foundation::Operation> m_running;  // Guarded by `m_runningMutex`.
     std::atomic<bool> m_cancelled{false};
     std::mutex m_runMutex;  // one run at a time
     // Objects set aside in this process, by store, entity and primary key, with the newest token of

@@ -20,6 +20,7 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
     int gap = 0;
     QDateTime lastDate;
     std::chrono::milliseconds tick{1000};
+    bool flushQueued = false;  // a flush asked for without the countdown, not yet run
     // Main thread only.
     std::unique_ptr<QTimer> timer;
 
@@ -50,7 +51,10 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
                 modified.append(id);
     }
 
-    void merge(const persistence::SavedChanges &changes)
+    // Returns whether the caller is to queue a flush at once: with a zero tick the countdown would
+    // only wait for the main thread's turns, so the saves go without it (one flush for those that
+    // arrive before it runs).
+    bool merge(const persistence::SavedChanges &changes)
     {
         std::lock_guard lock(mutex);
         mergeIDs(privateInserted, privateModified, changes.privateInserted, changes.privateModified);
@@ -60,6 +64,10 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
         libraryChanged = libraryChanged || changes.libraryChanged;
         gap = changes.gap;
         lastDate = changes.date;
+        if (tick.count() > 0 || flushQueued)
+            return false;
+        flushQueued = true;
+        return true;
     }
 
     // Main thread.
@@ -87,6 +95,11 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
                 return;
         }
         timer.reset();
+        queueFlush();
+    }
+
+    void queueFlush()
+    {
         op.addOperation([weak = weak_from_this()] {
             if (auto self = weak.lock())
                 self->runFlush();
@@ -100,6 +113,7 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
         bool library = false;
         {
             std::lock_guard lock(mutex);
+            flushQueued = false;
             any = pendingLocked() > 0;
             library = libraryChanged;
             clearLocked();
@@ -138,7 +152,10 @@ void CloudKitPackager::addSavedChanges(const persistence::SavedChanges &changes)
         return;
     if (d->dependencies.isSyncEnabled && !d->dependencies.isSyncEnabled())
         return;  // nothing is asked for while sync is off; the change log keeps the changes
-    d->merge(changes);
+    if (d->merge(changes)) {
+        d->queueFlush();
+        return;
+    }
     foundation::DispatchQueue::main().async([weak = std::weak_ptr<Private>(d)] {
         if (auto self = weak.lock())
             self->startCountdownTimer();
@@ -147,10 +164,7 @@ void CloudKitPackager::addSavedChanges(const persistence::SavedChanges &changes)
 
 void CloudKitPackager::flush()
 {
-    d->op.addOperation([weak = std::weak_ptr<Private>(d)] {
-        if (auto self = weak.lock())
-            self->runFlush();
-    });
+    d->queueFlush();
 }
 
 qsizetype CloudKitPackager::pendingInsertedCount() const

@@ -53,7 +53,8 @@ public:
     // The date of the last save taken in; invalid before the first.
     QDateTime lastDate() const;
 
-    // One tick of the countdown; 1 second unless a test asks for less.
+    // One tick of the countdown; 1 second unless a test asks for less. Zero: no countdown, each save
+    // asks for the upload at once (saves arriving before that flush ran share it).
     void setTickInterval(std::chrono::milliseconds interval);
 
     struct Private;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 using cloudsync::CloudKitPackager;
 using namespace std::chrono_literals;
@@ -95,6 +96,27 @@ TEST_F(CloudKitPackagerTest, EverySaveStartsTheCountAgainAndMoreThanAHundredFlus
 }
 
 // The library's mirroring rounds only after saves that changed the library (or when it owes a round).
+// With a zero tick there is no countdown: the upload is asked for without the main thread's turns,
+// once for saves that arrive together, and again for a save after it.
+TEST_F(CloudKitPackagerTest, AZeroTickAsksAtOnceWithoutTheMainThread)
+{
+    packager->setTickInterval(0ms);
+    std::thread saver([&] {
+        for (int i = 0; i < 5; ++i)
+            packager->addSavedChanges(inserted(1, 20 + i));
+    });
+    saver.join();
+    // Waited for without running the main thread's events.
+    ASSERT_TRUE(test::waitUntil([&] { return uploads.load() > 0; }, 10s));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_LE(uploads.load(), 5);
+    EXPECT_EQ(packager->pendingCount(), 0);
+
+    const int before = uploads.load();
+    packager->addSavedChanges(inserted(1, 40));
+    EXPECT_TRUE(test::waitUntil([&] { return uploads.load() > before; }, 10s)) << "a later save asks again";
+}
+
 TEST_F(CloudKitPackagerTest, AnUploadIsToldWhetherItsSavesChangedTheLibrary)
 {
     persistence::SavedChanges library;

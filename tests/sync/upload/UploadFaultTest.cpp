@@ -2,6 +2,9 @@
 
 #include "sync/upload/CloudKitPackager.h"
 
+#include <functional>
+#include <optional>
+
 using namespace uploadtest;
 using cloudsync::UploadResult;
 
@@ -20,6 +23,33 @@ protected:
             return 0;
         return int(file.readAll().count("/v1/private/records/modify 200"));
     }
+
+    // Uploads on a worker thread and runs `interrupt` once the service took two batches (the first
+    // then acknowledged, as each goes after the last one's), before it took the last; returns the
+    // upload's result, or none when it ended before it could be interrupted.
+    std::optional<UploadResult> uploadInterrupted(const std::function<void()> &interrupt)
+    {
+        UploadResult result;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            result = m_uploader->uploadPendingChanges(shared());
+            done.store(true);
+        });
+        const bool midway = test::waitUntil([&] { return acceptedModifyRequests() >= 2 || done.load(); }, std::chrono::seconds(60)) &&
+                            !done.load();
+        if (midway)
+            interrupt();
+        const bool ended = test::waitUntil([&] {
+            test::spinOnce();
+            return done.load();
+        }, std::chrono::seconds(120));
+        worker.join();
+        EXPECT_TRUE(midway) << "the upload ended before it could be interrupted in the middle";
+        EXPECT_TRUE(ended);
+        if (!midway || !ended)
+            return std::nullopt;
+        return result;
+    }
 };
 
 TEST_F(SlowServiceUploadTest, TheServiceKilledMidUploadAndStartedAgainLosesAndDoublesNothing)
@@ -28,21 +58,9 @@ TEST_F(SlowServiceUploadTest, TheServiceKilledMidUploadAndStartedAgainLosesAndDo
     makeZone();
     const qsizetype pendingAtStart = pendingEntries().size();
 
-    UploadResult first;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        first = m_uploader->uploadPendingChanges(shared());
-        done.store(true);
-    });
-    // Killed once the service took the first batches and before it took the last.
-    ASSERT_TRUE(test::waitUntil([&] { return acceptedModifyRequests() >= 2 || done.load(); }, std::chrono::seconds(60)));
-    ASSERT_FALSE(done.load()) << "the upload ended before the service could be stopped in the middle";
-    m_service->kill();
-    ASSERT_TRUE(test::waitUntil([&] {
-        test::spinOnce();
-        return done.load();
-    }, std::chrono::seconds(120)));
-    worker.join();
+    const std::optional<UploadResult> interrupted = uploadInterrupted([&] { m_service->kill(); });
+    ASSERT_TRUE(interrupted);
+    const UploadResult &first = *interrupted;
 
     // No answer, or an answer cut off by the kill: either way a failure, never a success.
     EXPECT_EQ(first.outcome, UploadResult::Outcome::Failed);
@@ -64,6 +82,34 @@ TEST_F(SlowServiceUploadTest, TheServiceKilledMidUploadAndStartedAgainLosesAndDo
     const auto records = serviceRecords(names);
     EXPECT_EQ(records.size(), names.size());
     EXPECT_LE(first.savedCount + second.savedCount, pendingAtStart + 200) << "at most the batch cut off went twice";
+}
+
+// Quitting in the middle of an upload: the request on its way is cancelled, the run ends at once as
+// cancelled, what the service took before stays acknowledged and the rest stays pending.
+TEST_F(SlowServiceUploadTest, CancellingMidUploadStopsTheRequestOnItsWayAndKeepsTheRestPending)
+{
+    makeLibrary(1, 500);  // three batches
+    makeZone();
+    const qsizetype pendingAtStart = pendingEntries().size();
+
+    const std::optional<UploadResult> interrupted = uploadInterrupted([&] { m_uploader->cancel(); });
+    ASSERT_TRUE(interrupted);
+    const UploadResult &result = *interrupted;
+    const int acceptedAtEnd = acceptedModifyRequests();
+
+    EXPECT_EQ(result.outcome, UploadResult::Outcome::Failed);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code, cloud::ErrorCode::OperationCancelled) << result.error->message.toStdString();
+    const qsizetype pending = pendingEntries().size();
+    EXPECT_LT(pending, pendingAtStart) << "what the service took is acknowledged";
+    EXPECT_GT(pending, 0) << "what it did not take stays pending";
+    // Nothing more goes once cancelled, also after the service answered the request on its way.
+    test::spinFor(std::chrono::milliseconds(700));
+    EXPECT_LE(acceptedModifyRequests(), acceptedAtEnd + 1);
+    const UploadResult later = upload();
+    ASSERT_TRUE(later.error);
+    EXPECT_EQ(later.error->code, cloud::ErrorCode::OperationCancelled);
+    EXPECT_EQ(pendingEntries().size(), pending);
 }
 
 // Quitting while the packager counts down leaves the change in the change log; the next start uploads it.
