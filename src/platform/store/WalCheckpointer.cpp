@@ -50,8 +50,13 @@ WalCheckpointer::~WalCheckpointer()
 {
     if (m_writer)
         sqlite3_wal_hook(m_writer, nullptr, nullptr);
-    // The queue's running item finishes and the rest is dropped before its worker is joined.
-    m_queue.reset();
+    // The queue's running item finishes and the rest is dropped before its worker is joined. The
+    // member keeps pointing at the queue until then: a running makeRoom may still ask the queue for a
+    // later turn, which a stopping queue drops, where reset() would have emptied the pointer under it.
+    if (m_queue) {
+        delete m_queue.get();
+        (void)m_queue.release();
+    }
     if (m_db)
         sqlite3_close_v2(m_db);
 }
