@@ -11,7 +11,6 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -114,17 +113,8 @@ std::optional<PublicNoteCopy> publicCopyOfNote(persistence::PersistenceManager &
 void removePublicCopyFiles(const QList<cloud::Record> &records, const QString &assetFolder)
 {
     const QString folder = QFileInfo(assetFolder).canonicalFilePath();
-    if (folder.isEmpty())
-        return;
-    for (const cloud::Record &record : records) {
-        for (cloud::RecordValue value : record.fields()) {
-            cloud::forEachAsset(value, [&](cloud::Asset &asset) {
-                const QFileInfo file(asset.filePath);
-                if (!asset.filePath.isEmpty() && file.exists() && file.canonicalPath() == folder)
-                    QFile::remove(asset.filePath);
-            });
-        }
-    }
+    for (const cloud::Record &record : records)
+        cloud::removeAssetFilesIn(record, folder);
 }
 
 }  // namespace community

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
@@ -40,6 +41,19 @@ void forEachAsset(RecordValue &value, const std::function<void(Asset &)> &visit)
     }
     for (RecordScalar &element : std::get<QList<RecordScalar>>(value))
         visitScalar(element);
+}
+
+void removeAssetFilesIn(const Record &record, const QString &canonicalFolder)
+{
+    if (canonicalFolder.isEmpty())
+        return;
+    for (RecordValue value : record.fields()) {
+        forEachAsset(value, [&](Asset &asset) {
+            const QFileInfo file(asset.filePath);
+            if (!asset.filePath.isEmpty() && file.exists() && file.canonicalPath() == canonicalFolder)
+                QFile::remove(asset.filePath);
+        });
+    }
 }
 
 std::optional<CloudError> readAssetFile(Asset &asset, QByteArray &bytes, qint64 maximumBytes)

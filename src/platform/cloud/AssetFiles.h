@@ -2,6 +2,7 @@
 
 #include "platform/cloud/Asset.h"
 #include "platform/cloud/CloudError.h"
+#include "platform/cloud/Record.h"
 #include "platform/cloud/RecordValue.h"
 
 #include <QByteArray>
@@ -18,6 +19,11 @@ inline constexpr qint64 kMaximumAssetBytes = 64LL * 1024 * 1024;
 
 // Calls `visit` for every asset of the value, the elements of a list too.
 void forEachAsset(RecordValue &value, const std::function<void(Asset &)> &visit);
+
+// Removes the files `record`'s assets name that lie in the folder whose canonical path is
+// `canonicalFolder` (QFileInfo::canonicalFilePath; nothing when it is empty), and no other file: the
+// files a download or a copy wrote there for it, once nothing will read them again.
+void removeAssetFilesIn(const Record &record, const QString &canonicalFolder);
 
 // Reads the file of an asset about to be sent and fills in its SHA-256 and size. LimitExceeded for a
 // file over `maximumBytes`; InternalError for a file that cannot be read.

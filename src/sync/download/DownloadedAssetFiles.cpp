@@ -2,7 +2,6 @@
 
 #include "platform/cloud/AssetFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace cloudsync {
@@ -10,18 +9,9 @@ namespace cloudsync {
 void removeDownloadedAssetFiles(const QList<ServerChange> &changes, const QString &assetFolder)
 {
     const QString folder = QFileInfo(assetFolder).canonicalFilePath();
-    if (folder.isEmpty())
-        return;
     for (const ServerChange &change : changes) {
-        if (!change.record)
-            continue;
-        for (cloud::RecordValue value : change.record->fields()) {
-            cloud::forEachAsset(value, [&](cloud::Asset &asset) {
-                const QFileInfo file(asset.filePath);
-                if (!asset.filePath.isEmpty() && file.exists() && file.canonicalPath() == folder)
-                    QFile::remove(asset.filePath);
-            });
-        }
+        if (change.record)
+            cloud::removeAssetFilesIn(*change.record, folder);
     }
 }
 
