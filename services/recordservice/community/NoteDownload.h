@@ -27,8 +27,8 @@ struct TreeEntry {
     QString type;
     QString parent;
 };
-// The records of a tree published below `noteName` that its download leaves out: those below a like,
-// a comment or a tag link, or deeper than the download walks. Usually none.
+// The records of a tree published below `noteName` that its download leaves out: its likes, comments
+// and tag links with everything below them, and what lies deeper than the download walks. Usually none.
 QStringList namesOutsideDownload(const QString &noteName, const QList<TreeEntry> &entries);
 
 // Marks the note itself as part of its download and takes `outside` (namesOutsideDownload) out of it;

@@ -49,7 +49,6 @@ LibraryMirror::~LibraryMirror()
 
 void LibraryMirror::cancel()
 {
-    m_cancelled = true;
     {
         std::lock_guard lock(m_downloadMutex);
         m_stopping = true;
@@ -59,9 +58,15 @@ void LibraryMirror::cancel()
     m_uploader->cancel();
 }
 
+bool LibraryMirror::stopping() const
+{
+    std::lock_guard lock(m_downloadMutex);
+    return m_stopping;
+}
+
 bool LibraryMirror::sync()
 {
-    if (m_cancelled || !m_manager.isSyncEnabled() || !m_manager.cloudkitAccessible.load())
+    if (stopping() || !m_manager.isSyncEnabled() || !m_manager.cloudkitAccessible.load())
         return false;
     if (m_events.started)
         m_events.started();

@@ -61,6 +61,8 @@ public:
 
 private:
     void round();
+    // Whether cancel() came.
+    bool stopping() const;
     // The whole library into the zone, which the service lost (see round()).
     void exportLibrary();
     bool exportOwed() const;
@@ -72,9 +74,8 @@ private:
     QString m_assetFolder;
     Events m_events;
     std::unique_ptr<ChangeUploader> m_uploader;
-    bool m_cancelled = false;
-    std::mutex m_downloadMutex;
-    bool m_stopping = false;                 // Guarded by `m_downloadMutex`: cancel() came
+    mutable std::mutex m_downloadMutex;
+    bool m_stopping = false;                 // Guarded by `m_downloadMutex`: cancel() came, no round is queued
     PagedZoneDownload *m_download = nullptr;  // Guarded by `m_downloadMutex`: the round's, while it runs
     bool m_setUp = false;  // touched by rounds only, one at a time on the sync queue
     std::atomic<bool> m_owed{true};
