@@ -14,9 +14,9 @@ namespace testsupport {
 // A loopback TCP relay in front of the record service that runs a test's step once, just before the
 // first request naming `pattern` goes on (what "another machine acted between two requests of this
 // upload" needs, without timing), or swallows the first such request (or the first after a number of
-// them) and everything after it on that
-// connection, so its sender waits for an answer that never comes (a service that stalls). Lives on the thread that made it, whose event loop
-// must run (the tests spin it while the upload works on another thread).
+// them) and everything after it on that connection, so its sender waits for an answer that never comes
+// (a service that stalls). Lives on the thread that made it, whose event loop must run (the tests spin
+// it while the upload works on another thread).
 class InterceptingProxy {
 public:
     explicit InterceptingProxy(quint16 servicePort) : m_servicePort(servicePort)
