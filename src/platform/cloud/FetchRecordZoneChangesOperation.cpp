@@ -1,8 +1,11 @@
 #include "platform/cloud/FetchRecordZoneChangesOperation.h"
 
+#include "platform/cloud/AssetFiles.h"
 #include "platform/cloud/RecordCoding.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QThread>
 
 namespace cloud {
 
@@ -248,6 +251,8 @@ void FetchRecordZoneChangesOperation::startDownloads(const QString &key, const s
                                                      const std::weak_ptr<int> &generation, const std::shared_ptr<Page> &page)
 {
     if (page->arrived.size() != page->changed.size()) {
+        m_downloadingPages.removeIf([](const std::weak_ptr<Page> &each) { return each.expired(); });
+        m_downloadingPages.append(page);
         page->downloaded.resize(page->changed.size());
         page->downloadErrors.resize(page->changed.size());
         page->arrived.resize(page->changed.size());
@@ -268,8 +273,12 @@ void FetchRecordZoneChangesOperation::startDownloads(const QString &key, const s
                            page->downloaded[index] = std::move(record);
                            page->downloadErrors[index] = std::move(error);
                            page->arrived[index] = true;
-                           if (generation.expired() || self->isCancelled())
-                               return;  // re-issued, failed or cancelled meanwhile: its completion was told already
+                           if (generation.expired() || self->isCancelled() || self->m_undeliveredDiscarded) {
+                               // Re-issued, failed or cancelled meanwhile (its completion was told
+                               // already): nothing of the page is handed over any more.
+                               self->discardUndelivered(*page);
+                               return;
+                           }
                            self->startDownloads(key, token, generation, page);
                            if (page->waitingAt == index) {
                                page->waitingAt = -1;
@@ -277,6 +286,33 @@ void FetchRecordZoneChangesOperation::startDownloads(const QString &key, const s
                            }
                        });
     }
+}
+
+void FetchRecordZoneChangesOperation::discardUndelivered(Page &page) const
+{
+    const QString folder = QFileInfo(assetDownloadFolder).canonicalFilePath();
+    for (std::optional<Record> &record : page.downloaded) {
+        if (record)
+            removeAssetFilesIn(*record, folder);
+        record.reset();
+    }
+}
+
+void FetchRecordZoneChangesOperation::discardUndeliveredAssetFiles()
+{
+    auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
+    auto discard = [self] {
+        self->m_undeliveredDiscarded = true;
+        for (const std::weak_ptr<Page> &each : std::as_const(self->m_downloadingPages))
+            if (const auto page = each.lock())
+                self->discardUndelivered(*page);
+        self->m_downloadingPages.clear();
+    };
+    QObject *context = transport().networkContext();
+    if (QThread::currentThread() == context->thread())
+        discard();
+    else
+        QMetaObject::invokeMethod(context, discard, Qt::BlockingQueuedConnection);
 }
 
 void FetchRecordZoneChangesOperation::completeZone(const QString &key, const std::optional<QString> &token,

@@ -60,6 +60,10 @@ public:
     // Fetches the zone again from `token` (none: from the beginning), cancelling a fetch of it that is
     // on its way. Does nothing once the operation finished. Any thread, from the handlers too.
     void reissueZone(const RecordZoneID &zoneID, const std::optional<QString> &token);
+    // For a fetch that ended without handing everything over (cancelled or failed): removes the files of
+    // the records whose assets were downloaded ahead of the one handed over, and of any download still
+    // to arrive. Waits for the network thread; any other thread (or that one).
+    void discardUndeliveredAssetFiles();
 
 protected:
     void begin() override;
@@ -125,6 +129,11 @@ private:
     bool m_begun = false;
     // The failure of each zone's last fetch, in the order they failed.
     QList<std::pair<QString, CloudError>> m_zoneErrors;
+    // The pages whose assets are being downloaded, and whether what they still hold is given up.
+    // Network thread only.
+    QList<std::weak_ptr<Page>> m_downloadingPages;
+    bool m_undeliveredDiscarded = false;
+    void discardUndelivered(Page &page) const;
 };
 
 }  // namespace cloud

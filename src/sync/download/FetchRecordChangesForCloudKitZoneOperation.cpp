@@ -292,6 +292,10 @@ bool FetchRecordChangesForCloudKitZoneOperation::fetchZonesOnce(FetchedChanges &
         }
     };
     const bool ran = runAndWait(fetch);
+    // What was downloaded ahead of a record never handed over is never saved: its files go (the
+    // handlers above are not called again once the operation is through).
+    if (!ran || failure || fetch->isCancelled())
+        fetch->discardUndeliveredAssetFiles();
     if (countdown && countdown->stop() && ran) {
         qInfo("FetchZoneChanges: nothing arrived in time, asking again");
         return false;

@@ -56,10 +56,11 @@ struct PendingBatch {
             if (!named.contains(parent) && !held.contains(parent))
                 missing.insert(parent);
         }
+        // Moved, not copied: a page's records hold a thousand field maps.
         if (zone.changes.isEmpty())
             zone.changes = std::move(page.changes);
         else
-            zone.changes += page.changes;
+            zone.changes.append(std::move(page.changes));
         zone.zoneID = page.zoneID;
         zone.token = std::move(page.token);
         hasPages = true;
@@ -170,17 +171,23 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
 {
     Outcome outcome;
     ServerRecordWriter writer(m_writing);
+    persistence::PersistenceManager &manager = *m_writing.manager;
     auto save = [&](FetchedZone zone) {
-        FetchedChanges changes;
-        changes.zones = {std::move(zone)};
-        auto written = writer.write(m_database, changes);
-        if (!written) {
-            outcome.writeError = written.error();
-            return false;
+        auto changes = std::make_shared<FetchedChanges>();
+        changes->zones = {std::move(zone)};
+        auto written =
+            std::make_shared<persistence::Result<ServerRecordWriter::Outcome>>(writer.write(m_database, *changes));
+        const bool saved = bool(*written);
+        if (!saved)
+            outcome.writeError = written->error();
+        else {
+            outcome.applied += written->value().applied;
+            ++outcome.saves;
         }
-        outcome.applied += written.value().applied;
-        ++outcome.saves;
-        return true;
+        // The batch and its plan are many thousand records: freed off this thread, which goes on with
+        // the next batch meanwhile.
+        manager.releaseLater({std::move(written), std::move(changes)});
+        return saved;
     };
 
     PageQueue queue;
@@ -201,7 +208,6 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
         queue.arrived.notify_one();
     });
 
-    persistence::PersistenceManager &manager = *m_writing.manager;
     store::PersistentStore *written = m_writing.store ? m_writing.store : manager.sharedPersistentStore();
     PendingBatch batch;
     QSet<QString> held;  // record names saved by this download, or found in the store
@@ -219,17 +225,28 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
         }
         return batch.missing.isEmpty();
     };
+    // Pages that piled up while a save ran go at most two saves' worth at a time (unless a parent is
+    // still to come): each save's memory stays bounded, and the last save after the feed's end is short.
+    const qsizetype batchBound = 2 * qsizetype(m_recordsPerSave);
+    bool parentsToCome = false;  // the batch waits for a page that brings a parent it names
     for (;;) {
         {
             std::unique_lock lock(queue.mutex);
             queue.arrived.wait(lock, [&] { return !queue.pages.empty() || queue.finished; });
-            for (; !queue.pages.empty(); queue.pages.pop_front())
+            for (; !queue.pages.empty() && (batch.zone.changes.size() < batchBound || parentsToCome || outcome.writeError);
+                 queue.pages.pop_front()) {
                 batch.append(std::move(queue.pages.front()), held);
-            if (queue.finished)
+                parentsToCome = false;
+            }
+            if (queue.finished && queue.pages.empty())
                 break;
         }
-        if (outcome.writeError || batch.zone.changes.size() < m_recordsPerSave || !allParentsHeld())
+        if (outcome.writeError || batch.zone.changes.size() < m_recordsPerSave)
             continue;
+        if (!allParentsHeld()) {
+            parentsToCome = true;
+            continue;
+        }
         // A page of a fetch from the beginning comes only into a store that kept no base tag (see
         // handPagesFromScratch): the removal after it has nothing to look for, so it is saved as an
         // ordinary page, which spares reading every tag saved so far at each save.

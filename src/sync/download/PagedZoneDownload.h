@@ -13,7 +13,9 @@ namespace cloudsync {
 // Brings one zone's feed into a store while later pages of it are still on their way. The fetch runs on
 // a thread of its own and hands its pages over as their tokens are reached; the calling thread writes
 // what has arrived with ServerRecordWriter, several pages to a save (at least `recordsPerSave` records,
-// or whatever is left once the feed ends), each save committing its last page's token with its records.
+// or whatever is left once the feed ends; pages that piled up behind a save go at most twice that many
+// at a time, unless a parent is still to come), each save committing its last page's token with its
+// records. What a save held is freed off the writing thread (PersistenceManager::releaseLater).
 // A kill or a failure mid-way so keeps every page saved, and the next fetch goes on from there.
 //
 // A save waits for more pages while one of its records names a parent that is neither among its

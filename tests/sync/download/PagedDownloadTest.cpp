@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <thread>
 
@@ -162,6 +164,49 @@ TEST_F(PagedDownloadTest, ADownloadCutShortKeepsThePagesItSavedAndTheNextGoesOnF
     EXPECT_EQ(folders.size(), kFolders) << "every folder once";
     for (const QString &name : std::as_const(names))
         EXPECT_TRUE(folders.contains(name)) << name.toStdString();
+}
+
+TEST_F(PagedDownloadTest, PagesPiledUpBehindASlowSaveGoInBoundedBatchesEachRecordOnceWithTheLastToken)
+{
+    constexpr int kFolders = 40;
+    constexpr int kRecordsPerSave = 4;
+    QStringList names;
+    for (int i = 0; i < kFolders; ++i) {
+        names << folderName();
+        modifyOnService({inMirror(folderRecord(names.last(), QStringLiteral("Folder %1").arg(i), kSentFromElsewhere))});
+    }
+    // Another connection holds the store's write lock, so the first save waits while every page of the
+    // feed (one record each) comes in behind it.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(m_persistence->cloudPersistentStore()->filePath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const qsizetype logBefore = requestLog().filter(QStringLiteral("/changes/zone")).size();
+    cloudsync::PagedZoneDownload::Outcome outcome;
+    std::thread downloading([&] { outcome = download(kRecordsPerSave); });
+    QElapsedTimer waited;
+    waited.start();
+    while (requestLog().filter(QStringLiteral("/changes/zone")).size() - logBefore < kFolders && waited.elapsed() < 5000)
+        QThread::msleep(5);
+    QThread::msleep(200);  // the last answers read and handed over
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    downloading.join();
+
+    ASSERT_FALSE(outcome.fetched.error) << outcome.fetched.error->message.toStdString();
+    ASSERT_FALSE(outcome.writeError) << outcome.writeError->message.toStdString();
+    EXPECT_EQ(outcome.applied, kFolders);
+    // The first save took what had come; the rest had piled up and went at most two saves' worth at a
+    // time, not all in one.
+    EXPECT_GE(outcome.saves, 1 + (kFolders - 2 * kRecordsPerSave) / (2 * kRecordsPerSave));
+    const QHash<QString, QString> folders = parents({QStringLiteral("Folder")});
+    EXPECT_EQ(folders.size(), kFolders) << "every folder once";
+    for (const QString &name : std::as_const(names))
+        EXPECT_TRUE(folders.contains(name)) << name.toStdString();
+    // The token saved is the feed's last: the next download finds nothing to bring.
+    const auto again = download(kRecordsPerSave);
+    ASSERT_FALSE(again.fetched.error);
+    EXPECT_EQ(again.applied, 0);
+    EXPECT_EQ(parents({QStringLiteral("Folder")}).size(), kFolders);
 }
 
 TEST_F(PagedDownloadTest, ACancelWhileTheServiceStallsEndsAtOnceKeepingThePagesSavedWithTheirToken)
