@@ -30,8 +30,9 @@ void removeAssetFilesIn(const Record &record, const QString &canonicalFolder);
 std::optional<CloudError> readAssetFile(Asset &asset, QByteArray &bytes, qint64 maximumBytes = kMaximumAssetBytes);
 
 // Checks downloaded bytes against the asset's size and SHA-256 and writes them into a new file of
-// `folder`, named by the hash, which then belongs to the caller; `asset.filePath` names it. Bytes that
-// do not match are refused (InternalError) and nothing is written.
+// `folder`, made for this call alone (its name starts with the hash), which then belongs to the caller;
+// `asset.filePath` names it. The same bytes stored twice are two files, so a caller removing its own
+// never takes another's. Bytes that do not match are refused (InternalError) and nothing is written.
 std::optional<CloudError> storeDownloadedAsset(Asset &asset, const QByteArray &bytes, const QString &folder);
 
 }  // namespace cloud
