@@ -54,6 +54,13 @@ void removeAssetFilesIn(const Record &record, const QString &canonicalFolder)
     }
 }
 
+void removeAssetFilesIn(const QList<Record> &records, const QString &folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    for (const Record &record : records)
+        removeAssetFilesIn(record, canonicalFolder);
+}
+
 std::optional<CloudError> readAssetFile(Asset &asset, QByteArray &bytes, qint64 maximumBytes)
 {
     QFile file(asset.filePath);

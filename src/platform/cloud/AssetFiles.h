@@ -24,6 +24,8 @@ void forEachAsset(RecordValue &value, const std::function<void(Asset &)> &visit)
 // `canonicalFolder` (QFileInfo::canonicalFilePath; nothing when it is empty), and no other file: the
 // files a download or a copy wrote there for it, once nothing will read them again.
 void removeAssetFilesIn(const Record &record, const QString &canonicalFolder);
+// The same for every record, with the files inside `folder` (any path of it).
+void removeAssetFilesIn(const QList<Record> &records, const QString &folder);
 
 // Reads the file of an asset about to be sent and fills in its SHA-256 and size. LimitExceeded for a
 // file over `maximumBytes`; InternalError for a file that cannot be read.
