@@ -33,6 +33,21 @@ namespace {
 
 const QDateTime kEarlier = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
 
+// The bytes sent to the service as an asset by `device`: the asset as records name it (no hash when
+// the upload failed).
+cloud::Asset uploadedAsset(const std::shared_ptr<cloud::ServiceTransport> &device, const QByteArray &bytes)
+{
+    QTemporaryDir upload;
+    QFile file(upload.filePath(QStringLiteral("asset.bin")));
+    if (!upload.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    file.close();
+    auto assets = std::make_shared<cloud::UploadAssetsOperation>(device, QList<cloud::Asset>{cloud::Asset{file.fileName(), {}, 0}});
+    assets->start();
+    assets->waitUntilFinished();
+    return assets->error() ? cloud::Asset{} : assets->uploaded().value(file.fileName());
+}
+
 }  // namespace
 
 TEST_F(DownloadTest, RecordsAnotherDeviceWroteArriveInTheStoreWithEveryField)
@@ -533,25 +548,17 @@ TEST_F(DownloadTest, AZoneFetchThatStallsIsAskedAgainAndBringsItsRecords)
 // changes with the asset's bytes, not only its hash; the downloaded file is not left behind.
 TEST_F(DownloadTest, AnAssetOfAChangedRecordArrivesWithItsBytes)
 {
-    QTemporaryDir upload;
-    ASSERT_TRUE(upload.isValid());
     QByteArray bytes("%PDF-1.4 cover page ");
     bytes += QByteArray(3000, 'x');
-    QFile file(upload.filePath(QStringLiteral("cover.pdf")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
-    auto assets = std::make_shared<cloud::UploadAssetsOperation>(m_other, QList<cloud::Asset>{cloud::Asset{file.fileName(), {}, 0}});
-    assets->start();
-    assets->waitUntilFinished();
-    ASSERT_FALSE(assets->error());
-    ASSERT_TRUE(assets->uploaded().contains(file.fileName()));
+    const cloud::Asset cover = uploadedAsset(m_other, bytes);
+    ASSERT_FALSE(cover.sha256.isEmpty());
 
     const QString name = QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     cloud::Record note(QStringLiteral("Note"), cloud::RecordID{name, cloud::RecordZoneID::myZone()});
     note.setValue(QStringLiteral("name"), cloud::RecordScalar{QStringLiteral("With a cover")});
     note.setValue(QStringLiteral("lastUpdate"), cloud::RecordScalar{kEarlier});
     note.setValue(QStringLiteral("deviceid"), cloud::RecordScalar{QStringLiteral("other-device")});
-    note.setValue(QStringLiteral("coverpdf"), cloud::RecordScalar{assets->uploaded().value(file.fileName())});
+    note.setValue(QStringLiteral("coverpdf"), cloud::RecordScalar{cover});
     modifyOnService({note});
     ASSERT_TRUE(fullSync());
 
@@ -570,18 +577,10 @@ TEST_F(DownloadTest, AnAssetOfAChangedRecordArrivesWithItsBytes)
 // their own.
 TEST_F(DownloadTest, TheSameBytesDownloadedTwiceAreReadByTheSaveAfterTheOtherIsGivenUp)
 {
-    QTemporaryDir upload;
-    ASSERT_TRUE(upload.isValid());
     QByteArray bytes("%PDF-1.4 one cover for two notes ");
     bytes += QByteArray(3000, 'y');
-    QFile file(upload.filePath(QStringLiteral("cover.pdf")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
-    auto assets = std::make_shared<cloud::UploadAssetsOperation>(m_other, QList<cloud::Asset>{cloud::Asset{file.fileName(), {}, 0}});
-    assets->start();
-    assets->waitUntilFinished();
-    ASSERT_FALSE(assets->error());
-    const cloud::Asset cover = assets->uploaded().value(file.fileName());
+    const cloud::Asset cover = uploadedAsset(m_other, bytes);
+    ASSERT_FALSE(cover.sha256.isEmpty());
     auto note = [&](const QString &name) {
         cloud::Record record(QStringLiteral("Note"), cloud::RecordID{name, cloud::RecordZoneID::myZone()});
         record.setValue(QStringLiteral("name"), cloud::RecordScalar{QStringLiteral("Shared cover")});
