@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace rsharness;
 
@@ -249,6 +250,109 @@ bool pushTargetFigures(EngineKind engine, const char *engineName, const QString 
         }
         const QByteArray name = "push_targets_" + QByteArray::number(users);
         print(name.constData(), engineName, benchtiming::median(ours), benchtiming::median(refs), "us");
+
+        // The participant's shared-database feed once every account has a zone of its own.
+        if (!db.run("INSERT INTO zones (database_id, zone_name) SELECT id, 'myZone' FROM databases WHERE scope = 0"))
+            return false;
+        if (engine == EngineKind::Postgres)
+            (void)db.run("ANALYZE");
+        const recordservice::Session reader{participant, QStringLiteral("_user2"), QStringLiteral("user2"), {}, 0};
+        ours.clear();
+        refs.clear();
+        for (int i = 0; i < 2200; ++i) {
+            bool listed = false;
+            const double ms = benchtiming::millis([&] {
+                auto feed = records.databaseChanges(reader, recordservice::Scope::Shared, {});
+                listed = feed && feed->status == 200;
+            });
+            if (!listed) {
+                std::fprintf(stderr, "the shared database's feed failed\n");
+                return false;
+            }
+            qsizetype rows = 0;
+            const double ref = benchtiming::millis([&] {
+                auto read = db.run("SELECT z.id, z.change_seq, z.zone_name FROM zone_participants p JOIN zones z ON z.id = p.zone_id "
+                                   "WHERE p.zone_id = $1 AND p.account_id = $2",
+                                   {zoneId, participant});
+                rows = read ? read->size() : -1;
+            });
+            if (rows != 1)
+                return false;
+            if (i >= 200) {
+                ours.push_back(ms * 1000);
+                refs.push_back(ref * 1000);
+            }
+        }
+        const QByteArray feedName = "shared_feed_" + QByteArray::number(users);
+        print(feedName.constData(), engineName, benchtiming::median(ours), benchtiming::median(refs), "us");
+    }
+    return true;
+}
+
+// A delete of a record with `tree` records under it (parent references that delete themselves) from a
+// zone that holds `others` linked records besides: the cascade's cost should follow what it removes,
+// not what else the zone holds. Median of three deletes, request to answer.
+bool cascadeFigures(EngineKind engine, const char *engineName, const QString &folder, const QString &conninfo)
+{
+    ServiceProcess service(engine, folder, conninfo);
+    if (!service.start()) {
+        std::fprintf(stderr, "the service did not start: %s\n", qPrintable(service.output()));
+        return false;
+    }
+    HttpClient http(service.port());
+    constexpr int kTree = 600;
+    for (const int others : {0, 20000}) {
+        const QString token = signUp(http, QStringLiteral("cascade%1").arg(others));
+        const QJsonObject zone{{QStringLiteral("zoneName"), QStringLiteral("myZone")}, {QStringLiteral("ownerName"), QStringLiteral("__currentUser__")}};
+        if (token.isEmpty()
+            || http.post(QStringLiteral("/v1/private/zones/modify"), {{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("save"), QJsonArray{zone}}}, token).status != 200)
+            return false;
+        auto record = [&](const QString &name, const QString &parent) {
+            QJsonObject made{{QStringLiteral("recordType"), QStringLiteral("Annotation")},
+                             {QStringLiteral("recordID"), QJsonObject{{QStringLiteral("recordName"), name}, {QStringLiteral("zoneID"), zone}}},
+                             {QStringLiteral("fields"), QJsonObject{{QStringLiteral("page"), value("int64", QStringLiteral("1"))}}}};
+            if (!parent.isEmpty())
+                made.insert(QStringLiteral("parent"), QJsonObject{{QStringLiteral("recordName"), parent}, {QStringLiteral("action"), QStringLiteral("deleteSelf")}});
+            return made;
+        };
+        auto modify = [&](const QString &key, const QJsonArray &list) {
+            return http.post(QStringLiteral("/v1/private/records/modify"),
+                             {{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("atomic"), true},
+                              {QStringLiteral("savePolicy"), QStringLiteral("changedKeys")}, {key, list}},
+                             token);
+        };
+        // Saved in requests of 200 records, parents first.
+        auto save = [&](const QString &root, const QString &prefix, int children) {
+            QJsonArray batch{record(root, {})};
+            for (int i = 0; i < children; ++i) {
+                batch.append(record(QStringLiteral("%1%2").arg(prefix).arg(i, 6, 10, QLatin1Char('0')), root));
+                if (batch.size() == 200 || i == children - 1) {
+                    if (modify(QStringLiteral("save"), batch).status != 200)
+                        return false;
+                    batch = {};
+                }
+            }
+            return true;
+        };
+        if (others > 0 && !save(QStringLiteral("Note.Others"), QStringLiteral("Annotation.Other."), others)) {
+            std::fprintf(stderr, "the zone's other records were not saved\n");
+            return false;
+        }
+        std::vector<double> deletes;
+        for (int round = 0; round < 3; ++round) {
+            const QString root = QStringLiteral("Note.Tree%1").arg(round);
+            if (!save(root, root + QStringLiteral(".Annotation."), kTree))
+                return false;
+            HttpResponse deleted;
+            const QJsonArray ids{QJsonObject{{QStringLiteral("recordName"), root}, {QStringLiteral("zoneID"), zone}}};
+            deletes.push_back(benchtiming::millis([&] { deleted = modify(QStringLiteral("delete"), ids); }));
+            if (deleted.status != 200) {
+                std::fprintf(stderr, "the delete failed: %s\n", deleted.body.left(300).constData());
+                return false;
+            }
+        }
+        std::printf("cascade_delete_%d_in_%d_%s: median=%.3fms\n", kTree, others, engineName, benchtiming::median(deletes));
+        std::fflush(stdout);
     }
     return true;
 }
@@ -265,10 +369,15 @@ int main(int argc, char **argv)
         ok = downloadFigures(EngineKind::Sqlite, "sqlite", folder.path(), {}) && ok;
         ok = pushTargetFigures(EngineKind::Sqlite, "sqlite", {}, {}) && ok;
     }
+    {
+        QTemporaryDir folder;
+        ok = cascadeFigures(EngineKind::Sqlite, "sqlite", folder.path(), {}) && ok;
+    }
     if (!sqliteOnly) {
         if (auto *cluster = PostgresCluster::shared()) {
             ok = downloadFigures(EngineKind::Postgres, "postgres", {}, cluster->newDatabase()) && ok;
             ok = pushTargetFigures(EngineKind::Postgres, "postgres", {}, {}) && ok;
+            ok = cascadeFigures(EngineKind::Postgres, "postgres", {}, cluster->newDatabase()) && ok;
         } else {
             std::printf("postgres: skipped (%s)\n", qPrintable(PostgresCluster::unavailableReason()));
         }
