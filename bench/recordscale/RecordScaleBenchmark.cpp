@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -170,6 +171,30 @@ bool downloadFigures(EngineKind engine, const char *engineName, const QString &f
     return true;
 }
 
+// Times `ours` and `reference` in turn, 2,200 times each, and prints the medians of the last 2,000
+// in microseconds; false as soon as either reports a wrong result.
+bool timeAgainstReference(const QByteArray &name, const char *engineName, const std::function<bool()> &ours,
+                          const std::function<bool()> &reference)
+{
+    std::vector<double> oursMicros;
+    std::vector<double> referenceMicros;
+    for (int i = 0; i < 2200; ++i) {
+        bool right = false;
+        const double ms = benchtiming::millis([&] { right = ours(); });
+        if (!right)
+            return false;
+        const double ref = benchtiming::millis([&] { right = reference(); });
+        if (!right)
+            return false;
+        if (i >= 200) {
+            oursMicros.push_back(ms * 1000);
+            referenceMicros.push_back(ref * 1000);
+        }
+    }
+    print(name.constData(), engineName, benchtiming::median(oursMicros), benchtiming::median(referenceMicros), "us");
+    return true;
+}
+
 bool pushTargetFigures(EngineKind engine, const char *engineName, const QString &folder, const QString &conninfo)
 {
     for (const int users : {1, 10000}) {
@@ -222,34 +247,19 @@ bool pushTargetFigures(EngineKind engine, const char *engineName, const QString 
             (void)db.run("ANALYZE");
 
         recordservice::RecordStore records(store, {});
-        std::vector<double> ours;
-        std::vector<double> refs;
-        for (int i = 0; i < 2200; ++i) {
-            qsizetype found = 0;
-            const double ms = benchtiming::millis([&] {
-                auto targets = records.pushTargets(ownerDb, {zoneId});
-                found = targets ? targets->size() : -1;
-            });
-            if (found != 2) {
-                std::fprintf(stderr, "the lookup found %lld targets, not 2\n", qint64(found));
-                return false;
-            }
-            qsizetype rows = 0;
-            const double ref = benchtiming::millis([&] {
-                auto read = db.run("SELECT account_id, scope, subscription_id, body FROM subscriptions WHERE (account_id = $1 AND scope = 0 "
-                                   "AND subscription_id = 'own') OR (account_id = $2 AND scope = 1 AND subscription_id = 'shared')",
-                                   {owner, participant});
-                rows = read ? read->size() : -1;
-            });
-            if (rows != 2)
-                return false;
-            if (i >= 200) {
-                ours.push_back(ms * 1000);
-                refs.push_back(ref * 1000);
-            }
-        }
-        const QByteArray name = "push_targets_" + QByteArray::number(users);
-        print(name.constData(), engineName, benchtiming::median(ours), benchtiming::median(refs), "us");
+        const bool targetsTimed = timeAgainstReference(QByteArray("push_targets_") + QByteArray::number(users), engineName, [&] {
+            auto targets = records.pushTargets(ownerDb, {zoneId});
+            if (!targets || targets->size() != 2)
+                std::fprintf(stderr, "the lookup found %lld targets, not 2\n", qint64(targets ? targets->size() : -1));
+            return targets && targets->size() == 2;
+        }, [&] {
+            auto read = db.run("SELECT account_id, scope, subscription_id, body FROM subscriptions WHERE (account_id = $1 AND scope = 0 "
+                               "AND subscription_id = 'own') OR (account_id = $2 AND scope = 1 AND subscription_id = 'shared')",
+                               {owner, participant});
+            return read && read->size() == 2;
+        });
+        if (!targetsTimed)
+            return false;
 
         // The participant's shared-database feed once every account has a zone of its own.
         if (!db.run("INSERT INTO zones (database_id, zone_name) SELECT id, 'myZone' FROM databases WHERE scope = 0"))
@@ -257,34 +267,19 @@ bool pushTargetFigures(EngineKind engine, const char *engineName, const QString 
         if (engine == EngineKind::Postgres)
             (void)db.run("ANALYZE");
         const recordservice::Session reader{participant, QStringLiteral("_user2"), QStringLiteral("user2"), {}, 0};
-        ours.clear();
-        refs.clear();
-        for (int i = 0; i < 2200; ++i) {
-            bool listed = false;
-            const double ms = benchtiming::millis([&] {
-                auto feed = records.databaseChanges(reader, recordservice::Scope::Shared, {});
-                listed = feed && feed->status == 200;
-            });
-            if (!listed) {
+        const bool feedTimed = timeAgainstReference(QByteArray("shared_feed_") + QByteArray::number(users), engineName, [&] {
+            auto feed = records.databaseChanges(reader, recordservice::Scope::Shared, {});
+            if (!feed || feed->status != 200)
                 std::fprintf(stderr, "the shared database's feed failed\n");
-                return false;
-            }
-            qsizetype rows = 0;
-            const double ref = benchtiming::millis([&] {
-                auto read = db.run("SELECT z.id, z.change_seq, z.zone_name FROM zone_participants p JOIN zones z ON z.id = p.zone_id "
-                                   "WHERE p.zone_id = $1 AND p.account_id = $2",
-                                   {zoneId, participant});
-                rows = read ? read->size() : -1;
-            });
-            if (rows != 1)
-                return false;
-            if (i >= 200) {
-                ours.push_back(ms * 1000);
-                refs.push_back(ref * 1000);
-            }
-        }
-        const QByteArray feedName = "shared_feed_" + QByteArray::number(users);
-        print(feedName.constData(), engineName, benchtiming::median(ours), benchtiming::median(refs), "us");
+            return feed && feed->status == 200;
+        }, [&] {
+            auto read = db.run("SELECT z.id, z.change_seq, z.zone_name FROM zone_participants p JOIN zones z ON z.id = p.zone_id "
+                               "WHERE p.zone_id = $1 AND p.account_id = $2",
+                               {zoneId, participant});
+            return read && read->size() == 1;
+        });
+        if (!feedTimed)
+            return false;
     }
     return true;
 }
