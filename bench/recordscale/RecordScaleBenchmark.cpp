@@ -13,7 +13,9 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace rsharness;
 
@@ -169,6 +171,30 @@ bool downloadFigures(EngineKind engine, const char *engineName, const QString &f
     return true;
 }
 
+// Times `ours` and `reference` in turn, 2,200 times each, and prints the medians of the last 2,000
+// in microseconds; false as soon as either reports a wrong result.
+bool timeAgainstReference(const QByteArray &name, const char *engineName, const std::function<bool()> &ours,
+                          const std::function<bool()> &reference)
+{
+    std::vector<double> oursMicros;
+    std::vector<double> referenceMicros;
+    for (int i = 0; i < 2200; ++i) {
+        bool right = false;
+        const double ms = benchtiming::millis([&] { right = ours(); });
+        if (!right)
+            return false;
+        const double ref = benchtiming::millis([&] { right = reference(); });
+        if (!right)
+            return false;
+        if (i >= 200) {
+            oursMicros.push_back(ms * 1000);
+            referenceMicros.push_back(ref * 1000);
+        }
+    }
+    print(name.constData(), engineName, benchtiming::median(oursMicros), benchtiming::median(referenceMicros), "us");
+    return true;
+}
+
 bool pushTargetFigures(EngineKind engine, const char *engineName, const QString &folder, const QString &conninfo)
 {
     for (const int users : {1, 10000}) {
@@ -221,34 +247,107 @@ bool pushTargetFigures(EngineKind engine, const char *engineName, const QString 
             (void)db.run("ANALYZE");
 
         recordservice::RecordStore records(store, {});
-        std::vector<double> ours;
-        std::vector<double> refs;
-        for (int i = 0; i < 2200; ++i) {
-            qsizetype found = 0;
-            const double ms = benchtiming::millis([&] {
-                auto targets = records.pushTargets(ownerDb, {zoneId});
-                found = targets ? targets->size() : -1;
-            });
-            if (found != 2) {
-                std::fprintf(stderr, "the lookup found %lld targets, not 2\n", qint64(found));
-                return false;
+        const bool targetsTimed = timeAgainstReference(QByteArray("push_targets_") + QByteArray::number(users), engineName, [&] {
+            auto targets = records.pushTargets(ownerDb, {zoneId});
+            if (!targets || targets->size() != 2)
+                std::fprintf(stderr, "the lookup found %lld targets, not 2\n", qint64(targets ? targets->size() : -1));
+            return targets && targets->size() == 2;
+        }, [&] {
+            auto read = db.run("SELECT account_id, scope, subscription_id, body FROM subscriptions WHERE (account_id = $1 AND scope = 0 "
+                               "AND subscription_id = 'own') OR (account_id = $2 AND scope = 1 AND subscription_id = 'shared')",
+                               {owner, participant});
+            return read && read->size() == 2;
+        });
+        if (!targetsTimed)
+            return false;
+
+        // The participant's shared-database feed once every account has a zone of its own.
+        if (!db.run("INSERT INTO zones (database_id, zone_name) SELECT id, 'myZone' FROM databases WHERE scope = 0"))
+            return false;
+        if (engine == EngineKind::Postgres)
+            (void)db.run("ANALYZE");
+        const recordservice::Session reader{participant, QStringLiteral("_user2"), QStringLiteral("user2"), {}, 0};
+        const bool feedTimed = timeAgainstReference(QByteArray("shared_feed_") + QByteArray::number(users), engineName, [&] {
+            auto feed = records.databaseChanges(reader, recordservice::Scope::Shared, {});
+            if (!feed || feed->status != 200)
+                std::fprintf(stderr, "the shared database's feed failed\n");
+            return feed && feed->status == 200;
+        }, [&] {
+            auto read = db.run("SELECT z.id, z.change_seq, z.zone_name FROM zone_participants p JOIN zones z ON z.id = p.zone_id "
+                               "WHERE p.zone_id = $1 AND p.account_id = $2",
+                               {zoneId, participant});
+            return read && read->size() == 1;
+        });
+        if (!feedTimed)
+            return false;
+    }
+    return true;
+}
+
+// A delete of a record with `tree` records under it (parent references that delete themselves) from a
+// zone that holds `others` linked records besides: the cascade's cost should follow what it removes,
+// not what else the zone holds. Median of three deletes, request to answer.
+bool cascadeFigures(EngineKind engine, const char *engineName, const QString &folder, const QString &conninfo)
+{
+    ServiceProcess service(engine, folder, conninfo);
+    if (!service.start()) {
+        std::fprintf(stderr, "the service did not start: %s\n", qPrintable(service.output()));
+        return false;
+    }
+    HttpClient http(service.port());
+    constexpr int kTree = 600;
+    for (const int others : {0, 20000}) {
+        const QString token = signUp(http, QStringLiteral("cascade%1").arg(others));
+        const QJsonObject zone{{QStringLiteral("zoneName"), QStringLiteral("myZone")}, {QStringLiteral("ownerName"), QStringLiteral("__currentUser__")}};
+        if (token.isEmpty()
+            || http.post(QStringLiteral("/v1/private/zones/modify"), {{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("save"), QJsonArray{zone}}}, token).status != 200)
+            return false;
+        auto record = [&](const QString &name, const QString &parent) {
+            QJsonObject made{{QStringLiteral("recordType"), QStringLiteral("Annotation")},
+                             {QStringLiteral("recordID"), QJsonObject{{QStringLiteral("recordName"), name}, {QStringLiteral("zoneID"), zone}}},
+                             {QStringLiteral("fields"), QJsonObject{{QStringLiteral("page"), value("int64", QStringLiteral("1"))}}}};
+            if (!parent.isEmpty())
+                made.insert(QStringLiteral("parent"), QJsonObject{{QStringLiteral("recordName"), parent}, {QStringLiteral("action"), QStringLiteral("deleteSelf")}});
+            return made;
+        };
+        auto modify = [&](const QString &key, const QJsonArray &list) {
+            return http.post(QStringLiteral("/v1/private/records/modify"),
+                             {{QStringLiteral("idempotencyKey"), newKey()}, {QStringLiteral("atomic"), true},
+                              {QStringLiteral("savePolicy"), QStringLiteral("changedKeys")}, {key, list}},
+                             token);
+        };
+        // Saved in requests of 200 records, parents first.
+        auto save = [&](const QString &root, const QString &prefix, int children) {
+            QJsonArray batch{record(root, {})};
+            for (int i = 0; i < children; ++i) {
+                batch.append(record(QStringLiteral("%1%2").arg(prefix).arg(i, 6, 10, QLatin1Char('0')), root));
+                if (batch.size() == 200 || i == children - 1) {
+                    if (modify(QStringLiteral("save"), batch).status != 200)
+                        return false;
+                    batch = {};
+                }
             }
-            qsizetype rows = 0;
-            const double ref = benchtiming::millis([&] {
-                auto read = db.run("SELECT account_id, scope, subscription_id, body FROM subscriptions WHERE (account_id = $1 AND scope = 0 "
-                                   "AND subscription_id = 'own') OR (account_id = $2 AND scope = 1 AND subscription_id = 'shared')",
-                                   {owner, participant});
-                rows = read ? read->size() : -1;
-            });
-            if (rows != 2)
+            return true;
+        };
+        if (others > 0 && !save(QStringLiteral("Note.Others"), QStringLiteral("Annotation.Other."), others)) {
+            std::fprintf(stderr, "the zone's other records were not saved\n");
+            return false;
+        }
+        std::vector<double> deletes;
+        for (int round = 0; round < 3; ++round) {
+            const QString root = QStringLiteral("Note.Tree%1").arg(round);
+            if (!save(root, root + QStringLiteral(".Annotation."), kTree))
                 return false;
-            if (i >= 200) {
-                ours.push_back(ms * 1000);
-                refs.push_back(ref * 1000);
+            HttpResponse deleted;
+            const QJsonArray ids{QJsonObject{{QStringLiteral("recordName"), root}, {QStringLiteral("zoneID"), zone}}};
+            deletes.push_back(benchtiming::millis([&] { deleted = modify(QStringLiteral("delete"), ids); }));
+            if (deleted.status != 200) {
+                std::fprintf(stderr, "the delete failed: %s\n", deleted.body.left(300).constData());
+                return false;
             }
         }
-        const QByteArray name = "push_targets_" + QByteArray::number(users);
-        print(name.constData(), engineName, benchtiming::median(ours), benchtiming::median(refs), "us");
+        std::printf("cascade_delete_%d_in_%d_%s: median=%.3fms\n", kTree, others, engineName, benchtiming::median(deletes));
+        std::fflush(stdout);
     }
     return true;
 }
@@ -265,10 +364,15 @@ int main(int argc, char **argv)
         ok = downloadFigures(EngineKind::Sqlite, "sqlite", folder.path(), {}) && ok;
         ok = pushTargetFigures(EngineKind::Sqlite, "sqlite", {}, {}) && ok;
     }
+    {
+        QTemporaryDir folder;
+        ok = cascadeFigures(EngineKind::Sqlite, "sqlite", folder.path(), {}) && ok;
+    }
     if (!sqliteOnly) {
         if (auto *cluster = PostgresCluster::shared()) {
             ok = downloadFigures(EngineKind::Postgres, "postgres", {}, cluster->newDatabase()) && ok;
             ok = pushTargetFigures(EngineKind::Postgres, "postgres", {}, {}) && ok;
+            ok = cascadeFigures(EngineKind::Postgres, "postgres", {}, cluster->newDatabase()) && ok;
         } else {
             std::printf("postgres: skipped (%s)\n", qPrintable(PostgresCluster::unavailableReason()));
         }

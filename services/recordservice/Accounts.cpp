@@ -5,11 +5,27 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include <cstring>
+
 namespace recordservice {
 
 namespace {
+
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-}
+
+// Of the token hashes laid end to end in $1, those of no session the store holds unexpired at $2: one
+// primary-key look-up each.
+constexpr qsizetype kTokenHashBytes = 32;
+const char *const kSqliteEndedSessions =
+    "WITH RECURSIVE asked(i, hash) AS (SELECT 0, NULL UNION ALL "
+    "SELECT i + 1, substr($1, i * 32 + 1, 32) FROM asked WHERE i < length($1) / 32) "
+    "SELECT hash FROM asked WHERE i > 0 AND NOT EXISTS (SELECT 1 FROM sessions s WHERE s.token_hash = asked.hash AND s.expires_ms > $2)";
+const char *const kPostgresEndedSessions =
+    "SELECT asked.hash FROM (SELECT substring($1::bytea FROM n * 32 + 1 FOR 32) AS hash "
+    "FROM generate_series(0, length($1::bytea) / 32 - 1) AS n) asked "
+    "WHERE NOT EXISTS (SELECT 1 FROM sessions s WHERE s.token_hash = asked.hash AND s.expires_ms > $2)";
+
+}  // namespace
 
 Answer Accounts::signUp(const Credentials &credentials)
 {
@@ -177,15 +193,22 @@ QList<QByteArray> Accounts::endedElsewhere(const QList<QByteArray> &tokenHashes)
     const std::optional<qint64> stamp = m_connection.othersCommitStamp();
     if (stamp && stamp == m_endedCheckedUnder)
         return {};
-    QList<QByteArray> ended;
-    const qint64 now = nowMs();
+    // One statement for every socket: the hashes go as one parameter, laid end to end (each is a
+    // SHA-256 of kTokenHashBytes), and each engine cuts them apart itself.
+    QByteArray asked;
+    asked.reserve(tokenHashes.size() * kTokenHashBytes);
     for (const QByteArray &hash : tokenHashes) {
-        auto rows = m_connection.run("SELECT 1 FROM sessions WHERE token_hash = $1 AND expires_ms > $2", {hash, now});
-        if (!rows)
-            return ended;  // asked again next time
-        if (rows->isEmpty())
-            ended.append(hash);
+        if (hash.size() == kTokenHashBytes)  // what the store keeps; nothing else is a session
+            asked += hash;
     }
+    const bool postgres = !std::strcmp(m_connection.engineName(), "postgres");
+    auto rows = m_connection.run(postgres ? kPostgresEndedSessions : kSqliteEndedSessions, {asked, nowMs()});
+    if (!rows)
+        return {};  // asked again next time
+    QList<QByteArray> ended;
+    ended.reserve(rows->size());
+    for (const SqlRow &row : std::as_const(*rows))
+        ended.append(row.blob(0));
     m_endedCheckedUnder = stamp;
     return ended;
 }

@@ -42,8 +42,9 @@ public:
     void sessionEnded(const QByteArray &tokenHash) { m_sessions.revoke(tokenHash); }
     // Of these sessions, those the store no longer holds (signed out or expired) where this process is
     // told of no session's end (SQLite): the store is asked only when another process has committed
-    // since the last time it was (a sign-out there is such a commit), so it costs one stamp's read
-    // otherwise. Where every end is heard, none: the notices close those sessions' sockets.
+    // since the last time it was (a sign-out there is such a commit), and then in one statement for
+    // all of them, so it costs one stamp's read otherwise. Where every end is heard, none: the notices
+    // close those sessions' sockets.
     QList<QByteArray> endedElsewhere(const QList<QByteArray> &tokenHashes);
     Status pruneExpired(qint64 nowMs);
 

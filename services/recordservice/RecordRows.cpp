@@ -36,6 +36,8 @@ Outcome<QStringList> names(SqlConnection &db, const char *sql, qint64 zoneId, co
 }
 
 const char *const kChildrenByParent = "SELECT record_name FROM records WHERE zone_id = $1 AND parent_name = $2";
+// Read from record_links_to_target alone: without statistics SQLite would otherwise take the table's
+// own key by its zone, which reads every link of the zone for each record a cascade removes.
 const char *const kDeleteSelfReferrers = "SELECT record_name FROM record_links WHERE zone_id = $1 AND target_name = $2";
 
 }  // namespace

@@ -30,6 +30,7 @@ CREATE TABLE IF NOT EXISTS zones (
 CREATE INDEX IF NOT EXISTS zones_by_change ON zones (database_id, change_seq);
 CREATE TABLE IF NOT EXISTS zone_participants (
   zone_id {INT} NOT NULL, account_id {INT} NOT NULL, PRIMARY KEY (zone_id, account_id));
+CREATE INDEX IF NOT EXISTS zone_participants_by_account ON zone_participants (account_id, zone_id);
 CREATE TABLE IF NOT EXISTS zone_tombstones (
   database_id {INT} NOT NULL, zone_id {INT} NOT NULL, zone_name TEXT NOT NULL, change_seq {INT} NOT NULL,
   deleted_ms {INT} NOT NULL, PRIMARY KEY (database_id, zone_id));
@@ -44,7 +45,8 @@ CREATE INDEX IF NOT EXISTS records_by_type ON records (zone_id, record_type);
 CREATE TABLE IF NOT EXISTS record_links (
   zone_id {INT} NOT NULL, record_name TEXT NOT NULL, target_name TEXT NOT NULL,
   PRIMARY KEY (zone_id, record_name, target_name));
-CREATE INDEX IF NOT EXISTS record_links_by_target ON record_links (zone_id, target_name);
+DROP INDEX IF EXISTS record_links_by_target;
+CREATE INDEX IF NOT EXISTS record_links_to_target ON record_links (zone_id, target_name, record_name);
 CREATE TABLE IF NOT EXISTS record_tombstones (
   zone_id {INT} NOT NULL, record_name TEXT NOT NULL, record_type TEXT NOT NULL, change_seq {INT} NOT NULL,
   deleted_ms {INT} NOT NULL, PRIMARY KEY (zone_id, record_name));

@@ -1,6 +1,7 @@
 #include "community/DownloadNoteOperation.h"
 
 #include "community/CommunityNames.h"
+#include "platform/cloud/AssetFiles.h"
 #include "platform/cloud/RecordCoding.h"
 
 #include <QJsonArray>
@@ -103,8 +104,12 @@ void DownloadNoteOperation::saveAndCount()
 
 void DownloadNoteOperation::finish(const std::optional<cloud::CloudError> &error)
 {
+    const QList<cloud::Record> downloaded = records();
     if (downloadCompletionBlock)
-        downloadCompletionBlock(records(), error);
+        downloadCompletionBlock(downloaded, error);
+    // The files the assets were downloaded into were there for the save, which has read them (or
+    // failed, or never came): nothing reads them again.
+    cloud::removeAssetFilesIn(downloaded, m_assetFolder);
     finishWith(error);
 }
 

@@ -11,6 +11,8 @@ namespace community {
 // caller's save writes them into the library (as new objects of its own, the record mapping's
 // download mode), and only after that save has succeeded does the service count the download and
 // the operation complete. A note that arrives in part is never saved and never reported downloaded.
+// The files the assets were downloaded into are removed once the operation ends (after its
+// completion block): the save is what reads them.
 class DownloadNoteOperation : public cloud::CloudOperation {
 public:
     // Saves the records (the note first); an error text when they could not be saved.

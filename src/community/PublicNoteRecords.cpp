@@ -11,7 +11,6 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
-#include <QFileInfo>
 #include <QUuid>
 
 namespace community {
@@ -112,9 +111,7 @@ std::optional<PublicNoteCopy> publicCopyOfNote(persistence::PersistenceManager &
 
 void removePublicCopyFiles(const QList<cloud::Record> &records, const QString &assetFolder)
 {
-    const QString folder = QFileInfo(assetFolder).canonicalFilePath();
-    for (const cloud::Record &record : records)
-        cloud::removeAssetFilesIn(record, folder);
+    cloud::removeAssetFilesIn(records, assetFolder);
 }
 
 }  // namespace community

@@ -12,6 +12,7 @@
 #include "platform/cloud/ServiceTransport.h"
 #include "platform/foundation/OperationQueue.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -181,12 +182,20 @@ TEST_F(CommunityClientTest, TwoAccountsPublishFindLikeCommentFollowAndDownload)
     EXPECT_EQ(query(aliceClient, community::queries::followingsOf(bob->userRecordName)).size(), 1);
     EXPECT_EQ(query(bobClient, community::queries::likeOf(bob->userRecordName, note)).size(), 1);
 
-    // Bob downloads the whole note, page by page; completion comes after the save.
+    // Bob downloads the whole note, page by page; completion comes after the save, which reads the
+    // assets' files, and none of them stays behind.
     QTemporaryDir assets;
     std::atomic<bool> saved{false};
     QList<Record> savedRecords;
+    std::map<QString, QByteArray> savedAssets;
     auto download = std::make_shared<community::DownloadNoteOperation>(bobClient, note, assets.path(), [&](const QList<Record> &records) {
         savedRecords = records;
+        for (const Record &record : records) {
+            if (const auto value = record.value(QStringLiteral("pdfdata")); value && cloud::scalarAs<cloud::Asset>(*value)) {
+                QFile file(cloud::scalarAs<cloud::Asset>(*value)->filePath);
+                savedAssets[nameOf(record)] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+            }
+        }
         saved = true;
         return std::optional<QString>{};
     });
@@ -207,14 +216,14 @@ TEST_F(CommunityClientTest, TwoAccountsPublishFindLikeCommentFollowAndDownload)
         for (const QString &key : want.allKeys()) {
             if (key == QLatin1String("pdfdata")) {
                 QFile sent(cloud::scalarAs<cloud::Asset>(*want.value(key))->filePath);
-                QFile got(cloud::scalarAs<cloud::Asset>(*have.value(key))->filePath);
-                ASSERT_TRUE(sent.open(QIODevice::ReadOnly) && got.open(QIODevice::ReadOnly));
-                EXPECT_EQ(got.readAll(), sent.readAll());
+                ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+                EXPECT_EQ(savedAssets[nameOf(want)], sent.readAll());
             } else if (!key.startsWith(QLatin1String("sn"))) {
                 EXPECT_EQ(have.value(key), want.value(key)) << nameOf(want).toStdString() << " " << key.toStdString();
             }
         }
     }
+    EXPECT_TRUE(QDir(assets.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "a downloaded asset's file stays behind";
     const QList<Record> counted = query(bobClient, community::queries::feed());
     ASSERT_EQ(counted.size(), 1);
     EXPECT_EQ(intOf(counted[0], "sndownloadcount"), 1);

@@ -8,8 +8,6 @@
 
 #include <openssl/evp.h>
 
-#include <cstdio>
-
 namespace cloud {
 
 namespace {
@@ -56,6 +54,13 @@ void removeAssetFilesIn(const Record &record, const QString &canonicalFolder)
     }
 }
 
+void removeAssetFilesIn(const QList<Record> &records, const QString &folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    for (const Record &record : records)
+        removeAssetFilesIn(record, canonicalFolder);
+}
+
 std::optional<CloudError> readAssetFile(Asset &asset, QByteArray &bytes, qint64 maximumBytes)
 {
     QFile file(asset.filePath);
@@ -75,7 +80,7 @@ std::optional<CloudError> readAssetFile(Asset &asset, QByteArray &bytes, qint64 
 
 std::optional<CloudError> storeDownloadedAsset(Asset &asset, const QByteArray &bytes, const QString &folder)
 {
-    // The hash names the file, so it must be one (it comes from the service).
+    // The hash starts the file's name, so it must be one (it comes from the service).
     static const QRegularExpression hexHash(QRegularExpression::anchoredPattern(u"[0-9a-f]{64}"));
     if (!hexHash.match(asset.sha256).hasMatch())
         return assetError(ErrorCode::InternalError, QStringLiteral("An asset has no valid hash."));
@@ -83,16 +88,17 @@ std::optional<CloudError> storeDownloadedAsset(Asset &asset, const QByteArray &b
         return assetError(ErrorCode::InternalError, QStringLiteral("The downloaded asset does not match its hash."));
     if (!QDir().mkpath(folder))
         return assetError(ErrorCode::InternalError, QStringLiteral("The folder for downloaded assets could not be made."));
-    const QString path = QDir(folder).filePath(asset.sha256);
-    // Written whole under a name of its own and then put in place, so nobody reads half a file; not
-    // forced to the disk, as the file only carries the bytes to the save that stores them (the service
-    // keeps them, and the fetch after a crash brings them again).
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() ||
-        std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+    // A file of its own for each download, made new under a name nobody else has (the same bytes
+    // fetched twice, by two records or two downloads at once, are two files): whoever removes theirs
+    // after a save never takes one another download still reads. Nobody knows the name before this
+    // returns, so nobody reads half a file. Not forced to the disk, as the file only carries the bytes
+    // to the save that stores them (the service keeps them, and the fetch after a crash brings them
+    // again).
+    QTemporaryFile file(QDir(folder).filePath(asset.sha256 + QStringLiteral(".XXXXXX")));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
         return assetError(ErrorCode::InternalError, QStringLiteral("A downloaded asset could not be written: %1").arg(file.errorString()));
-    file.setAutoRemove(false);  // it is in place under its hash now
-    asset.filePath = path;
+    file.setAutoRemove(false);  // the caller's now
+    asset.filePath = file.fileName();
     return std::nullopt;
 }
 

@@ -24,14 +24,17 @@ void forEachAsset(RecordValue &value, const std::function<void(Asset &)> &visit)
 // `canonicalFolder` (QFileInfo::canonicalFilePath; nothing when it is empty), and no other file: the
 // files a download or a copy wrote there for it, once nothing will read them again.
 void removeAssetFilesIn(const Record &record, const QString &canonicalFolder);
+// The same for every record, with the files inside `folder` (any path of it).
+void removeAssetFilesIn(const QList<Record> &records, const QString &folder);
 
 // Reads the file of an asset about to be sent and fills in its SHA-256 and size. LimitExceeded for a
 // file over `maximumBytes`; InternalError for a file that cannot be read.
 std::optional<CloudError> readAssetFile(Asset &asset, QByteArray &bytes, qint64 maximumBytes = kMaximumAssetBytes);
 
 // Checks downloaded bytes against the asset's size and SHA-256 and writes them into a new file of
-// `folder`, named by the hash, which then belongs to the caller; `asset.filePath` names it. Bytes that
-// do not match are refused (InternalError) and nothing is written.
+// `folder`, made for this call alone (its name starts with the hash), which then belongs to the caller;
+// `asset.filePath` names it. The same bytes stored twice are two files, so a caller removing its own
+// never takes another's. Bytes that do not match are refused (InternalError) and nothing is written.
 std::optional<CloudError> storeDownloadedAsset(Asset &asset, const QByteArray &bytes, const QString &folder);
 
 }  // namespace cloud

@@ -120,8 +120,8 @@ TEST_F(AssetTransferTest, AThreeMegabyteFileGoesUpWithItsRecordAndComesBackIntoT
     EXPECT_TRUE(scalarAs<Asset>(bareValue)->filePath.isEmpty());
 }
 
-// A zone's feed downloads the bytes of the records the caller wants them of, each into one file named
-// by its hash (nothing half-written left beside it); the others come at once with their hash and size.
+// A zone's feed downloads the bytes of the records the caller wants them of, each into one file of its
+// own (nothing half-written left beside it); the others come at once with their hash and size.
 TEST_F(AssetTransferTest, AZoneFeedDownloadsOnlyTheAssetsItIsAskedFor)
 {
     const QString wanted = writeFile(QStringLiteral("wanted.pdf"), 300 * 1024);

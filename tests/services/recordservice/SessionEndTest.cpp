@@ -1,13 +1,47 @@
 // A connection's session, once checked, is not trusted past its end: a sign-out on another connection
 // or in another service process sharing the store is refused on the next request of every connection
 // that used the session, and tokens shown on one connection are never taken for one another.
+#include "Accounts.h"
 #include "PushListener.h"
 #include "RecordServiceFixture.h"
 
 #include <QCryptographicHash>
 
+#include <set>
+
 namespace rstest {
 namespace {
+
+// The store's connection, with a count of the statements run on it.
+class CountingConnection : public recordservice::SqlConnection {
+public:
+    explicit CountingConnection(std::unique_ptr<recordservice::SqlConnection> inner) : m_inner(std::move(inner)) {}
+    int statements = 0;
+
+    recordservice::Outcome<recordservice::SqlRows> run(const char *sql, const QList<recordservice::SqlValue> &params) override
+    {
+        ++statements;
+        return m_inner->run(sql, params);
+    }
+    recordservice::Status forEachRow(const char *sql, const QList<recordservice::SqlValue> &params,
+                                     const std::function<bool(const recordservice::SqlRowView &)> &visit) override
+    {
+        ++statements;
+        return m_inner->forEachRow(sql, params, visit);
+    }
+    recordservice::Status script(const QString &sql) override { return m_inner->script(sql); }
+    std::optional<qint64> othersCommitStamp() override { return m_inner->othersCommitStamp(); }
+    recordservice::Status beginWrite() override { return m_inner->beginWrite(); }
+    recordservice::Status beginRead() override { return m_inner->beginRead(); }
+    recordservice::Status commit() override { return m_inner->commit(); }
+    void rollback() override { m_inner->rollback(); }
+    const char *engineName() const override { return m_inner->engineName(); }
+
+private:
+    std::unique_ptr<recordservice::SqlConnection> m_inner;
+};
+
+QByteArray hashOf(const QString &token) { return QCryptographicHash::hash(token.toLatin1(), QCryptographicHash::Sha256); }
 
 class SessionEndTest : public ServiceTest {
 protected:
@@ -27,6 +61,19 @@ protected:
         return other;
     }
     bool postgres() const { return GetParam() == EngineKind::Postgres; }
+    // Another session of an account made by account().
+    QString signIn(const QString &userName)
+    {
+        const HttpResponse answer = m_client->post(QStringLiteral("/v1/accounts/signin"),
+                                                   QJsonObject{{QStringLiteral("userName"), userName}, {QStringLiteral("password"), QStringLiteral("correct horse battery")}});
+        const QString token = answer.json().value(QLatin1String("sessionToken")).toString();
+        EXPECT_FALSE(token.isEmpty()) << answer.body.toStdString();
+        return token;
+    }
+    void signOut(const QString &token)
+    {
+        ASSERT_EQ(m_client->request("POST", QStringLiteral("/v1/accounts/signout"), "{}", token).status, 200);
+    }
 };
 
 TEST_P(SessionEndTest, OneConnectionAnswersEachTokenAsItsOwnAccountAndStopsAtASignOutElsewhere)
@@ -154,6 +201,82 @@ TEST_P(SessionEndTest, AnIdlePushSocketInAnotherProcessIsClosedSoonAfterItsSignO
     EXPECT_TRUE(waitFor([&] { return phone.closed; }, 3000)) << "the signed-out session's socket stays open";
     waitFor([] { return false; }, 300);
     EXPECT_FALSE(bobsPhone.closed) << "another session's socket is kept";
+}
+
+// Sockets of several sessions of several accounts in the other process, some of them signed out in
+// this one: exactly those close.
+TEST_P(SessionEndTest, OfManyPushSocketsInAnotherProcessExactlyThoseOfSessionsSignedOutClose)
+{
+    account(QStringLiteral("alice"));
+    account(QStringLiteral("bob"));
+    account(QStringLiteral("carol"));
+    const struct {
+        const char *who;
+        bool signedOut;
+    } sessions[] = {{"alice", true}, {"alice", false}, {"bob", false}, {"bob", true}, {"bob", true}, {"carol", false}};
+    QStringList tokens;
+    for (const auto &session : sessions)
+        tokens << signIn(QLatin1String(session.who));
+    ASSERT_FALSE(HasFailure());
+    QTemporaryDir otherFolder;
+    const auto started = otherProcess(otherFolder);
+    ASSERT_FALSE(HasFailure());
+    std::vector<std::unique_ptr<PushListener>> sockets;
+    for (const QString &token : std::as_const(tokens)) {
+        sockets.push_back(std::make_unique<PushListener>());
+        sockets.back()->open(started->port(), token);
+    }
+    ASSERT_TRUE(waitFor([&] { return std::all_of(sockets.begin(), sockets.end(), [](const auto &s) { return !s->messages.isEmpty(); }); }, 5000));
+
+    for (qsizetype i = 0; i < tokens.size(); ++i)
+        if (sessions[i].signedOut)
+            signOut(tokens[i]);
+    auto closedAsSignedOut = [&] {
+        for (qsizetype i = 0; i < tokens.size(); ++i)
+            if (sockets[size_t(i)]->closed != sessions[i].signedOut)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(waitFor(closedAsSignedOut, 3000)) << "a signed-out session's socket stays open";
+    waitFor([] { return false; }, 300);
+    for (qsizetype i = 0; i < tokens.size(); ++i)
+        EXPECT_EQ(sockets[size_t(i)]->closed, sessions[i].signedOut) << "session " << i << " of " << sessions[i].who;
+}
+
+// Of the sessions of a process's sockets, those signed out or expired, found in one statement however
+// many there are; asked again only after another commit on SQLite, with the same one statement.
+TEST_P(SessionEndTest, TheSessionsEndedElsewhereAreFoundInOneStatement)
+{
+    const Account alice = account(QStringLiteral("alice"));
+    const Account bob = account(QStringLiteral("bob"));
+    QStringList tokens{alice.token, bob.token};
+    for (int i = 0; i < 3; ++i)
+        tokens << signIn(QStringLiteral("alice")) << signIn(QStringLiteral("bob"));
+    ASSERT_FALSE(HasFailure());
+    QList<QByteArray> hashes;
+    for (const QString &token : std::as_const(tokens))
+        hashes << hashOf(token);
+    hashes << hashOf(QStringLiteral("never-a-session"));
+    signOut(tokens[1]);
+    signOut(tokens[4]);
+    {
+        const std::unique_ptr<recordservice::SqlConnection> store = openStore();
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->run("UPDATE sessions SET expires_ms = 1 WHERE token_hash = $1", {hashes[6]}));
+    }
+    CountingConnection connection(openStore());
+    recordservice::Accounts accounts(connection, 3'600'000);
+    auto asSet = [](const QList<QByteArray> &list) { return std::set<QByteArray>(list.begin(), list.end()); };
+
+    EXPECT_EQ(asSet(accounts.endedElsewhere(hashes)), asSet({hashes[1], hashes[4], hashes[6], hashes[8]}));
+    EXPECT_EQ(connection.statements, 1);
+    if (!postgres()) {
+        EXPECT_TRUE(accounts.endedElsewhere(hashes).isEmpty()) << "nobody committed since";
+        EXPECT_EQ(connection.statements, 1);
+    }
+    signOut(tokens[2]);
+    EXPECT_EQ(asSet(accounts.endedElsewhere(hashes)), asSet({hashes[1], hashes[2], hashes[4], hashes[6], hashes[8]}));
+    EXPECT_EQ(connection.statements, 2);
 }
 
 // What the store keeps of a session is the SHA-256 of its token and nothing else of it: sessions kept

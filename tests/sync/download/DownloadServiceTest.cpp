@@ -6,6 +6,7 @@
 #include "platform/cloud/UploadAssetsOperation.h"
 #include "platform/cloud/PushClient.h"
 #include "platform/store/SaveMetadata.h"
+#include "sync/download/DownloadedAssetFiles.h"
 #include "sync/download/SaveChangedRecordsToCoreDataOperation.h"
 #include "sync/download/ServerRecordWriter.h"
 #include "sync/download/SyncMetadataKeys.h"
@@ -31,6 +32,21 @@ using namespace downloadtest;
 namespace {
 
 const QDateTime kEarlier = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
+
+// The bytes sent to the service as an asset by `device`: the asset as records name it (no hash when
+// the upload failed).
+cloud::Asset uploadedAsset(const std::shared_ptr<cloud::ServiceTransport> &device, const QByteArray &bytes)
+{
+    QTemporaryDir upload;
+    QFile file(upload.filePath(QStringLiteral("asset.bin")));
+    if (!upload.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    file.close();
+    auto assets = std::make_shared<cloud::UploadAssetsOperation>(device, QList<cloud::Asset>{cloud::Asset{file.fileName(), {}, 0}});
+    assets->start();
+    assets->waitUntilFinished();
+    return assets->error() ? cloud::Asset{} : assets->uploaded().value(file.fileName());
+}
 
 }  // namespace
 
@@ -532,25 +548,17 @@ TEST_F(DownloadTest, AZoneFetchThatStallsIsAskedAgainAndBringsItsRecords)
 // changes with the asset's bytes, not only its hash; the downloaded file is not left behind.
 TEST_F(DownloadTest, AnAssetOfAChangedRecordArrivesWithItsBytes)
 {
-    QTemporaryDir upload;
-    ASSERT_TRUE(upload.isValid());
     QByteArray bytes("%PDF-1.4 cover page ");
     bytes += QByteArray(3000, 'x');
-    QFile file(upload.filePath(QStringLiteral("cover.pdf")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
-    auto assets = std::make_shared<cloud::UploadAssetsOperation>(m_other, QList<cloud::Asset>{cloud::Asset{file.fileName(), {}, 0}});
-    assets->start();
-    assets->waitUntilFinished();
-    ASSERT_FALSE(assets->error());
-    ASSERT_TRUE(assets->uploaded().contains(file.fileName()));
+    const cloud::Asset cover = uploadedAsset(m_other, bytes);
+    ASSERT_FALSE(cover.sha256.isEmpty());
 
     const QString name = QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     cloud::Record note(QStringLiteral("Note"), cloud::RecordID{name, cloud::RecordZoneID::myZone()});
     note.setValue(QStringLiteral("name"), cloud::RecordScalar{QStringLiteral("With a cover")});
     note.setValue(QStringLiteral("lastUpdate"), cloud::RecordScalar{kEarlier});
     note.setValue(QStringLiteral("deviceid"), cloud::RecordScalar{QStringLiteral("other-device")});
-    note.setValue(QStringLiteral("coverpdf"), cloud::RecordScalar{assets->uploaded().value(file.fileName())});
+    note.setValue(QStringLiteral("coverpdf"), cloud::RecordScalar{cover});
     modifyOnService({note});
     ASSERT_TRUE(fullSync());
 
@@ -562,6 +570,84 @@ TEST_F(DownloadTest, AnAssetOfAChangedRecordArrivesWithItsBytes)
         EXPECT_EQ(local->coverpdf().value_or(QByteArray()), bytes);
     });
     EXPECT_TRUE(QDir(m_assets.path()).entryList(QDir::Files).isEmpty()) << "the downloaded file went after the save";
+}
+
+// The same bytes downloaded twice into the asset folder, by two records of one fetch or by two fetches
+// of the same record, are two files: the changes given up take theirs, and the ones saved still read
+// their own.
+TEST_F(DownloadTest, TheSameBytesDownloadedTwiceAreReadByTheSaveAfterTheOtherIsGivenUp)
+{
+    QByteArray bytes("%PDF-1.4 one cover for two notes ");
+    bytes += QByteArray(3000, 'y');
+    const cloud::Asset cover = uploadedAsset(m_other, bytes);
+    ASSERT_FALSE(cover.sha256.isEmpty());
+    auto note = [&](const QString &name) {
+        cloud::Record record(QStringLiteral("Note"), cloud::RecordID{name, cloud::RecordZoneID::myZone()});
+        record.setValue(QStringLiteral("name"), cloud::RecordScalar{QStringLiteral("Shared cover")});
+        record.setValue(QStringLiteral("lastUpdate"), cloud::RecordScalar{kEarlier});
+        record.setValue(QStringLiteral("deviceid"), cloud::RecordScalar{QStringLiteral("other-device")});
+        record.setValue(QStringLiteral("coverpdf"), cloud::RecordScalar{cover});
+        return record;
+    };
+    // Every change of the zone from the beginning, with its assets' bytes in files of the asset folder.
+    auto fetchAll = [&] {
+        cloudsync::FetchRecordChangesForCloudKitZoneOperation::Dependencies fetching{
+            m_manager->transport(), &m_persistence->coordinator(), m_persistence->sharedPersistentStore(), m_manager->accountScope(), 0,
+            m_assets.path()};
+        fetching.zone = cloud::RecordZoneID::myZone();
+        auto fetch = std::make_shared<cloudsync::FetchRecordChangesForCloudKitZoneOperation>(fetching, cloud::DatabaseScope::Private);
+        fetch->start();
+        fetch->waitUntilFinished();
+        const cloudsync::FetchedChanges fetched = fetch->result();
+        EXPECT_FALSE(fetched.error) << fetched.error->message.toStdString();
+        return fetched.zones.isEmpty() ? QList<cloudsync::ServerChange>{} : fetched.zones.first().changes;
+    };
+    auto changeOf = [](const QList<cloudsync::ServerChange> &changes, const QString &name) {
+        for (const cloudsync::ServerChange &change : changes)
+            if (change.recordID.recordName == name)
+                return change;
+        ADD_FAILURE() << "not fetched: " << name.toStdString();
+        return cloudsync::ServerChange{};
+    };
+    auto storedCover = [&](const QString &name) {
+        QByteArray stored;
+        auto context = m_persistence->newWritingContext();
+        context->performAndWait([&] {
+            if (auto local = persistence::fetchObjectByRecordName<persistence::Note>(name, *context))
+                stored = local->coverpdf().value_or(QByteArray());
+        });
+        return stored;
+    };
+
+    const struct {
+        const char *name;
+        bool twoFetches;  // else two records of one fetch
+    } cases[] = {{"two records of one fetch", false}, {"one record of two fetches", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString saved = QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QString givenUp = QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        modifyOnService(c.twoFetches ? QList<cloud::Record>{note(saved)} : QList<cloud::Record>{note(saved), note(givenUp)});
+        const QList<cloudsync::ServerChange> first = fetchAll();
+        const QList<cloudsync::ServerChange> second = c.twoFetches ? fetchAll() : first;
+        const cloudsync::ServerChange kept = changeOf(second, saved);
+        const cloudsync::ServerChange dropped = changeOf(first, c.twoFetches ? saved : givenUp);
+        ASSERT_TRUE(kept.record && dropped.record);
+
+        cloudsync::removeDownloadedAssetFiles(QList{dropped}, m_assets.path());
+        cloudsync::FetchedChanges changes;
+        changes.zones = {cloudsync::FetchedZone{}};
+        changes.zones.first().zoneID = cloud::RecordZoneID::myZone();
+        changes.zones.first().changes = {kept};
+        cloudsync::ServerRecordWriter writer({m_persistence.get(), m_manager->deviceID(), m_manager->accountScope(), m_assets.path()});
+        const auto written = writer.write(cloud::DatabaseScope::Private, changes);
+        ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
+        EXPECT_EQ(storedCover(saved), bytes) << "the save lost the cover the other download's removal took";
+        // What else was fetched is given up too: nothing stays behind.
+        cloudsync::removeDownloadedAssetFiles(first, m_assets.path());
+        cloudsync::removeDownloadedAssetFiles(second, m_assets.path());
+        EXPECT_TRUE(QDir(m_assets.path()).entryList(QDir::Files).isEmpty());
+    }
 }
 
 // A fetch that failed is saved not at all: the files it downloaded its assets into go with it, those
