@@ -268,14 +268,15 @@ void PersistenceManager::runSaveBlock(const std::shared_ptr<store::ManagedObject
     }
     // A save into privateObjectContext reaches the store (and its change log, which the upload reads)
     // only with the save of that context: the collector hears of it then, or an upload it starts at once
-    // could find nothing pending yet and the change would wait for some later save.
+    // could find nothing pending yet and the change would wait for some later save. It hears of it on
+    // that context's queue as soon as the commit is done, before the completion is posted: neither the
+    // rest of that save nor a busy main thread holds the upload back.
     if (context->parent() == m_private) {
-        savePrivateObjectContext([weakSelf, changes, finish](const Result<void> &outcome) {
-            if (auto self = weakSelf.lock(); self && outcome.ok()) {
+        savePrivateObjectContext(finish, [weakSelf, changes] {
+            if (auto self = weakSelf.lock()) {
                 if (SavedChangesCollector *collector = self->m_collector.load())
                     collector->addSavedChanges(changes);
             }
-            finish(outcome);
         });
     } else {
         if (SavedChangesCollector *collector = m_collector.load())
@@ -287,15 +288,23 @@ void PersistenceManager::runSaveBlock(const std::shared_ptr<store::ManagedObject
 
 void PersistenceManager::savePrivateObjectContext(SaveCompletion continuation)
 {
+    savePrivateObjectContext(std::move(continuation), {});
+}
+
+void PersistenceManager::savePrivateObjectContext(SaveCompletion continuation, std::function<void()> committed)
+{
     std::weak_ptr<PersistenceManager> weakSelf = weak_from_this();
-    m_private->perform([weakSelf, continuation = std::move(continuation)] {
+    m_private->perform([weakSelf, continuation = std::move(continuation), committed = std::move(committed)] {
         auto self = weakSelf.lock();
         if (!self)
             return;
         Result<void> outcome;
-        if (self->m_private->hasChanges()) {
+        if (!self->m_private->hasChanges()) {
+            if (committed)
+                committed();  // saved already, with an earlier save of this context
+        } else {
             qInfo() << "savePrivateObjectContext";
-            auto saved = self->m_private->save();
+            auto saved = self->m_private->save(committed);
             if (!saved) {
                 PersistenceError error{PersistenceError::Code::SaveFailed, {}};
                 self->reportSaveFailure("CoreDataManager - SAVE PRIVATEOBJECTCONTEXT FAILED: ",

@@ -148,6 +148,9 @@ public:
     // Saves privateObjectContext on its queue, then runs the continuation on the main queue with the
     // outcome (ok when there was nothing to save).
     void savePrivateObjectContext(SaveCompletion continuation);
+    // The same; `committed` runs first, on that context's queue, as soon as its changes are in the
+    // stores (also when there was nothing left to save), never after a failure.
+    void savePrivateObjectContext(SaveCompletion continuation, std::function<void()> committed);
 
 private:
     PersistenceManager(LoadedStores stores, Dependencies dependencies);

@@ -37,8 +37,10 @@ struct SavedChanges {
     }
 };
 
-// The upload collector of the sync subsystem. Called on the saving context's queue, from several queues
-// at once; the collector serialises what it receives. Called also with an empty hand-off.
+// The upload collector of the sync subsystem. Called on the queue of the context whose save reached the
+// stores (for a child of privateObjectContext: that context's, right after its commit and under its
+// lock, so it must not wait for another context), from several queues at once; the collector
+// serialises what it receives. Called also with an empty hand-off.
 class SavedChangesCollector {
 public:
     virtual ~SavedChangesCollector() = default;

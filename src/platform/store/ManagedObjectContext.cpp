@@ -366,10 +366,23 @@ int ManagedObjectContext::registeredObjectCount() const
 
 Result<void> ManagedObjectContext::save()
 {
+    return save({});
+}
+
+Result<void> ManagedObjectContext::save(const std::function<void()> &saved)
+{
     auto lock = d->enter();
-    if (!d->hasPendingWork())
+    if (!d->hasPendingWork()) {
+        if (saved)
+            saved();
         return {};
-    return d->parent ? ParentSave(*d).save() : StoreSave(*d).save();
+    }
+    if (!d->parent)
+        return StoreSave(*d).save(saved);
+    auto outcome = ParentSave(*d).save();
+    if (outcome && saved)
+        saved();
+    return outcome;
 }
 
 Result<void> ManagedObjectContext::addSaveMetadata(SaveMetadata metadata)

@@ -108,6 +108,11 @@ public:
     // A root context saves into the stores (one transaction); a child saves into its parent. Either
     // all changes are saved or, on an error, none.
     Result<void> save();
+    // The same save; `saved` runs once on the saving thread when it succeeds: for a root context as soon
+    // as the stores committed, before its objects are brought in line and other contexts hear of it
+    // (what only needs the committed rows need not wait for that); otherwise just before save returns.
+    // Never on a failure. It runs under the context's lock and must not wait for another context.
+    Result<void> save(const std::function<void()> &saved);
     // Queues metadata for the next save of this root context, which writes it in its own transaction
     // with the objects (SaveMetadata.h); a save with nothing else to write writes just the metadata.
     // Discarded by rollback and reset; kept by a failed save, like the changes. Refused with

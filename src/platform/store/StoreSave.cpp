@@ -45,12 +45,14 @@ Result<int> stepOnce(SqliteStatement &statement)
 
 }  // namespace
 
-Result<void> StoreSave::save()
+Result<void> StoreSave::save(const std::function<void()> &committed)
 {
     if (auto planned = plan(); !planned)
         return planned;
     if (auto written = write(); !written)
         return written;
+    if (committed)
+        committed();
     finish();
     return {};
 }

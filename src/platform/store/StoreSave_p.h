@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 
+#include <functional>
 #include <vector>
 
 namespace store {
@@ -24,7 +25,8 @@ class StoreSave {
 public:
     explicit StoreSave(ManagedObjectContext::Private &context) : d(context) {}
 
-    Result<void> save();
+    // `committed`, when given, runs once the stores committed, before the objects are brought in line.
+    Result<void> save(const std::function<void()> &committed = {});
 
 private:
     // A row changed underneath and merged by the policy: the values written and their version.

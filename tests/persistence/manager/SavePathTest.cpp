@@ -500,3 +500,44 @@ TEST_F(SavePathTest, WhatIsHandedOverIsAlreadyInTheStoresChangeLog)
 }
 
 }  // namespace
+
+namespace {
+
+// The hand-off of a save into privateObjectContext follows that context's commit on its own queue: a
+// main thread busy with other work (drawing, a long event) does not hold the upload back, and the
+// completion still comes after it, on the main queue.
+TEST_F(SavePathTest, TheCollectorHearsOfASaveBeforeTheMainThreadRunsAgain)
+{
+    auto writer = manager->newWritingContext();
+    store::ObjectID id;
+    writer->performAndWait([&] {
+        auto annotation = make<Annotation>(writer, manager->sharedPersistentStore(), savePathMarker());
+        ASSERT_TRUE(writer->obtainPermanentIDs({annotation}).ok());
+        id = annotation->objectID();
+    });
+    std::atomic<bool> completed{false};
+    QList<SavedChanges> heardBeforeCompletion;
+    manager->saveBackgroundManagedObjectContext(writer, false, {}, {}, [&](const Result<void> &outcome) {
+        EXPECT_TRUE(outcome.ok());
+        heardBeforeCompletion = collector.taken();
+        completed = true;
+    });
+    // The main thread does not run its events meanwhile.
+    QList<SavedChanges> heard;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (heard.isEmpty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::lock_guard lock(collector.mutex);
+        heard = collector.handOffs;
+    }
+    EXPECT_EQ(heard.size(), 1) << "handed over without the main thread";
+    EXPECT_EQ(listsHolding(heard, id), QStringLiteral("privateInserted"));
+    EXPECT_FALSE(completed.load());
+    // Waited for in any case: the completion refers to this test's locals.
+    ASSERT_TRUE(spinUntil([&] { return completed.load() && manager->isPrivateObjectSaving() == 0; }));
+    EXPECT_EQ(heardBeforeCompletion.size(), 1) << "the completion finds the hand-off done";
+    spinFor(20);
+    EXPECT_TRUE(collector.taken().isEmpty()) << "handed over once";
+}
+
+}  // namespace
