@@ -15,6 +15,7 @@
 #include "community/PublishNoteOperation.h"
 #include "platform/cloud/ServiceEndpoint.h"
 #include "platform/cloud/ServiceTransport.h"
+#include "platform/foundation/HeapGrowth.h"
 #include "platform/foundation/OperationQueue.h"
 
 #include <QCoreApplication>
@@ -365,6 +366,8 @@ void benchEngine(const Run &run, bool quick, const QString &only)
 
 int main(int argc, char **argv)
 {
+    // The publish is the app's own client at work: its allocator set as the app sets it.
+    foundation::growHeapsInLargeSteps();
     QCoreApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     const QStringList arguments = app.arguments();

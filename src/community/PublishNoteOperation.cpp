@@ -1,6 +1,7 @@
 #include "community/PublishNoteOperation.h"
 
 #include "community/CommunityNames.h"
+#include "community/PublishBody.h"
 #include "platform/cloud/RecordCoding.h"
 
 #include <QJsonArray>
@@ -77,24 +78,10 @@ void PublishNoteOperation::begin()
         m_assetError = error;
         proceed();
     });
-    // The publish's body, written record by record: none when it would be over the request's size.
-    QByteArray body = "{\"records\":[";
-    const qsizetype opening = body.size();
-    for (const cloud::Record &record : std::as_const(*m_records)) {
-        if (body.size() > opening)
-            body += ',';
-        body += QJsonDocument(cloud::recordToJson(record, cloud::FieldSelection::AllKeys)).toJson(QJsonDocument::Compact);
-        if (body.size() > m_recordsInRequestBytes) {
-            body.clear();
-            break;
-        }
-    }
-    if (!body.isEmpty()) {
-        const QJsonObject rest{{QStringLiteral("idempotencyKey"), m_publishKey},
-                               {QStringLiteral("noteRecordName"), m_records->first().recordID().recordName},
-                               {QStringLiteral("description"), m_description}};
-        body += "]," + QJsonDocument(rest).toJson(QJsonDocument::Compact).mid(1);
-    }
+    // The publish's body: none when it would be over the request's size.
+    QByteArray body = publishBodyWithRecords(*m_records, m_publishKey, m_records->first().recordID().recordName, m_description,
+                                             m_recordsInRequestBytes)
+                          .value_or(QByteArray());
     onNetworkThread([this, body = std::move(body)] {
         m_publishBody = body;
         m_recordsWritten = true;

@@ -10,7 +10,11 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace recordservice::community {
 
@@ -81,62 +85,124 @@ bool mayBeInPublishedNote(const QString &recordType)
         && recordType != QLatin1String("Folder");
 }
 
+namespace {
+
+// One record of a published tree as it was read, before its place in the tree is checked.
+struct ReadRecord {
+    RecordInput input;
+    FieldLinks links;
+    QByteArray fieldsJson;  // the fields as stored
+};
+
+// Reads one record of the request: what a save checks of a record by itself.
+Outcome<ReadRecord> readRecord(const QJsonValue &value)
+{
+    auto input = decodeRecord(value);
+    if (!input)
+        return input.error();
+    if (input->id.zone.zoneName != QLatin1String(kPublicZoneName))
+        return badTree(QStringLiteral("a published note's records are named in the default zone"));
+    // A null value removes a field of a saved record; a new one has no field to remove.
+    QJsonObject &fields = input->fields;
+    bool removals = false;
+    for (auto it = fields.constBegin(); it != fields.constEnd() && !removals; ++it)
+        removals = it.value().isNull();
+    if (removals) {
+        for (auto it = fields.begin(); it != fields.end();)
+            it = it.value().isNull() ? fields.erase(it) : it + 1;
+    }
+    ReadRecord read{std::move(*input), {}, {}};
+    read.links = linksOf(read.input.fields);
+    read.fieldsJson = compactJson(read.input.fields);
+    return read;
+}
+
+// Fewer records than this are read on the calling thread alone: a thread costs more than they do.
+constexpr qsizetype kRecordsPerThread = 128;
+constexpr qsizetype kMostThreads = 4;
+
+// Every record of `records` read (readRecord), in order. The records do not depend on each other, so a
+// large tree's are read on a few threads at once, each taking a run of them; a run stops at its first
+// record in error, as the records after it are never looked at.
+std::vector<std::optional<Outcome<ReadRecord>>> readRecords(const QJsonArray &records)
+{
+    std::vector<std::optional<Outcome<ReadRecord>>> read(static_cast<size_t>(records.size()));
+    const qsizetype hardware = std::max<qsizetype>(1, std::thread::hardware_concurrency());
+    const qsizetype runs = std::clamp<qsizetype>(records.size() / kRecordsPerThread, 1, std::min(kMostThreads, hardware));
+    auto readRun = [&](qsizetype run) {
+        const qsizetype to = records.size() * (run + 1) / runs;
+        for (qsizetype i = records.size() * run / runs; i < to; ++i) {
+            read[size_t(i)].emplace(readRecord(records.at(i)));
+            if (!*read[size_t(i)])
+                return;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(size_t(runs - 1));
+        qsizetype run = 1;
+        try {
+            for (; run < runs; ++run)
+                helpers.emplace_back(readRun, run);
+        } catch (const std::system_error &) {
+            // No thread to be had: the runs not started are done here.
+        }
+        readRun(0);
+        for (; run < runs; ++run)
+            readRun(run);
+    }  // the helpers are joined here
+    return read;
+}
+
+}  // namespace
+
 Outcome<PublishedTree> readPublishedTree(PublicWriter &tx, const QJsonArray &records, const QString &noteName)
 {
     if (records.isEmpty())
         return badTree(QStringLiteral("a published note starts with the note's record"));
     if (records.size() > kMaxPublishedRecords + 1)
         return makeError(ErrorCode::LimitExceeded, QStringLiteral("a published note holds at most %1 records").arg(kMaxPublishedRecords));
+    std::vector<std::optional<Outcome<ReadRecord>>> read = readRecords(records);
     PublishedTree tree;
     tree.rows.reserve(records.size() - 1);
     QSet<QString> names;
     names.reserve(records.size());
     QSet<QString> assets;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // In the order given, so that the first fault of the request is the one reported.
     for (qsizetype i = 0; i < records.size(); ++i) {
-        auto input = decodeRecord(records.at(i));
-        if (!input)
-            return input.error();
-        if (input->id.zone.zoneName != QLatin1String(kPublicZoneName))
-            return badTree(QStringLiteral("a published note's records are named in the default zone"));
-        const QString &name = input->id.recordName;
+        Outcome<ReadRecord> &record = *read[size_t(i)];
+        if (!record)
+            return record.error();
+        RecordInput &input = record->input;
+        const QString &name = input.id.recordName;
         if (names.contains(name))
             return badTree(QStringLiteral("\"%1\" is given twice").arg(name));
-        // A null value removes a field of a saved record; a new one has no field to remove.
-        QJsonObject fields = input->fields;
-        bool removals = false;
-        for (auto it = fields.constBegin(); it != fields.constEnd() && !removals; ++it)
-            removals = it.value().isNull();
-        if (removals) {
-            for (auto it = fields.begin(); it != fields.end();)
-                it = it.value().isNull() ? fields.erase(it) : it + 1;
-        }
-        const FieldLinks links = linksOf(fields);
-        assets.unite(links.assetHashes);
+        assets.unite(record->links.assetHashes);
         if (i == 0) {
-            if (input->recordType != QLatin1String("Note") || name != noteName)
+            if (input.recordType != QLatin1String("Note") || name != noteName)
                 return badTree(QStringLiteral("a published note starts with the Note \"%1\"").arg(noteName));
             names.insert(name);
-            tree.noteFields = fields;
+            tree.noteFields = input.fields;
             continue;
         }
-        if (!mayBeInPublishedNote(input->recordType))
-            return badTree(QStringLiteral("a published note cannot hold a %1 record").arg(input->recordType));
+        if (!mayBeInPublishedNote(input.recordType))
+            return badTree(QStringLiteral("a published note cannot hold a %1 record").arg(input.recordType));
         // Parents come first, so the records make one tree below the note and no cycle.
-        if (!input->parent || !names.contains(input->parent->recordName))
+        if (!input.parent || !names.contains(input.parent->recordName))
             return badTree(QStringLiteral("\"%1\" does not lie below an earlier record of the note").arg(name));
         PublishedTree::Row row;
-        if (input->parent->deleteSelf)
-            row.deleteSelfTargets.insert(input->parent->recordName);
-        for (const Link &link : links.references) {
+        if (input.parent->deleteSelf)
+            row.deleteSelfTargets.insert(input.parent->recordName);
+        for (const Link &link : std::as_const(record->links.references)) {
             if (link.deleteSelf)
                 row.deleteSelfTargets.insert(link.recordName);
         }
-        row.assetHashes = links.assetHashes;
+        row.assetHashes = std::move(record->links.assetHashes);
         row.record.recordName = name;
-        row.record.recordType = input->recordType;
-        row.record.fieldsJson = compactJson(fields);
-        row.record.parent = input->parent;
+        row.record.recordType = input.recordType;
+        row.record.fieldsJson = std::move(record->fieldsJson);
+        row.record.parent = input.parent;
         row.record.createdBy = tx.session().userRecordName;
         row.record.createdMs = now;
         row.record.modifiedBy = tx.session().userRecordName;

@@ -27,7 +27,7 @@ struct PublishedTree {
 
 // Checks the records as a save checks them (names, field values, sizes), and that they make one tree
 // below the note `noteName` of the types a published note may hold, whose delete-self references stay
-// inside it and whose assets the caller may use.
+// inside it and whose assets the caller may use. Of several faults, the first in the order given is reported.
 Outcome<PublishedTree> readPublishedTree(PublicWriter &tx, const QJsonArray &records, const QString &noteName);
 
 // Writes the rows below the note `noteName` into the public zone, a few statements for many rows, with

@@ -1,0 +1,72 @@
+#include "community/PublishBody.h"
+
+#include "platform/cloud/RecordCoding.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace community {
+
+namespace {
+
+// Fewer records than this are written out on the calling thread alone: a thread costs more than they do.
+constexpr qsizetype kRecordsPerThread = 128;
+constexpr qsizetype kMostThreads = 4;
+
+}  // namespace
+
+std::optional<QByteArray> publishBodyWithRecords(const QList<cloud::Record> &records, const QString &idempotencyKey,
+                                                 const QString &noteRecordName, const QString &description, qsizetype limitBytes)
+{
+    QByteArray body = "{\"records\":[";
+    const qsizetype hardware = std::max<qsizetype>(1, std::thread::hardware_concurrency());
+    const qsizetype runs = std::clamp<qsizetype>(records.size() / kRecordsPerThread, 1, std::min(kMostThreads, hardware));
+    // Each run's records, each after a comma but the very first; every run stops once the body as a
+    // whole is over the limit.
+    std::vector<QByteArray> written(static_cast<size_t>(runs));
+    std::atomic<qsizetype> bytes{body.size()};
+    auto writeRun = [&](qsizetype run) {
+        const qsizetype from = records.size() * run / runs;
+        const qsizetype to = records.size() * (run + 1) / runs;
+        QByteArray &out = written[size_t(run)];
+        for (qsizetype i = from; i < to && bytes.load(std::memory_order_relaxed) <= limitBytes; ++i) {
+            const qsizetype had = out.size();
+            if (i > 0)
+                out += ',';
+            out += QJsonDocument(cloud::recordToJson(records.at(i), cloud::FieldSelection::AllKeys)).toJson(QJsonDocument::Compact);
+            bytes.fetch_add(out.size() - had, std::memory_order_relaxed);
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(size_t(runs - 1));
+        qsizetype run = 1;
+        try {
+            for (; run < runs; ++run)
+                helpers.emplace_back(writeRun, run);
+        } catch (const std::system_error &) {
+            // No thread to be had: the runs not started are done here.
+        }
+        writeRun(0);
+        for (; run < runs; ++run)
+            writeRun(run);
+    }  // the helpers are joined here
+    if (bytes.load() > limitBytes)
+        return std::nullopt;
+    body.reserve(bytes.load() + description.size() * 3 + 256);
+    for (const QByteArray &run : written)
+        body += run;
+    const QJsonObject rest{{QStringLiteral("idempotencyKey"), idempotencyKey},
+                           {QStringLiteral("noteRecordName"), noteRecordName},
+                           {QStringLiteral("description"), description}};
+    body += "]," + QJsonDocument(rest).toJson(QJsonDocument::Compact).mid(1);
+    return body;
+}
+
+}  // namespace community
