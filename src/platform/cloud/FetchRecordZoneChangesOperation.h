@@ -86,6 +86,12 @@ private:
         bool abandoned = false;
     };
 
+    // Answers up to this long are read on the network thread as they arrive, longer ones on a reading
+    // thread (ServiceTransport::offNetworkThread) while the network thread goes on.
+    static constexpr qsizetype kReadOnArrivalBytes = 16 * 1024;
+    // The answer's page, or the failure to read it, into `request`.
+    static void decodePage(PageRequest &request, QByteArrayView bytes);
+
     // Network thread only, from here on.
     void startZone(const QString &key, std::optional<QString> token);
     std::shared_ptr<PageRequest> requestPage(const QString &key, const std::optional<QString> &token,

@@ -1,5 +1,6 @@
 #include "sync/upload/CloudKitPackager.h"
 
+#include "platform/cloud/SyncTimeline.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/OperationQueue.h"
 
@@ -109,6 +110,7 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
     // On `op`.
     void runFlush()
     {
+        cloud::markSyncStep("a.flush");
         bool any = false;
         bool library = false;
         {

@@ -23,6 +23,7 @@ public:
         int overall;       // 0-based index among all requests
         QByteArray head;
         QByteArray path;
+        QByteArray body;
     };
     using Behaviour = std::function<void(const Request &)>;
 
@@ -49,11 +50,12 @@ public:
                             length = head.mid(at + 16, head.indexOf('\r', at) - at - 16).toLongLong();
                         if (state->buffer.size() < head.size() + length)
                             return;
+                        const QByteArray body = state->buffer.mid(head.size(), length);
                         state->buffer.remove(0, head.size() + length);
                         const QByteArray line = head.first(head.indexOf('\r'));
                         const QByteArray path = line.split(' ').value(1);
                         m_paths.push_back(path);
-                        m_behaviour({socket, connection, state->requests++, m_requests++, head, path});
+                        m_behaviour({socket, connection, state->requests++, m_requests++, head, path, body});
                         if (socket->state() != QAbstractSocket::ConnectedState)
                             return;
                     }
