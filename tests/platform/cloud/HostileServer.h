@@ -1,6 +1,12 @@
 #pragma once
 
+#include "platform/cloud/ServiceEndpoint.h"
+#include "platform/cloud/ServiceTransport.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -110,5 +116,26 @@ private:
     int m_disconnects = 0;
     QTcpServer m_server;  // last: its connections go first, while what they count is still there
 };
+
+// Runs the test thread's events (the server's) until `done` holds or `ms` passed; whether it holds.
+inline bool waitFor(const std::function<bool()> &done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    }
+    return done();
+}
+
+// A transport to the server over plain http, with a session and sending allowed.
+inline std::shared_ptr<cloud::ServiceTransport> signedInTransportTo(const HostileServer &server)
+{
+    auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
+    endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
+    endpoint->setSessionToken(QStringLiteral("token"));
+    endpoint->setSendingAllowed(true);
+    return std::make_shared<cloud::ServiceTransport>(endpoint);
+}
 
 }  // namespace cloudtest

@@ -5,16 +5,11 @@
 #include "platform/cloud/AssetFiles.h"
 #include "platform/cloud/ModifyRecordsOperation.h"
 #include "platform/cloud/RecordCoding.h"
-#include "platform/cloud/ServiceEndpoint.h"
-#include "platform/cloud/ServiceTransport.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace modifyrequest {
@@ -22,24 +17,8 @@ namespace modifyrequest {
 using cloudtest::HostileServer;
 using namespace cloud;
 
-bool waitUntil(const std::function<bool()> &done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return done();
-}
-
-std::shared_ptr<ServiceTransport> plainTransportTo(const HostileServer &server)
-{
-    auto endpoint = std::make_shared<ServiceEndpoint>();
-    endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
-    endpoint->setSessionToken(QStringLiteral("token"));
-    endpoint->setSendingAllowed(true);
-    return std::make_shared<ServiceTransport>(endpoint);
-}
+using cloudtest::signedInTransportTo;
+using cloudtest::waitFor;
 
 Record stroke(const QString &name)
 {
@@ -69,12 +48,12 @@ TEST(ModifyRequestTest, TheServiceReceivesTheDocumentFormOfTheRequest)
                                Policy{ModifyRecordsOperation::SavePolicy::IfServerRecordUnchanged, FieldSelection::ChangedKeys, "ifUnchanged"}}) {
         SCOPED_TRACE(each.name);
         received.clear();
-        auto transport = plainTransportTo(server);
+        auto transport = signedInTransportTo(server);
         auto modify = std::make_shared<ModifyRecordsOperation>(transport, DatabaseScope::Private, saves, deletions);
         modify->savePolicy = each.policy;
         modify->atomic = each.policy != ModifyRecordsOperation::SavePolicy::AllKeys;
         modify->start();
-        ASSERT_TRUE(waitUntil([&] { return modify->isFinished(); }));
+        ASSERT_TRUE(waitFor([&] { return modify->isFinished(); }));
         EXPECT_FALSE(modify->error());
         QJsonArray save;
         for (const Record &record : saves)
@@ -92,7 +71,7 @@ TEST(ModifyRequestTest, ACancelReachesARequestWithoutAssetsOnItsWay)
 {
     int requests = 0;
     HostileServer server([&](const HostileServer::Request &) { ++requests; });  // never answers
-    auto transport = plainTransportTo(server);
+    auto transport = signedInTransportTo(server);
     auto modify = std::make_shared<ModifyRecordsOperation>(transport, DatabaseScope::Private, QList<Record>{stroke(QStringLiteral("Annotation.1"))},
                                                            QList<RecordID>{});
     std::optional<CloudError> told;
@@ -102,12 +81,12 @@ TEST(ModifyRequestTest, ACancelReachesARequestWithoutAssetsOnItsWay)
         ++completions;
     };
     modify->start();
-    ASSERT_TRUE(waitUntil([&] { return requests == 1; })) << "the request left without waiting for an asset round";
+    ASSERT_TRUE(waitFor([&] { return requests == 1; })) << "the request left without waiting for an asset round";
     modify->cancel();
-    ASSERT_TRUE(waitUntil([&] { return modify->isFinished() && server.disconnects() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return modify->isFinished() && server.disconnects() == 1; }, 3000));
     ASSERT_TRUE(modify->error());
     EXPECT_EQ(modify->error()->code, ErrorCode::OperationCancelled);
-    waitUntil([] { return false; }, 50);
+    waitFor([] { return false; }, 50);
     EXPECT_EQ(completions, 0) << "a cancelled modify hands on no answer";
 }
 
@@ -118,13 +97,13 @@ TEST(ModifyRequestTest, ACancelBeforeTheStartSendsNothing)
         ++requests;
         r.socket->write(HostileServer::answer("{\"saved\":[],\"deleted\":[]}"));
     });
-    auto transport = plainTransportTo(server);
+    auto transport = signedInTransportTo(server);
     auto modify = std::make_shared<ModifyRecordsOperation>(transport, DatabaseScope::Private, QList<Record>{stroke(QStringLiteral("Annotation.1"))},
                                                            QList<RecordID>{});
     modify->cancel();
     modify->start();
-    ASSERT_TRUE(waitUntil([&] { return modify->isFinished(); }, 3000));
-    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitFor([&] { return modify->isFinished(); }, 3000));
+    waitFor([] { return false; }, 50);
     EXPECT_EQ(requests, 0);
     ASSERT_TRUE(modify->error());
     EXPECT_EQ(modify->error()->code, ErrorCode::OperationCancelled);
@@ -145,9 +124,9 @@ TEST(ModifyRequestTest, AFileOfAnAssetGoesUpBeforeTheRecordThatNamesIt)
     });
     Record record = stroke(QStringLiteral("Annotation.1"));
     record.setValue(QStringLiteral("pdf"), RecordScalar{Asset{path, QString(), 0}});
-    auto modify = std::make_shared<ModifyRecordsOperation>(plainTransportTo(server), DatabaseScope::Private, QList<Record>{record}, QList<RecordID>{});
+    auto modify = std::make_shared<ModifyRecordsOperation>(signedInTransportTo(server), DatabaseScope::Private, QList<Record>{record}, QList<RecordID>{});
     modify->start();
-    ASSERT_TRUE(waitUntil([&] { return modify->isFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return modify->isFinished(); }));
     EXPECT_FALSE(modify->error());
     ASSERT_EQ(server.paths().size(), 2u);
     EXPECT_TRUE(server.paths()[0].startsWith("/v1/assets/")) << server.paths()[0].constData();
