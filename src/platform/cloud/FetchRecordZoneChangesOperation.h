@@ -71,8 +71,8 @@ private:
         bool running = false;
     };
 
-    // A page asked for: its token and, once answered and read (off the network thread), the page or
-    // the failure; handed over once the page before it is through (`due`).
+    // A page asked for: its token and, once answered and read (a long one off the network thread), the
+    // page or the failure; handed over once the page before it is through (`due`).
     struct PageRequest {
         std::optional<QString> token;
         std::optional<CloudError> error;
