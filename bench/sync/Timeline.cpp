@@ -86,17 +86,19 @@ void printTimeline(const std::vector<Trip> &trips)
         marks = collector().marks;
     }
     std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) { return a.at < b.at; });
-    std::map<QByteArray, std::vector<double>> sinceStart;
-    for (const Trip &trip : trips) {
+    auto firstMarks = [&marks](const Trip &trip) {
         std::map<QByteArray, qint64> first;
         for (const Mark &mark : marks) {
             if (mark.at < trip.start || mark.at > trip.end + 1'000'000)
                 continue;
             first.try_emplace(mark.step, mark.at);
         }
-        for (const auto &[step, at] : first)
+        return first;
+    };
+    std::map<QByteArray, std::vector<double>> sinceStart;
+    for (const Trip &trip : trips)
+        for (const auto &[step, at] : firstMarks(trip))
             sinceStart[step].push_back(double(at - trip.start) / 1e6);
-    }
     std::vector<std::pair<double, QByteArray>> order;
     for (const auto &[step, times] : sinceStart)
         order.emplace_back(benchtiming::median(times), step);
@@ -105,6 +107,19 @@ void printTimeline(const std::vector<Trip> &trips)
         const std::vector<double> &times = sinceStart[step];
         std::printf("timeline %-20s median=%.3fms p95=%.3fms n=%zu\n", step.constData(), median,
                     benchtiming::percentile(times, 0.95), times.size());
+    }
+    // The slowest trip step by step: where a stall was.
+    const auto slowest = std::max_element(trips.begin(), trips.end(), [](const Trip &a, const Trip &b) {
+        return a.end - a.start < b.end - b.start;
+    });
+    if (slowest != trips.end()) {
+        std::vector<std::pair<qint64, QByteArray>> steps;
+        for (const auto &[step, at] : firstMarks(*slowest))
+            steps.emplace_back(at, step);
+        std::sort(steps.begin(), steps.end());
+        std::printf("timeline slowest trip: %.3fms\n", double(slowest->end - slowest->start) / 1e6);
+        for (const auto &[at, step] : steps)
+            std::printf("timeline   %-20s at=%.3fms\n", step.constData(), double(at - slowest->start) / 1e6);
     }
     std::fflush(stdout);
 }

@@ -20,7 +20,8 @@ struct Trip {
     qint64 end = 0;
 };
 // For each step seen in the trips, its first mark in each trip (from its start to 1 ms after its end):
-// the median and the 95th percentile of the time since the start, sorted by the median.
+// the median and the 95th percentile of the time since the start, sorted by the median; then the
+// slowest trip's marks one by one.
 void printTimeline(const std::vector<Trip> &trips);
 
 }  // namespace syncbench
