@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -90,7 +91,7 @@ QJsonObject storedFields(quint16 port, const QString &user, const QString &recor
 
 }  // namespace
 
-bool measureEditRoundTrip(Machine &a, Machine &b, quint16 port, const QString &user, int runs)
+bool measureEditRoundTrip(Machine &a, Machine &b, quint16 port, const QString &user, int runs, std::vector<Trip> *trips)
 {
     const QString note = a.makeNote(a.persistence->sharedPersistentStore());
     if (!waitFor([&] { return b.has(QStringLiteral("Note"), note); }, 60s)) {
@@ -114,10 +115,14 @@ bool measureEditRoundTrip(Machine &a, Machine &b, quint16 port, const QString &u
         // From the stroke's making (the note it goes into found, as an editor holds it; the reference's
         // record bytes are made before its clock starts too).
         QElapsedTimer timer;
+        qint64 startedAt = 0;  // the steady clock's, as the timeline's marks
         // B's store file is watched by a connection opened before the stroke is made: a commit that
         // reaches B before the watching thread runs is still seen (at the thread's first look).
         StoreCommits commits(bFile);
-        stroke = a.addStroke(note, [&timer] { timer.start(); });
+        stroke = a.addStroke(note, [&timer, &startedAt] {
+            startedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            timer.start();
+        });
         // B's store is watched from a thread of its own, read for the stroke only once a commit reached
         // the file: the moment it is there is taken whatever the main thread is doing, and the looking
         // holds B's store only once per commit, never for most of the wait. The moment is the one the
@@ -160,6 +165,8 @@ bool measureEditRoundTrip(Machine &a, Machine &b, quint16 port, const QString &u
         }
         if (run >= 0)
             ours.push_back(double(seenAt.load()) / 1e6);
+        if (run >= 0 && trips)
+            trips->push_back({startedAt, startedAt + seenAt.load()});
         pause();
     }
 

@@ -16,6 +16,9 @@ int main(int argc, char **argv)
     const qsizetype only = app.arguments().indexOf(QStringLiteral("--only"));
     const QString wanted = only >= 0 ? app.arguments().value(only + 1) : QString();
     auto runs = [&wanted](const char *figure) { return wanted.isEmpty() || wanted == QLatin1String(figure); };
+    // `--timeline`: where the edit round trip spends its time, step by step (Timeline.h).
+    if (app.arguments().contains(QStringLiteral("--timeline")))
+        syncbench::enableTimeline();
     QTemporaryDir serviceData;
     rsharness::ServiceProcess service(rsharness::EngineKind::Sqlite, serviceData.path(), QString());
     if (!service.start()) {
@@ -34,8 +37,13 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bench sync: a machine did not sign in and sync\n");
             return 1;
         }
-        if (!syncbench::measureEditRoundTrip(*a, b, service.port(), user, quick ? 10 : 40))
+        std::vector<syncbench::Trip> trips;
+        if (!syncbench::measureEditRoundTrip(*a, b, service.port(), user, quick ? 10 : 40, &trips))
             return 1;
+        if (syncbench::timelineEnabled()) {
+            syncbench::takeTimelineText(service.readOutput());
+            syncbench::printTimeline(trips);
+        }
     }
     // The idle figure reads the fresh client the initial sync leaves signed in.
     syncbench::Machine fresh;

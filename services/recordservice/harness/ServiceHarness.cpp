@@ -195,6 +195,13 @@ bool ServiceProcess::start()
     return false;
 }
 
+QString ServiceProcess::readOutput()
+{
+    if (m_process)
+        m_output += QString::fromLocal8Bit(m_process->readAll());
+    return m_output;
+}
+
 bool ServiceProcess::running() const { return m_process && m_process->state() == QProcess::Running; }
 
 qint64 ServiceProcess::pid() const { return m_process ? m_process->processId() : 0; }

@@ -55,6 +55,8 @@ public:
     quint16 port() const { return m_port; }
     bool running() const;
     QString output() const { return m_output; }
+    // What the program wrote so far, read now (output() holds what was read before).
+    QString readOutput();
     qint64 pid() const;
 
 private:

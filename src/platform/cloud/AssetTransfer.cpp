@@ -12,6 +12,24 @@ QString assetPath(const QString &sha256) { return QStringLiteral("/v1/assets/") 
 
 }  // namespace
 
+bool holdsAssetFilesToUpload(const QList<Record> &records, FieldSelection selection)
+{
+    for (const Record &record : records) {
+        if (!record.holdsAssets())
+            continue;
+        const QStringList keys = selection == FieldSelection::AllKeys ? record.allKeys() : record.changedKeys();
+        for (const QString &key : keys) {
+            std::optional<RecordValue> value = record.value(key);
+            bool found = false;
+            if (value)
+                forEachAsset(*value, [&found](Asset &asset) { found = found || !asset.filePath.isEmpty(); });
+            if (found)
+                return true;
+        }
+    }
+    return false;
+}
+
 void CloudOperation::uploadAssets(std::shared_ptr<QList<Record>> records, FieldSelection selection,
                                   std::function<void(std::optional<CloudError>)> done)
 {

@@ -23,6 +23,10 @@ QString newIdempotencyKey();
 // The path segment of a database in the service's API: "private", "shared" or "public".
 QString databasePathName(DatabaseScope database);
 
+// Whether any of `records`, in the fields `selection` sends, holds an asset with a file of its own to
+// upload (CloudOperation::uploadAssets would have work).
+bool holdsAssetFilesToUpload(const QList<Record> &records, FieldSelection selection);
+
 // The base of the record service's operations: an asynchronous operation for the project's operation
 // queue that sends its requests through the transport and finishes when its last answer came back. Its
 // handlers and completion blocks run on the transport's network thread.

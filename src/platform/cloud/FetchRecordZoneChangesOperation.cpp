@@ -2,6 +2,8 @@
 
 #include "platform/cloud/AssetFiles.h"
 #include "platform/cloud/RecordCoding.h"
+#include "platform/cloud/SyncTimeline.h"
+#include "platform/cloud/RecordTextCoding.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -32,6 +34,7 @@ FetchRecordZoneChangesOperation::FetchRecordZoneChangesOperation(std::shared_ptr
 
 void FetchRecordZoneChangesOperation::begin()
 {
+    markSyncStep("b.fetch");
     auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
     onNetworkThread([self] {
         self->m_begun = true;
@@ -100,6 +103,7 @@ FetchRecordZoneChangesOperation::requestPage(const QString &key, const std::opti
     std::weak_ptr<FetchRecordZoneChangesOperation> weak = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
     postForText(QStringLiteral("/v1/%1/changes/zone").arg(databasePathName(m_database)), body,
                 [weak, key, generation, request](ServiceTransport::Reply reply) {
+                    markSyncStep("b.page");
                     auto self = weak.lock();
                     if (!self || generation.expired() || request->abandoned)
                         return;  // this fetch of the zone was cancelled or re-issued meanwhile, or a guess failed
@@ -113,20 +117,29 @@ FetchRecordZoneChangesOperation::requestPage(const QString &key, const std::opti
                     if (self->fetchAllChanges && !self->isCancelled())
                         if (const auto guess = peekZoneChangesContinuation(reply.bytes); guess && guess->second)
                             request->guessedNext = self->requestPage(key, guess->first, generation);
+                    // A short page (a few changes from another device) is read where it arrived: sending
+                    // it to a reading thread and back would cost more than reading it.
+                    if (reply.bytes.size() <= kReadOnArrivalBytes) {
+                        decodePage(*request, reply.bytes);
+                        self->pageAnswered(key, generation, request);
+                        return;
+                    }
                     self->transport().offNetworkThread(
-                        [request, bytes = std::move(reply.bytes)] {
-                            if (auto page = decodeZoneChangesPage(bytes))
-                                request->page = std::move(*page);
-                            else
-                                request->error = CloudError{ErrorCode::InternalError,
-                                                            QStringLiteral("The service's answer could not be read."), {}, {}};
-                        },
+                        [request, bytes = std::move(reply.bytes)] { decodePage(*request, bytes); },
                         [weak, key, generation, request] {
                             if (auto self = weak.lock(); self && !generation.expired())
                                 self->pageAnswered(key, generation, request);
                         });
                 });
     return request;
+}
+
+void FetchRecordZoneChangesOperation::decodePage(PageRequest &request, QByteArrayView bytes)
+{
+    if (auto page = decodeZoneChangesPage(bytes))
+        request.page = std::move(*page);
+    else
+        request.error = CloudError{ErrorCode::InternalError, QStringLiteral("The service's answer could not be read."), {}, {}};
 }
 
 void FetchRecordZoneChangesOperation::pageAnswered(const QString &key, const std::weak_ptr<int> &generation,
@@ -186,6 +199,7 @@ void FetchRecordZoneChangesOperation::readPage(const QString &key, const std::we
     }
     if (continues)
         page->next = guessed ? guessed : requestPage(key, page->newToken, generation);
+    markSyncStep("b.read");
     page->changed = std::move(answer.changed);
     page->deleted = std::move(answer.deleted);
     deliverPage(key, token, generation, page, 0);
@@ -243,6 +257,7 @@ void FetchRecordZoneChangesOperation::deliverPage(const QString &key, const std:
             startZone(key, page->newToken);
         return;
     }
+    markSyncStep("b.delivered");
     completeZone(key, page->newToken, page->moreComing, std::nullopt);
     finishIfIdle();
 }

@@ -75,8 +75,8 @@ private:
         bool running = false;
     };
 
-    // A page asked for: its token and, once answered and read (off the network thread), the page or
-    // the failure; handed over once the page before it is through (`due`).
+    // A page asked for: its token and, once answered and read (a long one off the network thread), the
+    // page or the failure; handed over once the page before it is through (`due`).
     struct PageRequest {
         std::optional<QString> token;
         std::optional<CloudError> error;
@@ -89,6 +89,12 @@ private:
         // A page asked for on a guess the reading did not confirm: nothing of it is used or followed.
         bool abandoned = false;
     };
+
+    // Answers up to this long are read on the network thread as they arrive, longer ones on a reading
+    // thread (ServiceTransport::offNetworkThread) while the network thread goes on.
+    static constexpr qsizetype kReadOnArrivalBytes = 16 * 1024;
+    // The answer's page, or the failure to read it, into `request`.
+    static void decodePage(PageRequest &request, QByteArrayView bytes);
 
     // Network thread only, from here on.
     void startZone(const QString &key, std::optional<QString> token);

@@ -1,5 +1,7 @@
 #include "platform/cloud/HttpClientConnection.h"
 
+#include "platform/cloud/SyncTimeline.h"
+
 #include <QTcpSocket>
 
 namespace cloud {
@@ -96,6 +98,7 @@ void HttpClientConnection::send()
         m_socket->write(m_exchange->largeBody);
     // Out now rather than at the loop's next turn.
     m_socket->flush();
+    markSyncStep("http.sent");
 }
 
 void HttpClientConnection::readAnswer()
@@ -114,6 +117,7 @@ void HttpClientConnection::readAnswer()
     case HttpAnswerReader::State::Reading:
         return;
     case HttpAnswerReader::State::Complete: {
+        markSyncStep("http.answered");
         const bool reusable = m_reader->keepsConnection() && !m_reader->surplus() &&
                               m_socket->state() == QAbstractSocket::ConnectedState;
         ++m_served;

@@ -1,6 +1,8 @@
 #include "platform/cloud/ModifyRecordsOperation.h"
 
 #include "platform/cloud/RecordCoding.h"
+#include "platform/cloud/RecordJsonWriter.h"
+#include "platform/cloud/SyncTimeline.h"
 
 #include <QJsonArray>
 
@@ -38,6 +40,12 @@ void ModifyRecordsOperation::begin()
     // The service takes a record only once the assets it refers to are there.
     const FieldSelection selection =
         savePolicy == SavePolicy::AllKeys ? FieldSelection::AllKeys : FieldSelection::ChangedKeys;
+    // Without files to send first, the request is written here and handed to the network thread as it
+    // is: a round through that thread to learn there is nothing to upload would only delay it.
+    if (!holdsAssetFilesToUpload(m_recordsToSave, selection)) {
+        sendModify();
+        return;
+    }
     auto records = std::make_shared<QList<Record>>(m_recordsToSave);
     auto self = std::static_pointer_cast<ModifyRecordsOperation>(shared_from_this());
     uploadAssets(records, selection, [self, records](std::optional<CloudError> error) {
@@ -69,17 +77,30 @@ void ModifyRecordsOperation::sendModify()
 {
     const FieldSelection selection =
         savePolicy == SavePolicy::AllKeys ? FieldSelection::AllKeys : FieldSelection::ChangedKeys;
-    QJsonArray save;
-    for (const Record &record : std::as_const(m_recordsToSave))
-        save.append(recordToJson(record, selection));
-    QJsonArray remove;
-    for (const RecordID &id : std::as_const(m_recordIDsToDelete))
-        remove.append(recordIDToJson(id));
-    const QJsonObject body{{QStringLiteral("idempotencyKey"), m_idempotencyKey},
-                           {QStringLiteral("atomic"), atomic},
-                           {QStringLiteral("savePolicy"), policyName(savePolicy)},
-                           {QStringLiteral("save"), save},
-                           {QStringLiteral("delete"), remove}};
+    markSyncStep("a.writing");
+    // Written as text straight into the request's body (members as a JSON document orders them).
+    QByteArray body;
+    body.reserve(256 + 1024 * m_recordsToSave.size() + 96 * m_recordIDsToDelete.size());
+    body += "{\"atomic\":";
+    body += atomic ? "true" : "false";
+    body += ",\"delete\":[";
+    for (qsizetype i = 0; i < m_recordIDsToDelete.size(); ++i) {
+        if (i > 0)
+            body += ',';
+        appendRecordIDJson(body, m_recordIDsToDelete[i]);
+    }
+    body += "],\"idempotencyKey\":";
+    appendJsonString(body, m_idempotencyKey);
+    body += ",\"save\":[";
+    for (qsizetype i = 0; i < m_recordsToSave.size(); ++i) {
+        if (i > 0)
+            body += ',';
+        appendRecordJson(body, m_recordsToSave[i], selection);
+    }
+    body += "],\"savePolicy\":";
+    appendJsonString(body, policyName(savePolicy));
+    body += '}';
+    markSyncStep("a.written");
     auto self = std::static_pointer_cast<ModifyRecordsOperation>(shared_from_this());
     post(QStringLiteral("/v1/%1/records/modify").arg(databasePathName(m_database)), body,
          [self](ServiceTransport::Reply reply) {

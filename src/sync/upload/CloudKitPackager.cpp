@@ -1,7 +1,7 @@
 #include "sync/upload/CloudKitPackager.h"
 
+#include "platform/cloud/SyncTimeline.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/OperationQueue.h"
 
 #include <QTimer>
 
@@ -11,7 +11,10 @@ namespace cloudsync {
 
 struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
     Dependencies dependencies;
-    foundation::OperationQueue op;  // merges and flushes, one at a time
+    // Flushes run one at a time, on the thread that asks for them: what a flush does (take the lists,
+    // queue the upload) is quick, and a queue of its own would only add a thread hop to every upload.
+    // Recursive: an upload that makes a save at once on this thread asks for a flush inside this one.
+    std::recursive_mutex flushing;
     mutable std::mutex mutex;
     // Guarded by `mutex`:
     QList<store::ObjectID> privateInserted, privateModified, sharedInserted, sharedModified;
@@ -95,20 +98,13 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
                 return;
         }
         timer.reset();
-        queueFlush();
+        runFlush();
     }
 
-    void queueFlush()
-    {
-        op.addOperation([weak = weak_from_this()] {
-            if (auto self = weak.lock())
-                self->runFlush();
-        });
-    }
-
-    // On `op`.
     void runFlush()
     {
+        std::lock_guard flush(flushing);
+        cloud::markSyncStep("a.flush");
         bool any = false;
         bool library = false;
         {
@@ -133,14 +129,11 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
 CloudKitPackager::CloudKitPackager(Dependencies dependencies) : d(std::make_shared<Private>())
 {
     d->dependencies = std::move(dependencies);
-    d->op.setName(QStringLiteral("CloudKitPackager.op"));
-    d->op.setMaxConcurrentOperationCount(1);
 }
 
 CloudKitPackager::~CloudKitPackager()
 {
-    d->op.cancelAllOperations();
-    d->op.waitUntilAllOperationsAreFinished();
+    // A flush running on another thread holds the state it uses (the caller makes no save meanwhile).
     // The timer lives on the main thread: it goes there (or now, when this is the main thread).
     auto state = std::move(d);
     foundation::DispatchQueue::main().async([state] { state->timer.reset(); });
@@ -153,7 +146,7 @@ void CloudKitPackager::addSavedChanges(const persistence::SavedChanges &changes)
     if (d->dependencies.isSyncEnabled && !d->dependencies.isSyncEnabled())
         return;  // nothing is asked for while sync is off; the change log keeps the changes
     if (d->merge(changes)) {
-        d->queueFlush();
+        d->runFlush();
         return;
     }
     foundation::DispatchQueue::main().async([weak = std::weak_ptr<Private>(d)] {
@@ -164,7 +157,7 @@ void CloudKitPackager::addSavedChanges(const persistence::SavedChanges &changes)
 
 void CloudKitPackager::flush()
 {
-    d->queueFlush();
+    d->runFlush();
 }
 
 qsizetype CloudKitPackager::pendingInsertedCount() const

@@ -20,8 +20,9 @@ namespace cloudsync {
 // quits during the count (the next start uploads it) and nothing depends on these lists being complete.
 //
 // Threads: addSavedChanges is called on the saving context's queue, from several queues at once; the
-// lists are guarded by one lock; the timer runs on the main thread; `upload` is called on the packager's
-// own serial queue (it queues the real work on the sync queue and returns).
+// lists are guarded by one lock; the timer runs on the main thread; `upload` is called, one flush at a
+// time, on the thread that asked for the flush: the main thread at the countdown's end, the saving queue
+// with a zero tick, flush()'s caller (it queues the real work on the sync queue and returns).
 class CloudKitPackager final : public persistence::SavedChangesCollector {
 public:
     struct Dependencies {

@@ -1,6 +1,7 @@
 #include "sync/upload/UploadPipeline.h"
 
 #include "persistence/manager/PersistenceManager.h"
+#include "platform/cloud/SyncTimeline.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sync/CloudKitManager.h"
@@ -65,6 +66,7 @@ UploadPipeline::~UploadPipeline()
 
 void UploadPipeline::addSavedChanges(const persistence::SavedChanges &changes)
 {
+    cloud::markSyncStep("a.saved");
     m_packager->addSavedChanges(changes);
 }
 

@@ -50,7 +50,7 @@ public:
     ChangeUploader &uploader() { return *m_uploader; }
     CloudKitPackager &packager() { return *m_packager; }
 
-    // Told when an upload of saves is queued (the packager's queue) and when it ended (the sync queue's thread),
+    // Told when an upload of saves is queued (the thread that ended the packager's count) and when it ended (the sync queue's thread),
     // for the sync's status.
     std::function<void()> uploadQueued;
     std::function<void(const UploadResult &)> uploadFinished;

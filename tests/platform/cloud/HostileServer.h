@@ -1,6 +1,12 @@
 #pragma once
 
+#include "platform/cloud/ServiceEndpoint.h"
+#include "platform/cloud/ServiceTransport.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -23,6 +29,7 @@ public:
         int overall;       // 0-based index among all requests
         QByteArray head;
         QByteArray path;
+        QByteArray body;
     };
     using Behaviour = std::function<void(const Request &)>;
 
@@ -49,11 +56,12 @@ public:
                             length = head.mid(at + 16, head.indexOf('\r', at) - at - 16).toLongLong();
                         if (state->buffer.size() < head.size() + length)
                             return;
+                        const QByteArray body = state->buffer.mid(head.size(), length);
                         state->buffer.remove(0, head.size() + length);
                         const QByteArray line = head.first(head.indexOf('\r'));
                         const QByteArray path = line.split(' ').value(1);
                         m_paths.push_back(path);
-                        m_behaviour({socket, connection, state->requests++, m_requests++, head, path});
+                        m_behaviour({socket, connection, state->requests++, m_requests++, head, path, body});
                         if (socket->state() != QAbstractSocket::ConnectedState)
                             return;
                     }
@@ -108,5 +116,26 @@ private:
     int m_disconnects = 0;
     QTcpServer m_server;  // last: its connections go first, while what they count is still there
 };
+
+// Runs the test thread's events (the server's) until `done` holds or `ms` passed; whether it holds.
+inline bool waitFor(const std::function<bool()> &done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    }
+    return done();
+}
+
+// A transport to the server over plain http, with a session and sending allowed.
+inline std::shared_ptr<cloud::ServiceTransport> signedInTransportTo(const HostileServer &server)
+{
+    auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
+    endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
+    endpoint->setSessionToken(QStringLiteral("token"));
+    endpoint->setSendingAllowed(true);
+    return std::make_shared<cloud::ServiceTransport>(endpoint);
+}
 
 }  // namespace cloudtest

@@ -21,23 +21,11 @@ namespace ErrorCode = cloud::ErrorCode;
 
 constexpr auto kShortStall = std::chrono::milliseconds(400);
 
-bool waitFor(const std::function<bool()> &done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return done();
-}
+using cloudtest::waitFor;
 
 std::shared_ptr<cloud::ServiceTransport> transportTo(const HostileServer &server)
 {
-    auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
-    endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
-    endpoint->setSessionToken(QStringLiteral("token"));
-    endpoint->setSendingAllowed(true);
-    auto transport = std::make_shared<cloud::ServiceTransport>(endpoint);
+    auto transport = cloudtest::signedInTransportTo(server);
     transport->setStallTimeout(kShortStall);
     return transport;
 }

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using cloudsync::CloudKitPackager;
 using namespace std::chrono_literals;
@@ -176,6 +178,64 @@ TEST_F(CloudKitPackagerTest, NothingIsAskedForWithoutChangesWithSyncOffOrWhileAF
         return fullSyncs.load() > 0;
     }, 10s));
     EXPECT_EQ(uploads.load(), 0) << "after a failed upload a full sync runs instead";
+    EXPECT_EQ(packager->pendingCount(), 0);
+}
+
+// The upload is asked for on the thread that ends the count, with no queue of the packager's between:
+// the main thread at the countdown's end, the saving thread itself with a zero tick.
+TEST_F(CloudKitPackagerTest, TheUploadIsAskedForOnTheThreadThatEndsTheCount)
+{
+    std::mutex mutex;
+    std::vector<std::thread::id> askedOn;
+    auto recordThread = [&](bool) {
+        std::lock_guard lock(mutex);
+        askedOn.push_back(std::this_thread::get_id());
+        uploads.fetch_add(1);
+    };
+    const struct {
+        const char *name;
+        std::chrono::milliseconds tick;
+        bool fromMainThread;
+    } cases[] = {{"a countdown", kTick, true}, {"a zero tick", 0ms, false}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        CloudKitPackager::Dependencies dependencies;
+        dependencies.upload = recordThread;
+        make(std::move(dependencies));
+        packager->setTickInterval(each.tick);
+        askedOn.clear();
+        uploads = 0;
+        std::thread::id saving;
+        std::thread saver([&] {
+            saving = std::this_thread::get_id();
+            packager->addSavedChanges(inserted(1));
+        });
+        saver.join();
+        ASSERT_TRUE(test::waitUntil([&] {
+            test::spinOnce();
+            return uploads.load() > 0;
+        }, 10s));
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(askedOn.size(), 1u);
+        EXPECT_EQ(askedOn.front(), each.fromMainThread ? std::this_thread::get_id() : saving);
+    }
+}
+
+// An upload that saves at once (on the thread that asked for it) asks again from inside the flush.
+TEST_F(CloudKitPackagerTest, ASaveMadeByTheUploadItselfIsAskedForAgain)
+{
+    CloudKitPackager::Dependencies dependencies;
+    dependencies.upload = [this](bool) {
+        if (uploads.fetch_add(1) == 0)
+            packager->addSavedChanges(inserted(1, 7));
+    };
+    make(std::move(dependencies));
+    packager->setTickInterval(0ms);
+    packager->addSavedChanges(inserted(1));
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::spinOnce();
+        return uploads.load() >= 2;
+    }, 10s));
     EXPECT_EQ(packager->pendingCount(), 0);
 }
 

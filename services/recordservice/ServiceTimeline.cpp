@@ -1,0 +1,7 @@
+#include "ServiceTimeline.h"
+
+namespace recordservice {
+
+Q_LOGGING_CATEGORY(lcServiceTimeline, "inkwarden.sync.timeline", QtInfoMsg)
+
+}  // namespace recordservice
