@@ -178,26 +178,41 @@ bool measureEditRoundTrip(Machine &a, Machine &b, quint16 port, const QString &u
     QTemporaryDir files;
     DurableFile sender(files.filePath(QStringLiteral("a.sqlite")));
     DurableFile receiver(files.filePath(QStringLiteral("b.sqlite")));
-    std::vector<double> ref;
     bool answered = true;
-    for (int run = -1; run < runs; ++run) {
-        const QString name = QStringLiteral("ref-%1").arg(run + 1);
-        const QJsonObject id{{QStringLiteral("recordName"), name}, {QStringLiteral("zoneID"), kZone}};
-        const QJsonObject record{{QStringLiteral("recordType"), QStringLiteral("Annotation")}, {QStringLiteral("recordID"), id}, {QStringLiteral("fields"), fields}};
-        const QByteArray bytes = QJsonDocument(record).toJson(QJsonDocument::Compact);
-        const double took = benchtiming::millis([&] {
-            sender.save(name, bytes);
-            const rsharness::HttpResponse put = http.post(
-                QStringLiteral("/v1/private/records/modify"),
-                {{QStringLiteral("idempotencyKey"), idempotencyKey()}, {QStringLiteral("savePolicy"), QStringLiteral("allKeys")}, {QStringLiteral("save"), QJsonArray{record}}},
-                token);
-            const rsharness::HttpResponse got = http.post(QStringLiteral("/v1/private/records/lookup"), {{QStringLiteral("recordIDs"), QJsonArray{id}}}, token);
-            answered = answered && put.status != 0 && put.errorCode() == 0 && got.status != 0 && got.errorCode() == 0;
-            receiver.save(name, got.body);
-        });
-        if (run >= 0)
-            ref.push_back(took);
-    }
+    // The reference's trips are spaced as ours are, one edit after a quiet moment, so that both meet the
+    // disk, the service and the processors in the same state: back to back, each trip would find them
+    // warm from the one before (a commit right after another takes about a third of one after a pause).
+    // The trips back to back are taken too and printed beside, for comparison.
+    int made = 0;
+    auto reference = [&](bool spaced) {
+        std::vector<double> took;
+        for (int run = -1; run < runs; ++run) {
+            const QString name = QStringLiteral("ref-%1").arg(++made);
+            const QJsonObject id{{QStringLiteral("recordName"), name}, {QStringLiteral("zoneID"), kZone}};
+            const QJsonObject record{{QStringLiteral("recordType"), QStringLiteral("Annotation")}, {QStringLiteral("recordID"), id}, {QStringLiteral("fields"), fields}};
+            const QByteArray bytes = QJsonDocument(record).toJson(QJsonDocument::Compact);
+            const double trip = benchtiming::millis([&] {
+                sender.save(name, bytes);
+                const rsharness::HttpResponse put = http.post(
+                    QStringLiteral("/v1/private/records/modify"),
+                    {{QStringLiteral("idempotencyKey"), idempotencyKey()}, {QStringLiteral("savePolicy"), QStringLiteral("allKeys")}, {QStringLiteral("save"), QJsonArray{record}}},
+                    token);
+                const rsharness::HttpResponse got = http.post(QStringLiteral("/v1/private/records/lookup"), {{QStringLiteral("recordIDs"), QJsonArray{id}}}, token);
+                answered = answered && put.status != 0 && put.errorCode() == 0 && got.status != 0 && got.errorCode() == 0;
+                receiver.save(name, got.body);
+            });
+            if (run >= 0)
+                took.push_back(trip);
+            if (spaced) {
+                QElapsedTimer quiet;
+                quiet.start();
+                waitFor([&] { return quiet.elapsed() > 300; });
+            }
+        }
+        return took;
+    };
+    const std::vector<double> backToBack = reference(false);
+    const std::vector<double> ref = reference(true);
     if (!answered) {
         std::fprintf(stderr, "bench sync: the reference's requests failed\n");
         return false;
@@ -206,6 +221,8 @@ bool measureEditRoundTrip(Machine &a, Machine &b, quint16 port, const QString &u
     const double r50 = benchtiming::median(ref), r95 = benchtiming::percentile(ref, 0.95);
     std::printf("edit_round_trip_p50: ours=%.2fms ref=%.2fms ratio=%.2f\n", p50, r50, p50 / r50);
     std::printf("edit_round_trip_p95: ours=%.2fms ref=%.2fms ratio=%.2f\n", p95, r95, p95 / r95);
+    std::printf("edit_round_trip_reference_back_to_back: p50=%.2fms p95=%.2fms\n", benchtiming::median(backToBack),
+                benchtiming::percentile(backToBack, 0.95));
     std::printf("sync_round_trip: ours=%.2fms ref=500.00ms ratio=%.2f\n", p95, p95 / 500.0);
     std::fflush(stdout);
     return true;
