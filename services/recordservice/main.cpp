@@ -4,6 +4,7 @@
 #include "PasswordHash.h"
 #include "QuickAckTcpServer.h"
 #include "ServiceOptions.h"
+#include "platform/foundation/HeapGrowth.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,9 +15,6 @@
 #include <cstdio>
 
 #include <fcntl.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <unistd.h>
 
 using namespace recordservice;
@@ -52,24 +50,13 @@ void stopOnSignals(HttpService &service, QObject *context)
     std::signal(SIGINT, onStopSignal);
 }
 
-// Sets the C library's allocator to keep blocks of up to a few megabytes in its heaps and to grow them
-// in steps of megabytes, before any thread starts. A request's body, its parsed form and its rows are
-// such blocks: without this each is mapped afresh and faulted in page by page, and given back after.
-void keepLargeBlocksInTheHeap()
-{
-#if defined(__GLIBC__)
-    constexpr int kMegabyte = 1024 * 1024;
-    mallopt(M_TOP_PAD, 8 * kMegabyte);
-    mallopt(M_MMAP_THRESHOLD, 4 * kMegabyte);
-    mallopt(M_TRIM_THRESHOLD, 8 * kMegabyte);
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    keepLargeBlocksInTheHeap();
+    // A request's body, its parsed form and its rows are blocks of up to a few megabytes: kept in the
+    // heaps rather than mapped afresh and faulted in page by page for each request.
+    foundation::growHeapsInLargeSteps();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("inkwarden-recordservice"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
