@@ -1,14 +1,12 @@
 #include "community/PublishBody.h"
 
 #include "platform/cloud/RecordCoding.h"
+#include "platform/foundation/WorkInRuns.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <atomic>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace community {
@@ -25,15 +23,12 @@ std::optional<QByteArray> publishBodyWithRecords(const QList<cloud::Record> &rec
                                                  const QString &noteRecordName, const QString &description, qsizetype limitBytes)
 {
     QByteArray body = "{\"records\":[";
-    const qsizetype hardware = std::max<qsizetype>(1, std::thread::hardware_concurrency());
-    const qsizetype runs = std::clamp<qsizetype>(records.size() / kRecordsPerThread, 1, std::min(kMostThreads, hardware));
+    const qsizetype runs = foundation::runsFor(records.size(), kRecordsPerThread, kMostThreads);
     // Each run's records, each after a comma but the very first; every run stops once the body as a
     // whole is over the limit.
     std::vector<QByteArray> written(static_cast<size_t>(runs));
     std::atomic<qsizetype> bytes{body.size()};
-    auto writeRun = [&](qsizetype run) {
-        const qsizetype from = records.size() * run / runs;
-        const qsizetype to = records.size() * (run + 1) / runs;
+    foundation::workInRuns(runs, records.size(), [&](qsizetype run, qsizetype from, qsizetype to) {
         QByteArray &out = written[size_t(run)];
         for (qsizetype i = from; i < to && bytes.load(std::memory_order_relaxed) <= limitBytes; ++i) {
             const qsizetype had = out.size();
@@ -42,21 +37,7 @@ std::optional<QByteArray> publishBodyWithRecords(const QList<cloud::Record> &rec
             out += QJsonDocument(cloud::recordToJson(records.at(i), cloud::FieldSelection::AllKeys)).toJson(QJsonDocument::Compact);
             bytes.fetch_add(out.size() - had, std::memory_order_relaxed);
         }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(size_t(runs - 1));
-        qsizetype run = 1;
-        try {
-            for (; run < runs; ++run)
-                helpers.emplace_back(writeRun, run);
-        } catch (const std::system_error &) {
-            // No thread to be had: the runs not started are done here.
-        }
-        writeRun(0);
-        for (; run < runs; ++run)
-            writeRun(run);
-    }  // the helpers are joined here
+    });
     if (bytes.load() > limitBytes)
         return std::nullopt;
     body.reserve(bytes.load() + description.size() * 3 + 256);

@@ -6,14 +6,13 @@
 #include "Names.h"
 #include "RecordEncoder.h"
 #include "RequestDecoder.h"
+#include "platform/foundation/WorkInRuns.h"
 
 #include <QDateTime>
 #include <QHash>
 
 #include <algorithm>
 #include <array>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace recordservice::community {
@@ -127,30 +126,14 @@ constexpr qsizetype kMostThreads = 4;
 std::vector<std::optional<Outcome<ReadRecord>>> readRecords(const QJsonArray &records)
 {
     std::vector<std::optional<Outcome<ReadRecord>>> read(static_cast<size_t>(records.size()));
-    const qsizetype hardware = std::max<qsizetype>(1, std::thread::hardware_concurrency());
-    const qsizetype runs = std::clamp<qsizetype>(records.size() / kRecordsPerThread, 1, std::min(kMostThreads, hardware));
-    auto readRun = [&](qsizetype run) {
-        const qsizetype to = records.size() * (run + 1) / runs;
-        for (qsizetype i = records.size() * run / runs; i < to; ++i) {
-            read[size_t(i)].emplace(readRecord(records.at(i)));
-            if (!*read[size_t(i)])
-                return;
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(size_t(runs - 1));
-        qsizetype run = 1;
-        try {
-            for (; run < runs; ++run)
-                helpers.emplace_back(readRun, run);
-        } catch (const std::system_error &) {
-            // No thread to be had: the runs not started are done here.
-        }
-        readRun(0);
-        for (; run < runs; ++run)
-            readRun(run);
-    }  // the helpers are joined here
+    foundation::workInRuns(foundation::runsFor(records.size(), kRecordsPerThread, kMostThreads), records.size(),
+                           [&](qsizetype, qsizetype from, qsizetype to) {
+                               for (qsizetype i = from; i < to; ++i) {
+                                   read[size_t(i)].emplace(readRecord(records.at(i)));
+                                   if (!*read[size_t(i)])
+                                       return;
+                               }
+                           });
     return read;
 }
 
