@@ -156,5 +156,39 @@ TEST_F(SyncSettingsTest, SigningUpOutAndInFromTheSettingsScreen)
     EXPECT_EQ(sync->accountLabel()->text(), QStringLiteral("Signed in as %1").arg(name));
 }
 
+// A sign-in the service never answers leaves its error in the Sync section: the settings window, at the size
+// it opens with, shows every word of the status and of the note, in either look, and the note says what to do.
+TEST_F(SyncSettingsTest, AFailedSignInShowsItsWholeErrorAtTheWindowsSize)
+{
+    cloudsync::CloudKitManager manager(m_defaults);
+    cloudsync::RecordServiceAccount account(manager, m_defaults, m_secrets);
+    SettingsScreen screen(m_defaults, &account, nullptr);
+    screen.show();
+    SyncSettingsSection *sync = screen.syncSection();
+    ASSERT_TRUE(sync);
+    const quint16 port = m_service->port();
+    m_service.reset();  // nothing listens there any more
+    sync->addressField()->setText(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    sync->addressField()->editingFinished();
+    sync->userNameField()->setText(QStringLiteral("ada"));
+    sync->passwordField()->setText(QStringLiteral("a good password"));
+    sync->signInButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !account.isBusy() && !account.lastError().isEmpty(); }, 30000));
+    EXPECT_TRUE(sync->noteLabel()->text().contains(QStringLiteral("Check the service address")))
+        << "the error says what to do: " << sync->noteLabel()->text().toStdString();
+    for (const auto look : {ui::Appearance::Light, ui::Appearance::Dark}) {
+        ui::setAppearance(look);
+        testsupport::saveScreenshot(&screen, look == ui::Appearance::Dark ? QStringLiteral("settings-sync-error-dark")
+                                                                          : QStringLiteral("settings-sync-error-light"));
+        for (QLabel *label : {sync->noteLabel(), screen.findChild<QLabel *>(QStringLiteral("syncStatus"))}) {
+            ASSERT_TRUE(label);
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the text is cut off";
+            EXPECT_LE(label->geometry().bottom(), label->parentWidget()->height()) << "the text is below the window";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mainwindow
