@@ -1,3 +1,4 @@
+#include "FocusOrder.h"
 #include "Screenshot.h"
 #include "LocalRecordService.h"
 #include "mainwindow/screens/SettingsScreen.h"
@@ -120,6 +121,10 @@ TEST_F(SyncSettingsTest, SigningUpOutAndInFromTheSettingsScreen)
     const QString name = QStringLiteral("u") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     sync->userNameField()->setText(name);
     sync->passwordField()->setText(QStringLiteral("a good password"));
+    testsupport::settleLayout(&screen);
+    for (const auto &[before, next] : focusorder::outOfReadingOrder(&screen))
+        ADD_FAILURE() << "Tab goes from " << before->objectName().toStdString() << " back to "
+                      << next->objectName().toStdString();
     for (const auto look : {ui::Appearance::Light, ui::Appearance::Dark}) {
         ui::setAppearance(look);
         testsupport::saveScreenshot(&screen, look == ui::Appearance::Dark ? QStringLiteral("settings-sync-signed-out-dark")
