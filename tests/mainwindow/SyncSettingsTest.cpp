@@ -4,6 +4,7 @@
 #include "mainwindow/screens/SettingsScreen.h"
 #include "mainwindow/screens/SyncSectionState.h"
 #include "mainwindow/screens/SyncSettingsSection.h"
+#include "mainwindow/screens/SyncStatusWords.h"
 #include "mainwindow/SyncSetup.h"
 #include "platform/credentials/MemorySecretStore.h"
 #include "platform/foundation/UserDefaults.h"
@@ -71,6 +72,34 @@ TEST(SyncSectionStateTest, WhatTheSectionAllowsFollowsTheSwitchTheAddressAndTheA
         EXPECT_EQ(c.state.accountText(), c.account);
         EXPECT_EQ(c.state.noteText(), c.note);
     }
+}
+
+// What the Status row says: each state in words a person acts on; an error's own words end as a sentence
+// before the advice.
+TEST(SyncStatusWordsTest, EachStateSaysWhatIsGoingOnAndAnErrorWhatToDo)
+{
+    using Case = cloudsync::SyncSummaryStatus::Case;
+    const struct {
+        cloudsync::SyncSummaryStatus status;
+        bool syncOn, signedIn;
+        QString words;
+    } cases[] = {
+        {{Case::Succeeded}, false, true, QStringLiteral("Sync is off: changes stay on this computer.")},
+        {{Case::Succeeded}, true, false, QStringLiteral("Signed out: sign in to sync this library.")},
+        {{Case::AccountNotAvailable}, true, true, QStringLiteral("Signed out: sign in to sync this library.")},
+        {{Case::InProgress}, true, true, QStringLiteral("Syncing…")},
+        {{Case::Succeeded}, true, true, QStringLiteral("Up to date.")},
+        {{Case::Error, QStringLiteral("Connection refused")}, true, true,
+         QStringLiteral("Sync error: Connection refused. Changes are kept here; check the service address and the connection.")},
+        {{Case::Error, QStringLiteral("The zone is full. ")}, true, true,
+         QStringLiteral("Sync error: The zone is full. Changes are kept here; check the service address and the connection.")},
+        {{Case::Error}, true, true,
+         QStringLiteral("Sync error: the service did not answer as expected. Changes are kept here; check the service "
+                        "address and the connection.")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(syncStatusWords(c.status, c.syncOn, c.signedIn), c.words);
+    EXPECT_TRUE(syncStatusWords({Case::NoNetwork}, true, true).contains(QStringLiteral("changes are kept here")));
 }
 
 bool waitUntil(const std::function<bool()> &done, int ms = 15000)
