@@ -122,21 +122,32 @@ protected:
     }
     void TearDown() override { ui::setAppearance(m_desktopLook); }
 
+    // The settings screen over an account of its own, shown; its Sync section.
+    SyncSettingsSection *openSettings()
+    {
+        m_manager = std::make_unique<cloudsync::CloudKitManager>(m_defaults);
+        m_account = std::make_unique<cloudsync::RecordServiceAccount>(*m_manager, m_defaults, m_secrets);
+        m_screen = std::make_unique<SettingsScreen>(m_defaults, m_account.get(), nullptr);
+        m_screen->show();
+        return m_screen->syncSection();
+    }
+
     QTemporaryDir m_settings;
     foundation::UserDefaults m_defaults{QStringLiteral("sync-settings-test"), m_settings.path()};
     credentials::MemorySecretStore m_secrets;
     std::unique_ptr<cloudtest::LocalRecordService> m_service;
     const ui::Appearance m_desktopLook = ui::currentAppearance();
+    std::unique_ptr<cloudsync::CloudKitManager> m_manager;
+    std::unique_ptr<cloudsync::RecordServiceAccount> m_account;
+    std::unique_ptr<SettingsScreen> m_screen;
 };
 
 TEST_F(SyncSettingsTest, SigningUpOutAndInFromTheSettingsScreen)
 {
-    cloudsync::CloudKitManager manager(m_defaults);
-    cloudsync::RecordServiceAccount account(manager, m_defaults, m_secrets);
-    SettingsScreen screen(m_defaults, &account, nullptr);
-    screen.show();
-    SyncSettingsSection *sync = screen.syncSection();
+    SyncSettingsSection *sync = openSettings();
     ASSERT_TRUE(sync);
+    cloudsync::RecordServiceAccount &account = *m_account;
+    SettingsScreen &screen = *m_screen;
     EXPECT_TRUE(sync->syncSwitch()->isChecked());
     EXPECT_FALSE(sync->signInButton()->isEnabled()) << "no address yet";
 
@@ -194,12 +205,10 @@ TEST_F(SyncSettingsTest, SigningUpOutAndInFromTheSettingsScreen)
 // it opens with, shows every word of the status and of the note, in either look, and the note says what to do.
 TEST_F(SyncSettingsTest, AFailedSignInShowsItsWholeErrorAtTheWindowsSize)
 {
-    cloudsync::CloudKitManager manager(m_defaults);
-    cloudsync::RecordServiceAccount account(manager, m_defaults, m_secrets);
-    SettingsScreen screen(m_defaults, &account, nullptr);
-    screen.show();
-    SyncSettingsSection *sync = screen.syncSection();
+    SyncSettingsSection *sync = openSettings();
     ASSERT_TRUE(sync);
+    cloudsync::RecordServiceAccount &account = *m_account;
+    SettingsScreen &screen = *m_screen;
     const quint16 port = m_service->port();
     m_service.reset();  // nothing listens there any more
     sync->addressField()->setText(QStringLiteral("http://127.0.0.1:%1").arg(port));
