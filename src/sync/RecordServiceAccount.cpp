@@ -227,11 +227,16 @@ QString RecordServiceAccount::describe(const cloud::CloudError &error)
     case cloud::ErrorCode::RequestRateLimited:
         return QStringLiteral("Too many attempts. Try again in a little while.");
     case cloud::ErrorCode::NetworkFailure:
-        return QStringLiteral("The service could not be reached: %1").arg(error.message);
+        return QStringLiteral("The service could not be reached (%1). Check the service address and that the "
+                              "service is running, then try again.")
+            .arg(error.message);
     case cloud::ErrorCode::SyncDisabled:
         return QStringLiteral("Turn Sync on first.");
     default:
-        return QStringLiteral("The service refused: %1 (code %2)").arg(error.message).arg(error.code);
+        return QStringLiteral("The service refused (%1, code %2). Try again; if this stays, ask whoever runs the "
+                              "service.")
+            .arg(error.message)
+            .arg(error.code);
     }
 }
 

@@ -45,6 +45,9 @@ class DataFolder:
         for name in ("home", "data", "config", "cache", "runtime"):
             os.makedirs(os.path.join(root, name), exist_ok=True)
         os.chmod(os.path.join(root, "runtime"), 0o700)
+        # JOURNEYS_DARK=1 runs every journey on the dark desktop, to look at each screen in dark colours.
+        if os.environ.get("JOURNEYS_DARK") == "1":
+            self.use_dark_desktop()
 
     def use_dark_desktop(self):
         """Programs started from now on run on a desktop with a dark colour scheme, as a person who chose

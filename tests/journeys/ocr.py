@@ -29,6 +29,19 @@ FAINT_DARK = 150
 FAINT_LIGHT = 235
 _FAINT_LEVELS = bytes(0 if g <= FAINT_DARK else 255 if g >= FAINT_LIGHT else
                       (g - FAINT_DARK) * 255 // (FAINT_LIGHT - FAINT_DARK) for g in range(256))
+# Light text on a dark ground (the dark colour scheme) is read as dark text on a light one: inverted, and
+# stretched so that the grounds (window, buttons, a selected row) turn near white and the text near black.
+# Tesseract reads the dark scheme's words as they stand only in part.
+# Faint text there (a placeholder, about 150 on a ground of 30) turns black as well.
+
+
+def _inverted_levels(dark, light):
+    return bytes(255 if g <= 255 - light else 0 if g >= 255 - dark else
+                 (255 - g - dark) * 255 // (light - dark) for g in range(256))
+
+
+_INVERTED = _inverted_levels(60, 160)
+_INVERTED_FAINT = _inverted_levels(170, 200)
 
 
 # The grey level of a pixel, (30 red + 59 green + 11 blue) // 100, for all pixels at once: each pixel has a
@@ -59,7 +72,9 @@ def _grey(rgb):
 def read_words(image, region=None, scale=2, faint=False):
     """The words tesseract finds in the image (all of it, or region = (left, top, right, bottom)), with
     boxes in screen coordinates. The region is enlarged `scale` times first: screen text is small. With
-    `faint`, grey text is darkened first (placeholders, disabled buttons); on a dark ground it is lost."""
+    `faint`, grey text is darkened first (placeholders, disabled buttons). A region that is mostly dark (the
+    dark colour scheme) is read inverted, once as it stands and once with its faint text darkened, since
+    tesseract finds some words only in the one and some only in the other."""
     left, top, right, bottom = region or (0, 0, image.width, image.height)
     left, top = max(0, left), max(0, top)
     right, bottom = min(image.width, right), min(image.height, bottom)
@@ -68,8 +83,18 @@ def read_words(image, region=None, scale=2, faint=False):
     # whole byte strings (a per-pixel loop in Python cost more CPU than tesseract itself).
     rgb = b"".join(image.rgb[(y * image.width + left) * 3:(y * image.width + right) * 3] for y in range(top, bottom))
     grey = _grey(rgb)
-    if faint:
-        grey = grey.translate(_FAINT_LEVELS)
+    if grey and sum(grey) < 100 * len(grey):
+        looks = [grey.translate(_INVERTED_FAINT)] if faint else [grey.translate(_INVERTED), grey.translate(_INVERTED_FAINT)]
+    else:
+        looks = [grey.translate(_FAINT_LEVELS) if faint else grey]
+    words = []
+    for look in looks:
+        words += _tesseract(look, width, height, scale, left, top)
+    return words
+
+
+def _tesseract(grey, width, height, scale, left, top):
+    """The words of a grey picture of width x height pixels, enlarged `scale` times, placed at (left, top)."""
     wide = bytearray(len(grey) * scale)
     for k in range(scale):
         wide[k::scale] = grey

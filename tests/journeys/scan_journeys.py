@@ -50,15 +50,21 @@ def tile_menu_button(image, title, reach=400, gap=20):
     the first mark after the title's words (whose letters and spaces are closer together than `gap`)."""
     # Within the title's own rows: the tile's focus frame runs just above them.
     top, bottom = title.top - 1, title.top + title.height + 6
+    # What differs from the ground just left of the title is drawn (dark marks on the light look's white,
+    # light ones on the dark look's ground).
+    ground = image.pixel(max(0, title.left - 4), title.top + title.height // 2)
+
+    def drawn(x, y):
+        return max(abs(a - b) for a, b in zip(image.pixel(x, y), ground)) > 55
 
     def marked(x):
-        return any(max(image.pixel(x, y)) < 200 for y in range(top, bottom))
+        return any(drawn(x, y) for y in range(top, bottom))
     columns = [x for x in range(title.left, min(image.width, title.left + reach)) if marked(x)]
     starts = [i for i in range(1, len(columns)) if columns[i] - columns[i - 1] >= gap]
     if not starts:
         return None
     button = [x for x in columns[starts[0]:] if x - columns[starts[0]] < 30]
-    rows = [y for y in range(top, bottom) if any(max(image.pixel(x, y)) < 200 for x in button)]
+    rows = [y for y in range(top, bottom) if any(drawn(x, y) for x in button)]
     return (button[0] + button[-1]) // 2, (rows[0] + rows[-1]) // 2
 
 

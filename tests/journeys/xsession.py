@@ -13,8 +13,9 @@ import subprocess
 import time
 import zlib
 
-SCREEN_WIDTH = 1280
-SCREEN_HEIGHT = 800
+# JOURNEYS_SCREEN=WIDTHxHEIGHT runs every journey on a screen of that size (a large monitor, a small
+# laptop's), to look at the screens there; the journeys' own checks are written for the default.
+SCREEN_WIDTH, SCREEN_HEIGHT = (int(n) for n in os.environ.get("JOURNEYS_SCREEN", "1280x800").split("x"))
 
 
 class _XImage(ctypes.Structure):

@@ -1,6 +1,7 @@
 // The sharing sheet as people use it, on two accounts and one record service: the owner invites by user
 // name and copies the invitation, the participant accepts it and sees the share in its own sheet, then
 // leaves; a bad user name is refused before anything is sent. Screenshots in light and dark.
+#include "FocusOrder.h"
 #include "Screenshot.h"
 #include "SharingFixture.h"
 #include "mainwindow/sharing/SharingSheet.h"
@@ -112,6 +113,10 @@ TEST_F(SharingSheetTest, TheOwnerInvitesTheParticipantAcceptsAndLeaves)
     ownerSheet.copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ownerModel.invitation());
     screenshots(&ownerSheet, QStringLiteral("sharing-sheet-owner"));
+    testsupport::settleLayout(&ownerSheet);
+    for (const auto &[before, next] : focusorder::outOfReadingOrder(&ownerSheet))
+        ADD_FAILURE() << "Tab goes from " << before->metaObject()->className() << " " << before->objectName().toStdString()
+                      << " back to " << next->metaObject()->className() << " " << next->objectName().toStdString();
 
     // The participant accepts what was copied; the folder arrives in its library.
     const ShareAnswer accepted = accept(*m_participant, QGuiApplication::clipboard()->text());

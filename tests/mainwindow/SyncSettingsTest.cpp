@@ -1,8 +1,10 @@
+#include "FocusOrder.h"
 #include "Screenshot.h"
 #include "LocalRecordService.h"
 #include "mainwindow/screens/SettingsScreen.h"
 #include "mainwindow/screens/SyncSectionState.h"
 #include "mainwindow/screens/SyncSettingsSection.h"
+#include "mainwindow/screens/SyncStatusWords.h"
 #include "mainwindow/SyncSetup.h"
 #include "platform/credentials/MemorySecretStore.h"
 #include "platform/foundation/UserDefaults.h"
@@ -72,6 +74,34 @@ TEST(SyncSectionStateTest, WhatTheSectionAllowsFollowsTheSwitchTheAddressAndTheA
     }
 }
 
+// What the Status row says: each state in words a person acts on; an error's own words end as a sentence
+// before the advice.
+TEST(SyncStatusWordsTest, EachStateSaysWhatIsGoingOnAndAnErrorWhatToDo)
+{
+    using Case = cloudsync::SyncSummaryStatus::Case;
+    const struct {
+        cloudsync::SyncSummaryStatus status;
+        bool syncOn, signedIn;
+        QString words;
+    } cases[] = {
+        {{Case::Succeeded}, false, true, QStringLiteral("Sync is off: changes stay on this computer.")},
+        {{Case::Succeeded}, true, false, QStringLiteral("Signed out: sign in to sync this library.")},
+        {{Case::AccountNotAvailable}, true, true, QStringLiteral("Signed out: sign in to sync this library.")},
+        {{Case::InProgress}, true, true, QStringLiteral("Syncing…")},
+        {{Case::Succeeded}, true, true, QStringLiteral("Up to date.")},
+        {{Case::Error, QStringLiteral("Connection refused")}, true, true,
+         QStringLiteral("Sync error: Connection refused. Changes are kept here; check the service address and the connection.")},
+        {{Case::Error, QStringLiteral("The zone is full. ")}, true, true,
+         QStringLiteral("Sync error: The zone is full. Changes are kept here; check the service address and the connection.")},
+        {{Case::Error}, true, true,
+         QStringLiteral("Sync error: the service did not answer as expected. Changes are kept here; check the service "
+                        "address and the connection.")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(syncStatusWords(c.status, c.syncOn, c.signedIn), c.words);
+    EXPECT_TRUE(syncStatusWords({Case::NoNetwork}, true, true).contains(QStringLiteral("changes are kept here")));
+}
+
 bool waitUntil(const std::function<bool()> &done, int ms = 15000)
 {
     QDeadlineTimer deadline(ms);
@@ -92,21 +122,32 @@ protected:
     }
     void TearDown() override { ui::setAppearance(m_desktopLook); }
 
+    // The settings screen over an account of its own, shown; its Sync section.
+    SyncSettingsSection *openSettings()
+    {
+        m_manager = std::make_unique<cloudsync::CloudKitManager>(m_defaults);
+        m_account = std::make_unique<cloudsync::RecordServiceAccount>(*m_manager, m_defaults, m_secrets);
+        m_screen = std::make_unique<SettingsScreen>(m_defaults, m_account.get(), nullptr);
+        m_screen->show();
+        return m_screen->syncSection();
+    }
+
     QTemporaryDir m_settings;
     foundation::UserDefaults m_defaults{QStringLiteral("sync-settings-test"), m_settings.path()};
     credentials::MemorySecretStore m_secrets;
     std::unique_ptr<cloudtest::LocalRecordService> m_service;
     const ui::Appearance m_desktopLook = ui::currentAppearance();
+    std::unique_ptr<cloudsync::CloudKitManager> m_manager;
+    std::unique_ptr<cloudsync::RecordServiceAccount> m_account;
+    std::unique_ptr<SettingsScreen> m_screen;
 };
 
 TEST_F(SyncSettingsTest, SigningUpOutAndInFromTheSettingsScreen)
 {
-    cloudsync::CloudKitManager manager(m_defaults);
-    cloudsync::RecordServiceAccount account(manager, m_defaults, m_secrets);
-    SettingsScreen screen(m_defaults, &account, nullptr);
-    screen.show();
-    SyncSettingsSection *sync = screen.syncSection();
+    SyncSettingsSection *sync = openSettings();
     ASSERT_TRUE(sync);
+    cloudsync::RecordServiceAccount &account = *m_account;
+    SettingsScreen &screen = *m_screen;
     EXPECT_TRUE(sync->syncSwitch()->isChecked());
     EXPECT_FALSE(sync->signInButton()->isEnabled()) << "no address yet";
 
@@ -120,6 +161,10 @@ TEST_F(SyncSettingsTest, SigningUpOutAndInFromTheSettingsScreen)
     const QString name = QStringLiteral("u") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     sync->userNameField()->setText(name);
     sync->passwordField()->setText(QStringLiteral("a good password"));
+    testsupport::settleLayout(&screen);
+    for (const auto &[before, next] : focusorder::outOfReadingOrder(&screen))
+        ADD_FAILURE() << "Tab goes from " << before->objectName().toStdString() << " back to "
+                      << next->objectName().toStdString();
     for (const auto look : {ui::Appearance::Light, ui::Appearance::Dark}) {
         ui::setAppearance(look);
         testsupport::saveScreenshot(&screen, look == ui::Appearance::Dark ? QStringLiteral("settings-sync-signed-out-dark")
@@ -154,6 +199,38 @@ TEST_F(SyncSettingsTest, SigningUpOutAndInFromTheSettingsScreen)
     sync->signInButton()->click();
     ASSERT_TRUE(waitUntil([&] { return account.isSignedIn() && !account.isBusy(); })) << account.lastError().toStdString();
     EXPECT_EQ(sync->accountLabel()->text(), QStringLiteral("Signed in as %1").arg(name));
+}
+
+// A sign-in the service never answers leaves its error in the Sync section: the settings window, at the size
+// it opens with, shows every word of the status and of the note, in either look, and the note says what to do.
+TEST_F(SyncSettingsTest, AFailedSignInShowsItsWholeErrorAtTheWindowsSize)
+{
+    SyncSettingsSection *sync = openSettings();
+    ASSERT_TRUE(sync);
+    cloudsync::RecordServiceAccount &account = *m_account;
+    SettingsScreen &screen = *m_screen;
+    const quint16 port = m_service->port();
+    m_service.reset();  // nothing listens there any more
+    sync->addressField()->setText(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    sync->addressField()->editingFinished();
+    sync->userNameField()->setText(QStringLiteral("ada"));
+    sync->passwordField()->setText(QStringLiteral("a good password"));
+    sync->signInButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !account.isBusy() && !account.lastError().isEmpty(); }, 30000));
+    EXPECT_TRUE(sync->noteLabel()->text().contains(QStringLiteral("Check the service address")))
+        << "the error says what to do: " << sync->noteLabel()->text().toStdString();
+    for (const auto look : {ui::Appearance::Light, ui::Appearance::Dark}) {
+        ui::setAppearance(look);
+        testsupport::saveScreenshot(&screen, look == ui::Appearance::Dark ? QStringLiteral("settings-sync-error-dark")
+                                                                          : QStringLiteral("settings-sync-error-light"));
+        for (QLabel *label : {sync->noteLabel(), screen.findChild<QLabel *>(QStringLiteral("syncStatus"))}) {
+            ASSERT_TRUE(label);
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the text is cut off";
+            EXPECT_LE(label->geometry().bottom(), label->parentWidget()->height()) << "the text is below the window";
+        }
+    }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include "ink/BrushBase.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/pdf/PageRenderer.h"
+#include "platform/ui/ColorAssets.h"
 #include "platform/ui/ExternalLinks.h"
 #include "platform/ui/Popover.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -69,10 +71,33 @@ FillInFormScreen::FillInFormScreen(std::unique_ptr<FillInFormModel> model, FillI
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("fillformPages"));
     m_scroll->setAlignment(Qt::AlignHCenter);
-    m_scroll->setBackgroundRole(QPalette::Dark);
     layout->addWidget(m_scroll);
     resize(900, 800);
     buildPages();
+    followLook();
+}
+
+void FillInFormScreen::changeEvent(QEvent *event)
+{
+    // The desktop's look or the settings' Dark Mode changing reaches the screen as a palette change.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        followLook();
+    QWidget::changeEvent(event);
+}
+
+void FillInFormScreen::followLook()
+{
+    // Around the pages: the light look's Dark grey; in the dark look the window's own colour, as around
+    // a note's pages, since a desktop's dark scheme may give its Dark role a light grey, which would stand
+    // as a light slab in a dark window.
+    const QPalette look = palette();
+    QPalette backdrop = m_scroll->viewport()->palette();
+    backdrop.setColor(QPalette::Window, ui::appearanceForPalette(look) == ui::Appearance::Dark
+                                            ? look.color(QPalette::Active, QPalette::Window)
+                                            : look.color(QPalette::Active, QPalette::Dark));
+    m_scroll->viewport()->setPalette(backdrop);
+    m_scroll->viewport()->setBackgroundRole(QPalette::Window);
+    m_scroll->viewport()->setAutoFillBackground(true);
 }
 
 FillInFormScreen::~FillInFormScreen()

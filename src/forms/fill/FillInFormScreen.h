@@ -102,8 +102,12 @@ public:
     // All pages drawn (for tests and screenshots).
     bool pagesReady() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void buildPages();
+    void followLook();
     void setScale(double scale);
     void renderPages();
     void modesChanged();

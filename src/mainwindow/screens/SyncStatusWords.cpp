@@ -16,9 +16,16 @@ QString syncStatusWords(const cloudsync::SyncSummaryStatus &status, bool syncOn,
         return QStringLiteral("Up to date.");
     case Case::NoNetwork:
         return QStringLiteral("No connection to the service: changes are kept here and go once it can be reached.");
-    case Case::Error:
+    case Case::Error: {
+        // The service's or the network's own words, as one sentence before the advice.
+        QString reason = status.message().trimmed();
+        if (reason.isEmpty())
+            reason = QStringLiteral("the service did not answer as expected.");
+        else if (!reason.endsWith(u'.') && !reason.endsWith(u'!') && !reason.endsWith(u'?'))
+            reason += u'.';
         return QStringLiteral("Sync error: %1 Changes are kept here; check the service address and the connection.")
-            .arg(status.message().isEmpty() ? QStringLiteral("the service did not answer as expected.") : status.message());
+            .arg(reason);
+    }
     case Case::NotStarted:
         return QStringLiteral("Waiting to start.");
     case Case::NotSyncing:

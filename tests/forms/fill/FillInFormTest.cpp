@@ -299,11 +299,23 @@ TEST_F(FillInFormScreenTest, AFormFilledInTheScreenIsExportedWithEveryValueAndTh
     screen->drawButton()->click();
 
     for (const testsupport::Theme theme : {testsupport::Theme::light, testsupport::Theme::dark}) {
-        screen->setPalette(testsupport::themePalette(theme));
+        QPalette look = testsupport::themePalette(theme);
+        // A desktop's dark scheme may give the Dark role a light grey (the KDE theme reads it so): the
+        // backdrop around the pages must still be the dark look's own.
+        if (theme == testsupport::Theme::dark)
+            look.setColor(QPalette::Dark, QColor(116, 116, 124));
+        screen->setPalette(look);
         EXPECT_FALSE(testsupport::saveScreenshot(screen.get(), theme == testsupport::Theme::light
                                                                    ? QStringLiteral("fill-in-form-light")
                                                                    : QStringLiteral("fill-in-form-dark"))
                          .isEmpty());
+        if (theme == testsupport::Theme::dark) {
+            QWidget *viewport = screen->scrollArea()->viewport();
+            const QImage shown = screen->grab().toImage();
+            const QPoint beside = viewport->mapTo(screen.get(), QPoint(4, viewport->height() / 2));
+            EXPECT_LT(shown.pixelColor(beside * shown.devicePixelRatio()).lightness(), 80)
+                << "a light backdrop around the pages in the dark look";
+        }
     }
 
     const QString path = screen->exportFilledPDF();
