@@ -1,6 +1,6 @@
 #include "community/PublishBody.h"
 
-#include "platform/cloud/RecordCoding.h"
+#include "platform/cloud/RecordJsonWriter.h"
 #include "platform/foundation/WorkInRuns.h"
 
 #include <QJsonDocument>
@@ -34,7 +34,7 @@ std::optional<QByteArray> publishBodyWithRecords(const QList<cloud::Record> &rec
             const qsizetype had = out.size();
             if (i > 0)
                 out += ',';
-            out += QJsonDocument(cloud::recordToJson(records.at(i), cloud::FieldSelection::AllKeys)).toJson(QJsonDocument::Compact);
+            cloud::appendRecordJson(out, records.at(i), cloud::FieldSelection::AllKeys);
             bytes.fetch_add(out.size() - had, std::memory_order_relaxed);
         }
     });
