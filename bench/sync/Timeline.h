@@ -1,7 +1,7 @@
 #pragma once
 
 // `--timeline`: the marks the client and the service leave along a change's way ("inkwarden.sync.timeline",
-// platform/cloud/SyncTimeline.h), gathered from this process and the service's output, and printed
+// platform/foundation/SyncTimeline.h), gathered from this process and the service's output, and printed
 // per step as the time since each trip's start: where a round trip spends its time.
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "Names.h"
 #include "RecordEncoder.h"
 #include "RequestDecoder.h"
-#include "ServiceTimeline.h"
+#include "platform/foundation/SyncTimeline.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -195,7 +195,7 @@ void PushHub::send(Connection &connection, const QString &key, const QJsonObject
     // Out now rather than when the event loop next runs: a hint is sent from inside the commit's
     // request, and would otherwise wait behind that request's answer.
     connection.socket->flush();
-    markServiceStep("service.hinted");
+    foundation::markSyncStep("service.hinted");
 }
 
 void PushHub::flushPending()

@@ -5,7 +5,7 @@
 #include "Limits.h"
 #include "RecordEncoder.h"
 #include "RecordRows.h"
-#include "ServiceTimeline.h"
+#include "platform/foundation/SyncTimeline.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -36,7 +36,7 @@ struct PendingCheck {
 Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, const ModifyRecordsRequest &request,
                                           const QByteArray &requestHash)
 {
-    markServiceStep("service.modify");
+    foundation::markSyncStep("service.modify");
     std::optional<TransactionGuard> guard;
     if (auto answered = beginModify(session, request.idempotencyKey, requestHash, guard))
         return *answered;
@@ -406,7 +406,7 @@ Outcome<Reply> RecordStore::modifyRecords(const Session &session, Scope scope, c
     }
     if (Status status = guard->commit(); !status)
         return status.error();
-    markServiceStep("service.committed");
+    foundation::markSyncStep("service.committed");
     reply.commitTimeMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (auto it = zoneSeqs.begin(); it != zoneSeqs.end(); ++it)
         m_engine.fanout->afterCommit(it.key(), it.value().keys(), session.tokenHash);

@@ -2,7 +2,7 @@
 
 #include "platform/cloud/AssetFiles.h"
 #include "platform/cloud/RecordCoding.h"
-#include "platform/cloud/SyncTimeline.h"
+#include "platform/foundation/SyncTimeline.h"
 #include "platform/cloud/RecordTextCoding.h"
 
 #include <QFileInfo>
@@ -34,7 +34,7 @@ FetchRecordZoneChangesOperation::FetchRecordZoneChangesOperation(std::shared_ptr
 
 void FetchRecordZoneChangesOperation::begin()
 {
-    markSyncStep("b.fetch");
+    foundation::markSyncStep("b.fetch");
     auto self = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
     onNetworkThread([self] {
         self->m_begun = true;
@@ -103,7 +103,7 @@ FetchRecordZoneChangesOperation::requestPage(const QString &key, const std::opti
     std::weak_ptr<FetchRecordZoneChangesOperation> weak = std::static_pointer_cast<FetchRecordZoneChangesOperation>(shared_from_this());
     postForText(QStringLiteral("/v1/%1/changes/zone").arg(databasePathName(m_database)), body,
                 [weak, key, generation, request](ServiceTransport::Reply reply) {
-                    markSyncStep("b.page");
+                    foundation::markSyncStep("b.page");
                     auto self = weak.lock();
                     if (!self || generation.expired() || request->abandoned)
                         return;  // this fetch of the zone was cancelled or re-issued meanwhile, or a guess failed
@@ -199,7 +199,7 @@ void FetchRecordZoneChangesOperation::readPage(const QString &key, const std::we
     }
     if (continues)
         page->next = guessed ? guessed : requestPage(key, page->newToken, generation);
-    markSyncStep("b.read");
+    foundation::markSyncStep("b.read");
     page->changed = std::move(answer.changed);
     page->deleted = std::move(answer.deleted);
     deliverPage(key, token, generation, page, 0);
@@ -257,7 +257,7 @@ void FetchRecordZoneChangesOperation::deliverPage(const QString &key, const std:
             startZone(key, page->newToken);
         return;
     }
-    markSyncStep("b.delivered");
+    foundation::markSyncStep("b.delivered");
     completeZone(key, page->newToken, page->moreComing, std::nullopt);
     finishIfIdle();
 }

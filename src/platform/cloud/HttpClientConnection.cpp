@@ -1,6 +1,6 @@
 #include "platform/cloud/HttpClientConnection.h"
 
-#include "platform/cloud/SyncTimeline.h"
+#include "platform/foundation/SyncTimeline.h"
 
 #include <QTcpSocket>
 
@@ -98,7 +98,7 @@ void HttpClientConnection::send()
         m_socket->write(m_exchange->largeBody);
     // Out now rather than at the loop's next turn.
     m_socket->flush();
-    markSyncStep("http.sent");
+    foundation::markSyncStep("http.sent");
 }
 
 void HttpClientConnection::readAnswer()
@@ -117,7 +117,7 @@ void HttpClientConnection::readAnswer()
     case HttpAnswerReader::State::Reading:
         return;
     case HttpAnswerReader::State::Complete: {
-        markSyncStep("http.answered");
+        foundation::markSyncStep("http.answered");
         const bool reusable = m_reader->keepsConnection() && !m_reader->surplus() &&
                               m_socket->state() == QAbstractSocket::ConnectedState;
         ++m_served;

@@ -2,7 +2,7 @@
 
 #include "platform/cloud/RecordCoding.h"
 #include "platform/cloud/RecordJsonWriter.h"
-#include "platform/cloud/SyncTimeline.h"
+#include "platform/foundation/SyncTimeline.h"
 
 #include <QJsonArray>
 
@@ -77,7 +77,7 @@ void ModifyRecordsOperation::sendModify()
 {
     const FieldSelection selection =
         savePolicy == SavePolicy::AllKeys ? FieldSelection::AllKeys : FieldSelection::ChangedKeys;
-    markSyncStep("a.writing");
+    foundation::markSyncStep("a.writing");
     // Written as text straight into the request's body (members as a JSON document orders them).
     QByteArray body;
     body.reserve(256 + 1024 * m_recordsToSave.size() + 96 * m_recordIDsToDelete.size());
@@ -100,7 +100,7 @@ void ModifyRecordsOperation::sendModify()
     body += "],\"savePolicy\":";
     appendJsonString(body, policyName(savePolicy));
     body += '}';
-    markSyncStep("a.written");
+    foundation::markSyncStep("a.written");
     auto self = std::static_pointer_cast<ModifyRecordsOperation>(shared_from_this());
     post(QStringLiteral("/v1/%1/records/modify").arg(databasePathName(m_database)), body,
          [self](ServiceTransport::Reply reply) {

@@ -3,7 +3,7 @@
 #include "platform/cloud/RecordCoding.h"
 #include "platform/cloud/ServiceEndpoint.h"
 #include "platform/cloud/ServiceTransport.h"
-#include "platform/cloud/SyncTimeline.h"
+#include "platform/foundation/SyncTimeline.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -160,7 +160,7 @@ struct PushClient::Private {
 
     void deliver(DatabaseScope database, const QString &subscriptionID, std::optional<QList<RecordZoneID>> zones)
     {
-        markSyncStep("b.hint");
+        foundation::markSyncStep("b.hint");
         if (owner->hintBlock)
             owner->hintBlock(PushHint{database, subscriptionID, std::move(zones)});
     }

@@ -4,7 +4,7 @@
 
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/cloud/PushClient.h"
-#include "platform/cloud/SyncTimeline.h"
+#include "platform/foundation/SyncTimeline.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
@@ -189,7 +189,7 @@ bool SyncSession::performFullSync(std::function<void(bool succeeded)> completion
 
 void SyncSession::pull(const cloud::PushHint &hint)
 {
-    cloud::markSyncStep("b.pull");
+    foundation::markSyncStep("b.pull");
     const QDateTime started = QDateTime::currentDateTimeUtc();
     const bool queued = m_chains->handlePush(hint, [this, alive = std::weak_ptr<int>(m_alive), started](bool succeeded) {
         foundation::DispatchQueue::main().async([this, alive, started, succeeded] {

@@ -10,7 +10,7 @@
 #include "platform/cloud/ModifyRecordsOperation.h"
 #include "platform/cloud/RecordIdentityArchive.h"
 #include "platform/cloud/RecordZoneOperations.h"
-#include "platform/cloud/SyncTimeline.h"
+#include "platform/foundation/SyncTimeline.h"
 #include "platform/cloud/UploadAssetsOperation.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Operation.h"
@@ -393,7 +393,7 @@ UploadResult ChangeUploader::upload(store::PersistentStore *store, std::optional
 {
     Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread());
     std::lock_guard lock(m_runMutex);
-    cloud::markSyncStep("a.upload");
+    foundation::markSyncStep("a.upload");
     Run run(*this, store);
     run.onlyDatabase = onlyDatabase;
     run.everything = everything;
@@ -432,7 +432,7 @@ void ChangeUploader::Run::execute()
 {
     if (!collect() || stopped())
         return;
-    cloud::markSyncStep("a.mapped");
+    foundation::markSyncStep("a.mapped");
     if (!uploadAssets() || stopped())
         return;
     for (DatabaseWork &database : work) {

@@ -1,6 +1,6 @@
 #include "sync/upload/CloudKitPackager.h"
 
-#include "platform/cloud/SyncTimeline.h"
+#include "platform/foundation/SyncTimeline.h"
 #include "platform/foundation/DispatchQueue.h"
 
 #include <QTimer>
@@ -104,7 +104,7 @@ struct CloudKitPackager::Private : std::enable_shared_from_this<Private> {
     void runFlush()
     {
         std::lock_guard flush(flushing);
-        cloud::markSyncStep("a.flush");
+        foundation::markSyncStep("a.flush");
         bool any = false;
         bool library = false;
         {

@@ -1,7 +1,7 @@
 #include "sync/upload/UploadPipeline.h"
 
 #include "persistence/manager/PersistenceManager.h"
-#include "platform/cloud/SyncTimeline.h"
+#include "platform/foundation/SyncTimeline.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sync/CloudKitManager.h"
@@ -66,7 +66,7 @@ UploadPipeline::~UploadPipeline()
 
 void UploadPipeline::addSavedChanges(const persistence::SavedChanges &changes)
 {
-    cloud::markSyncStep("a.saved");
+    foundation::markSyncStep("a.saved");
     m_packager->addSavedChanges(changes);
 }
 

@@ -1,8 +1,8 @@
-#include "platform/cloud/SyncTimeline.h"
+#include "platform/foundation/SyncTimeline.h"
 
 #include <chrono>
 
-namespace cloud {
+namespace foundation {
 
 Q_LOGGING_CATEGORY(lcSyncTimeline, "inkwarden.sync.timeline", QtInfoMsg)
 
@@ -14,4 +14,4 @@ void markSyncStep(const char *step)
     qCDebug(lcSyncTimeline, "%s %lld", step, static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
-}  // namespace cloud
+}  // namespace foundation

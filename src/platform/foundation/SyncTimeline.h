@@ -2,7 +2,7 @@
 
 #include <QLoggingCategory>
 
-namespace cloud {
+namespace foundation {
 
 // Marks along a change's way between two machines (the save, the request leaving, the push, the
 // fetch, ...), each "STEP NANOSECONDS" on the steady clock, which every process of the machine shares.
@@ -12,4 +12,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcSyncTimeline)
 
 void markSyncStep(const char *step);
 
-}  // namespace cloud
+}  // namespace foundation
