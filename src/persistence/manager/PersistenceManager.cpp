@@ -102,7 +102,7 @@ PersistenceManager::~PersistenceManager()
     sharedManager.compare_exchange_strong(self, nullptr);
 }
 
-void PersistenceManager::releaseLater(QList<std::shared_ptr<void>> held)
+void PersistenceManager::releaseInOrder(std::vector<std::shared_ptr<void>> held)
 {
     m_releases.async([held = std::move(held)]() mutable {
         for (std::shared_ptr<void> &each : held)

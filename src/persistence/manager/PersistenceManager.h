@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace store {
 class ManagedObjectContext;
@@ -100,7 +101,16 @@ public:
     // Lets go of `held` (a finished writer's context with its objects, and what else kept them) on a
     // thread of the manager's own, in the order given: freeing the many thousand objects of a large
     // download takes a while its writer need not wait for. Done before the manager itself goes.
-    void releaseLater(QList<std::shared_ptr<void>> held);
+    // Each is taken by value and moved on, so the caller keeps nothing of it: a braced list would hold
+    // a copy of each until the caller's statement ended, and the caller then freed what that thread
+    // had let go of first.
+    template <class... Held> void releaseLater(std::shared_ptr<Held>... held)
+    {
+        std::vector<std::shared_ptr<void>> all;
+        all.reserve(sizeof...(Held));
+        (all.push_back(std::move(held)), ...);
+        releaseInOrder(std::move(all));
+    }
 
     // From now on saves hand their changes to `collector` and mark them through `syncState` (either may
     // be null: that step is skipped), in place of what Dependencies gave: the sync subsystem attaches
@@ -153,6 +163,7 @@ public:
     void savePrivateObjectContext(SaveCompletion continuation, std::function<void()> committed);
 
 private:
+    void releaseInOrder(std::vector<std::shared_ptr<void>> held);
     PersistenceManager(LoadedStores stores, Dependencies dependencies);
     void runSaveBlock(const std::shared_ptr<store::ManagedObjectContext> &context,
                       const SaveCompletion &completion, const SavePlan &plan);

@@ -186,7 +186,7 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
         }
         // The batch and its plan are many thousand records: freed off this thread, which goes on with
         // the next batch meanwhile.
-        manager.releaseLater({std::move(written), std::move(changes)});
+        manager.releaseLater(std::move(written), std::move(changes));
         return saved;
     };
 

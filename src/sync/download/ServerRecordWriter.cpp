@@ -513,7 +513,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
             // Saved: nothing reads the objects again. The index first, as before the context.
             // The metadata's map (a tag per record) shares its data with the one the save wrote: both
             // go there too.
-            manager.releaseLater({std::move(objects), std::move(context), std::make_shared<store::SaveMetadata>(std::move(metadata))});
+            manager.releaseLater(std::move(objects), std::move(context), std::make_shared<store::SaveMetadata>(std::move(metadata)));
             qInfo().noquote() << QStringLiteral("SaveChangedRecordsToCoreData applied %1, deleted %2")
                                      .arg(outcome.applied)
                                      .arg(outcome.deleted);

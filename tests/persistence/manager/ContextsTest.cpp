@@ -4,6 +4,10 @@
 #include "persistence/manager/RecordEditor.h"
 #include "persistence/manager/SaveAuthors.h"
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 using namespace persistence;
 
 namespace {
@@ -191,7 +195,7 @@ TEST_F(ContextsTest, WhatAWriterLetsGoOfIsFreedOffItsThreadInOrderBeforeTheManag
         std::lock_guard lock(mutex);
         return freed.size();
     };
-    manager->releaseLater({marker(QStringLiteral("first")), std::move(note), std::move(writer), marker(QStringLiteral("last"))});
+    manager->releaseLater(marker(QStringLiteral("first")), std::move(note), std::move(writer), marker(QStringLiteral("last")));
     ASSERT_TRUE(spinUntil([&] { return count() == 2; }));
     EXPECT_TRUE(context.expired());
     EXPECT_TRUE(object.expired());
@@ -201,9 +205,27 @@ TEST_F(ContextsTest, WhatAWriterLetsGoOfIsFreedOffItsThreadInOrderBeforeTheManag
         EXPECT_NE(freedOn, std::this_thread::get_id());
     }
     // Handed over just before the manager goes: freed by the time it has gone.
-    manager->releaseLater({marker(QStringLiteral("at the end"))});
+    manager->releaseLater(marker(QStringLiteral("at the end")));
     manager.reset();
     EXPECT_EQ(count(), 3);
+}
+
+// Nothing of what is handed over stays with the caller: the manager's thread frees it even before the
+// statement that handed it over has ended (a list of copies kept it alive until then, and the caller
+// then freed it on its own thread).
+TEST_F(ContextsTest, WhatIsHandedOverIsFreedOffTheCallersThreadBeforeItsStatementEnds)
+{
+    std::atomic<bool> freed{false};
+    std::atomic<bool> freedHere{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    auto held = std::shared_ptr<void>(new int(0), [&](void *value) {
+        freedHere = std::this_thread::get_id() == caller;
+        freed = true;
+        delete static_cast<int *>(value);
+    });
+    const bool freedMeanwhile = (manager->releaseLater(std::move(held)), spinUntil([&] { return freed.load(); }, 2000));
+    EXPECT_TRUE(freedMeanwhile);
+    EXPECT_FALSE(freedHere.load());
 }
 
 TEST_F(ContextsTest, TheSharedInstanceIsPublishedByTheApplicationAndClearedWithIt)
