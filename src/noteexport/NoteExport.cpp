@@ -22,6 +22,7 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "platform/foundation/ClaimableWork.h"
 #include "platform/foundation/WorkScheduler.h"
+#include "platform/pdf/OverlayUpdate.h"
 #include "platform/store/FetchReadAhead.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
@@ -255,6 +256,99 @@ std::optional<pdf::Annotation> extraLink(const Annotation &record, const pdf::An
 
 }  // namespace
 
+// The note's pages written on a worker as they are (pdf::OverlayUpdate) while their drawings are made;
+// each drawing goes into the update once the writing is done, and is kept until then. The document is
+// not touched meanwhile: whoever would change it gives the update up first, which waits for the
+// writing and lays every drawing into the document instead.
+class WrittenAhead {
+public:
+    // `document` must outlive this and stay unchanged while it is active.
+    explicit WrittenAhead(const pdf::Document &document)
+        : m_written(std::make_shared<std::atomic<bool>>(false)),
+          m_writing(foundation::WorkPriority::Visible, [&document, written = m_written] {
+              std::optional<pdf::OverlayUpdate> update = pdf::OverlayUpdate::write(document);
+              written->store(true, std::memory_order_release);
+              return update;
+          })
+    {
+    }
+
+    bool active() const { return m_active; }
+
+    // Keeps the drawing for the update, and lays in what is kept once the writing is done.
+    pdf::Result<void> keep(PagePacker::Packed packed, pdf::Document &document, const pdf::NoteLayout &layout)
+    {
+        m_kept.push_back(std::move(packed));
+        if (!m_taken && !m_written->load(std::memory_order_acquire))
+            return {};
+        return layKept(document, layout);
+    }
+
+    pdf::Result<void> giveUp(pdf::Document &document, const pdf::NoteLayout &layout)
+    {
+        if (!m_active)
+            return {};
+        takeWriting();
+        m_update.reset();
+        return layAllIntoDocument(document, layout);
+    }
+
+    // The update holding every drawing kept; nothing when the document could not be written that way
+    // or a drawing could not go into it: they are then in the document.
+    pdf::Result<std::optional<pdf::OverlayUpdate>> finish(pdf::Document &document, const pdf::NoteLayout &layout)
+    {
+        if (!m_active)
+            return std::optional<pdf::OverlayUpdate>();
+        if (pdf::Result<void> laid = layKept(document, layout); !laid)
+            return laid.error();
+        m_active = false;
+        m_kept.clear();
+        return std::move(m_update);
+    }
+
+private:
+    void takeWriting()
+    {
+        if (!m_taken) {
+            m_taken = true;
+            m_update = m_writing.take();
+        }
+    }
+
+    pdf::Result<void> layKept(pdf::Document &document, const pdf::NoteLayout &layout)
+    {
+        takeWriting();
+        for (; m_update && m_laid < m_kept.size(); ++m_laid) {
+            const PagePacker::Packed &packed = m_kept[m_laid];
+            if (!m_update->overlayPage(packed.page, *packed.drawing->vectors(), layout.geometry(packed.page)))
+                m_update.reset();
+        }
+        if (!m_update)
+            return layAllIntoDocument(document, layout);
+        return {};
+    }
+
+    pdf::Result<void> layAllIntoDocument(pdf::Document &document, const pdf::NoteLayout &layout)
+    {
+        m_active = false;
+        for (const PagePacker::Packed &packed : m_kept) {
+            if (pdf::Result<void> laid = packed.drawing->overlay(document, packed.page, layout.geometry(packed.page));
+                !laid)
+                return laid.error();
+        }
+        m_kept.clear();
+        return {};
+    }
+
+    std::shared_ptr<std::atomic<bool>> m_written;
+    foundation::ClaimableWork<std::optional<pdf::OverlayUpdate>> m_writing;
+    bool m_active = true;
+    bool m_taken = false;
+    std::optional<pdf::OverlayUpdate> m_update;
+    std::vector<PagePacker::Packed> m_kept;
+    size_t m_laid = 0;  // of m_kept, into m_update
+};
+
 QString exportFileName(const std::optional<QString> &noteName)
 {
     QString name = noteName && !noteName->isEmpty() ? *noteName : QStringLiteral("share");
@@ -273,11 +367,12 @@ pdf::Result<pdf::Document> NoteExporter::pdfDocumentWithAnnotations(const persis
                                                                       bool asImages) const
 {
     Leftovers leftovers;
-    return documentWithAnnotations(note, flattenAll, asImages, leftovers);
+    return documentWithAnnotations(note, flattenAll, asImages, leftovers, nullptr);
 }
 
 pdf::Result<pdf::Document> NoteExporter::documentWithAnnotations(const persistence::Note &note, bool flattenAll,
-                                                                  bool asImages, Leftovers &leftovers) const
+                                                                  bool asImages, Leftovers &leftovers,
+                                                                  std::optional<pdf::OverlayUpdate> *update) const
 {
     store::ObjectID id;
     if (store::ManagedObjectContext *own = note.managedObjectContext())
@@ -290,15 +385,21 @@ pdf::Result<pdf::Document> NoteExporter::documentWithAnnotations(const persisten
         const auto found = context->objectWithID(id);
         const auto copy = std::dynamic_pointer_cast<persistence::Note>(found);
         if (copy)
-            result = build(*copy, flattenAll, asImages, leftovers);
+            result = build(*copy, flattenAll, asImages, leftovers, update);
     });
     leftovers.keep(std::move(context));
     return result;
 }
 
 pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool flattenAll, bool asImages,
-                                               Leftovers &leftovers) const
+                                               Leftovers &leftovers, std::optional<pdf::OverlayUpdate> *update) const
 {
+    // In a flattened export as vectors, the assembled pages are written as they are on a worker while
+    // the drawings are made, and the drawings follow as an update of those bytes (WrittenAhead): the
+    // writing of the whole document no longer waits for the drawings, nor the drawings for it. Anything
+    // else the export would change in the document (annotations, blank pages, a drawing of another
+    // kind, a kept appearance) gives the update up and writes the document whole, as before.
+    const bool writeAhead = update && flattenAll && !asImages;
     // Assembling the pages (reading the slices' PDFs and copying their pages) and placing them needs
     // nothing of the context once their bytes are read: a worker does it while the records are read here.
     auto pages = std::make_shared<persistence::NotePDFStorage::StoredPages>(m_storage.storedPages(note));
@@ -330,11 +431,26 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
     if (!records)
         return records.error();
     pdf::Document &document = assembled.value().document;
-    const pdf::Result<void> put =
-        putAnnotations(note, document, assembled.value().layout, items, flattenAll, asImages, leftovers);
+    const pdf::NoteLayout &layout = assembled.value().layout;
+    std::optional<WrittenAhead> ahead;
+    if (writeAhead && layout.pageCount() == document.pageCount() && !document.isProtected()) {
+        bool readable = true;
+        for (int i = 0; i < layout.pageCount(); ++i)
+            readable = readable && layout.isReadable(i);
+        if (readable)
+            ahead.emplace(document);
+    }
+    const pdf::Result<void> put = putAnnotations(note, document, layout, items, flattenAll, asImages, leftovers,
+                                                 ahead ? &*ahead : nullptr);
     leftovers.keep(std::move(records).value());
     if (!put)
         return put.error();
+    if (ahead) {
+        pdf::Result<std::optional<pdf::OverlayUpdate>> finished = ahead->finish(document, layout);
+        if (!finished)
+            return finished.error();
+        *update = std::move(finished).value();
+    }
     return std::move(document);
 }
 
@@ -349,18 +465,25 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         return records.error();
     std::vector<ExportItem> items = exportItems(records.value(), flattenAll, asImages);
     Leftovers leftovers;
-    return putAnnotations(note, document, layout, items, flattenAll, asImages, leftovers);
+    return putAnnotations(note, document, layout, items, flattenAll, asImages, leftovers, nullptr);
 }
 
 pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Document &document,
                                                const pdf::NoteLayout &layout, std::vector<ExportItem> &items,
-                                               bool flattenAll, bool asImages, Leftovers &leftovers) const
+                                               bool flattenAll, bool asImages, Leftovers &leftovers,
+                                               WrittenAhead *writtenAhead) const
 {
     if (m_progress.isCancelled())
         return cancelledExport();
+    // Anything that changes the document itself waits for the writing ahead and gives it up.
+    const auto giveUpUpdate = [&]() -> pdf::Result<void> {
+        return writtenAhead ? writtenAhead->giveUp(document, layout) : pdf::Result<void>();
+    };
     for (int i = 0; i < layout.pageCount() && i < document.pageCount(); ++i) {
         if (layout.isReadable(i))
             continue;
+        if (pdf::Result<void> given = giveUpUpdate(); !given)
+            return given;
         if (pdf::Result<void> blank = blankPage(document, i, layout.pageRect(i).size()); !blank)
             return blank;
     }
@@ -395,10 +518,18 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             return cancelledExport();
         const PagePacker::Packed packed = packing.takeOldest();
         const int i = packed.page;
+        const std::vector<ExportItem *> &drawn = drawnOnPage[size_t(i)];
+        if (writtenAhead && writtenAhead->active()) {
+            const bool keeps = std::any_of(drawn.begin(), drawn.end(), [](ExportItem *item) { return item->keptAppearance; });
+            if (!keeps && packed.drawing->vectors())
+                return writtenAhead->keep(packed, document, layout);
+            if (pdf::Result<void> given = giveUpUpdate(); !given)
+                return given;
+        }
         if (pdf::Result<void> overlaid = packed.drawing->overlay(document, i, layout.geometry(i)); !overlaid)
             return overlaid.error();
         const auto placement = annotations::PDFPagePlacement::of(layout, i);
-        for (ExportItem *item : drawnOnPage[size_t(i)]) {
+        for (ExportItem *item : drawn) {
             if (!item->keptAppearance)
                 continue;
             const QRectF onPage = placement.toPage(item->keptRect);
@@ -493,6 +624,10 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         if (!item.done && i >= 0 && i < pageCount)
             heldByPage[size_t(i)].push_back(&item);
     }
+    if (std::any_of(heldByPage.begin(), heldByPage.end(), [](const auto &held) { return !held.empty(); })) {
+        if (pdf::Result<void> given = giveUpUpdate(); !given)
+            return given;
+    }
     for (int i = 0; i < pageCount; ++i) {
         if (m_progress.isCancelled())
             return cancelledExport();
@@ -520,7 +655,8 @@ std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool 
     // What the building leaves is freed once the file is written: freed meanwhile, it would slow the
     // writing, which allocates much.
     Leftovers leftovers;
-    pdf::Result<pdf::Document> document = documentWithAnnotations(note, flattenAll, asImages, leftovers);
+    std::optional<pdf::OverlayUpdate> update;
+    pdf::Result<pdf::Document> document = documentWithAnnotations(note, flattenAll, asImages, leftovers, &update);
     if (!document) {
         logFailure(document.error());
         return std::nullopt;
@@ -545,7 +681,7 @@ std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool 
     }
     {
         WriteBehind behind(file);
-        const pdf::Result<void> written = document.value().writeTo(behind);
+        const pdf::Result<void> written = update ? update->writeTo(behind) : document.value().writeTo(behind);
         const bool reached = behind.finish();
         if (!written) {
             logFailure(written.error());
@@ -559,6 +695,8 @@ std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool 
     // Nothing more is read of the document: its memory goes back while the file is made durable, which
     // mostly waits for the disk.
     leftovers.keep(std::move(document).value());
+    if (update)
+        leftovers.keep(std::move(*update));
     leftovers.releaseOnWorker();
     if (!file.commit()) {
         qWarning().noquote() << "The export could not finish its file:" << file.errorString();

@@ -3,6 +3,7 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/NoteLayout.h"
+#include "platform/pdf/OverlayUpdate.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QString>
@@ -26,6 +27,7 @@ class Note;
 namespace noteexport {
 
 class Leftovers;
+class WrittenAhead;
 struct ExportItem;
 
 // A note written out as one PDF with its annotations: drawn into the pages where they must be, as PDF
@@ -94,14 +96,21 @@ public:
 
 private:
     // pdfDocumentWithAnnotations, keeping what it no longer reads in `leftovers` rather than freeing it.
+    // With `update`, a flattened export as vectors may hand back the pages written ahead and their
+    // drawings as an update of those bytes (pdf::OverlayUpdate), the returned document then lacking
+    // the drawings.
     pdf::Result<pdf::Document> documentWithAnnotations(const persistence::Note &note, bool flattenAll, bool asImages,
-                                                       Leftovers &leftovers) const;
+                                                       Leftovers &leftovers,
+                                                       std::optional<pdf::OverlayUpdate> *update) const;
     // The same, with the note's records already read (ungrouped, in drawing order) and made into `items`,
     // which it then keeps in `leftovers`.
+    // With `ahead` (the document being written), drawings are kept for its update as long as nothing
+    // else changes the document; otherwise it is given up and they go into the document.
     pdf::Result<void> putAnnotations(persistence::Note &note, pdf::Document &document, const pdf::NoteLayout &layout,
                                      std::vector<ExportItem> &items, bool flattenAll, bool asImages,
-                                     Leftovers &leftovers) const;
-    pdf::Result<pdf::Document> build(persistence::Note &note, bool flattenAll, bool asImages, Leftovers &leftovers) const;
+                                     Leftovers &leftovers, WrittenAhead *ahead) const;
+    pdf::Result<pdf::Document> build(persistence::Note &note, bool flattenAll, bool asImages, Leftovers &leftovers,
+                                     std::optional<pdf::OverlayUpdate> *update) const;
 
     std::shared_ptr<store::ManagedObjectContext> m_parentContext;
     const persistence::NotePDFStorage &m_storage;

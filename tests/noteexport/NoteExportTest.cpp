@@ -384,6 +384,55 @@ TEST_F(NoteExportTest, PagesOfStrokesAloneAreDrawnElsewhereAndLookAsDrawnOnTheEx
     EXPECT_EQ(subtypesByPage(bytes), (std::vector<std::vector<std::string>>{{}, {}, {}}));
 }
 
+// Pages whose drawings are all vectors are written ahead and the drawings added as an update of those
+// bytes; anything else the export changes in the document (a drawing QPdfWriter makes, annotations)
+// writes the document whole. Either way the file shows what the document built for it shows.
+TEST_F(NoteExportTest, AFlattenedExportOfVectorsAddsThemToThePagesWrittenAheadAndAnythingElseWritesThemWhole)
+{
+    setPages({{612, 792}, {612, 792}, {400, 600}});
+    fixtures::makeStroke(*add(1), {100, 100, 300, 200}, Qt::black, 14);
+    fixtures::makeStroke(*add(2), {100, 1500, 300, 200}, Qt::darkGreen, 6);  // across pages 2 and 3
+    save();
+    const auto exportedFile = [&] {
+        const std::optional<QUrl> url = exporter->exportPDF(*note, true, false, dir.filePath("exports"));
+        EXPECT_TRUE(url.has_value());
+        QFile file(url ? url->toLocalFile() : QString());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto showsAsBuilt = [&](const QByteArray &bytes) {
+        const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
+        EXPECT_TRUE(check.clean()) << check.output;
+        const pdf::PageRenderer renderer = pdf::PageRenderer::fromBytes(bytes).value();
+        const pdf::PageRenderer reference = pdf::PageRenderer::fromBytes(exported(true)).value();
+        ASSERT_EQ(renderer.pageCount(), 3);
+        for (int page = 0; page < 3; ++page)
+            EXPECT_EQ(renderer.render(page, 1).value(), reference.render(page, 1).value()) << "page " << page + 1;
+    };
+
+    const QByteArray strokes = exportedFile();
+    EXPECT_EQ(strokes.count("startxref"), 2) << "the pages as written, and the update with the strokes";
+    showsAsBuilt(strokes);
+    EXPECT_TRUE(inkedNear(pdf::PageRenderer::fromBytes(strokes).value().render(0, 1).value(), 250, 200));
+
+    // Text is drawn by QPdfWriter, not as plain vectors.
+    const std::shared_ptr<Annotation> text = add(3);
+    fixtures::makeTextBox(*text, {150, 920, 200, 40}, QStringLiteral("Over the page"));
+    save();
+    const QByteArray withText = exportedFile();
+    EXPECT_EQ(withText.count("startxref"), 1);
+    showsAsBuilt(withText);
+
+    auto highlight = add(4);
+    highlight->setType(kinds::Highlight);
+    fixtures::setBounds(*highlight, {50, 100, 200, 20});
+    context().deleteObject(text);
+    save();
+    const QByteArray withMarkup = exportedFile();
+    EXPECT_EQ(withMarkup.count("startxref"), 1);
+    showsAsBuilt(withMarkup);
+    EXPECT_EQ(subtypesByPage(withMarkup), (std::vector<std::vector<std::string>>{{"/Highlight"}, {}, {}}));
+}
+
 // Strokes written into a page from their samples look as their filled outlines do.
 TEST_F(NoteExportTest, FlattenedStrokesLookAsTheirFilledOutlinesInAFractionOfTheFile)
 {

@@ -157,6 +157,8 @@ public:
     pdf::Result<void> overlay(pdf::Document &document, int pageIndex) const;
     // The same on a page whose geometry the caller has read already.
     pdf::Result<void> overlay(pdf::Document &document, int pageIndex, const pdf::PageGeometry &geometry) const;
+    // The drawing's vectors, for whoever lays them in otherwise; null for a drawing made with QPdfWriter.
+    const pdf::VectorDrawingParts *vectors() const { return m_vectors ? &*m_vectors : nullptr; }
 
 private:
     friend PendingDrawing pendingOnePageDrawing(const QSizeF &, const std::function<void(QPainter &)> &);

@@ -258,6 +258,7 @@ public:
     QStringList warnings() const;
 
 private:
+    friend class OverlayUpdate;  // writes the document, then reads its pages for an update of the bytes
     struct Impl;
     explicit Document(std::unique_ptr<Impl> impl);
     Result<void> overlayPageAt(int pageIndex, const QByteArray &drawing, const std::optional<QRectF> &rect);

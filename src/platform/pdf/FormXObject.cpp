@@ -113,6 +113,15 @@ Result<ImportedForm> importDrawing(QPDF &target, const QByteArray &drawing)
     }
 }
 
+QTransform wholePagePlacement(const QRectF &box, const PageGeometry &geometry)
+{
+    // Scaled to the displayed size, then turned back into the page's own space.
+    const QSizeF shown = geometry.displayedMediaSize();
+    return QTransform::fromTranslate(-box.left(), -box.top()) *
+           QTransform::fromScale(shown.width() / box.width(), shown.height() / box.height()) *
+           geometry.uprightTransform().inverted();
+}
+
 std::string pdfName(const std::string &name)
 {
     std::string result;

@@ -3,6 +3,7 @@
 // Internal to platform/pdf (AnnotationWriting.cpp and PageOverlay.cpp): pages of drawings made with
 // QPdfWriter turned into form XObjects of another document, and small content-stream helpers.
 
+#include "platform/pdf/Document.h"
 #include "platform/pdf/Result.h"
 #include "platform/pdf/VectorDrawing.h"
 
@@ -37,6 +38,10 @@ Result<ImportedForm> importDrawing(QPDF &target, const QByteArray &drawing);
 // The same for one page of a document already open (`page` belongs to a QPDF other than target, which
 // has immediate copying on). The page's content stream becomes the form: use each page once.
 Result<ImportedForm> importDrawingPage(QPDF &target, QPDFPageObjectHelper &page);
+
+// Maps a form whose /BBox is `box` onto the whole page as shown (displayedMediaSize at the origin), in
+// the page's own space.
+QTransform wholePagePlacement(const QRectF &box, const PageGeometry &geometry);
 
 // "/name". (Built by appending: g++ 12 warns wrongly about "/" + std::string in optimised builds.)
 std::string pdfName(const std::string &name);

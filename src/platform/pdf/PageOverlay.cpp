@@ -73,14 +73,11 @@ Result<void> Document::placeForm(int pageIndex, const PageGeometry &geometry, co
         // The drawing's media box lands on the page as shown: scaled to the displayed size, then turned
         // back into the page's own space.
         const QRectF box = form.mediaBox;
-        const QSizeF shown = geometry.displayedMediaSize();
         QTransform placement =
             rect ? QTransform::fromTranslate(-box.left(), -box.top()) *
                        QTransform::fromScale(rect->width() / box.width(), rect->height() / box.height()) *
                        QTransform::fromTranslate(rect->left(), rect->top())
-                 : QTransform::fromTranslate(-box.left(), -box.top()) *
-                       QTransform::fromScale(shown.width() / box.width(), shown.height() / box.height()) *
-                       geometry.uprightTransform().inverted();
+                 : detail::wholePagePlacement(box, geometry);
         // The page's own content is closed in q/Q so that a graphics state it leaves behind does not
         // move the drawing.
         page.addPageContents(m_impl->sharedContentStream("q\n"), true);
