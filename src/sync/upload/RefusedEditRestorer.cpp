@@ -1,7 +1,9 @@
 #include "sync/upload/RefusedEditRestorer.h"
 
 #include "platform/cloud/CloudError.h"
+#include "platform/cloud/AssetFiles.h"
 #include "platform/cloud/FetchRecordsOperation.h"
+#include "sync/download/DownloadedAssetFiles.h"
 
 #include <QDebug>
 #include <QHash>
@@ -37,9 +39,15 @@ std::optional<FetchedChanges> RefusedEditRestorer::fetch(const QList<Refused> &r
         else if (error)
             missing.insert(id, error->code);
     };
+    // Giving up, what did arrive is not written: the files its assets were downloaded into go.
+    const auto giveUp = [&] {
+        std::lock_guard lock(mutex);
+        cloud::removeAssetFilesIn(fetched.values(), m_writer.assetFolder);
+        return std::nullopt;
+    };
     if (const auto error = m_run(operation)) {
         qWarning().noquote() << "Upload: the service's versions of refused records could not be fetched:" << error->message;
-        return std::nullopt;
+        return giveUp();
     }
     FetchedChanges changes;
     for (const Refused &record : refused) {
@@ -47,7 +55,7 @@ std::optional<FetchedChanges> RefusedEditRestorer::fetch(const QList<Refused> &r
         if (const auto found = fetched.constFind(record.recordID); found != fetched.constEnd())
             change.record = found.value();
         else if (missing.value(record.recordID, cloud::ErrorCode::InternalError) != cloud::ErrorCode::UnknownItem)
-            return std::nullopt;  // neither the record nor a word that it is gone: nothing is undone on a guess
+            return giveUp();  // neither the record nor a word that it is gone: nothing is undone on a guess
         auto zone = std::find_if(changes.zones.begin(), changes.zones.end(),
                                  [&](const FetchedZone &fetchedZone) { return fetchedZone.zoneID == record.recordID.zoneID; });
         if (zone == changes.zones.end()) {
@@ -66,7 +74,15 @@ bool RefusedEditRestorer::write(const FetchedChanges &changes) const
     const auto written = ServerRecordWriter(m_writer).write(cloud::DatabaseScope::Shared, changes);
     if (!written.ok())
         qWarning().noquote() << "Upload: the service's versions of refused records could not be written:" << written.errorMessage();
+    // The writer removes them once its save is decided, but not when it fails before saving: removed
+    // here as well (a file already gone is passed over).
+    discard(changes);
     return written.ok();
+}
+
+void RefusedEditRestorer::discard(const FetchedChanges &changes) const
+{
+    removeDownloadedAssetFiles(changes, m_writer.assetFolder);
 }
 
 }  // namespace cloudsync
