@@ -26,6 +26,12 @@ QList<cloud::Record> DownloadNoteOperation::records() const
 
 void DownloadNoteOperation::begin() { fetchPage({}); }
 
+void DownloadNoteOperation::afterCancel()
+{
+    // The save runs on this thread too: it has returned (or never came), so nothing reads these again.
+    cloud::removeAssetFilesIn(records(), m_assetFolder);
+}
+
 void DownloadNoteOperation::fetchPage(const QString &cursor)
 {
     QJsonObject body{{QStringLiteral("noteRecordName"), m_noteRecordName}, {QStringLiteral("resultsLimit"), std::clamp(pageSize, 1, 400)}};

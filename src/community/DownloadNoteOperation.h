@@ -12,7 +12,8 @@ namespace community {
 // download mode), and only after that save has succeeded does the service count the download and
 // the operation complete. A note that arrives in part is never saved and never reported downloaded.
 // The files the assets were downloaded into are removed once the operation ends (after its
-// completion block): the save is what reads them.
+// completion block): the save is what reads them. A cancelled download removes them on the network
+// thread once a save it was running has returned.
 class DownloadNoteOperation : public cloud::CloudOperation {
 public:
     // Saves the records (the note first); an error text when they could not be saved.
@@ -29,6 +30,7 @@ public:
 
 protected:
     void begin() override;
+    void afterCancel() override;
 
 private:
     void fetchPage(const QString &cursor);

@@ -14,6 +14,26 @@
 
 namespace cloudsync {
 
+namespace {
+
+// The service was not asked, or could not answer: a session it was to end is still open there.
+bool serviceNotReached(const cloud::CloudError &error)
+{
+    switch (error.code) {
+    case cloud::ErrorCode::NetworkFailure:
+    case cloud::ErrorCode::ServiceUnavailable:
+    case cloud::ErrorCode::RequestRateLimited:
+    case cloud::ErrorCode::ZoneBusy:
+    case cloud::ErrorCode::OperationCancelled:
+    case cloud::ErrorCode::SyncDisabled:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 RecordServiceAccount::RecordServiceAccount(CloudKitManager &manager, foundation::UserDefaults &defaults,
                                            credentials::SecretStore &secrets, QObject *parent)
     : QObject(parent), m_manager(manager), m_defaults(defaults), m_secrets(secrets)
@@ -79,6 +99,7 @@ QString RecordServiceAccount::userRecordName() const
 
 void RecordServiceAccount::restoreSession(std::function<void()> done)
 {
+    endSessionsLeftOpen();
     const QUrl url = address();
     if (url.isEmpty() || userRecordName().isEmpty()) {
         if (done)
@@ -174,6 +195,7 @@ void RecordServiceAccount::becomeSignedIn(const QString &userName, const QString
                                               .arg(saved.error().message));
         emit self->signedIn();
     });
+    endSessionsLeftOpen();  // the service answers again
 }
 
 void RecordServiceAccount::signOut()
@@ -181,12 +203,123 @@ void RecordServiceAccount::signOut()
     const int generation = ++m_generation;
     setBusy(true);
     QPointer<RecordServiceAccount> self(this);
-    cloud::signOut(*m_manager.transport(), [self, generation](const std::optional<cloud::CloudError> &) {
-        // Signed out here whatever the service said: an unreachable service ends the session later.
-        foundation::DispatchQueue::main().async([self, generation] {
-            if (self && generation == self->m_generation)
+    const QUrl url = address();
+    const QString token = m_manager.endpoint()->sessionToken();
+    cloud::signOut(*m_manager.transport(), [self, generation, url, token](const std::optional<cloud::CloudError> &error) {
+        const bool ended = !error || !serviceNotReached(*error);
+        foundation::DispatchQueue::main().async([self, generation, url, token, ended] {
+            if (!self)
+                return;
+            // Signed out here whatever the service said. A session it was not told of stays valid there
+            // until it expires: its token waits in the keyring, to be ended once the service answers.
+            if (!ended && !token.isEmpty()) {
+                self->changeSessionsToEnd(url, [token](QStringList tokens) {
+                    if (!tokens.contains(token))
+                        tokens.append(token);
+                    return tokens;
+                }, {});
+            }
+            if (generation == self->m_generation)
                 self->forgetSession();
         });
+    });
+}
+
+void RecordServiceAccount::endSessionsLeftOpen(std::function<void()> done)
+{
+    const QUrl url = address();
+    if (url.isEmpty() || m_endingSessions) {
+        if (done)
+            done();
+        return;
+    }
+    m_endingSessions = true;
+    QPointer<RecordServiceAccount> self(this);
+    credentials::SessionCredentials(m_secrets).loadSessionsToEnd(url, [self, url, done = std::move(done)](
+                                                                          credentials::SecretResult<QStringList> tokens) {
+        if (!self)
+            return;
+        if (!tokens.ok() || tokens.value().isEmpty()) {
+            self->m_endingSessions = false;
+            if (done)
+                done();
+            return;
+        }
+        auto endpoint = std::make_shared<cloud::ServiceEndpoint>();
+        endpoint->setAddress(url);
+        // The sync switch holds for these requests too: with it off nothing goes out, and they wait.
+        endpoint->setSendingAllowed(self->m_manager.endpoint()->isSendingAllowed());
+        self->m_endingTransport = std::make_shared<cloud::ServiceTransport>(std::move(endpoint));
+        self->endSessions(url, tokens.value(), {}, done);
+    });
+}
+
+void RecordServiceAccount::endSessions(const QUrl &address, QStringList remaining, QStringList answered, std::function<void()> done)
+{
+    if (remaining.isEmpty()) {
+        m_endingTransport.reset();  // here, on the main thread: never on its own network thread
+        QPointer<RecordServiceAccount> self(this);
+        changeSessionsToEnd(address, [answered](QStringList tokens) {
+            tokens.removeIf([&](const QString &token) { return answered.contains(token); });
+            return tokens;
+        }, [self, done](bool) {
+            if (self)
+                self->m_endingSessions = false;
+            if (done)
+                done();
+        });
+        return;
+    }
+    const QString token = remaining.takeFirst();
+    m_endingTransport->endpoint()->setSessionToken(token);
+    QPointer<RecordServiceAccount> self(this);
+    cloud::signOut(*m_endingTransport, [self, address, remaining, answered, token, done](const std::optional<cloud::CloudError> &error) {
+        const bool settled = !error || !serviceNotReached(*error);
+        foundation::DispatchQueue::main().async([self, address, remaining, answered, token, done, settled]() mutable {
+            if (!self)
+                return;
+            if (settled)
+                answered.append(token);
+            self->endSessions(address, std::move(remaining), std::move(answered), std::move(done));
+        });
+    });
+}
+
+void RecordServiceAccount::changeSessionsToEnd(const QUrl &address, std::function<QStringList(QStringList)> change,
+                                               std::function<void(bool)> done)
+{
+    m_sessionsChanges.push_back({address, std::move(change), std::move(done)});
+    if (!m_changingSessions)
+        runNextSessionsChange();
+}
+
+void RecordServiceAccount::runNextSessionsChange()
+{
+    if (m_sessionsChanges.empty()) {
+        m_changingSessions = false;
+        return;
+    }
+    m_changingSessions = true;
+    SessionsChange next = std::move(m_sessionsChanges.front());
+    m_sessionsChanges.pop_front();
+    QPointer<RecordServiceAccount> self(this);
+    auto finish = [self, done = next.done](bool kept) {
+        if (!kept)
+            qWarning("The keyring could not keep the list of sessions still to end at the record service");
+        if (done)
+            done(kept);
+        if (self)
+            self->runNextSessionsChange();
+    };
+    credentials::SessionCredentials(m_secrets).loadSessionsToEnd(next.address, [self, next, finish](credentials::SecretResult<QStringList> tokens) {
+        if (!self)
+            return;
+        if (!tokens.ok()) {
+            finish(false);
+            return;
+        }
+        credentials::SessionCredentials(self->m_secrets)
+            .saveSessionsToEnd(next.address, next.change(tokens.value()), [finish](credentials::SecretResult<void> saved) { finish(saved.ok()); });
     });
 }
 

@@ -4,11 +4,16 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
+namespace cloud {
+class ServiceTransport;
+}
 namespace credentials {
 class SecretStore;
 }
@@ -49,8 +54,14 @@ public:
     void restoreSession(std::function<void()> done = {});
     void signIn(const QString &userName, const QString &password);
     void signUp(const QString &userName, const QString &password);
-    // Ends the session at the service (when it can be reached) and here.
+    // Ends the session here, and at the service: at once when it can be reached, else the next time
+    // it is (the token waits in the keyring until then, see endSessionsLeftOpen).
     void signOut();
+    // Ends at the service the sessions signed out of here while it could not be reached: at each
+    // restoreSession (the start, another address) and after a sign-in. A token the service answered
+    // for, ended or not known (expired), is forgotten; one it could not be asked about waits for the
+    // next time. `done` once this round is settled.
+    void endSessionsLeftOpen(std::function<void()> done = {});
 
     // What a failure means to the user.
     static QString describe(const cloud::CloudError &error);
@@ -62,6 +73,11 @@ signals:
 
 private:
     void becomeSignedIn(const QString &userName, const QString &userRecordName, const QString &token);
+    void endSessions(const QUrl &address, QStringList remaining, QStringList answered, std::function<void()> done);
+    // Changes the address's list of sessions to end in the keyring, one change at a time, each on what
+    // the one before wrote; `done` (may be empty) says whether the keyring took it.
+    void changeSessionsToEnd(const QUrl &address, std::function<QStringList(QStringList)> change, std::function<void(bool)> done);
+    void runNextSessionsChange();
     void forgetSession();
     void setBusy(bool busy, const QString &error = {});
 
@@ -72,6 +88,17 @@ private:
     QString m_lastError;
     // Answers of an older sign-in, or of another address, are dropped.
     int m_generation = 0;
+
+    struct SessionsChange {
+        QUrl address;
+        std::function<QStringList(QStringList)> change;
+        std::function<void(bool)> done;
+    };
+    std::deque<SessionsChange> m_sessionsChanges;
+    bool m_changingSessions = false;
+    // The sessions being ended go through a transport of their own, each token in turn.
+    std::shared_ptr<cloud::ServiceTransport> m_endingTransport;
+    bool m_endingSessions = false;
 };
 
 }  // namespace cloudsync

@@ -11,11 +11,13 @@
 #include "platform/cloud/ServiceEndpoint.h"
 #include "platform/cloud/ServiceTransport.h"
 #include "platform/foundation/OperationQueue.h"
+#include "support/WaitHelpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -306,6 +308,46 @@ TEST_F(CommunityClientTest, ADownloadWhoseSaveFailsIsNotReportedOrCounted)
     run(missing);
     ASSERT_TRUE(missing->error());
     EXPECT_EQ(missing->error()->code, cloud::ErrorCode::UnknownItem);
+}
+
+// Cancelled while the library's save reads the downloaded files: they stay until that save returns,
+// and then none is left in the asset folder.
+TEST_F(CommunityClientTest, ACancelledDownloadRemovesItsFilesOnceTheSaveReadingThemReturns)
+{
+    auto alice = m_seeder->makeUser(QStringLiteral("alice"));
+    ASSERT_TRUE(alice);
+    const QString note = QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_FALSE(run(std::make_shared<community::PublishNoteOperation>(transportFor(*alice), noteRecords(*alice, note, 2, 3), QString()))->error());
+
+    QTemporaryDir assets;
+    std::atomic<bool> saving{false};
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> filesSeen{0};
+    std::atomic<int> filesGoneWhileSaving{0};
+    auto download = std::make_shared<community::DownloadNoteOperation>(transportFor(*alice), note, assets.path(), [&](const QList<Record> &records) {
+        QStringList files;
+        for (const Record &record : records)
+            if (const auto value = record.value(QStringLiteral("pdfdata")); value && cloud::scalarAs<cloud::Asset>(*value))
+                files.append(cloud::scalarAs<cloud::Asset>(*value)->filePath);
+        filesSeen = int(files.size());
+        saving = true;
+        test::waitUntil([&] { return cancelled.load(); }, std::chrono::seconds(30));
+        QThread::msleep(50);  // gives a faulty operation the time to take the files away mid-save
+        for (const QString &file : files)
+            filesGoneWhileSaving += QFile::exists(file) ? 0 : 1;
+        return std::optional<QString>{};
+    });
+    m_queue.addOperation(download);
+    ASSERT_TRUE(test::waitUntil([&] { return saving.load(); }, std::chrono::seconds(30)));
+    download->cancel();
+    cancelled = true;
+    download->waitUntilFinished();
+    ASSERT_TRUE(download->error());
+    EXPECT_EQ(download->error()->code, cloud::ErrorCode::OperationCancelled);
+    EXPECT_EQ(filesSeen.load(), 2);
+    const auto left = [&] { return QDir(assets.path()).entryList(QDir::Files | QDir::Hidden); };
+    EXPECT_TRUE(test::waitUntil([&] { return left().isEmpty(); }, std::chrono::seconds(10))) << left().join(u' ').toStdString();
+    EXPECT_EQ(filesGoneWhileSaving.load(), 0) << "a file the save still read was removed";
 }
 
 TEST_F(CommunityClientTest, TheSeederIsBounded)

@@ -144,6 +144,57 @@ TEST_F(AccountServiceTest, SignOutEndsTheSessionAtTheServiceAndForgetsIt)
     EXPECT_FALSE(manager->cloudkitAccessible.load());
 }
 
+// Signed out while the service is down, the session is forgotten here at once, and its token waits in
+// the keyring (never in a settings file) until the service answers again: then it is ended there and
+// forgotten, as is a token the service no longer knows.
+TEST_F(AccountServiceTest, ASignOutWhileTheServiceIsDownEndsTheSessionThereOnceItAnswers)
+{
+    const QString toEnd = QLatin1String(credentials::SessionCredentials::kSessionsToEndServiceName);
+    const QString item = credentials::SessionCredentials::accountFor(QUrl(m_address));
+    QString token;
+    {
+        auto manager = newManager();
+        RecordServiceAccount account(*manager, m_defaults, m_secrets);
+        ASSERT_TRUE(account.setAddress(m_address));
+        account.signUp(newUserName(), QStringLiteral("a good password"));
+        ASSERT_TRUE(waitUntil([&] { return account.isSignedIn() && !account.isBusy(); }));
+        token = manager->endpoint()->sessionToken();
+
+        m_service->stop();
+        account.signOut();
+        ASSERT_TRUE(waitUntil([&] { return !account.isSignedIn() && !account.isBusy(); }));
+        EXPECT_TRUE(account.userName().isEmpty());
+        EXPECT_FALSE(m_secrets.storedValue(QLatin1String(credentials::SessionCredentials::kServiceName), item));
+        ASSERT_TRUE(waitUntil([&] { return m_secrets.storedValue(toEnd, item).has_value(); }));
+        EXPECT_EQ(*m_secrets.storedValue(toEnd, item), token);
+        m_defaults.sync();
+        QFile settings(m_defaults.filePath());
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(settings.readAll().contains(token.toUtf8()));
+
+        // Still down: the attempt changes nothing.
+        bool settled = false;
+        account.endSessionsLeftOpen([&] { settled = true; });
+        ASSERT_TRUE(waitUntil([&] { return settled; }));
+        EXPECT_EQ(m_secrets.storedValue(toEnd, item).value_or(QString()), token);
+    }
+
+    // Next start, with the service back (same data, same port) and a second, long-gone session besides.
+    const QString unknown = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+    bool kept = false;
+    credentials::SessionCredentials(m_secrets).saveSessionsToEnd(QUrl(m_address), {token, unknown},
+                                                                 [&](credentials::SecretResult<void> saved) { kept = saved.ok(); });
+    ASSERT_TRUE(waitUntil([&] { return kept; }));
+    ASSERT_TRUE(m_service->start(QUrl(m_address).port())) << m_service->output().toStdString();
+    rsharness::HttpClient http(m_service->port());
+    ASSERT_EQ(http.request("GET", QStringLiteral("/v1/accounts/current"), {}, token).status, 200) << "the service's session lived on";
+    auto manager = newManager();
+    RecordServiceAccount account(*manager, m_defaults, m_secrets);
+    account.restoreSession();
+    EXPECT_TRUE(waitUntil([&] { return m_secrets.itemCount() == 0; })) << m_secrets.itemCount();
+    EXPECT_EQ(http.request("GET", QStringLiteral("/v1/accounts/current"), {}, token).errorCode(), 9) << "ended at the service";
+}
+
 TEST_F(AccountServiceTest, RefusedSignInsAndBadAddressesSayWhyAndChangeNothing)
 {
     auto manager = newManager();

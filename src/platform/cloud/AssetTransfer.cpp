@@ -2,6 +2,7 @@
 #include "platform/cloud/AssetFiles.h"
 #include "platform/cloud/CloudOperation.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 namespace cloud {
@@ -113,6 +114,8 @@ void CloudOperation::downloadAssets(Record record, const QString &folder,
                                path = stored.filePath;
                            }
                            if (failure) {
+                               // The record's assets fetched before this one are nobody's now.
+                               removeAssetFilesIn(*shared, QFileInfo(folder).canonicalFilePath());
                                done(std::nullopt, failure);
                                return;
                            }

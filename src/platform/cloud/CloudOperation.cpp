@@ -62,6 +62,10 @@ void CloudOperation::cancelled()
     // A pending operation is finished by the queue when it starts; one executing is finished here.
     if (isExecuting())
         finishWith(CloudError{ErrorCode::OperationCancelled, QStringLiteral("cancelled"), {}, {}});
+    // Queued even when cancelled on the network thread: a handler that cancels its own operation is
+    // still running, and what it holds is let go of once it has returned.
+    if (auto self = std::static_pointer_cast<CloudOperation>(weak_from_this().lock()))
+        QMetaObject::invokeMethod(m_transport->networkContext(), [self] { self->afterCancel(); }, Qt::QueuedConnection);
 }
 
 void CloudOperation::finishWith(std::optional<CloudError> error)

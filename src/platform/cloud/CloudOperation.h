@@ -81,6 +81,11 @@ protected:
     // Finishes the operation with this outcome. Only the first call counts.
     void finishWith(std::optional<CloudError> error);
 
+    // Runs on the network thread after a cancel, once the handler running there at that moment (if
+    // any) has returned; no handler of the operation starts after a cancel. Where an operation lets go
+    // of what its work left behind (files downloaded for a save that will not come). Does nothing here.
+    virtual void afterCancel() {}
+
     ServiceTransport &transport() const { return *m_transport; }
 
 private:

@@ -1,7 +1,9 @@
 #include "platform/cloud/FetchRecordsOperation.h"
 
+#include "platform/cloud/AssetFiles.h"
 #include "platform/cloud/RecordCoding.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 
 namespace cloud {
@@ -73,8 +75,12 @@ void FetchRecordsOperation::deliver(
             Record record = std::move(*result.record);
             downloadAssets(std::move(record), assetDownloadFolder,
                            [self, results, index, nextPage](std::optional<Record> record, std::optional<CloudError> error) {
-                               if (self->isCancelled())
+                               if (self->isCancelled()) {
+                                   // Handed to nobody: the files its assets were just downloaded into go.
+                                   if (record)
+                                       removeAssetFilesIn(*record, QFileInfo(self->assetDownloadFolder).canonicalFilePath());
                                    return;
+                               }
                                if (self->perRecordCompletionBlock)
                                    self->perRecordCompletionBlock((*results)[index].id, record, error);
                                if (record)

@@ -27,4 +27,25 @@ void SessionCredentials::forgetToken(const QUrl &address, SecretStore::WriteDone
     m_store.deleteItem(QLatin1String(kServiceName), accountFor(address), std::move(done));
 }
 
+void SessionCredentials::loadSessionsToEnd(const QUrl &address, TokensRead done)
+{
+    m_store.readItem(QLatin1String(kSessionsToEndServiceName), accountFor(address), [done = std::move(done)](SecretResult<QString> read) {
+        if (read.ok())
+            done(read.value().split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+        else if (read.error().code == SecretError::Code::NoPassword)
+            done(QStringList());
+        else
+            done(read.error());
+    });
+}
+
+void SessionCredentials::saveSessionsToEnd(const QUrl &address, const QStringList &tokens, SecretStore::WriteDone done)
+{
+    // Tokens are base64url: a line each.
+    if (tokens.isEmpty())
+        m_store.deleteItem(QLatin1String(kSessionsToEndServiceName), accountFor(address), std::move(done));
+    else
+        m_store.saveItem(QLatin1String(kSessionsToEndServiceName), accountFor(address), tokens.join(QLatin1Char('\n')), std::move(done));
+}
+
 }  // namespace credentials

@@ -2,6 +2,7 @@
 
 #include "platform/credentials/SecretStore.h"
 
+#include <QStringList>
 #include <QUrl>
 
 namespace credentials {
@@ -18,6 +19,15 @@ public:
     void loadToken(const QUrl &address, SecretStore::ReadDone done);
     void saveToken(const QUrl &address, const QString &token, SecretStore::WriteDone done);
     void forgetToken(const QUrl &address, SecretStore::WriteDone done);
+
+    // Sessions signed out of on this machine while the service could not be reached, still to be
+    // ended there: their tokens, in one item per address of a service name of their own.
+    static constexpr const char *kSessionsToEndServiceName = "app.inkwarden.recordservice.sessions-to-end";
+    using TokensRead = std::function<void(SecretResult<QStringList>)>;
+    // None stored reads as an empty list.
+    void loadSessionsToEnd(const QUrl &address, TokensRead done);
+    // An empty list removes the item.
+    void saveSessionsToEnd(const QUrl &address, const QStringList &tokens, SecretStore::WriteDone done);
 
     // The item's account for an address: scheme, host, port and path, without user info, query or
     // fragment, and without a trailing slash.

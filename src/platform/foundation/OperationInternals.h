@@ -86,7 +86,8 @@ struct OperationQueue::Core : std::enable_shared_from_this<OperationQueue::Core>
     std::uint64_t nextSequence = 0;
     int executing = 0;                                 // picked and not finished
     int maxConcurrent = OperationQueue::kDefaultMaxConcurrentOperationCount;
-    bool suspended = false;
+    bool suspended = false;                            // the owner's switch
+    int holds = 0;                                     // holds not yet released
     bool stopping = false;
     std::vector<std::unique_ptr<Worker>> workers;      // never shrinks while the queue lives
     std::deque<Worker *> idleWorkers;                  // asleep, waiting for an operation, oldest first
@@ -94,6 +95,9 @@ struct OperationQueue::Core : std::enable_shared_from_this<OperationQueue::Core>
     QString name;
 
     int limit() const;
+    bool heldBackLocked() const { return suspended || holds > 0; }
+    // A hold's count changes; the queue starts what it may once the last is released.
+    void changeHolds(int by);
     void enqueueReadyLocked(Operation &operation);
     void removeFromReadyLineLocked(Operation &operation);
     std::shared_ptr<Operation> takeNextLocked();

@@ -83,7 +83,7 @@ void OperationQueue::Core::removeFromReadyLineLocked(Operation &operation)
 
 std::shared_ptr<Operation> OperationQueue::Core::takeNextLocked()
 {
-    if (suspended || stopping || readyCount == 0 || executing >= limit())
+    if (heldBackLocked() || stopping || readyCount == 0 || executing >= limit())
         return nullptr;
     for (ReadyLine &line : readyLines) {
         if (line.operations.empty())
@@ -103,7 +103,7 @@ std::shared_ptr<Operation> OperationQueue::Core::takeNextLocked()
 OperationQueue::Core::Plan OperationQueue::Core::dispatchLocked()
 {
     Plan plan;
-    while (readyCount > 0 && !suspended && !stopping && executing < limit()) {
+    while (readyCount > 0 && !heldBackLocked() && !stopping && executing < limit()) {
         Worker *worker = nullptr;
         if (!idleWorkers.empty()) {
             // The one that slept longest.
@@ -121,6 +121,17 @@ OperationQueue::Core::Plan OperationQueue::Core::dispatchLocked()
         worker->assigned = takeNextLocked();
     }
     return plan;
+}
+
+void OperationQueue::Core::changeHolds(int by)
+{
+    Plan plan;
+    {
+        std::lock_guard lock(mutex);
+        holds += by;
+        plan = dispatchLocked();
+    }
+    carryOut(plan);
 }
 
 void OperationQueue::Core::carryOut(Plan plan)
@@ -376,6 +387,43 @@ bool OperationQueue::isSuspended() const
 {
     std::lock_guard lock(m_core->mutex);
     return m_core->suspended;
+}
+
+OperationQueue::Hold OperationQueue::hold()
+{
+    m_core->changeHolds(1);
+    return Hold(m_core);
+}
+
+bool OperationQueue::isHeldBack() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->heldBackLocked();
+}
+
+OperationQueue::Hold::Hold(std::shared_ptr<Core> core) : m_core(std::move(core))
+{
+}
+
+OperationQueue::Hold &OperationQueue::Hold::operator=(Hold &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_core = std::move(other.m_core);
+    }
+    return *this;
+}
+
+OperationQueue::Hold::~Hold()
+{
+    release();
+}
+
+void OperationQueue::Hold::release()
+{
+    // Moved out of first: a second release (or the destructor after an early one) finds nothing.
+    if (auto core = std::exchange(m_core, nullptr))
+        core->changeHolds(-1);
 }
 
 void OperationQueue::setMaxConcurrentOperationCount(int count)

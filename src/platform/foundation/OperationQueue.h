@@ -16,6 +16,7 @@ class OperationQueue {
 public:
     // The default limit: the queue picks one after the number of processors.
     static constexpr int kDefaultMaxConcurrentOperationCount = -1;
+    struct Core;
 
     OperationQueue();
     // Cancels every operation that has not started its work, lets the running ones finish their
@@ -34,9 +35,32 @@ public:
     // called from an operation of this queue.
     void waitUntilAllOperationsAreFinished();
 
-    // A suspended queue starts no further operations; running ones go on.
+    // A suspended queue starts no further operations; running ones go on. This is the owner's switch:
+    // it says nothing of holds (below), and a hold's release never turns it off.
     void setSuspended(bool suspended);
     bool isSuspended() const;
+
+    // Keeps the queue from starting operations while it lives, like a suspension that counts: the queue
+    // starts again once every hold is released and it is not suspended. Any thread may hold the queue
+    // while it adds a group of operations that must all be in before the first starts.
+    class Hold {
+    public:
+        Hold(Hold &&other) noexcept = default;
+        Hold &operator=(Hold &&other) noexcept;
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+        ~Hold();
+        // Releases the hold early; nothing when already released.
+        void release();
+
+    private:
+        friend class OperationQueue;
+        explicit Hold(std::shared_ptr<Core> core);
+        std::shared_ptr<Core> m_core;
+    };
+    [[nodiscard]] Hold hold();
+    // Whether the queue starts nothing now: suspended or held.
+    bool isHeldBack() const;
 
     // Zero starts nothing; a negative count means the default limit.
     void setMaxConcurrentOperationCount(int count);
@@ -50,8 +74,6 @@ public:
 
     QString name() const;
     void setName(const QString &name);
-
-    struct Core;
 
 private:
     std::shared_ptr<Core> m_core;

@@ -182,8 +182,9 @@ bool SyncChains::performFullSync(std::function<void(bool succeeded)> completion)
     manager.uploadSucceedShared(false);
     manager.uploadHasErrorShared.store(false);
     foundation::OperationQueue &queue = manager.operationQueue();
-    const bool wasSuspended = queue.isSuspended();
-    queue.setSuspended(true);
+    // The chain goes in whole before any of it starts; a hold, not the owner's switch, so that chains
+    // built on several threads at once, or while the owner has suspended the queue, leave it as it was.
+    const foundation::OperationQueue::Hold hold = queue.hold();
     auto results = std::make_shared<std::pair<std::atomic<bool>, std::atomic<bool>>>(false, false);
     auto privateChain = addFullSyncOperations(nullptr, cloud::DatabaseScope::Private,
                                               [results](bool ok) { results->first.store(ok); });
@@ -202,7 +203,6 @@ bool SyncChains::performFullSync(std::function<void(bool succeeded)> completion)
     });
     last->addDependency(sharedChain);
     queue.addOperation(last);
-    queue.setSuspended(wasSuspended);
     postStateChanged();
     return true;
 }
@@ -214,14 +214,12 @@ bool SyncChains::fetchChangesForNotification(cloud::DatabaseScope database, std:
     if (!mayRun())
         return false;
     foundation::OperationQueue &queue = m_dependencies.manager->operationQueue();
-    const bool wasSuspended = queue.isSuspended();
-    queue.setSuspended(true);
+    const foundation::OperationQueue::Hold hold = queue.hold();  // see performFullSync
     auto last = addChangeOperationsForZone(database, nullptr, std::move(completion), std::move(hintedZones));
     if (followUp) {
         followUp->addDependency(last);
         queue.addOperation(followUp);
     }
-    queue.setSuspended(wasSuspended);
     postStateChanged();
     return true;
 }

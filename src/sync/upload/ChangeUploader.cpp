@@ -958,6 +958,8 @@ void ChangeUploader::Run::restoreRefused(DatabaseWork &database)
     for (const RefusedEdit &edit : refused)
         tokens += edit.item.pending.tokens;
     if (!fetched || !acknowledge(tokens)) {
+        if (fetched)
+            restorer.discard(*fetched);
         for (const RefusedEdit &edit : refused)
             setAsideNow(database, edit.item, edit.code, edit.reason);
         return;

@@ -1,7 +1,9 @@
 #include "sync/upload/RefusedEditRestorer.h"
 
 #include "platform/cloud/CloudError.h"
+#include "platform/cloud/AssetFiles.h"
 #include "platform/cloud/FetchRecordsOperation.h"
+#include "sync/download/DownloadedAssetFiles.h"
 
 #include <QDebug>
 #include <QHash>
@@ -24,30 +26,48 @@ std::optional<FetchedChanges> RefusedEditRestorer::fetch(const QList<Refused> &r
     QList<cloud::RecordID> ids;
     for (const Refused &record : refused)
         ids.append(record.recordID);
-    QHash<cloud::RecordID, cloud::Record> fetched;
-    QHash<cloud::RecordID, int> missing;
-    std::mutex mutex;
+    // Shared with the operation's handler: a cancelled operation finishes while a handler of the network
+    // thread may still be delivering a record, after this has returned.
+    struct Arrived {
+        std::mutex mutex;
+        QHash<cloud::RecordID, cloud::Record> fetched;
+        QHash<cloud::RecordID, int> missing;
+        bool closed = false;  // given up: what still arrives is nobody's
+    };
+    auto arrived = std::make_shared<Arrived>();
     auto operation = std::make_shared<cloud::FetchRecordsOperation>(m_transport, cloud::DatabaseScope::Shared, ids);
     operation->assetDownloadFolder = m_writer.assetFolder;
-    operation->perRecordCompletionBlock = [&](const cloud::RecordID &id, const std::optional<cloud::Record> &record,
-                                              const std::optional<cloud::CloudError> &error) {
-        std::lock_guard lock(mutex);
-        if (record)
-            fetched.insert(id, *record);
+    operation->perRecordCompletionBlock = [arrived, folder = m_writer.assetFolder](const cloud::RecordID &id, const std::optional<cloud::Record> &record,
+                                                                                  const std::optional<cloud::CloudError> &error) {
+        std::lock_guard lock(arrived->mutex);
+        if (record && arrived->closed)
+            cloud::removeAssetFilesIn(QList<cloud::Record>{*record}, folder);
+        else if (record)
+            arrived->fetched.insert(id, *record);
         else if (error)
-            missing.insert(id, error->code);
+            arrived->missing.insert(id, error->code);
+    };
+    // Giving up, what did arrive is not written: the files its assets were downloaded into go.
+    const auto giveUp = [&] {
+        std::lock_guard lock(arrived->mutex);
+        arrived->closed = true;
+        cloud::removeAssetFilesIn(arrived->fetched.values(), m_writer.assetFolder);
+        return std::nullopt;
     };
     if (const auto error = m_run(operation)) {
         qWarning().noquote() << "Upload: the service's versions of refused records could not be fetched:" << error->message;
-        return std::nullopt;
+        return giveUp();
     }
+    // Finished without an error: every record was delivered before, and nothing arrives any more.
+    const QHash<cloud::RecordID, cloud::Record> &fetched = arrived->fetched;
+    const QHash<cloud::RecordID, int> &missing = arrived->missing;
     FetchedChanges changes;
     for (const Refused &record : refused) {
         ServerChange change{record.recordID, record.recordType, std::nullopt};
         if (const auto found = fetched.constFind(record.recordID); found != fetched.constEnd())
             change.record = found.value();
         else if (missing.value(record.recordID, cloud::ErrorCode::InternalError) != cloud::ErrorCode::UnknownItem)
-            return std::nullopt;  // neither the record nor a word that it is gone: nothing is undone on a guess
+            return giveUp();  // neither the record nor a word that it is gone: nothing is undone on a guess
         auto zone = std::find_if(changes.zones.begin(), changes.zones.end(),
                                  [&](const FetchedZone &fetchedZone) { return fetchedZone.zoneID == record.recordID.zoneID; });
         if (zone == changes.zones.end()) {
@@ -66,7 +86,15 @@ bool RefusedEditRestorer::write(const FetchedChanges &changes) const
     const auto written = ServerRecordWriter(m_writer).write(cloud::DatabaseScope::Shared, changes);
     if (!written.ok())
         qWarning().noquote() << "Upload: the service's versions of refused records could not be written:" << written.errorMessage();
+    // The writer removes them once its save is decided, but not when it fails before saving: removed
+    // here as well (a file already gone is passed over).
+    discard(changes);
     return written.ok();
+}
+
+void RefusedEditRestorer::discard(const FetchedChanges &changes) const
+{
+    removeDownloadedAssetFiles(changes, m_writer.assetFolder);
 }
 
 }  // namespace cloudsync

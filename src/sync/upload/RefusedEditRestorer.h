@@ -25,7 +25,11 @@ namespace cloudsync {
 // must have been acknowledged before `restore` writes, or the download's rules would keep them.
 //
 // Two steps, so that the caller acknowledges only once the service's versions are in hand: `fetch`
-// (none: the service could not be asked, nothing to write) and `write`. Synchronous; a worker thread.
+// (none: the service could not be asked, nothing to write) and `write`, or `discard` when the caller
+// will not write them. Synchronous; a worker thread.
+//
+// The fetch downloads the records' assets into files of the asset folder, which the write reads: the
+// write, the discard and a fetch that gives up remove them, so none stays behind.
 class RefusedEditRestorer {
 public:
     struct Refused {
@@ -37,8 +41,10 @@ public:
     RefusedEditRestorer(std::shared_ptr<cloud::ServiceTransport> transport, ServerRecordWriter::Dependencies writer, RunOperation run);
 
     std::optional<FetchedChanges> fetch(const QList<Refused> &refused) const;
-    // True when the store took the service's versions.
+    // True when the store took the service's versions. The files of their assets are removed either way.
     bool write(const FetchedChanges &changes) const;
+    // Removes the files of what `fetch` brought, for versions that will not be written.
+    void discard(const FetchedChanges &changes) const;
 
 private:
     std::shared_ptr<cloud::ServiceTransport> m_transport;

@@ -166,6 +166,31 @@ TEST_F(AssetTransferTest, BytesThatDoNotMatchTheirHashAreRefusedOnDownloadAndNoF
     EXPECT_TRUE(QDir(m_downloads.path()).entryList(QDir::Files).isEmpty());
 }
 
+// A record of two assets whose one goes bad on the service: whichever comes first, the record is
+// refused and the file of the other, good one does not stay behind either.
+TEST_F(AssetTransferTest, ARecordRefusedForOneBadAssetLeavesNoFileOfItsGoodOnes)
+{
+    for (const char *bad : {"pdf", "thumb"}) {
+        SCOPED_TRACE(bad);
+        const QString name = QStringLiteral("Page.two.") + QLatin1String(bad);
+        Record record = pageRecord(name, Asset{writeFile(name + QStringLiteral(".pdf"), 120 * 1024 + qint64(qstrlen(bad)))});
+        const QString thumb = writeFile(name + QStringLiteral(".png"), 90 * 1024 + qint64(qstrlen(bad)));
+        record.setValue(QStringLiteral("thumb"), RecordScalar{Asset{thumb}});
+        ASSERT_FALSE(save(record).error);
+        const QString badPath = QLatin1String(bad) == QLatin1String("thumb") ? thumb : m_files.filePath(name + QStringLiteral(".pdf"));
+        const QString hash = QString::fromLatin1(QCryptographicHash::hash(contents(badPath), QCryptographicHash::Sha256).toHex());
+        QFile stored(m_service->dataPath() + QStringLiteral("/assets/%1/%2").arg(hash.left(2), hash));
+        ASSERT_TRUE(stored.open(QIODevice::ReadWrite));
+        stored.write(QByteArray(16, 'x'));
+        stored.close();
+
+        const Fetched fetched = fetch(name, m_downloads.path());
+        ASSERT_TRUE(fetched.error);
+        EXPECT_FALSE(fetched.record);
+        EXPECT_EQ(QDir(m_downloads.path()).entryList(QDir::Files).join(u' ').toStdString(), "");
+    }
+}
+
 TEST_F(AssetTransferTest, AssetsOverTheLimitOrNeverUploadedAreRefusedAndTheRecordIsNotSaved)
 {
     struct Case {

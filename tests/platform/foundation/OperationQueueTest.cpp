@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -344,6 +345,75 @@ TEST(OperationQueueTest, SuspendedQueueStartsNothingUntilResumed)
     queue.setSuspended(false);
     operation->waitUntilFinished();
     EXPECT_TRUE(ran);
+}
+
+TEST(OperationQueueTest, HoldsTakenOnManyThreadsAtOnceLeaveTheQueueRunningEverything)
+{
+    // Each thread adds its operations under a hold of its own, as the sync chains do, while the others
+    // take and release theirs: the count, not a remembered switch, decides when the queue starts again.
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(1);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 300;
+    std::atomic<int> ran{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                const OperationQueue::Hold hold = queue.hold();
+                queue.addOperation([&] { ++ran; });
+                queue.addOperation([&] { ++ran; });
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_FALSE(queue.isHeldBack());
+    EXPECT_FALSE(queue.isSuspended());
+    ASSERT_TRUE(test::waitUntil([&] { return ran.load() == kThreads * kRounds * 2; }, 20s)) << ran.load();
+}
+
+TEST(OperationQueueTest, AHoldAndTheOwnersSuspensionEachKeepTheQueueBackUntilBothAreGone)
+{
+    // The orders in which an owner's suspension and a hold can begin and end; the operation starts only
+    // once the later of the two is gone.
+    enum class Step { Suspend, Resume, Hold, Release };
+    const struct {
+        const char *name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a hold inside the owner's suspension", {Step::Suspend, Step::Hold, Step::Release, Step::Resume}},
+        {"the owner suspends inside a hold", {Step::Hold, Step::Suspend, Step::Release, Step::Resume}},
+        {"the owner resumes inside a hold", {Step::Suspend, Step::Hold, Step::Resume, Step::Release}},
+        {"the owner's suspension inside a hold", {Step::Hold, Step::Suspend, Step::Resume, Step::Release}},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        OperationQueue queue;
+        std::atomic<bool> ran{false};
+        std::optional<OperationQueue::Hold> hold;
+        std::shared_ptr<BlockOperation> operation;
+        for (std::size_t i = 0; i < entry.steps.size(); ++i) {
+            switch (entry.steps[i]) {
+            case Step::Suspend: queue.setSuspended(true); break;
+            case Step::Resume: queue.setSuspended(false); break;
+            case Step::Hold: hold.emplace(queue.hold()); break;
+            case Step::Release: hold->release(); break;
+            }
+            if (!operation)
+                operation = queue.addOperation([&] { ran = true; });
+            if (i + 1 < entry.steps.size()) {
+                std::this_thread::sleep_for(20ms);  // gives a faulty queue the chance to run it
+                EXPECT_FALSE(ran) << "after step " << i;
+                EXPECT_TRUE(queue.isHeldBack());
+            }
+        }
+        operation->waitUntilFinished();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(queue.isHeldBack());
+        hold->release();  // a second release changes nothing
+        EXPECT_FALSE(queue.isHeldBack());
+    }
 }
 
 TEST(OperationQueueTest, SuspendingLetsTheRunningOperationFinish)

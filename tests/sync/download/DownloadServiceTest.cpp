@@ -20,6 +20,7 @@
 
 #include <signal.h>
 #include "platform/foundation/Operation.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/store/SaveMetadata.h"
 #include "support/InterceptingProxy.h"
 #include "support/WaitHelpers.h"
@@ -28,6 +29,7 @@
 #include "sync/download/SyncMetadataKeys.h"
 
 using namespace downloadtest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -221,6 +223,46 @@ TEST_F(DownloadTest, WithSyncOffNoEntryPointSendsAnything)
     m_manager->operationQueue().waitUntilAllOperationsAreFinished();
     QThread::msleep(200);
     EXPECT_EQ(requestLog().size(), before) << requestLog().join(QLatin1Char('\n')).toStdString();
+}
+
+// Pulls are queued from the push channel's thread and the main thread alike. Each holds the queue while
+// it adds its chain; none may leave it held, nor lift a suspension the queue's owner set meanwhile.
+TEST_F(DownloadTest, PullsQueuedFromTwoThreadsAtOnceLeaveTheQueueAsTheyFoundIt)
+{
+    foundation::OperationQueue &queue = m_manager->operationQueue();
+    constexpr int kPullsPerThread = 20;
+    std::atomic<int> finished{0};
+    std::atomic<int> succeeded{0};
+    const auto pullMany = [&] {
+        for (int i = 0; i < kPullsPerThread; ++i) {
+            EXPECT_TRUE(m_chains->fetchChangesForNotification(cloud::DatabaseScope::Private, nullptr, [&](bool ok) {
+                succeeded += ok ? 1 : 0;
+                ++finished;
+            }));
+        }
+    };
+    std::thread push(pullMany);
+    std::thread other(pullMany);
+    push.join();
+    other.join();
+    EXPECT_FALSE(queue.isSuspended());
+    EXPECT_FALSE(queue.isHeldBack());
+    ASSERT_TRUE(test::waitUntil([&] { return finished.load() == 2 * kPullsPerThread; }, 30s)) << finished.load();
+    EXPECT_EQ(succeeded.load(), 2 * kPullsPerThread);
+
+    // A pull inside the owner's suspension starts nothing, and leaves the queue suspended.
+    queue.setSuspended(true);
+    std::atomic<bool> pulled{false};
+    std::thread late([&] {
+        EXPECT_TRUE(m_chains->fetchChangesForNotification(cloud::DatabaseScope::Private, nullptr,
+                                                          [&](bool) { pulled = true; }));
+    });
+    late.join();
+    EXPECT_TRUE(queue.isSuspended());
+    QThread::msleep(50);
+    EXPECT_FALSE(pulled.load());
+    queue.setSuspended(false);
+    EXPECT_TRUE(test::waitUntil([&] { return pulled.load(); }, 30s));
 }
 
 TEST_F(DownloadTest, APushKeepsAnEditMadeDuringThePackagersCountdown)
