@@ -4,7 +4,6 @@
 
 #include <QStyleOption>
 
-
 namespace components {
 
 namespace {
@@ -22,18 +21,17 @@ bool hasEdgeFromWindow(QStyle::PrimitiveElement element)
     }
 }
 
-// Draws `element` from a copy of the option, if it is of kind T, with its palette replaced; the
-// option's kind (a button's, a frame's) is kept, since the base style reads its fields.
-template <typename T>
-bool drawWithPalette(const QProxyStyle &style, QStyle::PrimitiveElement element, const QStyleOption &option,
-                     const QPalette &palette, QPainter *painter, const QWidget *widget)
+// Draws from a copy of the option, if it is of kind T, whose palette is `palette`; the option's kind (a
+// button's, a frame's) is kept, since the base style reads its fields. False when it is of another kind.
+template <typename T, typename Draw>
+bool drawWithPalette(const QStyleOption &option, const QPalette &palette, const Draw &draw)
 {
     const auto *typed = qstyleoption_cast<const T *>(&option);
     if (!typed)
         return false;
     T copy(*typed);
     copy.palette = palette;
-    style.QProxyStyle::drawPrimitive(element, &copy, painter, widget);
+    draw(&copy);
     return true;
 }
 
@@ -46,15 +44,49 @@ void ApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
         return;
     if (option && hasEdgeFromWindow(element)) {
         const QPalette edges = withVisibleEdges(option->palette);
+        const auto draw = [&](const QStyleOption *drawn) {
+            QProxyStyle::drawPrimitive(element, drawn, painter, widget);
+        };
         // An option of a kind not known here is drawn as it came.
         if (edges != option->palette
-            && (drawWithPalette<QStyleOptionButton>(*this, element, *option, edges, painter, widget)
-                || drawWithPalette<QStyleOptionFrame>(*this, element, *option, edges, painter, widget)
-                || drawWithPalette<QStyleOptionViewItem>(*this, element, *option, edges, painter, widget)
-                || drawWithPalette<QStyleOptionMenuItem>(*this, element, *option, edges, painter, widget)))
+            && (drawWithPalette<QStyleOptionButton>(*option, edges, draw)
+                || drawWithPalette<QStyleOptionFrame>(*option, edges, draw)
+                || drawWithPalette<QStyleOptionViewItem>(*option, edges, draw)
+                || drawWithPalette<QStyleOptionMenuItem>(*option, edges, draw)))
             return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void ApplicationStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                   const QWidget *widget) const
+{
+    // The empty part of a progress bar is framed like a text field.
+    if (option && element == CE_ProgressBarGroove) {
+        const QPalette edges = withVisibleEdges(option->palette);
+        if (edges != option->palette
+            && drawWithPalette<QStyleOptionProgressBar>(*option, edges, [&](const QStyleOption *drawn) {
+                   QProxyStyle::drawControl(element, drawn, painter, widget);
+               }))
+            return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void ApplicationStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                          QPainter *painter, const QWidget *widget) const
+{
+    // A slider's groove, beyond its handle, is framed like a text field.
+    if (option && control == CC_Slider) {
+        const QPalette edges = withVisibleEdges(option->palette);
+        if (edges != option->palette
+            && drawWithPalette<QStyleOptionSlider>(*option, edges, [&](const QStyleOption *drawn) {
+                   QProxyStyle::drawComplexControl(control, static_cast<const QStyleOptionComplex *>(drawn),
+                                                   painter, widget);
+               }))
+            return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 }  // namespace components

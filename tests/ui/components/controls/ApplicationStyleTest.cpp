@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressBar>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStyleFactory>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
@@ -94,6 +96,22 @@ const Control kControls[] = {
      [](QWidget *widget) { return buttonIndicator(widget, QStyle::SE_RadioButtonIndicator); }},
     {"text field", [](QWidget *parent) { return new QLineEdit(parent); },
      [](QWidget *widget) { return widget->rect(); }},
+    {"empty progress bar",
+     [](QWidget *parent) {
+         auto *bar = new QProgressBar(parent);
+         bar->setValue(0);
+         bar->setTextVisible(false);
+         return bar;
+     },
+     [](QWidget *widget) { return widget->rect(); }},
+    // The groove beyond the handle, where it is not filled with the highlight.
+    {"slider's groove",
+     [](QWidget *parent) {
+         auto *slider = new QSlider(Qt::Horizontal, parent);
+         slider->setValue(slider->minimum());
+         return slider;
+     },
+     [](QWidget *widget) { return widget->rect().adjusted(widget->width() / 2, 0, 0, 0); }},
 };
 
 const Look kLooks[] = {
