@@ -19,6 +19,7 @@
 #include "values/ColorStrings.h"
 #include "values/RecordAngles.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextDocument>
@@ -243,7 +244,11 @@ void drawFreeTextKind(const Annotation &a, QPainter &painter, const QRectF &R, c
     text::layOutInPageUnits(document, textboxes::freeTextBoxPadding);
     document.setTextWidth(R.width());
     painter.translate(R.topLeft());
-    document.drawContents(&painter);
+    // Text of no colour of its own is black on the page in either look of the window: the document
+    // would otherwise take the application palette's text colour, which is light in the dark look.
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document.documentLayout()->draw(&painter, context);
 }
 
 void drawImageKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &options)

@@ -18,6 +18,7 @@
 #include "platform/foundation/HeapGrowth.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/WorkScheduler.h"
+#include "ui/components/controls/ApplicationStyle.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -132,6 +133,9 @@ int runApplication(int argc, char **argv, const Flavour &flavour, const MainWind
     }
 
     QApplication application(argc, argv);
+    // One style for every window of both flavours, before the first widget is made; the application
+    // owns it.
+    QApplication::setStyle(new components::ApplicationStyle);
     QGuiApplication::setApplicationDisplayName(flavour.productName);
     QGuiApplication::setDesktopFileName(flavour.bundleIdentifier);
     QGuiApplication::setWindowIcon(app::applicationIcon(flavour));

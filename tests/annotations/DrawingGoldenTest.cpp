@@ -13,12 +13,14 @@
 #include "values/ColorStrings.h"
 #include "values/RecordAngles.h"
 #include "support/InkBounds.h"
+#include "support/Screenshot.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <numbers>
 #include <thread>
 
@@ -306,6 +308,22 @@ TEST_F(DrawingGoldenTest, ImageStampAndTextBox)
         for (int y = padding.top(); y <= padding.bottom(); ++y)
             for (int x = padding.left(); x <= padding.right(); ++x)
                 ASSERT_EQ(drawn.pixel(x, y), QColor(255, 240, 200).rgb()) << x << ", " << y;
+}
+
+// A text box's text of no colour of its own is black on the page, in the dark look of the window too
+// (the page pictures, the replay and the export all draw it here).
+TEST_F(DrawingGoldenTest, ATextBoxsTextIsBlackInBothLooks)
+{
+    const auto box = record("text-box");
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        SCOPED_TRACE(suffix.toStdString());
+        const QImage drawn = draw(*box);
+        int darkest = 255;
+        for (int y = 20; y < 120; ++y)
+            for (int x = 20; x < 220; ++x)
+                darkest = std::min(darkest, QColor(drawn.pixel(x, y)).lightness());
+        EXPECT_LT(darkest, 60) << "the text is hard to read on the page";
+    });
 }
 
 TEST_F(DrawingGoldenTest, FormFieldsAndAMaskedPassword)

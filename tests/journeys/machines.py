@@ -96,6 +96,7 @@ def sign_in(ctx, machine, address, user, password, sign_up=False):
         ctx.desktop.key("Return")
     signed_in = app.wait_until(lambda: ui.find(ctx, dialog, locators.SETTINGS_SIGNED_IN, timeout=0), 60, interval=1)
     ctx.check(signed_in, "the settings do not say the machine is signed in")
+    ctx.shot("the settings say signed in")  # the settings screen as the user sees it, in either look
     ctx.desktop.key("Escape")
     app.wait_until(lambda: dialog.wid not in ctx.desktop.windows(machine.flavour), 15, interval=0.2)
 

@@ -93,6 +93,10 @@ def read_words(image, region=None, scale=2, faint=False):
     return words
 
 
+# What tesseract makes of a frame's vertical edge.
+FRAME_MARKS = "[]|"
+
+
 def _tesseract(grey, width, height, scale, left, top):
     """The words of a grey picture of width x height pixels, enlarged `scale` times, placed at (left, top)."""
     wide = bytearray(len(grey) * scale)
@@ -112,10 +116,13 @@ def _tesseract(grey, width, height, scale, left, top):
     words = []
     for line in result.stdout.splitlines()[1:]:
         fields = line.split("\t")
-        if len(fields) < 12 or not fields[11].strip():
+        # The edge of a field or a box right beside its text is read as a bracket or a bar stuck to the
+        # word ("[User"): it is not part of the word a person reads.
+        text = fields[11].strip().strip(FRAME_MARKS) if len(fields) >= 12 else ""
+        if not text:
             continue
         x, y, w, h = (int(v) for v in fields[6:10])
-        words.append(Word(fields[11].strip(), left + x // scale, top + y // scale, max(1, w // scale),
+        words.append(Word(text, left + x // scale, top + y // scale, max(1, w // scale),
                           max(1, h // scale), float(fields[10])))
     return words
 

@@ -7,7 +7,6 @@
 #include "community/screens/PanelHeader.h"
 #include "community/screens/ServiceProblemLabel.h"
 
-#include "ui/components/controls/IndicatorContrast.h"
 #include "ui/components/views/CircleImageView.h"
 
 #include <QCheckBox>
@@ -66,7 +65,6 @@ SocialProfileViewController::SocialProfileViewController(CommunityProfile &profi
     m_photoProblem = makeServiceProblemLabel(m_form);
     m_photoProblem->hide();
     m_private = new QCheckBox(tr("Private account: people ask before they follow"), m_form);
-    components::keepIndicatorVisible(m_private);
     m_save = new QPushButton(tr("Save"), m_form);
     m_save->setDefault(true);
     m_cancel = new QPushButton(tr("Cancel"), m_form);

@@ -3,7 +3,6 @@
 #include "mainwindow/screens/SyncSettingsSection.h"
 #include "platform/ui/AppearanceSetting.h"
 #include "platform/ui/ColorAssets.h"
-#include "ui/components/controls/IndicatorContrast.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -45,7 +44,6 @@ SettingsScreen::SettingsScreen(foundation::UserDefaults &defaults, cloudsync::Re
     auto *darkModeRow = new QHBoxLayout;
     auto *darkModeLabel = new QLabel(QStringLiteral("Dark Mode"));
     m_darkMode = new QCheckBox;
-    components::keepIndicatorVisible(m_darkMode);
     m_darkMode->setObjectName(QStringLiteral("darkModeSwitch"));
     m_darkMode->setAccessibleName(darkModeLabel->text());
     darkModeLabel->setBuddy(m_darkMode);

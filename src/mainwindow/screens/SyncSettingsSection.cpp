@@ -7,7 +7,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "sync/RecordServiceAccount.h"
 #include "sync/SyncDefaultsKeys.h"
-#include "ui/components/controls/IndicatorContrast.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -35,7 +34,6 @@ SyncSettingsSection::SyncSettingsSection(foundation::UserDefaults &defaults, clo
     auto *switchRow = new QHBoxLayout;
     auto *switchLabel = new QLabel(QStringLiteral("Sync with the record service"));
     m_switch = new QCheckBox;
-    components::keepIndicatorVisible(m_switch);
     m_switch->setObjectName(QStringLiteral("syncSwitch"));
     m_switch->setAccessibleName(switchLabel->text());
     switchLabel->setBuddy(m_switch);
