@@ -4,12 +4,16 @@
 #include "ServiceHarness.h"
 #include "SyncFigures.h"
 
+#include "platform/foundation/HeapGrowth.h"
+
 #include <QUuid>
 
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
+    // The clients are the app's own sync at work: their allocator set as the app sets it.
+    foundation::growHeapsInLargeSteps();
     QCoreApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     // `--only NAME` (edit_round_trip, initial_sync or idle_cpu): that figure alone, with what it needs.

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <utility>
@@ -34,7 +35,8 @@ SqliteStatement::~SqliteStatement()
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
     : m_db(other.m_db), m_sql(std::move(other.m_sql)), m_recorder(other.m_recorder),
       m_statement(std::exchange(other.m_statement, nullptr)), m_error(std::move(other.m_error)),
-      m_failed(other.m_failed), m_utf8(std::move(other.m_utf8)), m_lastText(std::move(other.m_lastText))
+      m_failed(other.m_failed), m_utf8(std::move(other.m_utf8)), m_holdsValue(std::move(other.m_holdsValue)),
+      m_lastText(std::move(other.m_lastText))
 {
 }
 
@@ -49,6 +51,7 @@ SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
         m_error = std::move(other.m_error);
         m_failed = other.m_failed;
         m_utf8 = std::move(other.m_utf8);
+        m_holdsValue = std::move(other.m_holdsValue);
         m_lastText = std::move(other.m_lastText);
     }
     return *this;
@@ -61,10 +64,27 @@ void SqliteStatement::record(int position, const QVariant &value)
     m_parameters[position - 1] = value;
 }
 
+void SqliteStatement::holdsValueAt(int position)
+{
+    if (m_holdsValue.empty())
+        m_holdsValue.resize(static_cast<size_t>(sqlite3_bind_parameter_count(m_statement)) + 1);
+    if (position >= 0 && position < static_cast<int>(m_holdsValue.size()))
+        m_holdsValue[static_cast<size_t>(position)] = true;
+}
+
 void SqliteStatement::bindNull(int position)
 {
     if (m_recorder && *m_recorder)
         record(position, QVariant());
+    // Every position is NULL until a value is bound there (reset clears them all): a row of mostly nil
+    // columns binds only its values.
+    if (m_holdsValue.empty())
+        return;
+    if (position >= 0 && position < static_cast<int>(m_holdsValue.size())) {
+        if (!m_holdsValue[static_cast<size_t>(position)])
+            return;
+        m_holdsValue[static_cast<size_t>(position)] = false;
+    }
     sqlite3_bind_null(m_statement, position);
 }
 
@@ -72,6 +92,7 @@ void SqliteStatement::bindInt64(int position, qint64 value)
 {
     if (m_recorder && *m_recorder)
         record(position, QVariant::fromValue<qint64>(value));
+    holdsValueAt(position);
     sqlite3_bind_int64(m_statement, position, value);
 }
 
@@ -79,6 +100,7 @@ void SqliteStatement::bindDouble(int position, double value)
 {
     if (m_recorder && *m_recorder)
         record(position, QVariant::fromValue<double>(value));
+    holdsValueAt(position);
     sqlite3_bind_double(m_statement, position, value);
 }
 
@@ -90,6 +112,7 @@ void SqliteStatement::bindText(int position, const QString &text)
     // position, so that SQLite neither converts nor allocates; long text is bound as it is.
     constexpr qsizetype kBufferedLength = 4096;
     if (text.size() > kBufferedLength) {
+        holdsValueAt(position);
         sqlite3_bind_text16(m_statement, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
         return;
     }
@@ -97,6 +120,7 @@ void SqliteStatement::bindText(int position, const QString &text)
     if (m_utf8.empty())
         m_utf8.resize(static_cast<size_t>(sqlite3_bind_parameter_count(m_statement)) + 1);
     if (position >= static_cast<int>(m_utf8.size())) {
+        holdsValueAt(position);
         sqlite3_bind_text16(m_statement, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
         return;
     }
@@ -104,6 +128,7 @@ void SqliteStatement::bindText(int position, const QString &text)
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     buffer.resize(static_cast<size_t>(encoder.requiredSpace(text.size())));
     const char *end = encoder.appendToBuffer(buffer.data(), text);
+    holdsValueAt(position);
     sqlite3_bind_text(m_statement, position, buffer.data(), static_cast<int>(end - buffer.data()), SQLITE_STATIC);
 }
 
@@ -111,6 +136,7 @@ void SqliteStatement::bindUtf8(int position, const QByteArray &utf8)
 {
     if (m_recorder && *m_recorder)
         record(position, QVariant::fromValue(QString::fromUtf8(utf8)));
+    holdsValueAt(position);
     sqlite3_bind_text(m_statement, position, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
 }
 
@@ -120,6 +146,7 @@ void SqliteStatement::bindBlob(int position, const QByteArray &bytes)
     static const char empty = 0;
     if (m_recorder && *m_recorder)
         record(position, QVariant::fromValue(bytes.isNull() ? QByteArray("") : bytes));
+    holdsValueAt(position);
     sqlite3_bind_blob64(m_statement, position, bytes.isEmpty() ? &empty : bytes.constData(),
                         static_cast<sqlite3_uint64>(bytes.size()), SQLITE_STATIC);
 }
@@ -157,6 +184,7 @@ void SqliteStatement::bindUuid(int position, const QUuid &uuid)
     const QString text = uuid.toString(QUuid::WithoutBraces).toUpper();
     if (m_recorder && *m_recorder)
         record(position, QVariant::fromValue(text));
+    holdsValueAt(position);
     sqlite3_bind_text16(m_statement, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
 }
 
@@ -213,6 +241,7 @@ void SqliteStatement::reset()
 {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
+    std::fill(m_holdsValue.begin(), m_holdsValue.end(), false);
     m_parameters.clear();
     m_failed = false;
 }

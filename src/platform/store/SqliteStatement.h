@@ -72,6 +72,8 @@ public:
 
 private:
     void record(int position, const QVariant &value);
+    // Notes that a value (not NULL) is bound at the position.
+    void holdsValueAt(int position);
     void bindUuid(int position, const QUuid &uuid);
     // The column's text, shared with the last one read from the column when its bytes are the same.
     QString sharedText(int column, sqlite3_value *value) const;
@@ -84,6 +86,7 @@ private:
     QString m_error;
     bool m_failed = false;
     std::vector<std::string> m_utf8;  // per binding position: the text last bound there, in UTF-8
+    std::vector<bool> m_holdsValue;   // per binding position: a value is bound there since the last reset
     // Per column: the text last read into a slot and its bytes. Rows often repeat a column's text (a
     // type, a folder's tag): equal bytes give the same implicitly shared QString, not a copy per row.
     struct LastText {

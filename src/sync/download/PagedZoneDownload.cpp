@@ -13,10 +13,12 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace cloudsync {
 
@@ -30,6 +32,25 @@ struct PageQueue {
     bool finished = false;          // Guarded by `mutex`.
 };
 
+// The record names saved by this download or found in the store. Each saved batch's names are kept as
+// the set they were gathered in, not copied into one: a download of many thousand records would
+// otherwise hash every name a second time at each save.
+class HeldNames {
+public:
+    bool contains(const QString &name) const
+    {
+        return std::any_of(m_sets.crbegin(), m_sets.crend(), [&name](const QSet<QString> &each) { return each.contains(name); });
+    }
+    void add(QSet<QString> &&names)
+    {
+        if (!names.isEmpty())
+            m_sets.push_back(std::move(names));
+    }
+
+private:
+    std::vector<QSet<QString>> m_sets;
+};
+
 // The pages handed over and not saved yet, with what their records name as parents that is neither
 // among them nor known to be held, kept up to date page by page rather than worked out again from the
 // whole batch each time a page comes.
@@ -41,7 +62,7 @@ struct PendingBatch {
 
     // Appends a page: its changes after those before, its token the batch's. `held`: what earlier saves
     // wrote or the store was found to hold.
-    void append(FetchedZone &&page, const QSet<QString> &held)
+    void append(FetchedZone &&page, const HeldNames &held)
     {
         for (const ServerChange &change : std::as_const(page.changes)) {
             if (change.isDeletion())
@@ -66,12 +87,11 @@ struct PendingBatch {
         hasPages = true;
     }
     // The batch to save, ordinary pages all (see handPagesFromScratch); what it brings joins `held`.
-    FetchedZone take(QSet<QString> &held)
+    FetchedZone take(HeldNames &held)
     {
-        held += named;
+        held.add(std::exchange(named, {}));
         FetchedZone taken = std::exchange(zone, FetchedZone{});
         taken.fromScratch = false;
-        named.clear();
         missing.clear();
         hasPages = false;
         return taken;
@@ -210,7 +230,7 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
 
     store::PersistentStore *written = m_writing.store ? m_writing.store : manager.sharedPersistentStore();
     PendingBatch batch;
-    QSet<QString> held;  // record names saved by this download, or found in the store
+    HeldNames held;  // record names saved by this download, or found in the store
     // Whether every parent the batch's records name is among them, saved or held (else it is to come).
     // Parents the store was asked for and lacks are not asked for again: such a parent can only come
     // with a later page, which takes it off `missing`.
@@ -218,10 +238,10 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
     auto allParentsHeld = [&] {
         QSet<QString> unasked = batch.missing - absent;
         if (!unasked.isEmpty()) {
-            const QSet<QString> found = heldInStore(manager, written, unasked);
-            held += found;
+            QSet<QString> found = heldInStore(manager, written, unasked);
             batch.missing -= found;
             absent += unasked - found;
+            held.add(std::move(found));
         }
         return batch.missing.isEmpty();
     };
