@@ -12,9 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pdf {
@@ -75,21 +77,30 @@ struct OverlayUpdate::State {
         }
         if (object.isDictionary()) {
             out += "<<";
-            for (auto &[key, value] : object.getDictAsMap()) {
-                if (value.isNull())
-                    continue;  // as a writer leaves it out
-                out += ' ';
-                out += QPDFObjectHandle::newName(key).unparse();
-                out += ' ';
-                if (!append(out, value, false))
-                    return false;
-            }
+            if (!appendEntries(out, object))
+                return false;
             out += " >>";
             return true;
         }
         if (object.isStream())
             return false;  // a stream is always indirect; one met here is not a PDF's
         out += object.unparse();
+        return true;
+    }
+
+    // The dictionary's entries, without those named in `leftOut` and without null values (as a writer
+    // leaves those out); false when one refers to an object that was not written.
+    bool appendEntries(std::string &out, QPDFObjectHandle dictionary, std::initializer_list<std::string_view> leftOut = {}) const
+    {
+        for (auto &[key, value] : dictionary.getDictAsMap()) {
+            if (value.isNull() || std::find(leftOut.begin(), leftOut.end(), key) != leftOut.end())
+                continue;
+            out += ' ';
+            out += QPDFObjectHandle::newName(key).unparse();
+            out += ' ';
+            if (!append(out, value, false))
+                return false;
+        }
         return true;
     }
 
@@ -260,30 +271,12 @@ Result<void> OverlayUpdate::overlayPage(int pageIndex, const VectorDrawingParts 
             resources.isDictionary() ? resources.getUniqueResourceName("/Ov", suffix) : std::string("/Ov0");
         const int form = state.size++;
         std::string resourceText = "<<";
-        if (resources.isDictionary()) {
-            for (auto &[key, value] : resources.getDictAsMap()) {
-                if (key == "/XObject" || value.isNull())
-                    continue;
-                resourceText += ' ';
-                resourceText += QPDFObjectHandle::newName(key).unparse();
-                resourceText += ' ';
-                if (!state.append(resourceText, value, false))
-                    return unwritten();
-            }
-        }
+        if (resources.isDictionary() && !state.appendEntries(resourceText, resources, {"/XObject"}))
+            return unwritten();
         resourceText += " /XObject <<";
         QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
-        if (xobjects.isDictionary()) {
-            for (auto &[key, value] : xobjects.getDictAsMap()) {
-                if (value.isNull())
-                    continue;
-                resourceText += ' ';
-                resourceText += QPDFObjectHandle::newName(key).unparse();
-                resourceText += ' ';
-                if (!state.append(resourceText, value, false))
-                    return unwritten();
-            }
-        }
+        if (xobjects.isDictionary() && !state.appendEntries(resourceText, xobjects))
+            return unwritten();
         resourceText += ' ';
         resourceText += name;
         resourceText += ' ';
@@ -310,15 +303,8 @@ Result<void> OverlayUpdate::overlayPage(int pageIndex, const VectorDrawingParts 
 
         // The page itself, as it was but for its resources and content.
         std::string pageText = "<<";
-        for (auto &[key, value] : pageObject.getDictAsMap()) {
-            if (key == "/Contents" || key == "/Resources" || value.isNull())
-                continue;
-            pageText += ' ';
-            pageText += QPDFObjectHandle::newName(key).unparse();
-            pageText += ' ';
-            if (!state.append(pageText, value, false))
-                return unwritten();
-        }
+        if (!state.appendEntries(pageText, pageObject, {"/Contents", "/Resources"}))
+            return unwritten();
         pageText += " /Resources " + resourceText + " /Contents " + contentsText + " >>\nendobj\n";
 
         // Nothing is added until the page has been read through.
