@@ -8,6 +8,7 @@
 #include "toolbars/pickers/ColorGridPopover.h"
 #include "toolbars/pickers/FontPickerViews.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -34,10 +35,19 @@ QToolButton *makeButton(const QString &text, const QString &tip, QWidget *parent
 
 void tintToggle(QToolButton *button, bool on)
 {
-    const QColor color = on ? ui::namedColor(QStringLiteral("color_stroke_selected"))
-                            : button->palette().color(QPalette::WindowText);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: %2; }")
-                              .arg(color.name(QColor::HexArgb), on ? QStringLiteral("bold") : QStringLiteral("normal")));
+    // Only the roles and the weight set here are the button's own; everything else, the off colour
+    // included, is inherited, so an off toggle follows a change of look by itself. The on colour
+    // differs between the looks: the panels tint again when their palette changes.
+    QPalette palette;
+    if (on) {
+        const QColor selected = ui::namedColor(QStringLiteral("color_stroke_selected"));
+        palette.setColor(QPalette::ButtonText, selected);
+        palette.setColor(QPalette::WindowText, selected);
+    }
+    button->setPalette(palette);
+    QFont font;
+    font.setBold(on);
+    button->setFont(font);
     button->setProperty("toggledOn", on);
 }
 
@@ -168,6 +178,14 @@ void FontEditViewController::showToggles()
     tintToggle(m_btnItalic, m_state->isItalic());
     tintToggle(m_btnUnderline, m_state->isUnderline());
     tintToggle(m_btnStrikethrough, m_state->isStrikethrough());
+}
+
+void FontEditViewController::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The toggles' on colour and the alignment symbol are drawn in the look's colours.
+    if (event->type() == QEvent::PaletteChange)
+        showToggles();
 }
 
 void FontEditViewController::showColors()

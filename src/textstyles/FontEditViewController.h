@@ -46,6 +46,9 @@ public:
     // Shows the state again (after the host re-read the attributes).
     void refresh();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void build();
     void showColumns();
@@ -70,7 +73,8 @@ private:
     QPointer<ui::Popover> m_popoverVC;  // the ready-made colours, opened by the more-colours cell
 };
 
-// Tints a toggle: on is the colour "color_stroke_selected", off the text colour of the palette.
+// Tints a toggle: on is the colour "color_stroke_selected" of the current look in bold, off the text
+// colour the button inherits. The on colour is not followed by itself: tint again on a palette change.
 void tintToggle(QToolButton *button, bool on);
 
 }  // namespace textstyles

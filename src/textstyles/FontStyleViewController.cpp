@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -243,11 +244,25 @@ void FontStyleViewController::refresh()
     samplePalette.setColor(QPalette::WindowText, font.mFontColor);
     m_sample->setPalette(samplePalette);
     m_customName->setText(font.mCustomName);
+    tintItems();
+    showPalette();
+}
+
+void FontStyleViewController::tintItems()
+{
+    const FontStyleEditorState &state = *m_state;
     for (int i = 0; i < m_items.size(); ++i)
         tintToggle(m_items[i], state.isItemSelected(Item(i)));
     for (int i = 0; i < m_paragraphItems.size(); ++i)
         tintToggle(m_paragraphItems[i], state.selectedParagraphItem() == FontParagraphType(i));
-    showPalette();
+}
+
+void FontStyleViewController::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The selected items' colour is the look's own.
+    if (event->type() == QEvent::PaletteChange)
+        tintItems();
 }
 
 void FontStyleViewController::showPalette()

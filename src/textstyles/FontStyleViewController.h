@@ -66,9 +66,13 @@ signals:
     // The editor is done (confirmed or cancelled): its host closes it.
     void closeRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void build();
     void refresh();
+    void tintItems();
     void showPalette();
     void openCustomNameAlert();
 

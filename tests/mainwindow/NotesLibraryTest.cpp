@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 #include <optional>
@@ -413,6 +414,56 @@ TEST_F(NotesLibraryTest, TheListsButtonsKeepTheirWordsWholeWhenTheListIsNarrow)
         auto *button = pane->findChild<QToolButton *>(QString::fromLatin1(name));
         ASSERT_TRUE(button);
         EXPECT_GE(button->width(), button->sizeHint().width()) << "its words are cut off";
+    }
+}
+
+// The sidebar at the window sizes people use: every row's name and count and both buttons read whole,
+// and the list beside it leaves it uncovered. Only a name too long for any sidebar is elided, and its
+// tooltip shows it whole.
+TEST_F(NotesLibraryTest, TheSidebarsLabelsReadWholeAtTheCommonWindowSizes)
+{
+    const QString longName = QStringLiteral("Correspondence of the lighthouse keepers of the eastern coast, 1890 to 1930");
+    makeWindow();
+    makeFolder(QStringLiteral("Survey"), 1);
+    makeFolder(QStringLiteral("Harbor inspections"), 2);
+    makeFolder(longName, 3);
+    ASSERT_TRUE(save());
+    auto *tree = window->findChild<FolderTreePaneView *>(QStringLiteral("folderTree"));
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(test::spinUntil([&] { return tree->topLevelItem(0) && tree->topLevelItem(0)->childCount() == 4; }));
+
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        window->resize(size);
+        testsupport::settleLayout(window.get());
+        QWidget *sidebar = window->findChild<QWidget *>(QStringLiteral("folderPane"));
+        QWidget *list = window->findChild<QWidget *>(QStringLiteral("libraryPane"));
+        ASSERT_TRUE(sidebar && list);
+        EXPECT_GE(list->mapTo(window.get(), QPoint(0, 0)).x(), sidebar->mapTo(window.get(), QPoint(sidebar->width(), 0)).x())
+            << "the list covers the sidebar";
+
+        int rows = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->isHidden())
+                continue;
+            ++rows;
+            const bool tooLong = (*it)->text(0) == longName;
+            EXPECT_EQ(tree->isElided(*it, 0), tooLong) << (*it)->text(0).toStdString();
+            EXPECT_FALSE(tree->isElided(*it, 1)) << "the count of " << (*it)->text(0).toStdString();
+        }
+        EXPECT_GE(rows, 6) << "Folders, All Notes, the three folders and Tags";
+        for (const char *name : {"newFolder", "trashButton"}) {
+            auto *button = sidebar->findChild<QToolButton *>(QString::fromLatin1(name));
+            ASSERT_TRUE(button);
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name << " is cut off";
+        }
+
+        for (const QString &name : {longName, QStringLiteral("Survey")}) {
+            const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(found.size(), 1);
+            EXPECT_EQ(tree->toolTipAt(tree->visualItemRect(found.first()).center()), name == longName ? name : QString())
+                << name.toStdString();
+        }
     }
 }
 

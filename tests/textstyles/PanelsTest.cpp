@@ -5,6 +5,7 @@
 #include "support/Screenshot.h"
 
 #include "persistence/manager/EntityFactories.h"
+#include "platform/ui/ColorAssets.h"
 #include "platform/ui/Popover.h"
 #include "textboxes/FontBase.h"
 #include "textstyles/FontCatalogue.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
+
+#include <cstdlib>
 
 namespace {
 
@@ -286,6 +289,68 @@ TEST(FontEditPanel, ColourCellsAreDiscsAndTheFirstOpensTheColourGrid)
     EXPECT_EQ(colors->count(), cells + 1) << "and joins the cells, first after the more-colours one";
     EXPECT_EQ(cellAt(1)->color, grid->color());
     EXPECT_TRUE(cellAt(1)->selected);
+}
+
+// Whether any pixel of the button as drawn is close to `color`: its text is drawn in it.
+bool drawsIn(QToolButton *button, const QColor &color)
+{
+    const QImage image = button->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                    std::abs(pixel.blue() - color.blue()) <= 48)
+                return true;
+        }
+    return false;
+}
+
+// A panel left open while the look changes under it: its toggles, on and off, take the new look's
+// colours, both in the palette they are drawn with and on screen.
+TEST_F(PanelsTest, TogglesFollowAChangeOfLookWhileThePanelIsOpen)
+{
+    FakeTextHost host;
+    text::TextAttributes attributes;
+    attributes.font = text::Font{QStringLiteral("Helvetica"), 14, 700, false};
+    host.typing = attributes;
+    textstyles::FontEditViewController fontEdit(std::make_unique<textstyles::FontEditState>(
+        FontCatalogue::shared(), &host, text::AttributedString(QStringLiteral("Text"), attributes), false, true));
+    fontEdit.resize(400, 400);
+    auto styleEditor = this->styleEditor(textboxes::FontBase::defaultPresets().at(1));  // "Header"
+
+    struct Case {
+        const char *panel;
+        QWidget *widget;
+        QToolButton *on;
+        QToolButton *off;
+    };
+    const Case cases[] = {
+        {"font editor", &fontEdit, fontEdit.btnBold(), fontEdit.btnUnderline()},
+        {"style editor", styleEditor.get(), styleEditor->paragraphItem(textboxes::FontParagraphType::Header),
+         styleEditor->paragraphItem(textboxes::FontParagraphType::Body)},
+    };
+    const QPalette original = QApplication::palette();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.panel);
+        QApplication::setPalette(testsupport::themePalette(testsupport::Theme::light));
+        testsupport::settleLayout(c.widget);
+        ASSERT_TRUE(c.on->property("toggledOn").toBool());
+        ASSERT_FALSE(c.off->property("toggledOn").toBool());
+        const QColor lightOn = ui::namedColor(QStringLiteral("color_stroke_selected"));
+
+        QApplication::setPalette(testsupport::themePalette(testsupport::Theme::dark));
+        testsupport::settleLayout(c.widget);
+        const QColor darkOn = ui::namedColor(QStringLiteral("color_stroke_selected"));
+        const QColor darkText = c.widget->palette().color(QPalette::WindowText);
+        ASSERT_NE(darkOn, lightOn);
+        EXPECT_EQ(c.on->palette().color(QPalette::ButtonText), darkOn);
+        EXPECT_EQ(c.off->palette().color(QPalette::ButtonText), darkText);
+        EXPECT_TRUE(drawsIn(c.on, darkOn)) << "the selected toggle is drawn in the dark look's colour";
+        EXPECT_TRUE(drawsIn(c.off, darkText)) << "the other toggles in the dark look's text";
+        EXPECT_TRUE(c.on->font().bold());
+        EXPECT_FALSE(c.off->font().bold());
+    }
+    QApplication::setPalette(original);
 }
 
 TEST_F(PanelsTest, ScreenshotsOfThePanelsInBothThemes)

@@ -3,8 +3,11 @@
 #include <QDateTime>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 
 namespace mainwindow {
 
@@ -178,6 +181,49 @@ void FolderTreePaneView::paintEvent(QPaintEvent *event)
         painter.drawEllipse(start, 3, 3);
         painter.drawLine(start, QPointF(m_indicator->right(), start.y()));
     }
+}
+
+bool FolderTreePaneView::isElided(const QTreeWidgetItem *row, int column) const
+{
+    const QModelIndex index = indexFromItem(row, column);
+    if (!index.isValid())
+        return false;
+    // The text's place as the style lays the row out: after the icon, inside the text margins.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.index = index;
+    option.text = row->text(column);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    if (const QVariant font = index.data(Qt::FontRole); font.isValid()) {  // the section rows are bold
+        option.font = font.value<QFont>().resolve(option.font);
+        option.fontMetrics = QFontMetrics(option.font);
+    }
+    if (!row->icon(column).isNull()) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.icon = row->icon(column);
+    }
+    const QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return option.fontMetrics.horizontalAdvance(option.text) > text.width() - 2 * margin;
+}
+
+QString FolderTreePaneView::toolTipAt(QPoint pointer) const
+{
+    const QTreeWidgetItem *row = itemAt(pointer);
+    return row && isElided(row, 0) ? row->text(0) : QString();
+}
+
+bool FolderTreePaneView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeWidget::viewportEvent(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    if (const QString tip = toolTipAt(help->pos()); !tip.isEmpty())
+        QToolTip::showText(help->globalPos(), tip, viewport());
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void FolderTreePaneView::clearDropMarks()

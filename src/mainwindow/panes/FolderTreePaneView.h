@@ -41,6 +41,10 @@ public:
     QTreeWidgetItem *noteDropTarget(QPoint pointer) const;
     // Hides the drop line and the lit row; call before the rows are rebuilt.
     void clearDropMarks();
+    // Whether the text of the row's column is too wide for its place and so drawn elided.
+    bool isElided(const QTreeWidgetItem *row, int column) const;
+    // The tooltip at the viewport point: the row's whole name where it is drawn elided, else nothing.
+    QString toolTipAt(QPoint pointer) const;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
@@ -49,6 +53,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     Handlers m_handlers;
