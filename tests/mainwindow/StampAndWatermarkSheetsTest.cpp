@@ -326,11 +326,14 @@ TEST_F(StampAndWatermarkSheetsTest, AWatermarkRoundTripsInACommaLocaleAndShowsIn
     ASSERT_TRUE(test::spinUntil([&] { return !note->hasChanges(); }));
     EXPECT_EQ(note->watermarkAll().value_or(QString()), stored) << "Done without a change rewrites nothing";
 
-    // The editor draws it over the page.
+    // The editor draws it over the page, once its pages are drawn again (the canvas may be sharp
+    // already with the pictures from before, so its sharpness alone does not say they are new).
     testsupport::settleLayout(window.get());
-    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().canvas().isSharp(); }));
-    const QImage canvas = pane->controller().canvas().grab().toImage();
-    EXPECT_GT(countPixels(canvas, canvas.rect(), isBlue), 200) << "the watermark shows in the editor";
+    QImage canvas;
+    EXPECT_TRUE(test::spinUntil([&] {
+        canvas = pane->controller().canvas().grab().toImage();
+        return pane->controller().canvas().isSharp() && countPixels(canvas, canvas.rect(), isBlue) > 200;
+    })) << "the watermark shows in the editor";
     // And in the page strip, which had none before.
     const int redBefore = countPixels(stripBefore, stripBefore.rect(), isBlue);
     QImage strip;
