@@ -309,14 +309,13 @@ QPDFObjectHandle copyDetached(QPDF &target, QPDFObjectHandle object, std::set<QP
     return object.isIndirect() ? object.shallowCopy() : object;
 }
 
-QByteArray writtenBytes(QPDF &qpdf)
+// The document written into memory, its streams without a filter compressed.
+QByteArray compressedBytes(QPDF &qpdf)
 {
     QPDFWriter writer(qpdf);
     writer.setOutputMemory();
     writer.setCompressStreams(true);
-    writer.write();
-    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return pdf::writtenBytes(writer);
 }
 
 // The annotation dictionary at a position of a page's /Annots, or null.
@@ -480,7 +479,7 @@ Result<QByteArray> Document::appearanceBytes(int pageIndex, int indexOnPage,
         page.replaceKey("/Resources", resources);
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(&single, content));
         QPDFPageDocumentHelper(single).addPage(QPDFPageObjectHelper(single.makeIndirectObject(page)), false);
-        pageBytes = writtenBytes(single);
+        pageBytes = compressedBytes(single);
         m_impl->collectWarnings();
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
@@ -560,7 +559,7 @@ Result<QByteArray> Document::singleAnnotationBytes(int pageIndex, int indexOnPag
             }
             single.getRoot().replaceKey("/AcroForm", form);
         }
-        QByteArray bytes = writtenBytes(single);
+        QByteArray bytes = compressedBytes(single);
         m_impl->collectWarnings();
         return bytes;
     } catch (const std::exception &exception) {

@@ -143,6 +143,8 @@ auto writeKeepingUndecodableStreams(QPDF &qpdf, Write write)
     return write();
 }
 
+}  // namespace
+
 void configureWriter(QPDFWriter &writer)
 {
     writer.setOutputMemory();
@@ -156,8 +158,6 @@ QByteArray writtenBytes(QPDFWriter &writer)
     const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
     return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
-
-}  // namespace
 
 QSizeF PageGeometry::displayedMediaSize() const
 {

@@ -10,6 +10,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <atomic>
@@ -19,6 +20,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+class QPDFWriter;
 
 namespace pdf {
 
@@ -43,6 +46,12 @@ QString logDetail(const std::exception &exception, bool ownCopy, QPDF *copy = nu
 // qpdf's own words (object numbers, offsets, "overflow/underflow converting ...") go to the error's
 // detail, for the log only.
 Error damagedDocument(const std::exception &exception, bool ownCopy, QPDF *copy = nullptr);
+
+// A writer set up as the document is written into memory: streams kept as they are encoded, those
+// without a filter compressed.
+void configureWriter(QPDFWriter &writer);
+// Writes with the writer set up for memory, and hands back what it wrote.
+QByteArray writtenBytes(QPDFWriter &writer);
 
 struct Document::Impl {
     const quint64 identity = nextIdentity();

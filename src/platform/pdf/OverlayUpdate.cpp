@@ -3,7 +3,6 @@
 #include "platform/pdf/DocumentImpl_p.h"
 #include "platform/pdf/FormXObject_p.h"
 
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <QRegularExpression>
@@ -216,12 +215,8 @@ std::optional<OverlayUpdate> OverlayUpdate::write(const Document &document)
     try {
         // As Document::writeTo writes it.
         state->writer = std::make_unique<QPDFWriter>(impl.qpdf);
-        state->writer->setOutputMemory();
-        state->writer->setDecodeLevel(qpdf_dl_none);
-        state->writer->setCompressStreams(true);
-        state->writer->write();
-        const std::shared_ptr<Buffer> buffer = state->writer->getBufferSharedPointer();
-        written = QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+        configureWriter(*state->writer);
+        written = writtenBytes(*state->writer);
     } catch (const std::exception &) {
         // Document::writeTo knows how to meet what stopped the writer (or says why it cannot).
         impl.collectWarnings();

@@ -35,6 +35,16 @@ bool drawWithPalette(const QStyleOption &option, const QPalette &palette, const 
     return true;
 }
 
+// Draws from a copy of the option whose palette keeps visible edges, when the option's palette needs
+// that and the option is of one of the kinds. False when it was not drawn: its palette needs nothing,
+// or it is of a kind not known here, and it is to be drawn as it came.
+template <typename... Kinds, typename Draw>
+bool drawWithVisibleEdges(const QStyleOption &option, const Draw &draw)
+{
+    const QPalette edges = withVisibleEdges(option.palette);
+    return edges != option.palette && (drawWithPalette<Kinds>(option, edges, draw) || ...);
+}
+
 }  // namespace
 
 void ApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
@@ -42,19 +52,10 @@ void ApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
 {
     if (element == PE_FrameFocusRect)
         return;
-    if (option && hasEdgeFromWindow(element)) {
-        const QPalette edges = withVisibleEdges(option->palette);
-        const auto draw = [&](const QStyleOption *drawn) {
-            QProxyStyle::drawPrimitive(element, drawn, painter, widget);
-        };
-        // An option of a kind not known here is drawn as it came.
-        if (edges != option->palette
-            && (drawWithPalette<QStyleOptionButton>(*option, edges, draw)
-                || drawWithPalette<QStyleOptionFrame>(*option, edges, draw)
-                || drawWithPalette<QStyleOptionViewItem>(*option, edges, draw)
-                || drawWithPalette<QStyleOptionMenuItem>(*option, edges, draw)))
-            return;
-    }
+    if (option && hasEdgeFromWindow(element)
+        && drawWithVisibleEdges<QStyleOptionButton, QStyleOptionFrame, QStyleOptionViewItem, QStyleOptionMenuItem>(
+            *option, [&](const QStyleOption *drawn) { QProxyStyle::drawPrimitive(element, drawn, painter, widget); }))
+        return;
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
@@ -62,14 +63,10 @@ void ApplicationStyle::drawControl(ControlElement element, const QStyleOption *o
                                    const QWidget *widget) const
 {
     // The empty part of a progress bar is framed like a text field.
-    if (option && element == CE_ProgressBarGroove) {
-        const QPalette edges = withVisibleEdges(option->palette);
-        if (edges != option->palette
-            && drawWithPalette<QStyleOptionProgressBar>(*option, edges, [&](const QStyleOption *drawn) {
-                   QProxyStyle::drawControl(element, drawn, painter, widget);
-               }))
-            return;
-    }
+    if (option && element == CE_ProgressBarGroove
+        && drawWithVisibleEdges<QStyleOptionProgressBar>(
+            *option, [&](const QStyleOption *drawn) { QProxyStyle::drawControl(element, drawn, painter, widget); }))
+        return;
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
@@ -77,15 +74,12 @@ void ApplicationStyle::drawComplexControl(ComplexControl control, const QStyleOp
                                           QPainter *painter, const QWidget *widget) const
 {
     // A slider's groove, beyond its handle, is framed like a text field.
-    if (option && control == CC_Slider) {
-        const QPalette edges = withVisibleEdges(option->palette);
-        if (edges != option->palette
-            && drawWithPalette<QStyleOptionSlider>(*option, edges, [&](const QStyleOption *drawn) {
-                   QProxyStyle::drawComplexControl(control, static_cast<const QStyleOptionComplex *>(drawn),
-                                                   painter, widget);
-               }))
-            return;
-    }
+    if (option && control == CC_Slider
+        && drawWithVisibleEdges<QStyleOptionSlider>(*option, [&](const QStyleOption *drawn) {
+               QProxyStyle::drawComplexControl(control, static_cast<const QStyleOptionComplex *>(drawn), painter,
+                                               widget);
+           }))
+        return;
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
