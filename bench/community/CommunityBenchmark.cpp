@@ -164,6 +164,21 @@ void benchFeed(const Run &run, HttpClient &http, quint16 port, const QString &da
     std::printf("feed_page_%s: %d notes published, %d per page, p50 ours=%.3fms ref=%.3fms\n", run.name, published, records,
                 benchtiming::median(ours), benchtiming::median(ref));
     line("feed_page_p95", run.name, benchtiming::percentile(ours, 0.95), benchtiming::percentile(ref, 0.95));
+
+    // What the page cannot go under: a round trip of the service's health request (no session, no
+    // statement, a short fixed answer) on the same socket, plus the reference's own statement, which
+    // the page runs too. Printed beside the figure, not a figure of its own.
+    const QByteArray health = communitybench::BlockingHttp::get("/v1/health");
+    for (int i = 0; i < 20; ++i)
+        client.exchange(health, answer);
+    std::vector<double> bare;
+    for (int i = 0; i < 200; ++i)
+        bare.push_back(benchtiming::millis([&] { client.exchange(health, answer); }));
+    const double floor = benchtiming::percentile(bare, 0.95) + benchtiming::percentile(ref, 0.95);
+    std::printf("feed_page_floor_%s: bare round trip p50=%.3fms p95=%.3fms; with the reference's statement p95=%.3fms, "
+                "ratio=%.2f\n",
+                run.name, benchtiming::median(bare), benchtiming::percentile(bare, 0.95), floor,
+                floor / benchtiming::percentile(ref, 0.95));
 }
 
 void benchLikes(const Run &run, HttpClient &http, quint16 port, const QString &dataFolder, int perClient)
