@@ -30,6 +30,8 @@ void DownloadNoteOperation::afterCancel()
 {
     // The save runs on this thread too: it has returned (or never came), so nothing reads these again.
     cloud::removeAssetFilesIn(records(), m_assetFolder);
+    // No answer comes any more, so nothing else would tell the caller, who may be waiting on it.
+    complete({}, cloud::CloudError{cloud::ErrorCode::OperationCancelled, QStringLiteral("cancelled"), {}, {}});
 }
 
 void DownloadNoteOperation::fetchPage(const QString &cursor)
@@ -111,12 +113,19 @@ void DownloadNoteOperation::saveAndCount()
 void DownloadNoteOperation::finish(const std::optional<cloud::CloudError> &error)
 {
     const QList<cloud::Record> downloaded = records();
-    if (downloadCompletionBlock)
-        downloadCompletionBlock(downloaded, error);
+    complete(downloaded, error);
     // The files the assets were downloaded into were there for the save, which has read them (or
     // failed, or never came): nothing reads them again.
     cloud::removeAssetFilesIn(downloaded, m_assetFolder);
     finishWith(error);
+}
+
+void DownloadNoteOperation::complete(const QList<cloud::Record> &records, const std::optional<cloud::CloudError> &error)
+{
+    if (m_completed.exchange(true))
+        return;
+    if (downloadCompletionBlock)
+        downloadCompletionBlock(records, error);
 }
 
 }  // namespace community

@@ -2,6 +2,7 @@
 
 #include "platform/cloud/CloudOperation.h"
 
+#include <atomic>
 #include <functional>
 
 namespace community {
@@ -13,7 +14,9 @@ namespace community {
 // the operation complete. A note that arrives in part is never saved and never reported downloaded.
 // The files the assets were downloaded into are removed once the operation ends (after its
 // completion block): the save is what reads them. A cancelled download removes them on the network
-// thread once a save it was running has returned.
+// thread once a save it was running has returned, and then calls its completion block with
+// OperationCancelled and no records (also when cancelled before it started, or during a save that
+// succeeded: its count no longer goes out). The completion block runs once in every case.
 class DownloadNoteOperation : public cloud::CloudOperation {
 public:
     // Saves the records (the note first); an error text when they could not be saved.
@@ -37,6 +40,8 @@ private:
     void downloadAssetsFrom(qsizetype index);
     void saveAndCount();
     void finish(const std::optional<cloud::CloudError> &error);
+    // Calls the completion block, the first time only.
+    void complete(const QList<cloud::Record> &records, const std::optional<cloud::CloudError> &error);
 
     QString m_noteRecordName;
     QString m_assetFolder;
@@ -44,6 +49,7 @@ private:
     QString m_countKey;
     mutable std::mutex m_recordsMutex;
     QList<cloud::Record> m_records;  // Guarded by `m_recordsMutex` once the operation ends.
+    std::atomic<bool> m_completed{false};
 };
 
 }  // namespace community

@@ -69,6 +69,9 @@ void SyncSetup::attachStore(persistence::PersistenceManager &manager)
     m_session = std::make_unique<cloudsync::SyncSession>(manager, *m_manager, m_defaults, m_assetFolder.path(), this);
     if (const auto tick = uploadTickFromEnvironment(qgetenv(kUploadTickEnvironmentVariable)))
         m_session->pipeline().packager().setTickInterval(*tick);
+    // The service answers again (back after an outage, or reached for the first time this run): the
+    // sessions a sign-out could not end there are ended now rather than at the next start.
+    m_session->setChannelOpenedHandler([this] { m_account->endSessionsLeftOpen(); });
     // The moment the library last saw a complete sync: a document opened within a week of it opens at
     // once, without waiting for a sync that is busy again.
     m_completeObservation = foundation::NotificationCenter::defaultCenter().addObserver(

@@ -58,7 +58,8 @@ public:
     // it is (the token waits in the keyring until then, see endSessionsLeftOpen).
     void signOut();
     // Ends at the service the sessions signed out of here while it could not be reached: at each
-    // restoreSession (the start, another address) and after a sign-in. A token the service answered
+    // restoreSession (the start, another address), after a sign-in and whenever the push channel opens
+    // (the service back after an outage; the window's sync set-up asks). A token the service answered
     // for, ended or not known (expired), is forgotten; one it could not be asked about waits for the
     // next time. `done` once this round is settled.
     void endSessionsLeftOpen(std::function<void()> done = {});

@@ -11,6 +11,7 @@
 #include "platform/cloud/ServiceEndpoint.h"
 #include "platform/cloud/ServiceTransport.h"
 #include "platform/foundation/OperationQueue.h"
+#include "support/InterceptingProxy.h"
 #include "support/WaitHelpers.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace communitytest {
 namespace {
@@ -324,6 +326,8 @@ TEST_F(CommunityClientTest, ACancelledDownloadRemovesItsFilesOnceTheSaveReadingT
     std::atomic<bool> cancelled{false};
     std::atomic<int> filesSeen{0};
     std::atomic<int> filesGoneWhileSaving{0};
+    std::atomic<int> completions{0};
+    std::atomic<int> filesWhenTold{-1};
     auto download = std::make_shared<community::DownloadNoteOperation>(transportFor(*alice), note, assets.path(), [&](const QList<Record> &records) {
         QStringList files;
         for (const Record &record : records)
@@ -337,6 +341,12 @@ TEST_F(CommunityClientTest, ACancelledDownloadRemovesItsFilesOnceTheSaveReadingT
             filesGoneWhileSaving += QFile::exists(file) ? 0 : 1;
         return std::optional<QString>{};
     });
+    const auto left = [&] { return QDir(assets.path()).entryList(QDir::Files | QDir::Hidden); };
+    download->downloadCompletionBlock = [&](const QList<Record> &, const std::optional<cloud::CloudError> &error) {
+        EXPECT_TRUE(error && error->code == cloud::ErrorCode::OperationCancelled);
+        filesWhenTold = int(left().size());
+        ++completions;
+    };
     m_queue.addOperation(download);
     ASSERT_TRUE(test::waitUntil([&] { return saving.load(); }, std::chrono::seconds(30)));
     download->cancel();
@@ -345,9 +355,76 @@ TEST_F(CommunityClientTest, ACancelledDownloadRemovesItsFilesOnceTheSaveReadingT
     ASSERT_TRUE(download->error());
     EXPECT_EQ(download->error()->code, cloud::ErrorCode::OperationCancelled);
     EXPECT_EQ(filesSeen.load(), 2);
-    const auto left = [&] { return QDir(assets.path()).entryList(QDir::Files | QDir::Hidden); };
     EXPECT_TRUE(test::waitUntil([&] { return left().isEmpty(); }, std::chrono::seconds(10))) << left().join(u' ').toStdString();
     EXPECT_EQ(filesGoneWhileSaving.load(), 0) << "a file the save still read was removed";
+    // Its caller is told, once the files are gone, even though the save had succeeded: the count never went out.
+    EXPECT_TRUE(test::waitUntil([&] { return completions.load() > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(filesWhenTold.load(), 0);
+}
+
+// However a download is cancelled, its caller (a feed row showing "downloading") is told: once, with
+// OperationCancelled and no records, after its files are gone.
+TEST_F(CommunityClientTest, ACancelledDownloadTellsItsCallerOnceAfterItsFilesAreGone)
+{
+    auto alice = m_seeder->makeUser(QStringLiteral("alice"));
+    ASSERT_TRUE(alice);
+    const QString note = QStringLiteral("Note.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_FALSE(run(std::make_shared<community::PublishNoteOperation>(transportFor(*alice), noteRecords(*alice, note, 2, 1), QString()))->error());
+
+    enum class When { BeforeItStarts, WaitingForThePagesSecondAsset };
+    for (const When when : {When::BeforeItStarts, When::WaitingForThePagesSecondAsset}) {
+        SCOPED_TRACE(when == When::BeforeItStarts ? "before it starts" : "waiting for an asset");
+        // The second asset's bytes never come through this relay.
+        testsupport::InterceptingProxy relay(m_service->port());
+        ASSERT_TRUE(relay.isListening());
+        relay.swallowFirst("GET /v1/assets/", 1);
+        auto endpoint = m_service->endpoint(alice->token);
+        endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(relay.port())));
+        auto transport = std::make_shared<cloud::ServiceTransport>(endpoint);
+        QTemporaryDir assets;
+        const auto files = [&] { return QDir(assets.path()).entryList(QDir::Files | QDir::Hidden); };
+
+        struct Told {
+            int count = 0;
+            int code = 0;
+            qsizetype records = -1;
+            qsizetype filesLeft = -1;
+        };
+        std::mutex mutex;
+        Told told;
+        auto download = std::make_shared<community::DownloadNoteOperation>(transport, note, assets.path(), [](const QList<Record> &) {
+            return std::optional<QString>{};
+        });
+        download->downloadCompletionBlock = [&](const QList<Record> &records, const std::optional<cloud::CloudError> &error) {
+            std::lock_guard lock(mutex);
+            ++told.count;
+            told.code = error ? error->code : 0;
+            told.records = records.size();
+            told.filesLeft = files().size();
+        };
+        if (when == When::BeforeItStarts) {
+            download->cancel();
+            m_queue.addOperation(download);
+        } else {
+            m_queue.addOperation(download);
+            ASSERT_TRUE(test::spinUntil([&] { return relay.swallowed() && files().size() == 1; }, std::chrono::seconds(30)))
+                << files().join(u' ').toStdString();
+            download->cancel();
+        }
+        download->waitUntilFinished();
+        ASSERT_TRUE(download->error());
+        EXPECT_EQ(download->error()->code, cloud::ErrorCode::OperationCancelled);
+        ASSERT_TRUE(test::spinUntil([&] {
+            std::lock_guard lock(mutex);
+            return told.count > 0;
+        }, std::chrono::seconds(10))) << "the caller would wait for ever";
+        test::spinFor(std::chrono::milliseconds(200));  // time for a second call, were there one
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(told.count, 1);
+        EXPECT_EQ(told.code, cloud::ErrorCode::OperationCancelled);
+        EXPECT_EQ(told.records, 0);
+        EXPECT_EQ(told.filesLeft, 0);
+    }
 }
 
 TEST_F(CommunityClientTest, TheSeederIsBounded)

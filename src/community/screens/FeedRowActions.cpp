@@ -233,13 +233,16 @@ void FeedRowActions::getOrOpen(const QString &noteRecordName)
     const std::weak_ptr<int> alive = m_alive;
     download->downloadCompletionBlock = [this, alive, noteRecordName](const QList<cloud::Record> &, const std::optional<cloud::CloudError> &error) {
         onMainThread(alive, [this, noteRecordName, error] {
-            // The operation ends without an error only once the library's save succeeded.
-            const bool saved = !error;
+            // The operation ends without an error only once the library's save succeeded; a cancel can
+            // come after that save, so then the library says.
+            const bool cancelled = error && error->code == cloud::ErrorCode::OperationCancelled;
+            const bool saved = !error || (cancelled && m_library && m_library->hasNote(noteRecordName));
             m_feed.updateRow(noteRecordName, [&](NoteShowing &shown) {
                 shown.isDownloading = false;
                 shown.isInLibrary = saved;
             });
-            if (error)
+            // A cancel is the window closing (or the user's own doing): nothing to tell.
+            if (error && !cancelled)
                 emit alertRequested(serviceProblemText(*error));
         });
     };

@@ -2,6 +2,7 @@
 #include "platform/cloud/AssetFiles.h"
 #include "platform/cloud/CloudOperation.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -100,21 +101,25 @@ void CloudOperation::downloadAssets(Record record, const QString &folder,
     *next = [self, shared, hashes, folder, done, step = std::weak_ptr(next)] {
         if (hashes->isEmpty()) {
             shared->markFetched();  // the file names are the client's own, not changes to send
+            self->releaseDownloadedFiles(*shared);  // the caller's from here
             done(*shared, std::nullopt);
             return;
         }
         const auto [hash, size] = hashes->takeFirst();
         self->getBytes(assetPath(hash), std::max<qint64>(1, std::min(size, kMaximumAssetBytes)),
-                       [shared, folder, done, next = step.lock(), hash = hash, size = size](ServiceTransport::Reply reply) {
+                       [self, shared, folder, done, next = step.lock(), hash = hash, size = size](ServiceTransport::Reply reply) {
                            std::optional<CloudError> failure = reply.error;
                            QString path;
                            if (!failure) {
                                Asset stored{{}, hash, size};
                                failure = storeDownloadedAsset(stored, reply.bytes, folder);
                                path = stored.filePath;
+                               if (!failure)
+                                   self->holdDownloadedFile(path);
                            }
                            if (failure) {
                                // The record's assets fetched before this one are nobody's now.
+                               self->releaseDownloadedFiles(*shared);
                                removeAssetFilesIn(*shared, QFileInfo(folder).canonicalFilePath());
                                done(std::nullopt, failure);
                                return;
@@ -135,6 +140,41 @@ void CloudOperation::downloadAssets(Record record, const QString &folder,
                        });
     };
     onNetworkThread([next] { (*next)(); });
+}
+
+// A cancel or an early finish drops the answers still to come, so a record part of whose assets were
+// downloaded is never handed over: the files written for it so far are held here until it is, and
+// removed if it cannot be any more.
+void CloudOperation::holdDownloadedFile(const QString &path)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_done.load()) {
+            m_heldDownloadedFiles.append(path);
+            return;
+        }
+    }
+    QFile::remove(path);  // finished meanwhile (on another thread): nothing will hand it over
+}
+
+void CloudOperation::releaseDownloadedFiles(const Record &record)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_heldDownloadedFiles.isEmpty())
+        return;
+    for (RecordValue value : record.fields())
+        forEachAsset(value, [&](Asset &asset) { m_heldDownloadedFiles.removeOne(asset.filePath); });
+}
+
+void CloudOperation::removeHeldDownloadedFiles()
+{
+    QStringList held;
+    {
+        std::lock_guard lock(m_mutex);
+        held.swap(m_heldDownloadedFiles);
+    }
+    for (const QString &path : std::as_const(held))
+        QFile::remove(path);
 }
 
 }  // namespace cloud

@@ -65,7 +65,13 @@ void CloudOperation::cancelled()
     // Queued even when cancelled on the network thread: a handler that cancels its own operation is
     // still running, and what it holds is let go of once it has returned.
     if (auto self = std::static_pointer_cast<CloudOperation>(weak_from_this().lock()))
-        QMetaObject::invokeMethod(m_transport->networkContext(), [self] { self->afterCancel(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_transport->networkContext(),
+            [self] {
+                self->removeHeldDownloadedFiles();
+                self->afterCancel();
+            },
+            Qt::QueuedConnection);
 }
 
 void CloudOperation::finishWith(std::optional<CloudError> error)
@@ -77,6 +83,8 @@ void CloudOperation::finishWith(std::optional<CloudError> error)
         m_error = std::move(error);
         m_requests.clear();
     }
+    // No answer is handed on from now: a record whose assets were downloaded in part never completes.
+    removeHeldDownloadedFiles();
     finish();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/Operation.h"
 
 #include <QJsonObject>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -71,7 +72,9 @@ protected:
     void uploadAssets(std::shared_ptr<QList<Record>> records, FieldSelection selection,
                       std::function<void(std::optional<CloudError>)> done);
     // Downloads every asset of `record` into a file of `folder` (checked against its size and hash);
-    // then `done` with the record, its assets naming their files, or with the failure.
+    // then `done` with the record, its assets naming their files, or with the failure. The files are
+    // the caller's once `done` has them; those of a record not handed over yet are removed when the
+    // operation is cancelled or finishes first (its other assets' answers would never come).
     void downloadAssets(Record record, const QString &folder,
                         std::function<void(std::optional<Record>, std::optional<CloudError>)> done);
 
@@ -101,6 +104,10 @@ private:
     };
     void send(const Call &call, Handler handler, std::chrono::milliseconds waitedSoFar);
     void keep(std::shared_ptr<ServiceTransport::Request> request);
+    // The files downloadAssets wrote for records it has not handed over yet (AssetTransfer.cpp).
+    void holdDownloadedFile(const QString &path);
+    void releaseDownloadedFiles(const Record &record);
+    void removeHeldDownloadedFiles();
 
     std::shared_ptr<ServiceTransport> m_transport;
     std::chrono::milliseconds m_retryBudget{std::chrono::seconds(120)};
@@ -109,6 +116,7 @@ private:
     mutable std::mutex m_mutex;
     std::optional<CloudError> m_error;
     std::vector<std::shared_ptr<ServiceTransport::Request>> m_requests;
+    QStringList m_heldDownloadedFiles;  // Guarded by `m_mutex`.
 };
 
 }  // namespace cloud

@@ -29,6 +29,7 @@
 #include "sync/download/SyncMetadataKeys.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -315,8 +316,10 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
     persistence::RecordMapper mapper(
         {m_dependencies.deviceID, m_dependencies.assetFolder, written, &manager.factories()});
 
-    // The files the fetch downloaded the assets into are read by the save; they go once it is decided.
-    auto removeDownloadedAssets = [&] { removeDownloadedAssetFiles(changes, m_dependencies.assetFolder); };
+    // The files the fetch downloaded the assets into are read by the save; they go once it is decided,
+    // or once this gives up without it (the local changes or the base tags could not be read): the
+    // caller does not write the same changes again, and the next fetch downloads them anew.
+    const auto removeDownloadedAssets = qScopeGuard([&] { removeDownloadedAssetFiles(changes, m_dependencies.assetFolder); });
     for (int attempt = 1;; ++attempt) {
         auto pendingRead = pendingChanges(manager, written);
         if (!pendingRead)
@@ -517,16 +520,13 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
             qInfo().noquote() << QStringLiteral("SaveChangedRecordsToCoreData applied %1, deleted %2")
                                      .arg(outcome.applied)
                                      .arg(outcome.deleted);
-            removeDownloadedAssets();
             if (!outcome.endedShares.isEmpty())
                 foundation::NotificationCenter::defaultCenter().post(
                     sharesEndedNotification(), &manager, {{QStringLiteral("titles"), outcome.endedShares}});
             return outcome;
         }
-        if (failure->code != store::StoreError::Code::MergeConflict || attempt >= kAttempts) {
-            removeDownloadedAssets();
+        if (failure->code != store::StoreError::Code::MergeConflict || attempt >= kAttempts)
             return saveError(failure->message);
-        }
         qInfo("SaveChangedRecordsToCoreData: a local save came in between; deciding again");
     }
 }

@@ -36,7 +36,9 @@ namespace cloudsync {
 // overwritten unseen. Own records (this installation's device ID) are not applied.
 //
 // Records that fail the record mapping's checks are skipped with a console line. The fetch must have
-// no error (the caller applies nothing of a failed fetch). Synchronous; any thread.
+// no error (the caller applies nothing of a failed fetch). The files the changes' assets were
+// downloaded into (those inside the asset folder) are removed before write returns, whether it saved
+// or not. Synchronous; any thread.
 class ServerRecordWriter {
 public:
     struct Dependencies {

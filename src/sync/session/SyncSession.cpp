@@ -111,8 +111,11 @@ SyncSession::SyncSession(persistence::PersistenceManager &persistence, CloudKitM
     };
     m_push->connectedBlock = [this, alive](int connectionCount) {
         foundation::DispatchQueue::main().async([this, alive] {
-            if (alive.lock())
-                m_monitor.setNetworkAvailable(true);
+            if (!alive.lock())
+                return;
+            m_monitor.setNetworkAvailable(true);
+            if (m_channelOpened)
+                m_channelOpened();
         });
         if (connectionCount <= 1)
             return;  // the first opening follows the start-up's own full sync

@@ -62,6 +62,9 @@ public:
 
     // How long the channel waits before it is opened again after a cut (the first wait, the longest).
     void setReconnectDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest);
+    // Runs on the main thread every time the push channel opens, the first time and after each cut:
+    // the service answers this session (again). Set before start().
+    void setChannelOpenedHandler(std::function<void()> handler) { m_channelOpened = std::move(handler); }
 
     persistence::PersistenceManager &persistence() { return m_persistence; }
     UploadPipeline &pipeline() { return *m_pipeline; }
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<SyncChains> m_chains;
     std::unique_ptr<LibraryMirror> m_mirror;
     std::unique_ptr<cloud::PushClient> m_push;
+    std::function<void()> m_channelOpened;
     SyncMonitor m_monitor;
 };
 

@@ -86,9 +86,7 @@ bool RefusedEditRestorer::write(const FetchedChanges &changes) const
     const auto written = ServerRecordWriter(m_writer).write(cloud::DatabaseScope::Shared, changes);
     if (!written.ok())
         qWarning().noquote() << "Upload: the service's versions of refused records could not be written:" << written.errorMessage();
-    // The writer removes them once its save is decided, but not when it fails before saving: removed
-    // here as well (a file already gone is passed over).
-    discard(changes);
+    // The writer has removed the files of their assets, saved or not.
     return written.ok();
 }
 

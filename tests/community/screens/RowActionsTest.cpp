@@ -9,6 +9,7 @@
 #include "community/screens/SocialNoteTableCell.h"
 #include "community/screens/SocialNoteViewController.h"
 #include "support/Screenshot.h"
+#include "support/WaitHelpers.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -18,6 +19,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QUuid>
+
+#include <atomic>
 
 namespace communitytest {
 namespace {
@@ -35,6 +38,8 @@ public:
     QString assetFolder() const override { return m_folder; }
     std::optional<QString> saveDownloadedNote(const QList<cloud::Record> &records) override
     {
+        if (whileSaving)
+            whileSaving();
         std::lock_guard lock(m_mutex);
         if (records.isEmpty())
             return QStringLiteral("nothing");
@@ -43,6 +48,7 @@ public:
     }
     int savedRecords(const QString &note) const { return m_saved.value(note); }
     QStringList opened;
+    std::function<void()> whileSaving;  // on the download's thread, before the save
 
 private:
     QString m_folder;
@@ -160,6 +166,38 @@ TEST_F(RowActionsTest, GetDownloadsIntoTheLibraryOnceAndOpenOpensTheCopyWithoutA
     screen.rowActions().getOrOpen(m_othersNote);
     EXPECT_EQ(library.opened, QStringList{m_othersNote});
     EXPECT_TRUE(alerts.isEmpty());
+}
+
+// The feed's requests cancelled while a download's save is running (the community window closing over
+// it): the row stops showing "downloading", shows the note as in the library since the save got it there,
+// and nothing is said about a cancel nobody has to be told of.
+TEST_F(RowActionsTest, ADownloadCancelledDuringItsSaveEndsItsRowWithoutAnAlert)
+{
+    QTemporaryDir assets;
+    MemoryLibrary library(assets.path());
+    std::atomic<bool> saving{false};
+    std::atomic<bool> cancelled{false};
+    library.whileSaving = [&] {
+        saving = true;
+        test::waitUntil([&] { return cancelled.load(); }, std::chrono::seconds(30));
+    };
+    SocialMainViewController screen(m_transport, m_queue);
+    screen.setLibrary(&library);
+    QStringList alerts;
+    QObject::connect(&screen.rowActions(), &FeedRowActions::alertRequested, [&](const QString &text) { alerts << text; });
+    screen.showList(SocialMainViewController::NoteDisplayState::latest);
+    ASSERT_TRUE(waitFor([&] { return rowsComplete(screen, 2); }));
+    screen.setViewerUserRecordName(m_viewer->userRecordName);
+
+    screen.rowActions().getOrOpen(m_othersNote);
+    ASSERT_TRUE(waitFor([&] { return saving.load(); }));
+    m_queue.cancelAllOperations();
+    cancelled = true;
+    ASSERT_TRUE(waitFor([&] { return !row(screen, m_othersNote).isDownloading; })) << "the row would show downloading for ever";
+    EXPECT_TRUE(row(screen, m_othersNote).isInLibrary);
+    EXPECT_EQ(library.savedRecords(m_othersNote), 3);
+    (void)waitFor([] { return false; }, 0.2);  // an alert on its way would arrive meanwhile
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
 }
 
 // One's own note published from this library needs no download: its row opens the note it came from.

@@ -6,6 +6,8 @@
 #include "platform/cloud/FetchRecordsOperation.h"
 #include "platform/cloud/ModifyRecordsOperation.h"
 #include "platform/cloud/RecordZoneOperations.h"
+#include "platform/cloud/ServiceEndpoint.h"
+#include "support/InterceptingProxy.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -188,6 +190,58 @@ TEST_F(AssetTransferTest, ARecordRefusedForOneBadAssetLeavesNoFileOfItsGoodOnes)
         ASSERT_TRUE(fetched.error);
         EXPECT_FALSE(fetched.record);
         EXPECT_EQ(QDir(m_downloads.path()).entryList(QDir::Files).join(u' ').toStdString(), "");
+    }
+}
+
+// A record of two assets, cancelled once the first is in its file while the second's bytes are still
+// to come (a relay never answers that request): the first file is nobody's, and goes with the cancel,
+// whether the record was asked for by ID or came in a zone's feed.
+TEST_F(AssetTransferTest, ACancelBetweenTwoAssetsOfARecordLeavesNoFileOfTheFirst)
+{
+    Record record = pageRecord(QStringLiteral("Page.two"), Asset{writeFile(QStringLiteral("two.pdf"), 150 * 1024)});
+    record.setValue(QStringLiteral("thumb"), RecordScalar{Asset{writeFile(QStringLiteral("two.png"), 70 * 1024)}});
+    ASSERT_FALSE(save(record).error);
+
+    enum class Asked { ByID, InZoneFeed };
+    for (const Asked asked : {Asked::ByID, Asked::InZoneFeed}) {
+        SCOPED_TRACE(asked == Asked::ByID ? "by ID" : "in a zone's feed");
+        testsupport::InterceptingProxy relay(m_service->port());
+        ASSERT_TRUE(relay.isListening());
+        relay.swallowFirst("GET /v1/assets/", 1);
+        auto endpoint = m_service->endpoint(m_endpoint->sessionToken());
+        endpoint->setAddress(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(relay.port())));
+        auto relayed = std::make_shared<ServiceTransport>(endpoint);
+        QTemporaryDir folder;
+
+        std::shared_ptr<CloudOperation> op;
+        std::atomic<int> handedOver{0};
+        if (asked == Asked::ByID) {
+            auto fetch = std::make_shared<FetchRecordsOperation>(relayed, DatabaseScope::Private, QList<RecordID>{record.recordID()});
+            fetch->assetDownloadFolder = folder.path();
+            fetch->perRecordCompletionBlock = [&](const RecordID &, const std::optional<Record> &, const std::optional<CloudError> &) {
+                ++handedOver;
+            };
+            op = fetch;
+        } else {
+            auto feed = std::make_shared<FetchRecordZoneChangesOperation>(
+                relayed, DatabaseScope::Private,
+                QList<FetchRecordZoneChangesOperation::ZoneConfiguration>{{RecordZoneID::myZone(), {}, 0, {}}});
+            feed->assetDownloadFolder = folder.path();
+            feed->recordChangedBlock = [&](const Record &) { ++handedOver; };
+            op = feed;
+        }
+        const auto files = [&] { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); };
+        m_queue.addOperation(op);
+        ASSERT_TRUE(waitFor([&] { return relay.swallowed() && files().size() == 1; })) << files().join(u' ').toStdString();
+
+        op->cancel();
+        if (asked == Asked::InZoneFeed)  // as the sync does with a feed it gives up
+            std::static_pointer_cast<FetchRecordZoneChangesOperation>(op)->discardUndeliveredAssetFiles();
+        ASSERT_TRUE(waitFor([&] { return op->isFinished(); }));
+        ASSERT_TRUE(op->error());
+        EXPECT_EQ(op->error()->code, ErrorCode::OperationCancelled);
+        EXPECT_EQ(handedOver.load(), 0);
+        EXPECT_TRUE(waitFor([&] { return files().isEmpty(); }, 5000)) << files().join(u' ').toStdString();
     }
 }
 

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include <signal.h>
+#include <sqlite3.h>
 #include "platform/foundation/Operation.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/store/SaveMetadata.h"
@@ -404,6 +405,63 @@ TEST_F(DownloadTest, TheBaseTagKeptHereDecidesARecordAFetchBringsThatWasEditedHe
         const auto written = writer.write(cloud::DatabaseScope::Private, changes);
         ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
         EXPECT_EQ(localFolder(name)->name(), QLatin1String(each.kept));
+    }
+}
+
+// The writer gives up before its save when the store's local changes or base tags cannot be read (a
+// row of the store's file gone bad): the files the fetch downloaded the records' assets into go all the
+// same, as nothing writes those changes again, and only those inside the asset folder.
+TEST_F(DownloadTest, AWriteThatFailsBeforeItsSaveStillRemovesTheFilesItWasToRead)
+{
+    struct Case {
+        const char *name;
+        const char *fault;  // run on the "Shared" store's file from another connection
+        bool fromScratch;   // a fetch from the beginning, which reads every base tag kept
+    };
+    const Case cases[] = {
+        {"the local changes cannot be read", "INSERT INTO Z_CHANGELOG (kind, entity, pk, recordName) VALUES (9, 'Folder', 1, 'Folder.X')", false},
+        {"the base tags cannot be read", "DROP TABLE IF EXISTS Z_SAVEMETA; CREATE TABLE Z_SAVEMETA (other TEXT)", true},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        QTemporaryDir data;
+        auto created = persistence::PersistenceManager::create(data.path(), {});
+        ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
+        const std::shared_ptr<persistence::PersistenceManager> stores = created.value();
+        const QString name = folderName();
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(stores->sharedPersistentStore()->filePath()).constData(), &db), SQLITE_OK);
+        const int faulted = sqlite3_exec(db, each.fault, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(faulted, SQLITE_OK);
+
+        auto writeFile = [](const QString &path) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("bytes of an asset");
+        };
+        const QString downloaded = m_assets.filePath(name + QStringLiteral(".cover"));
+        writeFile(downloaded);
+        QTemporaryDir elsewhere;
+        const QString notDownloaded = elsewhere.filePath(QStringLiteral("thumb.png"));
+        writeFile(notDownloaded);
+        cloud::Record theirs = folderRecord(name, QStringLiteral("Theirs"), kEarlier);
+        theirs.setValue(QStringLiteral("cover"), cloud::RecordScalar{cloud::Asset{downloaded}});
+        theirs.setValue(QStringLiteral("thumb"), cloud::RecordScalar{cloud::Asset{notDownloaded}});
+        cloudsync::FetchedZone zone;
+        zone.zoneID = cloud::RecordZoneID::myZone();
+        zone.changes.append({theirs.recordID(), theirs.recordType(), theirs});
+        zone.fromScratch = each.fromScratch;
+        cloudsync::FetchedChanges changes;
+        changes.zones.append(zone);
+
+        cloudsync::ServerRecordWriter writer({stores.get(), m_manager->deviceID(), m_manager->accountScope(), m_assets.path()});
+        const auto written = writer.write(cloud::DatabaseScope::Private, changes);
+        ASSERT_FALSE(written.ok()) << "the fault did not reach the writer";
+        // Refused before the save, which would say the metadata's table has no such column.
+        EXPECT_FALSE(written.error().message.contains(QStringLiteral("no column named"))) << written.error().message.toStdString();
+        EXPECT_FALSE(QFile::exists(downloaded)) << "the downloaded file stayed behind";
+        EXPECT_TRUE(QFile::exists(notDownloaded)) << "a file outside the asset folder is not the writer's";
     }
 }
 
