@@ -35,6 +35,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 
@@ -60,12 +61,15 @@ const std::shared_ptr<const annotations::DetachedDrawing> &detachedDrawing(Expor
 }
 
 // When every record is drawn into the pages (all flattened, as vectors, no watermark), each page's
-// drawing is made of the records' detached drawings: they are read off the records while a worker may
-// still be assembling the pages, which the exporting thread would otherwise wait for, and not page by
-// page once it has them.
-void readDetachedDrawingsAhead(std::vector<ExportItem> &items)
+// drawing is made of the records' detached drawings: they are read off the records while a worker is
+// still assembling the pages, which the exporting thread would otherwise wait for. Once the pages are
+// assembled (`assembled`) the rest are read page by page as the pages are drawn, while workers pack the
+// pages before and the pages are written: read here, they would hold back both.
+void readDetachedDrawingsAhead(std::vector<ExportItem> &items, const std::atomic<bool> &assembled)
 {
     for (ExportItem &item : items) {
+        if (assembled.load(std::memory_order_relaxed))
+            return;
         if (!item.markup && !item.keptAppearance)
             (void)detachedDrawing(item);
     }
@@ -207,12 +211,6 @@ void logFailure(const pdf::Error &error)
     qWarning().noquote() << "The export failed:" << error.message << error.detail;
 }
 
-// The note's pages and where they lie.
-struct AssembledPages {
-    pdf::Document document;
-    pdf::NoteLayout layout;
-};
-
 pdf::Error cancelledExport()
 {
     return pdf::Error{pdf::Error::Code::Cancelled, QStringLiteral("The export was cancelled.")};
@@ -349,6 +347,35 @@ private:
     size_t m_laid = 0;  // of m_kept, into m_update
 };
 
+namespace {
+
+// The note's pages and where they lie, and in a flattened export as vectors their writing, started
+// as soon as they are assembled. Not moved once made: the writing reads the document where it is.
+struct AssembledPages {
+    AssembledPages(pdf::Document pages, const pdf::NoteLayout &placed) : document(std::move(pages)), layout(placed) {}
+    AssembledPages(const AssembledPages &) = delete;
+    AssembledPages &operator=(const AssembledPages &) = delete;
+
+    pdf::Document document;
+    pdf::NoteLayout layout;
+    std::optional<WrittenAhead> ahead;  // ends (waiting for a writing a worker runs) before the document
+};
+
+// Whether the assembled pages can be written ahead of their drawings: every page placed and readable
+// (an unreadable one becomes a blank page, which changes the document), the document not protected.
+bool writesAhead(const pdf::Document &document, const pdf::NoteLayout &layout)
+{
+    if (layout.pageCount() != document.pageCount() || document.isProtected())
+        return false;
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        if (!layout.isReadable(i))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 QString exportFileName(const std::optional<QString> &noteName)
 {
     QString name = noteName && !noteName->isEmpty() ? *noteName : QStringLiteral("share");
@@ -403,18 +430,32 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
     // Assembling the pages (reading the slices' PDFs and copying their pages) and placing them needs
     // nothing of the context once their bytes are read: a worker does it while the records are read here.
     auto pages = std::make_shared<persistence::NotePDFStorage::StoredPages>(m_storage.storedPages(note));
-    foundation::ClaimableWork<pdf::Result<AssembledPages>> assembly(foundation::WorkPriority::Visible, [storage = &m_storage, pages] {
+    // Set once the pages are assembled: the exporting thread reads the records' drawings ahead until then.
+    const auto assembledYet = std::make_shared<std::atomic<bool>>(false);
+    using Assembled = pdf::Result<std::unique_ptr<AssembledPages>>;
+    foundation::ClaimableWork<Assembled> assembly(foundation::WorkPriority::Visible,
+                                                  [storage = &m_storage, pages, writeAhead, assembledYet]() -> Assembled {
+        // Whatever the outcome, nothing is gained by reading further drawings ahead.
+        struct Done {
+            std::atomic<bool> &flag;
+            ~Done() { flag.store(true, std::memory_order_relaxed); }
+        } done{*assembledYet};
         pdf::Result<pdf::Document> assembled = storage->pdfDocument(std::move(*pages));
         if (!assembled)
-            return pdf::Result<AssembledPages>(assembled.error());
+            return assembled.error();
         if (pdf::Result<void> removed = assembled.value().removeShownAnnotationsAndFormFields(); !removed)
-            return pdf::Result<AssembledPages>(removed.error());
+            return removed.error();
         // The note's pages come from slices written apart, each with its own copy of the fonts and
         // pictures its pages use: the export writes one copy of each. A resource that cannot be read
         // leaves its copies as they are, to be met by the writing.
         (void)assembled.value().mergeDuplicateResources();
         const pdf::NoteLayout layout = pdf::NoteLayout::of(assembled.value());
-        return pdf::Result<AssembledPages>(AssembledPages{std::move(assembled).value(), layout});
+        auto made = std::make_unique<AssembledPages>(std::move(assembled).value(), layout);
+        // The writing starts here rather than once the exporting thread has the pages: that thread may
+        // still be reading the records, which the writing does not need.
+        if (writeAhead && writesAhead(made->document, made->layout))
+            made->ahead.emplace(made->document);
+        return made;
     });
     pdf::Result<QList<std::shared_ptr<Annotation>>> records =
         ungroupedAnnotations(note, *note.managedObjectContext(), estimatedNoteHeight(note));
@@ -423,23 +464,16 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
     if (records) {
         items = exportItems(records.value(), flattenAll, asImages);
         if (flattenAll && !asImages && !m_decoration)
-            readDetachedDrawingsAhead(items);
+            readDetachedDrawingsAhead(items, *assembledYet);
     }
-    pdf::Result<AssembledPages> assembled = assembly.take();
+    Assembled assembled = assembly.take();
     if (!assembled)
         return assembled.error();
     if (!records)
         return records.error();
-    pdf::Document &document = assembled.value().document;
-    const pdf::NoteLayout &layout = assembled.value().layout;
-    std::optional<WrittenAhead> ahead;
-    if (writeAhead && layout.pageCount() == document.pageCount() && !document.isProtected()) {
-        bool readable = true;
-        for (int i = 0; i < layout.pageCount(); ++i)
-            readable = readable && layout.isReadable(i);
-        if (readable)
-            ahead.emplace(document);
-    }
+    pdf::Document &document = assembled.value()->document;
+    const pdf::NoteLayout &layout = assembled.value()->layout;
+    std::optional<WrittenAhead> &ahead = assembled.value()->ahead;
     const pdf::Result<void> put = putAnnotations(note, document, layout, items, flattenAll, asImages, leftovers,
                                                  ahead ? &*ahead : nullptr);
     leftovers.keep(std::move(records).value());

@@ -384,20 +384,50 @@ TEST_F(NoteExportTest, PagesOfStrokesAloneAreDrawnElsewhereAndLookAsDrawnOnTheEx
     EXPECT_EQ(subtypesByPage(bytes), (std::vector<std::vector<std::string>>{{}, {}, {}}));
 }
 
+namespace {
+
+// The bytes with the trailers' file identifier, which the writer may make anew for every document,
+// blanked (an update repeats it in its own trailer).
+QByteArray withoutFileID(QByteArray bytes)
+{
+    const QRegularExpression id(QStringLiteral("/ID *\\[ *<[0-9a-fA-F]*> *<[0-9a-fA-F]*> *\\]"));
+    QRegularExpressionMatchIterator matches = id.globalMatch(QString::fromLatin1(bytes));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        bytes.replace(match.capturedStart(), match.capturedLength(), QByteArray(match.capturedLength(), ' '));
+    }
+    return bytes;
+}
+
+}  // namespace
+
 // Pages whose drawings are all vectors are written ahead and the drawings added as an update of those
 // bytes; anything else the export changes in the document (a drawing QPdfWriter makes, annotations)
-// writes the document whole. Either way the file shows what the document built for it shows.
+// writes the document whole. Either way the file shows what the document built for it shows, whether a
+// worker assembled the pages and started their writing while the records were read, or every worker
+// was busy and the exporting thread did it all.
 TEST_F(NoteExportTest, AFlattenedExportOfVectorsAddsThemToThePagesWrittenAheadAndAnythingElseWritesThemWhole)
 {
     setPages({{612, 792}, {612, 792}, {400, 600}});
     fixtures::makeStroke(*add(1), {100, 100, 300, 200}, Qt::black, 14);
     fixtures::makeStroke(*add(2), {100, 1500, 300, 200}, Qt::darkGreen, 6);  // across pages 2 and 3
     save();
+    // The file exported with workers free, and the same exported with every worker busy.
     const auto exportedFile = [&] {
-        const std::optional<QUrl> url = exporter->exportPDF(*note, true, false, dir.filePath("exports"));
-        EXPECT_TRUE(url.has_value());
-        QFile file(url ? url->toLocalFile() : QString());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QByteArray written[2];
+        for (const bool workersBusy : {false, true}) {
+            std::optional<noteexporttest::BusyScheduler> busy;
+            if (workersBusy) {
+                busy.emplace();
+                EXPECT_TRUE(busy->allHeld());
+            }
+            const std::optional<QUrl> url = exporter->exportPDF(*note, true, false, dir.filePath("exports"));
+            EXPECT_TRUE(url.has_value());
+            QFile file(url ? url->toLocalFile() : QString());
+            written[workersBusy] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        EXPECT_EQ(withoutFileID(written[0]), withoutFileID(written[1])) << "the same file whoever made it";
+        return written[0];
     };
     const auto showsAsBuilt = [&](const QByteArray &bytes) {
         const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
@@ -1307,17 +1337,6 @@ QByteArray turnedPages(const std::vector<std::pair<QSizeF, int>> &sizes)
         pages.push_back(page);
     }
     return fixtures::makePdf(pages);
-}
-
-// The bytes with the trailer's file identifier, which the writer may make anew for every document,
-// blanked.
-QByteArray withoutFileID(QByteArray bytes)
-{
-    const QRegularExpression id(QStringLiteral("/ID *\\[<[0-9a-fA-F]*> *<[0-9a-fA-F]*>\\]"));
-    const QRegularExpressionMatch match = id.match(QString::fromLatin1(bytes));
-    if (match.hasMatch())
-        bytes.replace(match.capturedStart(), match.capturedLength(), QByteArray(match.capturedLength(), ' '));
-    return bytes;
 }
 
 }  // namespace

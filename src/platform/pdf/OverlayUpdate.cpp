@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -41,6 +42,21 @@ struct OverlayUpdate::State {
     std::vector<Entry> entries;
     std::map<std::string, int> contents;  // content streams shared by the pages, by their content
     std::set<int> overlaid;                // pages laid over
+    // The pages of a document mostly share their size and place: what the last page's drawing was
+    // placed with, and the content that drew it there, are used again for the next page like it.
+    // (Compared value for value: Qt's own comparisons of sizes and matrices allow for rounding, which
+    // could hand one page another's numbers.)
+    struct LastPlacement {
+        std::array<double, 6> placement{};  // m11, m12, m21, m22, dx, dy
+        std::string name;
+        int closing = -1;  // the content object drawing the form `name` with `placement`
+    } lastPlacement;
+    struct LastForm {
+        double width = 0;
+        double height = 0;
+        QByteArray graphicsStates;
+        std::string dictionary;  // without its filter; empty until a form was made
+    } lastForm;
 
     std::optional<QPDFObjGen> writtenNumber(QPDFObjGen original) const
     {
@@ -66,9 +82,10 @@ struct OverlayUpdate::State {
         }
         if (object.isArray()) {
             out += '[';
-            for (QPDFObjectHandle &item : object.getArrayAsVector()) {
+            const int count = object.getArrayNItems();
+            for (int i = 0; i < count; ++i) {
                 out += ' ';
-                if (!append(out, item, false))
+                if (!append(out, object.getArrayItem(i), false))
                     return false;
             }
             out += " ]";
@@ -95,12 +112,25 @@ struct OverlayUpdate::State {
             if (value.isNull() || std::find(leftOut.begin(), leftOut.end(), key) != leftOut.end())
                 continue;
             out += ' ';
-            out += QPDFObjectHandle::newName(key).unparse();
+            appendName(out, key);
             out += ' ';
             if (!append(out, value, false))
                 return false;
         }
         return true;
+    }
+
+    // A name as the writer writes it: most names need no escaping and are written as they are, which
+    // spares making a name object for every key of every page.
+    static void appendName(std::string &out, const std::string &name)
+    {
+        const auto plain = [](char c) {
+            return c >= 33 && c <= 126 && std::string_view("#()<>[]{}/%").find(c) == std::string_view::npos;
+        };
+        if (!name.empty() && name.front() == '/' && std::all_of(name.begin() + 1, name.end(), plain))
+            out += name;
+        else
+            out += QPDFObjectHandle::newName(name).unparse();
     }
 
     void begin(int number, int generation)
@@ -148,6 +178,23 @@ struct OverlayUpdate::State {
 };
 
 namespace {
+
+// The first of /Ov0, /Ov1, … that no kind of the page's resources uses, as Document::overlayPage names
+// the drawing's form (QPDFObjectHandle::getUniqueResourceName), looked up in each kind rather than
+// gathered first into a set of every name.
+std::string freeResourceName(QPDFObjectHandle resources)
+{
+    std::vector<QPDFObjectHandle> kinds;
+    for (auto &[key, value] : resources.getDictAsMap()) {
+        if (value.isDictionary())
+            kinds.push_back(value);
+    }
+    for (int suffix = 0;; ++suffix) {
+        const std::string candidate = "/Ov" + std::to_string(suffix);
+        if (std::none_of(kinds.begin(), kinds.end(), [&](QPDFObjectHandle &kind) { return kind.hasKey(candidate); }))
+            return candidate;
+    }
+}
 
 // The first trailer as the writer wrote it, with a cross-reference table at `startxref`.
 struct WrittenTrailer {
@@ -261,9 +308,7 @@ Result<void> OverlayUpdate::overlayPage(int pageIndex, const VectorDrawingParts 
         QPDFObjectHandle resources = pageObject.getKey("/Resources");
         if (!resources.isDictionary())
             resources = page.getAttribute("/Resources", false);
-        int suffix = 0;
-        const std::string name =
-            resources.isDictionary() ? resources.getUniqueResourceName("/Ov", suffix) : std::string("/Ov0");
+        const std::string name = resources.isDictionary() ? freeResourceName(resources) : std::string("/Ov0");
         const int form = state.size++;
         std::string resourceText = "<<";
         if (resources.isDictionary() && !state.appendEntries(resourceText, resources, {"/XObject"}))
@@ -293,7 +338,15 @@ Result<void> OverlayUpdate::overlayPage(int pageIndex, const VectorDrawingParts 
                 return unwritten();
         }
         const QTransform placement = detail::wholePagePlacement(QRectF(QPointF(0, 0), size), geometry);
-        const int closing = state.contentObject("Q\nq " + detail::pdfMatrix(placement) + " " + name + " Do Q\n");
+        const std::array<double, 6> values{placement.m11(), placement.m12(), placement.m21(),
+                                           placement.m22(), placement.dx(),  placement.dy()};
+        State::LastPlacement &last = state.lastPlacement;
+        if (last.closing < 0 || last.placement != values || last.name != name) {
+            last.closing = state.contentObject("Q\nq " + detail::pdfMatrix(placement) + " " + name + " Do Q\n");
+            last.placement = values;
+            last.name = name;
+        }
+        const int closing = last.closing;
         contentsText += ' ' + std::to_string(closing) + " 0 R ]";
 
         // The page itself, as it was but for its resources and content.
@@ -307,9 +360,17 @@ Result<void> OverlayUpdate::overlayPage(int pageIndex, const VectorDrawingParts 
         state.begin(pageNumber->getObj(), pageNumber->getGen());
         state.appendText(pageText);
         state.begin(form, 0);
-        std::string formDictionary = " /Type /XObject /Subtype /Form /BBox [ 0 0 " + detail::pdfNumber(size.width()) +
-                                     " " + detail::pdfNumber(size.height()) + " ] /Resources << /ExtGState << " +
-                                     drawing.graphicsStates.toStdString() + " >> >>";
+        State::LastForm &lastForm = state.lastForm;
+        if (lastForm.dictionary.empty() || lastForm.width != size.width() || lastForm.height != size.height() ||
+            lastForm.graphicsStates != drawing.graphicsStates) {
+            lastForm.dictionary = " /Type /XObject /Subtype /Form /BBox [ 0 0 " + detail::pdfNumber(size.width()) +
+                                  " " + detail::pdfNumber(size.height()) + " ] /Resources << /ExtGState << " +
+                                  drawing.graphicsStates.toStdString() + " >> >>";
+            lastForm.width = size.width();
+            lastForm.height = size.height();
+            lastForm.graphicsStates = drawing.graphicsStates;
+        }
+        std::string formDictionary = lastForm.dictionary;
         if (drawing.compressed) {
             formDictionary += " /Filter /FlateDecode";
             state.appendStream(formDictionary, drawing.content);

@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 using fixtures::FixturePage;
 using fixtures::Ink;
@@ -30,7 +33,8 @@ namespace {
 
 // A blue square near the lower-left corner of the page as shown and a half-transparent black one near
 // the upper right (a graphics state of the drawing's own), packed as an export packs them.
-pdf::VectorDrawingParts packedCornerDrawing(const QSizeF &shown, bool packed = true)
+// Without `transparent`, the black square is opaque and the drawing has no graphics state of its own.
+pdf::VectorDrawingParts packedCornerDrawing(const QSizeF &shown, bool packed = true, bool transparent = true)
 {
     pdf::VectorDrawing drawing(shown);
     drawing.setPathNumbers(pdf::VectorDrawing::PathNumbers::Later);
@@ -38,7 +42,8 @@ pdf::VectorDrawingParts packedCornerDrawing(const QSizeF &shown, bool packed = t
         QPainter painter(&drawing);
         painter.fillRect(QRectF(0.05 * shown.width(), 0.85 * shown.height(), 0.1 * shown.width(), 0.1 * shown.height()),
                          Qt::blue);
-        painter.setOpacity(0.5);
+        if (transparent)
+            painter.setOpacity(0.5);
         painter.fillRect(QRectF(0.8 * shown.width(), 0.05 * shown.height(), 0.15 * shown.width(), 0.1 * shown.height()),
                          Qt::black);
     }
@@ -78,6 +83,17 @@ QPDFObjectHandle redQuarterForm(QPDF &pdf)
     form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     form.getDict().replaceKey("/BBox", fixtures::fixtureRectangle(QRectF(0, 0, 612, 792)));
     return form;
+}
+
+// The names of the forms and pictures page `index` of `bytes` draws from, as its resources list them.
+std::set<std::string> xobjectNames(const QByteArray &bytes, int index)
+{
+    QPDF pdf;
+    pdf.processMemoryFile("written", bytes.constData(), size_t(bytes.size()));
+    QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(size_t(index));
+    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
+    return xobjects.isDictionary() ? xobjects.getKeys() : std::set<std::string>();
 }
 
 QByteArray updatedBytes(const pdf::OverlayUpdate &update)
@@ -134,6 +150,31 @@ TEST(OverlayUpdate, DrawingsLaidInAsAnUpdateShowAsTheyDoLaidIntoTheDocument)
                     page.replaceKey("/Resources", pdf.makeIndirectObject(resources));
                     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "/Ov0 Do\n"));
                 })},
+        {"resources named with characters a name escapes",
+         editedFixture(plain,
+                [](QPDF &pdf) {
+                    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+                    xobjects.replaceKey("/M a(rk)", redQuarterForm(pdf));
+                    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+                    resources.replaceKey("/XObject", xobjects);
+                    QPDFObjectHandle page = firstFixturePage(pdf);
+                    page.replaceKey("/Resources", resources);
+                    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "/M#20a#28rk#29 Do\n"));
+                })},
+        {"the drawing's first free names taken by resources of other kinds",
+         editedFixture(plain,
+                [](QPDF &pdf) {
+                    QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+                    states.replaceKey("/Ov0", QPDFObjectHandle::parse("<< /Type /ExtGState /CA 1 >>"));
+                    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+                    xobjects.replaceKey("/Ov1", redQuarterForm(pdf));
+                    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+                    resources.replaceKey("/ExtGState", states);
+                    resources.replaceKey("/XObject", xobjects);
+                    QPDFObjectHandle page = firstFixturePage(pdf);
+                    page.replaceKey("/Resources", resources);
+                    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "/Ov0 gs /Ov1 Do\n"));
+                })},
         {"a file with an update of its own already", [&] {
              // The second page's content replaced by an incremental update of the file.
              QPDF pdf;
@@ -186,6 +227,56 @@ TEST(OverlayUpdate, DrawingsLaidInAsAnUpdateShowAsTheyDoLaidIntoTheDocument)
         EXPECT_TRUE(fixtures::popplerMessages(bytes).isEmpty()) << fixtures::popplerMessages(bytes).join('\n').toStdString();
         const QByteArray expected = reference.toBytes().value();
         for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const QImage image = renderQuarter(bytes, i);
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(inkAt(image, 0.1, 0.9), Ink::Blue);
+            EXPECT_EQ(image, renderQuarter(expected, i));
+            // The drawing's form goes in under the name the document gives it, beside the page's own.
+            EXPECT_EQ(xobjectNames(bytes, i), xobjectNames(expected, i));
+        }
+    }
+}
+
+// Consecutive pages of one size with drawings of other graphics states, and of one size but placed
+// apart, each show their own drawing where the document shows it.
+TEST(OverlayUpdate, EachPageGetsItsOwnDrawingsStatesAndPlaceWhereTheLastOnesDiffer)
+{
+    const struct {
+        const char *name;
+        std::vector<FixturePage> pages;
+        std::vector<bool> transparent;  // of each page's drawing
+    } cases[] = {
+        {"an opaque drawing, then one with a state of its own, then opaque again",
+         {FixturePage(), FixturePage(), FixturePage()}, {false, true, false}},
+        {"pages of one size, the middle one's media box moved",
+         {FixturePage(), FixturePage(QRectF(-30, 70, 612, 792)), FixturePage()}, {true, true, true}},
+        {"pages of one shown size, the middle one turned",
+         {FixturePage(QRectF(0, 0, 612, 612)), FixturePage(QRectF(0, 0, 612, 612), 90), FixturePage(QRectF(0, 0, 612, 612))},
+         {true, true, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray original = makePdf(c.pages);
+        pdf::Document document = openDocument(original);
+        pdf::Document reference = openDocument(original);
+        std::optional<pdf::OverlayUpdate> update = pdf::OverlayUpdate::write(document);
+        ASSERT_TRUE(update);
+        const int count = int(c.pages.size());
+        for (int i = 0; i < count; ++i) {
+            const pdf::PageGeometry geometry = document.pageGeometry(i).value();
+            const pdf::VectorDrawingParts drawing =
+                packedCornerDrawing(geometry.displayedMediaSize(), true, c.transparent[size_t(i)]);
+            ASSERT_TRUE(update->overlayPage(i, drawing, geometry).ok());
+            ASSERT_TRUE(reference.overlayPage(i, drawing, geometry).ok());
+        }
+        const QByteArray bytes = updatedBytes(*update);
+        update.reset();
+        const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
+        EXPECT_TRUE(check.clean()) << check.output;
+        EXPECT_TRUE(fixtures::popplerMessages(bytes).isEmpty()) << fixtures::popplerMessages(bytes).join('\n').toStdString();
+        const QByteArray expected = reference.toBytes().value();
+        for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(i);
             const QImage image = renderQuarter(bytes, i);
             ASSERT_FALSE(image.isNull());
