@@ -247,10 +247,6 @@ public:
     {
         QHash<QString, QStringList> names;  // by entity
         QSet<QString> named;
-        auto known = [this](const QString &entity, const QString &name) {
-            const auto objects = m_objects.constFind(entity);
-            return objects != m_objects.constEnd() && objects->contains(name);
-        };
 
         for (const FetchedZone &zone : changes.zones)
             for (const ServerChange &change : zone.changes) {
@@ -258,7 +254,7 @@ public:
                     change.isDeletion() ? findEntityName(change.recordID.recordName) : std::optional<QString>(change.recordType);
                 if (entity && syncEntityTypeFromRawValue(*entity)) {
                     named.insert(change.recordID.recordName);
-                    if (!known(*entity, change.recordID.recordName))
+                    if (!holds(*entity, change.recordID.recordName))
                         names[*entity].append(change.recordID.recordName);
                 }
             }
@@ -273,12 +269,18 @@ public:
                     continue;
                 if (const std::optional<QString> entity = findEntityName(parent); entity && syncEntityTypeFromRawValue(*entity)) {
                     named.insert(parent);
-                    if (!known(*entity, parent))
+                    if (!holds(*entity, parent))
                         names[*entity].append(parent);
                 }
             }
         for (auto it = names.cbegin(); it != names.cend(); ++it)
             loadNames(it.key(), it.value());
+    }
+    // Whether the index has looked the name up or holds the object inserted under it.
+    bool holds(const QString &entity, const QString &recordName) const
+    {
+        const auto objects = m_objects.constFind(entity);
+        return objects != m_objects.constEnd() && objects->contains(recordName);
     }
     // The objects of one entity by these names, looked up together.
     void loadNames(const QString &entity, const QStringList &names)
@@ -449,7 +451,7 @@ void ServerRecordWriter::settle(Prepared &prepared)
         QHash<QString, QStringList> names;  // by entity
         QSet<QString> asked;
         for (const Prepared::Link &link : prepared.links)
-            if (!asked.contains(link.parentName)) {
+            if (!asked.contains(link.parentName) && !prepared.objects->holds(link.parentEntity, link.parentName)) {
                 asked.insert(link.parentName);
                 names[link.parentEntity].append(link.parentName);
             }
