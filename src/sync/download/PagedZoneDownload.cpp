@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -192,11 +193,9 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
     Outcome outcome;
     ServerRecordWriter writer(m_writing);
     persistence::PersistenceManager &manager = *m_writing.manager;
-    auto save = [&](FetchedZone zone) {
-        auto changes = std::make_shared<FetchedChanges>();
-        changes->zones = {std::move(zone)};
-        auto written =
-            std::make_shared<persistence::Result<ServerRecordWriter::Outcome>>(writer.write(m_database, *changes));
+    // Counts a save in; false when it failed.
+    auto accountFor = [&](std::shared_ptr<persistence::Result<ServerRecordWriter::Outcome>> written,
+                          std::shared_ptr<FetchedChanges> changes) {
         const bool saved = bool(*written);
         if (!saved)
             outcome.writeError = written->error();
@@ -208,6 +207,12 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
         // the next batch meanwhile.
         manager.releaseLater(std::move(written), std::move(changes));
         return saved;
+    };
+    auto save = [&](FetchedZone zone) {
+        auto changes = std::make_shared<FetchedChanges>();
+        changes->zones = {std::move(zone)};
+        auto written = std::make_shared<persistence::Result<ServerRecordWriter::Outcome>>(writer.write(m_database, *changes));
+        return accountFor(std::move(written), std::move(changes));
     };
 
     PageQueue queue;
@@ -249,6 +254,85 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
     // still to come): each save's memory stays bounded, and the last save after the feed's end is short.
     const qsizetype batchBound = 2 * qsizetype(m_recordsPerSave);
     bool parentsToCome = false;  // the batch waits for a page that brings a parent it names
+    // Takes the pages that are here (as the loop below does) and, when they make a batch to save, that
+    // batch; waits for nothing. The last pages of a feed that ended well make the last batch, as after
+    // the loop below.
+    auto takeReadyBatch = [&]() -> std::optional<FetchedZone> {
+        bool ended = false;
+        {
+            std::lock_guard lock(queue.mutex);
+            for (; !queue.pages.empty() && (batch.zone.changes.size() < batchBound || parentsToCome); queue.pages.pop_front()) {
+                batch.append(std::move(queue.pages.front()), held);
+                parentsToCome = false;
+            }
+            ended = queue.finished && queue.pages.empty();
+        }
+        if (batch.zone.changes.size() < m_recordsPerSave) {
+            if (!ended || !batch.hasPages)
+                return std::nullopt;
+            const FetchedChanges fetched = fetchResult(*fetch);
+            if (fetched.error || fetched.fixedZoneDeleted)
+                return std::nullopt;
+            return batch.take(held);
+        }
+        if (!allParentsHeld()) {
+            parentsToCome = true;
+            return std::nullopt;
+        }
+        return batch.take(held);
+    };
+
+    // The save running on a thread of its own, while the writing thread decides the next batch.
+    struct Running {
+        std::thread thread;
+        std::shared_ptr<FetchedChanges> changes;
+        std::shared_ptr<std::optional<persistence::Result<ServerRecordWriter::Outcome>>> result;
+    };
+    std::optional<Running> running;
+    auto finishRunning = [&] {
+        if (!running)
+            return true;
+        running->thread.join();
+        Running finished = std::move(*running);
+        running.reset();
+        return accountFor(std::make_shared<persistence::Result<ServerRecordWriter::Outcome>>(std::move(**finished.result)),
+                          std::move(finished.changes));
+    };
+    // Writes a batch, and those that are here once its save starts: each is decided while the one before
+    // it is saved, and saved once that one committed (prepare() leaves out what hangs on its records).
+    auto write = [&](FetchedZone zone) {
+        if (!finishRunning())
+            return false;
+        auto changes = std::make_shared<FetchedChanges>();
+        changes->zones = {std::move(zone)};
+        auto prepared = writer.prepare(m_database, *changes, {});
+        writer.apply(*prepared);
+        for (;;) {
+            std::optional<FetchedZone> next = takeReadyBatch();
+            std::shared_ptr<FetchedChanges> nextChanges;
+            std::shared_ptr<ServerRecordWriter::Prepared> nextPrepared;
+            if (next) {
+                nextChanges = std::make_shared<FetchedChanges>();
+                nextChanges->zones = {std::move(*next)};
+                // Read before the save below starts, which would hold the store meanwhile.
+                nextPrepared = writer.prepare(m_database, *nextChanges, ServerRecordWriter::namesOf(*prepared));
+            }
+            auto result = std::make_shared<std::optional<persistence::Result<ServerRecordWriter::Outcome>>>();
+            running = Running{std::thread([&writer, prepared, result] { result->emplace(writer.save(prepared)); }), changes, result};
+            prepared.reset();
+            if (!nextPrepared)
+                return true;
+            writer.apply(*nextPrepared);
+            if (!finishRunning()) {
+                // Never saved: its downloaded files go, and what it made goes off this thread.
+                removeDownloadedAssetFiles(*nextChanges, m_writing.assetFolder);
+                manager.releaseLater(std::move(nextPrepared), std::move(nextChanges));
+                return false;
+            }
+            changes = std::move(nextChanges);
+            prepared = std::move(nextPrepared);
+        }
+    };
     for (;;) {
         {
             std::unique_lock lock(queue.mutex);
@@ -270,9 +354,11 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
         // A page of a fetch from the beginning comes only into a store that kept no base tag (see
         // handPagesFromScratch): the removal after it has nothing to look for, so it is saved as an
         // ordinary page, which spares reading every tag saved so far at each save.
-        if (!save(batch.take(held)))
+        if (!write(batch.take(held)))
             fetch->cancel();  // nothing more is saved; the next fetch goes on from the last page saved
     }
+    if (!finishRunning())
+        fetch->cancel();
     fetcher.join();
     outcome.fetched = fetchResult(*fetch);
     // What the run did not save is given up: the files its assets were downloaded into go (each save

@@ -16,6 +16,9 @@ namespace cloudsync {
 // or whatever is left once the feed ends; pages that piled up behind a save go at most twice that many
 // at a time, unless a parent is still to come), each save committing its last page's token with its
 // records. What a save held is freed off the writing thread (PersistenceManager::releaseLater).
+// Each save runs on a thread of its own while the calling thread decides the next batch, when its
+// pages are here already (ServerRecordWriter's steps); a save starts only once the one before it
+// committed, and the batch decided behind a save that failed is not saved.
 // A kill or a failure mid-way so keeps every page saved, and the next fetch goes on from there.
 //
 // A save waits for more pages while one of its records names a parent that is neither among its

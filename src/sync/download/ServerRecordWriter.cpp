@@ -29,7 +29,6 @@
 #include "sync/download/SyncMetadataKeys.h"
 
 #include <QDebug>
-#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -123,94 +122,6 @@ std::shared_ptr<CoreObject> storedObject(store::ManagedObjectContext &context, s
     return found.isEmpty() ? nullptr : std::dynamic_pointer_cast<CoreObject>(found.first());
 }
 
-// The stored objects one save reaches by record name: those the fetch names, read with one fetch per
-// entity before the save inserts anything, and those the save inserts. A fetch per record would read
-// the context's unsaved inserts each time, which a large download makes grow with every record.
-class ObjectsByRecordName {
-public:
-    ObjectsByRecordName(store::ManagedObjectContext &context, store::PersistentStore *store) : m_context(context), m_store(store) {}
-
-    void load(const FetchedChanges &changes)
-    {
-        QHash<QString, QStringList> names;  // by entity
-        QSet<QString> named;
-        for (const FetchedZone &zone : changes.zones)
-            for (const ServerChange &change : zone.changes) {
-                const std::optional<QString> entity =
-                    change.isDeletion() ? findEntityName(change.recordID.recordName) : std::optional<QString>(change.recordType);
-                if (entity && syncEntityTypeFromRawValue(*entity)) {
-                    names[*entity].append(change.recordID.recordName);
-                    named.insert(change.recordID.recordName);
-                }
-            }
-        // The parents the records name that the fetch does not bring (saved before, by an earlier save
-        // of the same download among others): found with the rest rather than one fetch per child.
-        for (const FetchedZone &zone : changes.zones)
-            for (const ServerChange &change : zone.changes) {
-                if (!change.record || !change.record->parent())
-                    continue;
-                const QString &parent = change.record->parent()->recordID.recordName;
-                if (named.contains(parent))
-                    continue;
-                if (const std::optional<QString> entity = findEntityName(parent); entity && syncEntityTypeFromRawValue(*entity)) {
-                    names[*entity].append(parent);
-                    named.insert(parent);
-                }
-            }
-        constexpr qsizetype kNamesPerFetch = 500;
-        // Counting first pays only for many names: a few are looked up at once either way.
-        constexpr qsizetype kCountedFrom = 64;
-        for (auto it = names.cbegin(); it != names.cend(); ++it) {
-            Objects &objects = m_objects[it.key()];
-            objects.reserve(it.value().size());
-            // An entity of which nothing is held (a first download) has none of the names.
-            if (it.value().size() >= kCountedFrom && holdsNone(it.key())) {
-                for (const QString &name : it.value())
-                    objects.insert(name, nullptr);
-                continue;
-            }
-            for (qsizetype first = 0; first < it.value().size(); first += kNamesPerFetch) {
-                const QStringList part = it.value().mid(first, kNamesPerFetch);
-                for (const QString &name : part)
-                    objects.insert(name, nullptr);
-                const auto found = persistence::fetchObjects(
-                    it.key(), persistence::predicateFor(QStringLiteral("recordName IN %@"), {QVariant(part)}), m_context, m_store);
-                for (const auto &each : found)
-                    if (auto object = std::dynamic_pointer_cast<CoreObject>(each); object && object->recordName())
-                        objects.insert(*object->recordName(), object);
-            }
-        }
-    }
-    // The object, none when there is none (or it was deleted in this save).
-    std::shared_ptr<CoreObject> find(const QString &entity, const QString &recordName)
-    {
-        Objects &objects = m_objects[entity];
-        auto it = objects.find(recordName);
-        if (it == objects.end())
-            it = objects.insert(recordName, storedObject(m_context, m_store, entity, recordName));
-        return it.value() && !it.value()->isDeleted() ? it.value() : nullptr;
-    }
-    void inserted(const QString &entity, const QString &recordName, const std::shared_ptr<CoreObject> &object)
-    {
-        m_objects[entity].insert(recordName, object);
-    }
-
-private:
-    using Objects = QHash<QString, std::shared_ptr<CoreObject>>;  // by record name
-    // Whether the store and the context hold no object of the entity at all.
-    bool holdsNone(const QString &entity)
-    {
-        store::FetchRequest<store::ManagedObject> request(entity);
-        if (m_store)
-            request.affectedStores = {m_store};
-        const auto counted = m_context.count(request);
-        return counted && counted.value() == 0;
-    }
-    store::ManagedObjectContext &m_context;
-    store::PersistentStore *m_store;
-    QHash<QString, Objects> m_objects;  // by entity
-};
-
 // Whether a folder lies above the object (a note's group may be held without one).
 bool liesInAFolder(const CoreObject &object)
 {
@@ -298,7 +209,165 @@ persistence::Result<QHash<QString, QString>> baseTagsFor(persistence::Persistenc
     return tags;
 }
 
+// The changes of `changes` whose record name is (`inside`) or is not in `names`, zone by zone; the
+// zones' tokens, the deleted zones and the database token as they are.
+FetchedChanges changesSplitBy(const FetchedChanges &changes, const QSet<QString> &names, bool inside)
+{
+    FetchedChanges part;
+    part.deletedZones = changes.deletedZones;
+    part.databaseToken = changes.databaseToken;
+    for (const FetchedZone &zone : changes.zones) {
+        FetchedZone kept;
+        kept.zoneID = zone.zoneID;
+        kept.token = zone.token;
+        kept.fromScratch = zone.fromScratch;
+        for (const ServerChange &change : zone.changes)
+            if (names.contains(change.recordID.recordName) == inside)
+                kept.changes.append(change);
+        part.zones.append(std::move(kept));
+    }
+    return part;
+}
+
 }  // namespace
+
+namespace recordwriting {
+
+// The stored objects one save reaches by record name: those the fetch names, read with one fetch per
+// entity before the save inserts anything, and those the save inserts. A fetch per record would read
+// the context's unsaved inserts each time, which a large download makes grow with every record.
+class ObjectsByRecordName {
+public:
+    ObjectsByRecordName(store::ManagedObjectContext &context, store::PersistentStore *store) : m_context(context), m_store(store) {}
+
+    // A name the index holds already (an earlier pass of the same save looked it up or inserted it)
+    // keeps its object; the parents named in `notYet` (a save still to commit writes them) are not
+    // looked up.
+    void load(const FetchedChanges &changes, const QSet<QString> &notYet = {})
+    {
+        QHash<QString, QStringList> names;  // by entity
+        QSet<QString> named;
+
+        for (const FetchedZone &zone : changes.zones)
+            for (const ServerChange &change : zone.changes) {
+                const std::optional<QString> entity =
+                    change.isDeletion() ? findEntityName(change.recordID.recordName) : std::optional<QString>(change.recordType);
+                if (entity && syncEntityTypeFromRawValue(*entity)) {
+                    named.insert(change.recordID.recordName);
+                    if (!holds(*entity, change.recordID.recordName))
+                        names[*entity].append(change.recordID.recordName);
+                }
+            }
+        // The parents the records name that the fetch does not bring (saved before, by an earlier save
+        // of the same download among others): found with the rest rather than one fetch per child.
+        for (const FetchedZone &zone : changes.zones)
+            for (const ServerChange &change : zone.changes) {
+                if (!change.record || !change.record->parent())
+                    continue;
+                const QString &parent = change.record->parent()->recordID.recordName;
+                if (named.contains(parent) || notYet.contains(parent))
+                    continue;
+                if (const std::optional<QString> entity = findEntityName(parent); entity && syncEntityTypeFromRawValue(*entity)) {
+                    named.insert(parent);
+                    if (!holds(*entity, parent))
+                        names[*entity].append(parent);
+                }
+            }
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            loadNames(it.key(), it.value());
+    }
+    // Whether the index has looked the name up or holds the object inserted under it.
+    bool holds(const QString &entity, const QString &recordName) const
+    {
+        const auto objects = m_objects.constFind(entity);
+        return objects != m_objects.constEnd() && objects->contains(recordName);
+    }
+    // The objects of one entity by these names, looked up together.
+    void loadNames(const QString &entity, const QStringList &names)
+    {
+        constexpr qsizetype kNamesPerFetch = 500;
+        // Counting first pays only for many names: a few are looked up at once either way.
+        constexpr qsizetype kCountedFrom = 64;
+        Objects &objects = m_objects[entity];
+        objects.reserve(objects.size() + names.size());
+        // An entity of which nothing is held (a first download) has none of the names.
+        if (names.size() >= kCountedFrom && holdsNone(entity)) {
+            for (const QString &name : names)
+                objects.insert(name, nullptr);
+            return;
+        }
+        for (qsizetype first = 0; first < names.size(); first += kNamesPerFetch) {
+            const QStringList part = names.mid(first, kNamesPerFetch);
+            for (const QString &name : part)
+                objects.insert(name, nullptr);
+            const auto found = persistence::fetchObjects(
+                entity, persistence::predicateFor(QStringLiteral("recordName IN %@"), {QVariant(part)}), m_context, m_store);
+            for (const auto &each : found)
+                if (auto object = std::dynamic_pointer_cast<CoreObject>(each); object && object->recordName())
+                    objects.insert(*object->recordName(), object);
+        }
+    }
+    // The object, none when there is none (or it was deleted in this save).
+    std::shared_ptr<CoreObject> find(const QString &entity, const QString &recordName)
+    {
+        Objects &objects = m_objects[entity];
+        auto it = objects.find(recordName);
+        if (it == objects.end())
+            it = objects.insert(recordName, storedObject(m_context, m_store, entity, recordName));
+        return it.value() && !it.value()->isDeleted() ? it.value() : nullptr;
+    }
+    void inserted(const QString &entity, const QString &recordName, const std::shared_ptr<CoreObject> &object)
+    {
+        m_objects[entity].insert(recordName, object);
+    }
+
+private:
+    using Objects = QHash<QString, std::shared_ptr<CoreObject>>;  // by record name
+    // Whether the store and the context hold no object of the entity at all.
+    bool holdsNone(const QString &entity)
+    {
+        store::FetchRequest<store::ManagedObject> request(entity);
+        if (m_store)
+            request.affectedStores = {m_store};
+        const auto counted = m_context.count(request);
+        return counted && counted.value() == 0;
+    }
+    store::ManagedObjectContext &m_context;
+    store::PersistentStore *m_store;
+    QHash<QString, Objects> m_objects;  // by entity
+};
+
+}  // namespace recordwriting
+
+// One write on its way to its save: what it read, the context its records are applied in, and what
+// the save will commit with them.
+struct ServerRecordWriter::Prepared {
+    cloud::DatabaseScope database = cloud::DatabaseScope::Private;
+    const FetchedChanges *changes = nullptr;
+    QSet<QString> names;     // every record the fetch brings or deletes
+    QSet<QString> heldBack;  // what the save before this one writes, until it committed
+    QSet<QString> deferred;  // the records decided once it committed: those it writes too
+    // The records applied before it committed whose parent it writes: linked once it committed.
+    struct Link {
+        std::shared_ptr<CoreObject> child;
+        QString parentEntity;
+        QString parentName;
+    };
+    std::vector<Link> links;
+    bool settled = false;
+    // The pass read and not applied yet: the whole fetch, or `part` of it.
+    const FetchedChanges *pass = nullptr;
+    std::optional<FetchedChanges> part;
+    QHash<QString, PendingLocalChange> pending;  // as the pass read them
+    QHash<QString, QString> baseTags;
+    std::shared_ptr<store::ManagedObjectContext> context;
+    // The objects the save reaches by record name; kept past the save so that they go with the
+    // context (see save()).
+    std::shared_ptr<recordwriting::ObjectsByRecordName> objects;
+    Outcome outcome;
+    store::SaveMetadata metadata;
+    std::optional<store::StoreError> failure;
+};
 
 QString ServerRecordWriter::sharesEndedNotification()
 {
@@ -307,226 +376,369 @@ QString ServerRecordWriter::sharesEndedNotification()
 
 ServerRecordWriter::ServerRecordWriter(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {}
 
+store::PersistentStore *ServerRecordWriter::writtenStore() const
+{
+    return m_dependencies.store ? m_dependencies.store : m_dependencies.manager->sharedPersistentStore();
+}
+
+QSet<QString> ServerRecordWriter::namesOf(const Prepared &prepared)
+{
+    return prepared.names;
+}
+
+std::shared_ptr<ServerRecordWriter::Prepared> ServerRecordWriter::prepare(cloud::DatabaseScope database, const FetchedChanges &changes,
+                                                                          const QSet<QString> &heldBack)
+{
+    auto prepared = std::make_shared<Prepared>();
+    prepared->database = database;
+    prepared->changes = &changes;
+    for (const FetchedZone &zone : changes.zones)
+        for (const ServerChange &change : zone.changes)
+            prepared->names.insert(change.recordID.recordName);
+    if (!heldBack.isEmpty()) {
+        prepared->heldBack = heldBack;
+        // What a lost zone or a fetch from the beginning removes depends on everything held: such a
+        // write is decided whole once what is held back is committed.
+        const bool removes = !changes.deletedZones.isEmpty() ||
+                             std::any_of(changes.zones.cbegin(), changes.zones.cend(), [](const FetchedZone &zone) { return zone.fromScratch; });
+        prepared->deferred = removes ? prepared->names : prepared->names & heldBack;
+    }
+
+    auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                       m_dependencies.manager->coordinator().shared_from_this());
+    context->setName(QStringLiteral("ServerRecordWriter"));
+    context->setTransactionAuthor(persistence::syncSaveAuthor());
+    context->setMergePolicy(store::MergePolicy::Error);  // (2)
+    prepared->context = std::move(context);
+    prepared->objects = std::make_shared<recordwriting::ObjectsByRecordName>(*prepared->context, writtenStore());
+    prepared->metadata.store = writtenStore();
+    prepared->metadata.settlesOwnChanges = true;  // (3)
+
+    if (prepared->deferred.isEmpty()) {
+        readPass(*prepared, changes);
+    } else if (prepared->deferred.size() < prepared->names.size()) {
+        prepared->part = changesSplitBy(changes, prepared->deferred, false);
+        readPass(*prepared, *prepared->part);
+    }
+    prepared->settled = heldBack.isEmpty();
+    return prepared;
+}
+
+void ServerRecordWriter::apply(Prepared &prepared)
+{
+    if (prepared.pass)
+        applyPass(prepared);
+}
+
+void ServerRecordWriter::settle(Prepared &prepared)
+{
+    apply(prepared);
+    if (prepared.settled)
+        return;
+    prepared.settled = true;
+    prepared.heldBack.clear();  // committed now
+    if (!prepared.deferred.isEmpty() && prepared.deferred.size() == prepared.names.size()) {
+        readPass(prepared, *prepared.changes);
+    } else if (!prepared.deferred.isEmpty()) {
+        prepared.part = changesSplitBy(*prepared.changes, prepared.deferred, true);
+        readPass(prepared, *prepared.part);
+    }
+    apply(prepared);
+    if (prepared.links.empty() || prepared.failure)
+        return;
+    // The parents, saved now, looked up together, then linked as the record mapping links them.
+    prepared.context->performAndWait([&] {
+        QHash<QString, QStringList> names;  // by entity
+        QSet<QString> asked;
+        for (const Prepared::Link &link : prepared.links)
+            if (!asked.contains(link.parentName) && !prepared.objects->holds(link.parentEntity, link.parentName)) {
+                asked.insert(link.parentName);
+                names[link.parentEntity].append(link.parentName);
+            }
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            prepared.objects->loadNames(it.key(), it.value());
+        for (const Prepared::Link &link : prepared.links) {
+            if (link.child->isDeleted())
+                continue;
+            if (auto parent = prepared.objects->find(link.parentEntity, link.parentName))
+                (void)link.child->setRelated(QStringLiteral("parent"), parent);
+        }
+    });
+    prepared.links.clear();
+}
+
+// The reads of one pass over `changes` (the whole fetch, or the part of it decided now): the local
+// changes and base tags as they are now, and the objects the records name.
+void ServerRecordWriter::readPass(Prepared &prepared, const FetchedChanges &changes)
+{
+    if (prepared.failure)
+        return;
+    persistence::PersistenceManager &manager = *m_dependencies.manager;
+    store::PersistentStore *written = writtenStore();
+    const SyncMetadataKeys keys(m_dependencies.accountScope);
+    auto pendingRead = pendingChanges(manager, written);
+    if (!pendingRead) {
+        prepared.failure = store::makeError(store::StoreError::Code::SqlFailed, pendingRead.error().message);
+        return;
+    }
+    prepared.pending = std::move(pendingRead).value();
+    auto tagsRead = baseTagsFor(manager, written, keys, changes, prepared.pending);
+    if (!tagsRead) {
+        prepared.failure = store::makeError(store::StoreError::Code::SqlFailed, tagsRead.error().message);
+        return;
+    }
+    prepared.baseTags = std::move(tagsRead).value();
+    prepared.context->performAndWait([&] { prepared.objects->load(changes, prepared.heldBack); });
+    prepared.pass = &changes;
+}
+
+// The pass read last: the winning records applied, the deletions made, and what the save commits with
+// them noted.
+void ServerRecordWriter::applyPass(Prepared &prepared)
+{
+    const FetchedChanges &changes = *std::exchange(prepared.pass, nullptr);
+    persistence::PersistenceManager &manager = *m_dependencies.manager;
+    store::PersistentStore *written = writtenStore();
+    const SyncMetadataKeys keys(m_dependencies.accountScope);
+    const cloud::DatabaseScope database = prepared.database;
+    QHash<QString, PendingLocalChange> &pending = prepared.pending;
+    const QHash<QString, QString> &baseTags = prepared.baseTags;
+    store::ManagedObjectContext *context = prepared.context.get();
+    Outcome &outcome = prepared.outcome;
+    store::SaveMetadata &metadata = prepared.metadata;
+    recordwriting::ObjectsByRecordName &objects = *prepared.objects;
+
+    context->performAndWait([&] {
+        auto forget = [&](const QString &recordName) {
+            metadata.values.insert(keys.recordTag(recordName), std::nullopt);
+            if (const auto it = pending.constFind(recordName); it != pending.constEnd())
+                metadata.settledChangeTokens += it->tokens;
+        };
+        auto removeWhere = [&](const std::function<bool(const CoreObject &)> &doomed) {
+            for (const QString &entity : allEntityNames()) {
+                const auto found = persistence::fetchObjects(entity, persistence::predicateFor(QStringLiteral("TRUEPREDICATE")),
+                                                             *context, written);
+                for (const auto &each : found) {
+                    auto object = std::dynamic_pointer_cast<CoreObject>(each);
+                    if (!object || object->isDeleted() || !doomed(*object))
+                        continue;
+                    forget(object->recordName().value_or(QString()));
+                    context->deleteObject(object);
+                    ++outcome.deleted;
+                }
+            }
+        };
+
+        // A shared zone the user lost: that owner's objects go, from the "Shared" store only.
+        for (const cloud::RecordZoneID &zone : changes.deletedZones) {
+            metadata.values.insert(keys.zoneToken(database, zone), std::nullopt);
+            if (database == cloud::DatabaseScope::Shared && !zone.isOwnedByCurrentUser()) {
+                QSet<QString> broughtBack;
+                for (const FetchedZone &fetched : changes.zones)
+                    for (const ServerChange &change : fetched.changes)
+                        if (!change.isDeletion())
+                            broughtBack.insert(change.recordID.recordName);
+                outcome.endedShares += shareRootTitles(*context, written, zone, broughtBack);
+                removeWhere([&](const CoreObject &object) { return belongsTo(object, zone); });
+            }
+        }
+
+        // What went with the lost zones' objects (their pages, strokes and text, the user's own
+        // additions among them) can no longer be sent anywhere: their base tags and unsent changes go too.
+        if (!changes.deletedZones.isEmpty()) {
+            for (const auto &gone : context->deletedObjects())
+                if (auto object = std::dynamic_pointer_cast<CoreObject>(gone))
+                    forget(object->recordName().value_or(QString()));
+        }
+
+        // Parents are found in the same index: those this save inserted are in it as they are made.
+        // A parent the save before this one writes is linked once that save committed.
+        std::shared_ptr<CoreObject> applyingNow;
+        persistence::RecordMapper applying({m_dependencies.deviceID, m_dependencies.assetFolder, written, &manager.factories(),
+                                            [&](const QString &entity, const QString &recordName) -> std::shared_ptr<CoreObject> {
+                                                if (applyingNow && prepared.heldBack.contains(recordName)) {
+                                                    prepared.links.push_back({applyingNow, entity, recordName});
+                                                    return nullptr;
+                                                }
+                                                return objects.find(entity, recordName);
+                                            }});
+        for (const FetchedZone &zone : changes.zones) {
+            // The local dates of records changed on both sides.
+            for (const ServerChange &change : zone.changes) {
+                auto it = pending.find(change.recordID.recordName);
+                if (it == pending.end() || it->deleted || change.isDeletion())
+                    continue;
+                if (auto object = objects.find(change.recordType, change.recordID.recordName))
+                    it->lastUpdate = object->lastUpdate();
+            }
+            ChangeReconciler::Plan plan = ChangeReconciler::reconcile(zone.changes, pending, baseTags, m_dependencies.deviceID);
+
+            const std::vector<qsizetype> order = parentsFirstOrder(plan.recordsToApply);
+            for (const qsizetype index : order) {
+                const cloud::Record &record = plan.recordsToApply[index];
+                const QString &name = record.recordID().recordName;
+                if (!syncEntityTypeFromRawValue(record.recordType()) || entityRank(record.recordType()) >= allEntityNames().size()) {
+                    qWarning("SaveChangedRecordsToCoreData error incorrect records are in cloud.");
+                    plan.tagWrites.remove(name);
+                    continue;
+                }
+                std::shared_ptr<CoreObject> object = objects.find(record.recordType(), name);
+                const bool isNew = !object;
+                if (isNew) {
+                    auto inserted = context->insertNewObject(record.recordType());
+                    object = inserted ? std::dynamic_pointer_cast<CoreObject>(inserted.value()) : nullptr;
+                    if (!object || !context->assignObject(object, written).ok()) {
+                        plan.tagWrites.remove(name);
+                        continue;
+                    }
+                    object->setOwnername(record.recordID().zoneID.ownerName);
+                    objects.inserted(record.recordType(), name, object);
+                }
+                applyingNow = object;
+                const auto applied = applying.applyRecord(*object, record, false);
+                applyingNow.reset();
+                if (!applied) {
+                    qWarning().noquote() << "A record from the service was not applied: " + applied.error().message;
+                    if (isNew)
+                        context->deleteObject(object);
+                    plan.tagWrites.remove(name);
+                    continue;
+                }
+                ++outcome.applied;
+                if (isNew && (record.recordType() == QLatin1String("Note") || record.recordType() == QLatin1String("Folder")))
+                    foundation::NotificationCenter::defaultCenter().post(
+                        QStringLiteral("sharedPDFDownloadedNotification"), nullptr,
+                        {{QStringLiteral("recordName"), name}, {QStringLiteral("recordType"), record.recordType()}});
+            }
+            for (const cloud::RecordID &id : plan.recordsToDelete) {
+                if (id.recordName.startsWith(QLatin1String("Share-")))
+                    continue;
+                const auto entity = findEntityName(id.recordName);
+                if (!entity) {
+                    qWarning().noquote() << "ERROR - unknown managedObjectType: " + id.recordName.section(QLatin1Char('.'), 0, 0);
+                    continue;
+                }
+                if (auto object = objects.find(*entity, id.recordName)) {
+                    qInfo().noquote() << "DELETE CORE DATA OBJECT: " + id.recordName;
+                    context->deleteObject(object);
+                    ++outcome.deleted;
+                }
+            }
+
+            // After a fetch from the beginning: what was on this account's service before and is
+            // no longer there was deleted there. Objects never sent (no base tag) stay.
+            // Only an object with a base tag can go, so without a tag the service did not send
+            // again there is nothing to look for (a first download keeps no tags).
+            QSet<QString> sent;
+            if (zone.fromScratch && !baseTags.isEmpty()) {
+                for (const ServerChange &change : zone.changes) {
+                    if (!change.isDeletion())
+                        sent.insert(change.recordID.recordName);
+                }
+            }
+            const bool mayHaveGone = zone.fromScratch && std::any_of(baseTags.keyBegin(), baseTags.keyEnd(), [&sent](const QString &name) {
+                                         return !sent.contains(name);
+                                     });
+            if (mayHaveGone) {
+                removeWhere([&](const CoreObject &object) {
+                    const QString name = object.recordName().value_or(QString());
+                    const auto local = pending.constFind(name);
+                    const bool newHere = local != pending.constEnd() && local->inserted;
+                    return !name.isEmpty() && baseTags.contains(name) && !sent.contains(name) && !newHere &&
+                           belongsTo(object, zone.zoneID);
+                });
+            }
+
+            // The tags' keys share one prefix, so they come in the map's own order: each goes in just
+            // after the one before, which spares a search of a map of many thousand keys.
+            const QString tagPrefix = keys.recordTagPrefix();
+            auto tagHint = metadata.values.cend();
+            for (auto it = plan.tagWrites.cbegin(); it != plan.tagWrites.cend(); ++it)
+                tagHint = std::next(metadata.values.insert(tagHint, tagPrefix + it.key(), it.value()));
+            metadata.settledChangeTokens += plan.settledTokens;
+            if (zone.token)
+                metadata.values.insert(keys.zoneToken(database, zone.zoneID), *zone.token);
+            if (outcome.plan.outcomes.isEmpty() && outcome.plan.recordsToApply.isEmpty()) {
+                // The first zone's plan is the outcome's as it stands (a fetch mostly brings one).
+                outcome.plan.outcomes = std::move(plan.outcomes);
+                outcome.plan.recordsToApply = std::move(plan.recordsToApply);
+            } else {
+                for (auto it = plan.outcomes.cbegin(); it != plan.outcomes.cend(); ++it)
+                    outcome.plan.outcomes.insert(it.key(), it.value());
+                outcome.plan.recordsToApply += plan.recordsToApply;
+            }
+            outcome.plan.recordsToDelete += plan.recordsToDelete;
+            outcome.plan.settledTokens += plan.settledTokens;
+        }
+        if (changes.databaseToken)
+            metadata.values.insert(keys.databaseToken(database), *changes.databaseToken);
+    });
+}
+
+persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::commit(Prepared &prepared)
+{
+    persistence::PersistenceManager &manager = *m_dependencies.manager;
+    settle(prepared);
+    if (!prepared.failure) {
+        prepared.context->performAndWait([&] {
+            if (auto added = prepared.context->addSaveMetadata(prepared.metadata); !added) {
+                prepared.failure = added.error();
+                return;
+            }
+            if (auto saved = prepared.context->save(); !saved)
+                prepared.failure = saved.error();
+        });
+    }
+    if (prepared.failure)
+        return saveError(prepared.failure->message);
+    // Saved: nothing reads the objects again. The index first, as before the context.
+    // The metadata's map (a tag per record) shares its data with the one the save wrote: both
+    // go there too.
+    Outcome outcome = std::move(prepared.outcome);
+    manager.releaseLater(std::move(prepared.objects), std::move(prepared.context),
+                         std::make_shared<store::SaveMetadata>(std::move(prepared.metadata)));
+    qInfo().noquote() << QStringLiteral("SaveChangedRecordsToCoreData applied %1, deleted %2").arg(outcome.applied).arg(outcome.deleted);
+    removeDownloadedAssetFiles(*prepared.changes, m_dependencies.assetFolder);
+    if (!outcome.endedShares.isEmpty())
+        foundation::NotificationCenter::defaultCenter().post(sharesEndedNotification(), &manager,
+                                                             {{QStringLiteral("titles"), outcome.endedShares}});
+    return outcome;
+}
+
+persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::save(const std::shared_ptr<Prepared> &prepared)
+{
+    auto saved = commit(*prepared);
+    if (saved || !prepared->failure || prepared->failure->code != store::StoreError::Code::MergeConflict) {
+        if (!saved)
+            removeDownloadedAssetFiles(*prepared->changes, m_dependencies.assetFolder);
+        return saved;
+    }
+    qInfo("SaveChangedRecordsToCoreData: a local save came in between; deciding again");
+    return write(prepared->database, *prepared->changes, 2);
+}
+
 persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud::DatabaseScope database,
                                                                            const FetchedChanges &changes)
 {
-    persistence::PersistenceManager &manager = *m_dependencies.manager;
-    store::PersistentStore *written = m_dependencies.store ? m_dependencies.store : manager.sharedPersistentStore();
-    const SyncMetadataKeys keys(m_dependencies.accountScope);
-    persistence::RecordMapper mapper(
-        {m_dependencies.deviceID, m_dependencies.assetFolder, written, &manager.factories()});
+    return write(database, changes, 1);
+}
 
+persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud::DatabaseScope database, const FetchedChanges &changes,
+                                                                           int firstAttempt)
+{
     // The files the fetch downloaded the assets into are read by the save; they go once it is decided,
     // or once this gives up without it (the local changes or the base tags could not be read): the
     // caller does not write the same changes again, and the next fetch downloads them anew.
-    const auto removeDownloadedAssets = qScopeGuard([&] { removeDownloadedAssetFiles(changes, m_dependencies.assetFolder); });
-    for (int attempt = 1;; ++attempt) {
-        auto pendingRead = pendingChanges(manager, written);
-        if (!pendingRead)
-            return pendingRead.error();
-        QHash<QString, PendingLocalChange> pending = pendingRead.value();
-        auto tagsRead = baseTagsFor(manager, written, keys, changes, pending);
-        if (!tagsRead)
-            return tagsRead.error();
-        const QHash<QString, QString> baseTags = tagsRead.value();
-
-        auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
-                                                           manager.coordinator().shared_from_this());
-        context->setName(QStringLiteral("ServerRecordWriter"));
-        context->setTransactionAuthor(persistence::syncSaveAuthor());
-        context->setMergePolicy(store::MergePolicy::Error);  // (2)
-
-        // The objects the save reaches by record name; kept past the save so that they go with the
-        // context (see the end).
-        std::shared_ptr<ObjectsByRecordName> objects;
-        Outcome outcome;
-        store::SaveMetadata metadata;
-        metadata.store = written;
-        metadata.settlesOwnChanges = true;  // (3)
-        std::optional<store::StoreError> failure;
-
-        context->performAndWait([&] {
-            auto forget = [&](const QString &recordName) {
-                metadata.values.insert(keys.recordTag(recordName), std::nullopt);
-                if (const auto it = pending.constFind(recordName); it != pending.constEnd())
-                    metadata.settledChangeTokens += it->tokens;
-            };
-            auto removeWhere = [&](const std::function<bool(const CoreObject &)> &doomed) {
-                for (const QString &entity : allEntityNames()) {
-                    const auto objects = persistence::fetchObjects(entity, persistence::predicateFor(QStringLiteral("TRUEPREDICATE")),
-                                                                   *context, written);
-                    for (const auto &each : objects) {
-                        auto object = std::dynamic_pointer_cast<CoreObject>(each);
-                        if (!object || object->isDeleted() || !doomed(*object))
-                            continue;
-                        forget(object->recordName().value_or(QString()));
-                        context->deleteObject(object);
-                        ++outcome.deleted;
-                    }
-                }
-            };
-
-            // A shared zone the user lost: that owner's objects go, from the "Shared" store only.
-            for (const cloud::RecordZoneID &zone : changes.deletedZones) {
-                metadata.values.insert(keys.zoneToken(database, zone), std::nullopt);
-                if (database == cloud::DatabaseScope::Shared && !zone.isOwnedByCurrentUser()) {
-                    QSet<QString> broughtBack;
-                    for (const FetchedZone &fetched : changes.zones)
-                        for (const ServerChange &change : fetched.changes)
-                            if (!change.isDeletion())
-                                broughtBack.insert(change.recordID.recordName);
-                    outcome.endedShares += shareRootTitles(*context, written, zone, broughtBack);
-                    removeWhere([&](const CoreObject &object) { return belongsTo(object, zone); });
-                }
-            }
-
-            // What went with the lost zones' objects (their pages, strokes and text, the user's own
-            // additions among them) can no longer be sent anywhere: their base tags and unsent changes go too.
-            if (!changes.deletedZones.isEmpty()) {
-                for (const auto &gone : context->deletedObjects())
-                    if (auto object = std::dynamic_pointer_cast<CoreObject>(gone))
-                        forget(object->recordName().value_or(QString()));
-            }
-
-            objects = std::make_shared<ObjectsByRecordName>(*context, written);
-            objects->load(changes);
-            // Parents are found in the same index: those this save inserted are in it as they are made.
-            persistence::RecordMapper applying({m_dependencies.deviceID, m_dependencies.assetFolder, written, &manager.factories(),
-                                                [&objects](const QString &entity, const QString &recordName) {
-                                                    return objects->find(entity, recordName);
-                                                }});
-            for (const FetchedZone &zone : changes.zones) {
-                // The local dates of records changed on both sides.
-                for (const ServerChange &change : zone.changes) {
-                    auto it = pending.find(change.recordID.recordName);
-                    if (it == pending.end() || it->deleted || change.isDeletion())
-                        continue;
-                    if (auto object = objects->find(change.recordType, change.recordID.recordName))
-                        it->lastUpdate = object->lastUpdate();
-                }
-                ChangeReconciler::Plan plan =
-                    ChangeReconciler::reconcile(zone.changes, pending, baseTags, m_dependencies.deviceID);
-
-                const std::vector<qsizetype> order = parentsFirstOrder(plan.recordsToApply);
-                for (const qsizetype index : order) {
-                    const cloud::Record &record = plan.recordsToApply[index];
-                    const QString &name = record.recordID().recordName;
-                    if (!syncEntityTypeFromRawValue(record.recordType()) || entityRank(record.recordType()) >= allEntityNames().size()) {
-                        qWarning("SaveChangedRecordsToCoreData error incorrect records are in cloud.");
-                        plan.tagWrites.remove(name);
-                        continue;
-                    }
-                    std::shared_ptr<CoreObject> object = objects->find(record.recordType(), name);
-                    const bool isNew = !object;
-                    if (isNew) {
-                        auto inserted = context->insertNewObject(record.recordType());
-                        object = inserted ? std::dynamic_pointer_cast<CoreObject>(inserted.value()) : nullptr;
-                        if (!object || !context->assignObject(object, written).ok()) {
-                            plan.tagWrites.remove(name);
-                            continue;
-                        }
-                        object->setOwnername(record.recordID().zoneID.ownerName);
-                        objects->inserted(record.recordType(), name, object);
-                    }
-                    if (auto applied = applying.applyRecord(*object, record, false); !applied) {
-                        qWarning().noquote() << "A record from the service was not applied: " + applied.error().message;
-                        if (isNew)
-                            context->deleteObject(object);
-                        plan.tagWrites.remove(name);
-                        continue;
-                    }
-                    ++outcome.applied;
-                    if (isNew && (record.recordType() == QLatin1String("Note") || record.recordType() == QLatin1String("Folder")))
-                        foundation::NotificationCenter::defaultCenter().post(
-                            QStringLiteral("sharedPDFDownloadedNotification"), nullptr,
-                            {{QStringLiteral("recordName"), name}, {QStringLiteral("recordType"), record.recordType()}});
-                }
-                for (const cloud::RecordID &id : plan.recordsToDelete) {
-                    if (id.recordName.startsWith(QLatin1String("Share-")))
-                        continue;
-                    const auto entity = findEntityName(id.recordName);
-                    if (!entity) {
-                        qWarning().noquote() << "ERROR - unknown managedObjectType: " + id.recordName.section(QLatin1Char('.'), 0, 0);
-                        continue;
-                    }
-                    if (auto object = objects->find(*entity, id.recordName)) {
-                        qInfo().noquote() << "DELETE CORE DATA OBJECT: " + id.recordName;
-                        context->deleteObject(object);
-                        ++outcome.deleted;
-                    }
-                }
-
-                // After a fetch from the beginning: what was on this account's service before and is
-                // no longer there was deleted there. Objects never sent (no base tag) stay.
-                // Only an object with a base tag can go, so without a tag the service did not send
-                // again there is nothing to look for (a first download keeps no tags).
-                QSet<QString> sent;
-                if (zone.fromScratch && !baseTags.isEmpty()) {
-                    for (const ServerChange &change : zone.changes) {
-                        if (!change.isDeletion())
-                            sent.insert(change.recordID.recordName);
-                    }
-                }
-                const bool mayHaveGone = zone.fromScratch && std::any_of(baseTags.keyBegin(), baseTags.keyEnd(), [&sent](const QString &name) {
-                                             return !sent.contains(name);
-                                         });
-                if (mayHaveGone) {
-                    removeWhere([&](const CoreObject &object) {
-                        const QString name = object.recordName().value_or(QString());
-                        const auto local = pending.constFind(name);
-                        const bool newHere = local != pending.constEnd() && local->inserted;
-                        return !name.isEmpty() && baseTags.contains(name) && !sent.contains(name) && !newHere &&
-                               belongsTo(object, zone.zoneID);
-                    });
-                }
-
-                // The tags' keys share one prefix, so they come in the map's own order: each goes in just
-                // after the one before, which spares a search of a map of many thousand keys.
-                const QString tagPrefix = keys.recordTagPrefix();
-                auto tagHint = metadata.values.cend();
-                for (auto it = plan.tagWrites.cbegin(); it != plan.tagWrites.cend(); ++it)
-                    tagHint = std::next(metadata.values.insert(tagHint, tagPrefix + it.key(), it.value()));
-                metadata.settledChangeTokens += plan.settledTokens;
-                if (zone.token)
-                    metadata.values.insert(keys.zoneToken(database, zone.zoneID), *zone.token);
-                if (outcome.plan.outcomes.isEmpty() && outcome.plan.recordsToApply.isEmpty()) {
-                    // The first zone's plan is the outcome's as it stands (a fetch mostly brings one).
-                    outcome.plan.outcomes = std::move(plan.outcomes);
-                    outcome.plan.recordsToApply = std::move(plan.recordsToApply);
-                } else {
-                    for (auto it = plan.outcomes.cbegin(); it != plan.outcomes.cend(); ++it)
-                        outcome.plan.outcomes.insert(it.key(), it.value());
-                    outcome.plan.recordsToApply += plan.recordsToApply;
-                }
-                outcome.plan.recordsToDelete += plan.recordsToDelete;
-                outcome.plan.settledTokens += plan.settledTokens;
-            }
-            if (changes.databaseToken)
-                metadata.values.insert(keys.databaseToken(database), *changes.databaseToken);
-
-            if (auto added = context->addSaveMetadata(metadata); !added) {
-                failure = added.error();
-                return;
-            }
-            if (auto saved = context->save(); !saved)
-                failure = saved.error();
-        });
-
-        if (!failure) {
-            // Saved: nothing reads the objects again. The index first, as before the context.
-            // The metadata's map (a tag per record) shares its data with the one the save wrote: both
-            // go there too.
-            manager.releaseLater(std::move(objects), std::move(context), std::make_shared<store::SaveMetadata>(std::move(metadata)));
-            qInfo().noquote() << QStringLiteral("SaveChangedRecordsToCoreData applied %1, deleted %2")
-                                     .arg(outcome.applied)
-                                     .arg(outcome.deleted);
-            if (!outcome.endedShares.isEmpty())
-                foundation::NotificationCenter::defaultCenter().post(
-                    sharesEndedNotification(), &manager, {{QStringLiteral("titles"), outcome.endedShares}});
-            return outcome;
+    for (int attempt = firstAttempt;; ++attempt) {
+        const std::shared_ptr<Prepared> prepared = prepare(database, changes, {});
+        apply(*prepared);
+        auto saved = commit(*prepared);
+        if (saved)
+            return saved;
+        if (!prepared->failure || prepared->failure->code != store::StoreError::Code::MergeConflict || attempt >= kAttempts) {
+            removeDownloadedAssetFiles(changes, m_dependencies.assetFolder);
+            return saved;
         }
-        if (failure->code != store::StoreError::Code::MergeConflict || attempt >= kAttempts)
-            return saveError(failure->message);
         qInfo("SaveChangedRecordsToCoreData: a local save came in between; deciding again");
     }
 }

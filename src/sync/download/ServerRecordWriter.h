@@ -5,6 +5,7 @@
 #include "sync/download/ChangeReconciler.h"
 #include "sync/download/FetchedChanges.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -67,7 +68,31 @@ public:
 
     persistence::Result<Outcome> write(cloud::DatabaseScope database, const FetchedChanges &changes);
 
+    // The same write in steps, for writes that follow each other, so that one is decided while the
+    // one before it is saved. `heldBack`: the record names that save writes, not committed yet.
+    // prepare() reads what the records are decided against, all but the records `heldBack` names;
+    // apply() applies what was read, in memory only, so that save may run meanwhile on another
+    // thread (a record whose parent `heldBack` names is applied without its link); save(), once that
+    // save committed, decides the records left out from fresh reads, links the parents left out, and
+    // saves the whole as write() saves it (a merge conflict decides it again from the start). A write
+    // that removes objects (a lost zone, a fetch from the beginning) is decided whole by save() when
+    // anything is held back. `changes` must stay until save() returned; the steps in this order, on
+    // one thread at a time.
+    struct Prepared;
+    std::shared_ptr<Prepared> prepare(cloud::DatabaseScope database, const FetchedChanges &changes, const QSet<QString> &heldBack);
+    void apply(Prepared &prepared);
+    persistence::Result<Outcome> save(const std::shared_ptr<Prepared> &prepared);
+    // The record names the prepared write brings or deletes: what the write after it holds back.
+    static QSet<QString> namesOf(const Prepared &prepared);
+
 private:
+    store::PersistentStore *writtenStore() const;
+    void readPass(Prepared &prepared, const FetchedChanges &changes);
+    void applyPass(Prepared &prepared);
+    void settle(Prepared &prepared);
+    persistence::Result<Outcome> commit(Prepared &prepared);
+    persistence::Result<Outcome> write(cloud::DatabaseScope database, const FetchedChanges &changes, int firstAttempt);
+
     Dependencies m_dependencies;
 };
 

@@ -209,6 +209,53 @@ TEST_F(PagedDownloadTest, PagesPiledUpBehindASlowSaveGoInBoundedBatchesEachRecor
     EXPECT_EQ(parents({QStringLiteral("Folder")}).size(), kFolders);
 }
 
+// A save that fails mid-way (here the store refuses one record's row) ends the download: what was
+// saved before stays with its token, nothing after it is saved (not the batch decided while it ran),
+// and the next download brings the rest, each record once.
+TEST_F(PagedDownloadTest, ASaveFailingMidWayKeepsWhatWasSavedBeforeItAndNothingAfter)
+{
+    constexpr int kFolders = 40;
+    constexpr int kPoisoned = 21;
+    QStringList names;
+    for (int i = 0; i < kFolders; ++i) {
+        names << folderName();
+        const QString title = i == kPoisoned ? QStringLiteral("Refused") : QStringLiteral("Folder %1").arg(i);
+        modifyOnService({inMirror(folderRecord(names.last(), title, kSentFromElsewhere))});
+    }
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(m_persistence->cloudPersistentStore()->filePath()).constData(), &other), SQLITE_OK);
+    auto exec = [&](const char *sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
+    ASSERT_EQ(exec("CREATE TRIGGER refuse BEFORE INSERT ON Folder WHEN NEW.name = 'Refused' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
+
+    // The store's write lock held meanwhile: the first save waits until every page is here, so each
+    // batch is decided while the one before it is saved.
+    ASSERT_EQ(exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    const qsizetype logBefore = requestLog().filter(QStringLiteral("/changes/zone")).size();
+    cloudsync::PagedZoneDownload::Outcome cut;
+    std::thread downloading([&] { cut = download(4); });
+    EXPECT_TRUE(test::spinUntil([&] { return requestLog().filter(QStringLiteral("/changes/zone")).size() - logBefore >= kFolders; }, 10000));
+    QThread::msleep(200);  // the last answers read and handed over
+    exec("ROLLBACK");
+    downloading.join();
+    EXPECT_TRUE(cut.writeError) << "the failed save is reported";
+    const QHash<QString, QString> saved = parents({QStringLiteral("Folder")});
+    EXPECT_LT(saved.size(), kPoisoned + 1);
+    for (int i = 0; i < kFolders; ++i)
+        EXPECT_EQ(saved.contains(names[i]), i < saved.size()) << "folder " << i << ": only those before the failed save, all of them";
+    EXPECT_EQ(storedZoneToken().has_value(), !saved.isEmpty()) << "the saves before it keep their token";
+
+    ASSERT_EQ(exec("DROP TRIGGER refuse"), SQLITE_OK);
+    sqlite3_close(other);
+    const auto rest = download(4);
+    ASSERT_FALSE(rest.fetched.error) << rest.fetched.error->message.toStdString();
+    ASSERT_FALSE(rest.writeError) << rest.writeError->message.toStdString();
+    const QHash<QString, QString> folders = parents({QStringLiteral("Folder")});
+    EXPECT_EQ(folders.size(), kFolders) << "every folder once";
+    for (const QString &name : std::as_const(names))
+        EXPECT_TRUE(folders.contains(name)) << name.toStdString();
+}
+
 TEST_F(PagedDownloadTest, ACancelWhileTheServiceStallsEndsAtOnceKeepingThePagesSavedWithTheirToken)
 {
     constexpr int kFolders = 30;
