@@ -17,6 +17,7 @@
 #include "overlay/SelectionCommands.h"
 #include "pages/views/PageStripPanel.h"
 #include "pages/views/PageThumbsView.h"
+#include "pdfview/IPDFView.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/entities/PresetEntities.h"
