@@ -467,6 +467,106 @@ TEST_F(NotesLibraryTest, TheSidebarsLabelsReadWholeAtTheCommonWindowSizes)
     }
 }
 
+// The pixels of `picture` inside `box` that are drawn in `color` (give or take a little): text drawn there.
+int pixelsOfColor(const QImage &picture, const QRect &box, const QColor &color)
+{
+    int count = 0;
+    for (int y = std::max(0, box.top()); y <= std::min(picture.height() - 1, box.bottom()); ++y)
+        for (int x = std::max(0, box.left()); x <= std::min(picture.width() - 1, box.right()); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) + std::abs(pixel.blue() - color.blue()) < 60)
+                ++count;
+        }
+    return count;
+}
+
+// With a note open over them, the sidebar and the list show only a strip of themselves: their rows end
+// where the pane above begins, each name and title cut short there with an ellipsis (and told whole in
+// the sidebar's tooltip), not running on under the pane above, cut mid-letter. Closing the note gives
+// the rows back their whole width.
+TEST_F(NotesLibraryTest, RowsOfThePanesANoteCoversInPartEndWhereTheyShow)
+{
+    const QString name = QStringLiteral("Quarterly planning and research notes");
+    makeWindow();
+    window->resize(1280, 800);
+    makeFolder(name, 1);
+    ASSERT_TRUE(save());
+    auto *tree = window->findChild<FolderTreePaneView *>(QStringLiteral("folderTree"));
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    ASSERT_TRUE(tree && list);
+    ASSERT_TRUE(test::spinUntil([&] { return tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).size() == 1; }));
+    // The rows are made again as the library changes.
+    const auto folderRow = [&] { return tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0); };
+    EXPECT_FALSE(tree->isElided(folderRow(), 0)) << "the whole name shows beside the list";
+
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &record) { opened = record; });
+    window->findChild<QToolButton *>(QStringLiteral("newNote"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && list->count() == 1 && list->item(0)->isSelected(); }));
+    test::spinFor(std::chrono::milliseconds(1200));  // the note pane slides in
+    testsupport::settleLayout(window.get());
+
+    QWidget *sidebar = window->findChild<QWidget *>(QStringLiteral("folderPane"));
+    QWidget *listPane = window->findChild<QWidget *>(QStringLiteral("libraryPane"));
+    ASSERT_TRUE(sidebar && listPane);
+    QWidget *stack = sidebar->parentWidget();
+    QWidget *notePane = nullptr;
+    for (QWidget *child : stack->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child != sidebar && child != listPane && child->width() > 300 &&
+            child->x() > listPane->x())
+            notePane = child;
+    ASSERT_TRUE(notePane) << "no note pane beside the list";
+    struct Covered {
+        const char *what;
+        QWidget *pane;
+        QAbstractItemView *view;
+        int shows;  // pixels of the pane, from its left edge
+        QModelIndex row;
+        int lines;  // of text in the row
+    };
+    const Covered covered[] = {
+        {"sidebar", sidebar, tree, listPane->x() - sidebar->x(), tree->indexFromItem(folderRow()), 1},
+        {"list", listPane, list, notePane->x() - listPane->x(), list->model()->index(0, 0), 2},
+    };
+    for (const Covered &c : covered) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.shows, 40);
+        ASSERT_LT(c.shows, c.pane->width()) << "the pane above covers it in part";
+        const QRect row = c.view->visualRect(c.row);
+        const QPoint origin = c.view->viewport()->mapTo(c.pane, QPoint());
+        const int edge = c.shows - origin.x();  // where the pane above begins, in the viewport
+        ASSERT_GT(row.right(), edge) << "the row reaches under the pane above";
+        const QImage picture = c.view->viewport()->grab().toImage();
+        const bool selected = c.view->selectionModel()->isSelected(c.row);
+        const QColor text = c.view->palette().color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const QRect band(row.left(), row.top(), row.width(), row.height());
+        // Each line of it: the sidebar's name; the list's title and the line under it.
+        // Right of the list's cover picture, whose paper reads as white text.
+        const int textLeft = c.view == list ? row.left() + list->iconSize().width() + 8 : 0;
+        const QRect shown = band.intersected(QRect(textLeft, 0, edge - textLeft, picture.height()));
+        for (int line = 0; line < c.lines; ++line) {
+            const int top = shown.top() + shown.height() * line / c.lines;
+            const QRect part(shown.left(), top, shown.width(), shown.height() / c.lines);
+            EXPECT_GT(pixelsOfColor(picture, part, text), 10) << "line " << line << " of its text shows in the strip";
+        }
+        // Under the pane above, nothing of the row: only the list's own ground, as at its right end.
+        const QRect under = band.intersected(QRect(edge, 0, picture.width(), picture.height()));
+        const QColor ground = picture.pixelColor(picture.width() - 1, band.center().y());
+        EXPECT_EQ(under.width() * under.height() - pixelsOfColor(picture, under, ground), 0)
+            << "the row runs on under the pane above";
+    }
+    EXPECT_TRUE(tree->isElided(folderRow(), 0));
+    EXPECT_EQ(tree->toolTipAt(tree->visualItemRect(folderRow()).center()), name);
+
+
+    auto *close = window->findChild<QPushButton *>(QStringLiteral("closeNote"));
+    ASSERT_TRUE(close);
+    close->click();
+    test::spinFor(std::chrono::milliseconds(800));
+    testsupport::settleLayout(window.get());
+    EXPECT_FALSE(tree->isElided(folderRow(), 0)) << "the whole name shows again once the note is closed";
+}
+
 TEST_F(NotesLibraryTest, FoldersAreMadeFilledByDropsMovedAndDeletedIntoTheTrash)
 {
     makeWindow();

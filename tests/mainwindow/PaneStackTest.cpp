@@ -102,6 +102,37 @@ TEST_F(PaneStackTest, PositionsFollowTheCandidateTable)
     }
 }
 
+// What each pane shows of itself: the part left of every pane above it, which its labels are cut to.
+TEST_F(PaneStackTest, APaneIsUncoveredUpToTheNearestPaneAboveIt)
+{
+    struct Case {
+        const char *what;
+        double secondLeft;  // a fraction of the first pane's width, which is 400
+        double thirdLeft;   // a fraction of the second pane's width, which is 500
+        double uncovered[3];
+    };
+    const Case cases[] = {
+        {"each covers the one before in part", 0.5, 1.0, {200, 500, 300}},
+        {"the third reaches over the second onto the first", 0.5, -0.1, {150, 0, 300}},
+        {"the second covers the first whole", 0.0, 1.0, {0, 500, 300}},
+        {"the second beside the first", 1.0, 0.5, {400, 250, 300}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PaneStack s;
+        s.setSize(QSizeF(1000, 700));
+        FakePane first, second, third;
+        s.pushPane(push(&first, nullptr, {0}, {0.4}, 0, 0));
+        s.pushPane(push(&second, &first, {c.secondLeft}, {0.5}, 0, 0));
+        s.pushPane(push(&third, &second, {c.thirdLeft}, {0.3}, 0, 0));
+        ASSERT_EQ(s.views().size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(s.uncoveredWidth(i), std::min(c.uncovered[i], s.views()[size_t(i)].widthValue)) << "pane " << i;
+    }
+    EXPECT_EQ(stack.uncoveredWidth(0), 0) << "no pane there";
+    EXPECT_EQ(stack.uncoveredWidth(-1), 0);
+}
+
 TEST_F(PaneStackTest, AnchorIndicesMoveTheAnchorAndTheLastPaneReportsItsWidestWidth)
 {
     stack.pushPane(push(&other1, nullptr, {0}, {0.319, 1.0}, 0, 0));

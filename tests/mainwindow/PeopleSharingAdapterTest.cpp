@@ -2,9 +2,13 @@
 // shared store and shares it; a sheet closed before its share exists moves the note back, and so does
 // "Stop Sharing", each leaving one copy of the note, private again.
 #include "SharingFixture.h"
+#include "library/tree/DocumentRowTitle.h"
 #include "mainwindow/sharing/PeopleSharingAdapter.h"
 #include "mainwindow/sharing/SharingSheet.h"
 #include "mainwindow/sharing/SharingSheetModel.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "persistence/manager/EntityFactories.h"
+#include "platform/foundation/RecordName.h"
 
 #include <QPushButton>
 #include <QWidget>
@@ -96,6 +100,38 @@ TEST_F(PeopleSharingAdapterTest, ASheetClosedBeforeItsShareExistsMovesTheNoteBac
         test::spinOnce();
         return copiesOf(name) == QStringList{QStringLiteral("cloud:@S@P")};
     }, 20s)) << copiesOf(name).join(u' ').toStdString();
+}
+
+// A new notebook, whose first paragraph is still empty, is named in the sheet as its row in the list
+// names it, not "Untitled".
+TEST_F(PeopleSharingAdapterTest, TheSheetNamesANotebookWithoutTextAsItsRowDoes)
+{
+    QString name;
+    m_owner->write([&](store::ManagedObjectContext &context) {
+        auto &factories = m_owner->persistence->factories();
+        auto note = factories.createNote(factories.availableFolderGroup(nullptr, context, false, m_owner->persistence->cloudPersistentStore()),
+                                         context, false);
+        note->setIsNotebook(true);
+        auto block = context.insertNewObject<persistence::TBlock>();
+        block->setRecordName(foundation::newRecordName(persistence::TBlock::entityName()));
+        ASSERT_TRUE(context.assignObject(block, m_owner->persistence->cloudPersistentStore()).ok());
+        block->setParent(note);
+        factories.createParagraph(factories.createParagraphGroup(factories.createColumn(block)));  // empty
+        name = *note->recordName();
+    });
+    m_service->stop();  // the sheet's title is made before the share is asked for
+    mainwindow::PeopleSharingAdapter adapter(*m_owner->shares, *m_owner->persistence, &m_window,
+                                             [this](const QString &, const QString &message) { m_alerts << message; });
+    const auto note = noteIn(m_owner->persistence->cloudPersistentStore(), name);
+    ASSERT_TRUE(note);
+    ASSERT_EQ(note->displayName(), QString()) << "the notebook has no text to be named by";
+    const QString rowTitle = librarytree::documentRowTitle(*note);
+    ASSERT_FALSE(rowTitle.isEmpty());
+    adapter.addPeople(note);
+    mainwindow::SharingSheet *sheet = sheetOf(adapter);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Share “%1”").arg(rowTitle));
+    sheet->reject();
 }
 
 TEST_F(PeopleSharingAdapterTest, StopSharingMovesTheSharedNoteBack)

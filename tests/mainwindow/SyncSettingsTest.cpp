@@ -13,9 +13,11 @@
 #include "sync/RecordServiceAccount.h"
 #include "sync/SyncDefaultsKeys.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -199,6 +201,41 @@ TEST_F(SyncSettingsTest, SigningUpOutAndInFromTheSettingsScreen)
     sync->signInButton()->click();
     ASSERT_TRUE(waitUntil([&] { return account.isSignedIn() && !account.isBusy(); })) << account.lastError().toStdString();
     EXPECT_EQ(sync->accountLabel()->text(), QStringLiteral("Signed in as %1").arg(name));
+}
+
+// Typing the first address and pressing Tab, as a person does, goes on to the user name: the fields come
+// on as the address is typed, not only once it is applied when the field is left (by that same Tab, which
+// by then would have passed the fields over). What is typed is only taken once it is an address.
+TEST_F(SyncSettingsTest, TabFromAnAddressJustTypedGoesOnToTheUserName)
+{
+    SyncSettingsSection *sync = openSettings();
+    ASSERT_TRUE(sync);
+    m_screen->activateWindow();
+    QApplication::setActiveWindow(m_screen.get());
+    ASSERT_TRUE(waitUntil([&] { return m_screen->isActiveWindow(); }, 2000));
+    QLineEdit *address = sync->addressField();
+    address->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return address->hasFocus(); }, 2000));
+
+    struct Typed {
+        QString text;
+        bool credentialsOn;
+    };
+    const QString good = QStringLiteral("http://127.0.0.1:%1").arg(m_service->port());
+    for (const Typed &typed : {Typed{QStringLiteral("http://"), false}, Typed{QStringLiteral("not an address"), false},
+                               Typed{good, true}}) {
+        SCOPED_TRACE(typed.text.toStdString());
+        address->selectAll();
+        address->insert(typed.text);  // typed: no editing finished yet
+        EXPECT_EQ(sync->userNameField()->isEnabled(), typed.credentialsOn);
+        EXPECT_EQ(sync->passwordField()->isEnabled(), typed.credentialsOn);
+        EXPECT_EQ(sync->signInButton()->isEnabled(), typed.credentialsOn);
+        EXPECT_EQ(sync->noteLabel()->isVisible(), !typed.credentialsOn) << "the note says an address is wanted";
+    }
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(address, &tab);
+    EXPECT_EQ(QApplication::focusWidget(), sync->userNameField());
+    EXPECT_EQ(m_account->address().toString(), good) << "leaving the field applies the address";
 }
 
 // A sign-in the service never answers leaves its error in the Sync section: the settings window, at the size

@@ -234,6 +234,12 @@ void DocumentListPane::openTag(const QString &tag)
     reload();
 }
 
+void DocumentListPane::setUncoveredWidth(double width)
+{
+    if (m_widget)
+        m_list->setUncoveredWidth(m_widget, width);
+}
+
 void DocumentListPane::reload()
 {
     std::optional<librarytree::DocumentListModel::Selection> selected;

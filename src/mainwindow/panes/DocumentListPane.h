@@ -40,6 +40,7 @@ public:
     QWidget *paneWidget() override { return m_widget; }
     bool canDraggableInStackScrollView(const PanInfo &pan) override;
     void didClosed() override {}
+    void setUncoveredWidth(double width) override;
     void reload() override;
     void openFolder(const QString &folderRecordName) override;
     void openTag(const QString &tag) override;

@@ -16,15 +16,20 @@ namespace mainwindow {
 
 namespace {
 
-// Rows as the style draws them, with the more button ("⋯") at the right end of those that have one.
+// Rows as the style draws them, with the more button ("⋯") at the right end of those that have one, in
+// the part of the viewport that shows: a row a pane above covers in part ends where it is covered.
 class DocumentRowDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit DocumentRowDelegate(DocumentListPaneView *view) : QStyledItemDelegate(view), m_view(view) {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (!index.data(DocumentListPaneView::kHasMoreButtonRole).toBool())
+        QStyleOptionViewItem shown(option);
+        shown.rect.setRight(std::min(option.rect.right(), m_view->shownRight()));
+        if (shown.rect.width() <= 0)
+            return;
+        QStyledItemDelegate::paint(painter, shown, index);
+        if (!index.data(DocumentListPaneView::kHasMoreButtonRole).toBool() || shown.rect.right() < option.rect.right())
             return;
         const QRectF button(option.rect.right() + 1 - librarytree::kMoreButtonWidth, option.rect.top(),
                             librarytree::kMoreButtonWidth, option.rect.height());
@@ -40,18 +45,38 @@ public:
     }
 
 protected:
-    // The text stops short of the controls strip, where the more button is drawn.
+    // The text stops short of the controls strip, where the more button is drawn, or of the edge of what
+    // shows when that comes first.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (!index.data(DocumentListPaneView::kHasMoreButtonRole).toBool())
+        const bool controls = index.data(DocumentListPaneView::kHasMoreButtonRole).toBool();
+        // The row's whole place (painting is handed its shown part): covered, its controls are too.
+        const QRect row = m_view->visualRect(index);
+        const int shownRight = std::min(row.right(), m_view->shownRight());
+        const bool covered = shownRight < row.right();
+        if (!controls && !covered)
             return;
-        const int room = std::max(0, option->rect.width() - option->decorationSize.width() - int(librarytree::kRowControlsWidth) - 16);
-        QStringList lines = option->text.split(QLatin1Char('\n'));
+        int room = std::max(0, row.width() - option->decorationSize.width() - int(librarytree::kRowControlsWidth) - 16);
+        if (covered) {
+            // The room the style gives the text in the shown part: a line wider than that it would cut
+            // short itself, leaving out the lines below it.
+            QStyleOptionViewItem shown(*option);
+            shown.rect = QRect(row.left(), row.top(), shownRight - row.left() + 1, row.height());
+            const QWidget *widget = option->widget;
+            const QStyle *style = widget ? widget->style() : QApplication::style();
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            room = std::max(0, style->subElementRect(QStyle::SE_ItemViewItemText, &shown, widget).width() - 2 * margin);
+        }
+        // Each line by itself (the delegate has turned the row's line breaks into line separators).
+        QStringList lines = option->text.split(QChar::LineSeparator);
         for (QString &line : lines)
             line = option->fontMetrics.elidedText(line, Qt::ElideRight, room);
-        option->text = lines.join(QLatin1Char('\n'));
+        option->text = lines.join(QChar::LineSeparator);
     }
+
+private:
+    DocumentListPaneView *m_view;
 };
 
 }  // namespace
@@ -63,6 +88,12 @@ DocumentListPaneView::DocumentListPaneView(QWidget *parent) : QListWidget(parent
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::MoveAction);
     setItemDelegate(new DocumentRowDelegate(this));
+}
+
+void DocumentListPaneView::setUncoveredWidth(const QWidget *pane, std::optional<double> width)
+{
+    if (m_uncovered.set(pane, width))
+        viewport()->update();
 }
 
 QStringList DocumentListPaneView::mimeTypes() const

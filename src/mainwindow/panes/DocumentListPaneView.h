@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/panes/UncoveredPart.h"
+
 #include <QListWidget>
 
 #include <functional>
@@ -26,6 +28,12 @@ public:
     // Whether a row drag is under way.
     bool isDraggingRows() const { return m_draggingRows; }
 
+    // How much of `pane`, an ancestor of the list, shows from its left edge (none: all of it): where a
+    // pane above covers the rest, rows end there, their lines cut short with an ellipsis.
+    void setUncoveredWidth(const QWidget *pane, std::optional<double> width);
+    // The right edge of the part of the viewport that shows, in the viewport's coordinates.
+    int shownRight() const { return m_uncovered.shownRight(*viewport()); }
+
 protected:
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override;
@@ -42,6 +50,7 @@ private:
     Press pressAt(const QMouseEvent *event) const;
 
     Press m_press;
+    UncoveredPart m_uncovered;
     bool m_draggingRows = false;
     bool m_dragStarted = false;
 };

@@ -202,6 +202,12 @@ FolderTreePane::~FolderTreePane()
     delete m_widget;
 }
 
+void FolderTreePane::setUncoveredWidth(double width)
+{
+    if (m_widget)
+        m_tree->setUncoveredWidth(m_widget, width);
+}
+
 void FolderTreePane::reloadAll()
 {
     m_source.rebuild(*m_services.persistenceManager().mainThreadManagedObjectContext());

@@ -37,6 +37,7 @@ public:
     QWidget *paneWidget() override { return m_widget; }
     bool canDraggableInStackScrollView(const PanInfo &) override { return false; }
     void didClosed() override {}
+    void setUncoveredWidth(double width) override;
 
     void reloadAll();
     // Reads the tags again (new tag rows: a selected tag row is not kept).

@@ -7,7 +7,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace mainwindow {
 
@@ -31,10 +34,28 @@ QString draggedFolder(const QMimeData *mime)
     return mime ? QString::fromUtf8(mime->data(QString::fromLatin1(FolderTreePaneView::kFolderMimeType))) : QString();
 }
 
+// Draws each row only in the part of the viewport that shows, so the style elides its text there.
+class ShownPartDelegate : public QStyledItemDelegate {
+public:
+    explicit ShownPartDelegate(FolderTreePaneView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem shown(option);
+        shown.rect.setRight(std::min(option.rect.right(), m_view->shownRight()));
+        if (shown.rect.width() > 0)
+            QStyledItemDelegate::paint(painter, shown, index);
+    }
+
+private:
+    FolderTreePaneView *m_view;
+};
+
 }  // namespace
 
 FolderTreePaneView::FolderTreePaneView(QWidget *parent) : QTreeWidget(parent)
 {
+    setItemDelegate(new ShownPartDelegate(this));
     setDragEnabled(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -183,6 +204,24 @@ void FolderTreePaneView::paintEvent(QPaintEvent *event)
     }
 }
 
+void FolderTreePaneView::setUncoveredWidth(const QWidget *pane, std::optional<double> width)
+{
+    if (m_uncovered.set(pane, width))
+        viewport()->update();
+}
+
+int FolderTreePaneView::shownRight() const
+{
+    return m_uncovered.shownRight(*viewport());
+}
+
+QRect FolderTreePaneView::shownRect(const QModelIndex &index) const
+{
+    QRect rect = visualRect(index);
+    rect.setRight(std::min(rect.right(), shownRight()));
+    return rect;
+}
+
 bool FolderTreePaneView::isElided(const QTreeWidgetItem *row, int column) const
 {
     const QModelIndex index = indexFromItem(row, column);
@@ -191,7 +230,7 @@ bool FolderTreePaneView::isElided(const QTreeWidgetItem *row, int column) const
     // The text's place as the style lays the row out: after the icon, inside the text margins.
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    option.rect = visualRect(index);
+    option.rect = shownRect(index);
     option.index = index;
     option.text = row->text(column);
     option.features |= QStyleOptionViewItem::HasDisplay;

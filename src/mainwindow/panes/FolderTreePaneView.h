@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/tree/TreeDropPlanner.h"
+#include "mainwindow/panes/UncoveredPart.h"
 
 #include <QTreeWidget>
 
@@ -41,7 +42,15 @@ public:
     QTreeWidgetItem *noteDropTarget(QPoint pointer) const;
     // Hides the drop line and the lit row; call before the rows are rebuilt.
     void clearDropMarks();
-    // Whether the text of the row's column is too wide for its place and so drawn elided.
+    // How much of `pane`, an ancestor of the tree, shows from its left edge (none: all of it): where a
+    // pane above covers the rest, rows end there, their names cut short with an ellipsis, not mid-letter.
+    void setUncoveredWidth(const QWidget *pane, std::optional<double> width);
+    // The right edge of the part of the viewport that shows, in the viewport's coordinates.
+    int shownRight() const;
+    // Where the row's column is drawn: its place in the viewport, up to the part that shows.
+    QRect shownRect(const QModelIndex &index) const;
+    // Whether the text of the row's column is too wide for the part of its place that shows and so drawn
+    // elided.
     bool isElided(const QTreeWidgetItem *row, int column) const;
     // The tooltip at the viewport point: the row's whole name where it is drawn elided, else nothing.
     QString toolTipAt(QPoint pointer) const;
@@ -57,6 +66,7 @@ protected:
 
 private:
     Handlers m_handlers;
+    UncoveredPart m_uncovered;
     std::optional<QRectF> m_indicator;
     QTreeWidgetItem *m_highlighted = nullptr;
 };

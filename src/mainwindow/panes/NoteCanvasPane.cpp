@@ -8,6 +8,7 @@
 #include "mainwindow/panes/NotePaneCommands.h"
 #include "mainwindow/panes/NoteSearchBar.h"
 #include "mainwindow/panes/NoteToolbarAdapter.h"
+#include "mainwindow/panes/RecordingButton.h"
 #include "forms/builder/NoteFormController.h"
 
 #include "pdfcontent/editing/PdfContentEditor.h"
@@ -27,7 +28,6 @@
 #include "pdfview/NotePages.h"
 #include "pdfview/PageTextLayer.h"
 #include "platform/ui/MenuFitting.h"
-#include "platform/ui/SymbolIcons.h"
 #include "textnotes/TextListLayer.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "peninput/NotePenInput.h"
@@ -119,13 +119,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     // stops the recording). It sits with the pane's buttons, which the wide toolbar's top row takes in.
     // A microphone only, so that the narrow top row still holds the other buttons whole; its text (and
     // the tip) says what it does, red while a recording runs.
-    m_recordButton = new QToolButton;
-    m_recordButton->setObjectName(QStringLiteral("paneRecording"));
-    m_recordButton->setText(QStringLiteral("Recording"));
-    m_recordButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_recordButton->setAutoRaise(true);
-    m_recordButton->setIcon(ui::SymbolIcons::icon(QStringLiteral("mic"), 20, m_widget->palette().color(QPalette::ButtonText)));
-    m_recordButton->setToolTip(QStringLiteral("Record and replay the edits of this note"));
+    m_recordButton = new RecordingButton;
     QObject::connect(m_recordButton, &QPushButton::clicked, m_widget,
                      [this] { m_toolbar->model().itemClicked(toolbars::ToolbarItem::Microphone); });
     bar->addWidget(m_recordButton);
@@ -160,14 +154,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     if (history) {
         m_replay = std::make_unique<media::ReplaySession>(*m_controller, services.persistenceManager(), *history);
         m_toolbarAdapter->setReplaySession(m_replay.get());
-        QObject::connect(m_replay.get(), &media::ReplaySession::recordingChanged, m_recordButton, [this](bool recording) {
-            m_recordButton->setText(recording ? QStringLiteral("Stop Recording") : QStringLiteral("Recording"));
-            m_recordButton->setToolTip(recording ? QStringLiteral("Stop Recording")
-                                                 : QStringLiteral("Record and replay the edits of this note"));
-            m_recordButton->setIcon(ui::SymbolIcons::icon(QStringLiteral("mic"), 20,
-                                                          recording ? QColor(220, 40, 40)
-                                                                    : m_widget->palette().color(QPalette::ButtonText)));
-        });
+        QObject::connect(m_replay.get(), &media::ReplaySession::recordingChanged, m_recordButton,
+                         [this](bool recording) { m_recordButton->setRecording(recording); });
     } else {
         m_recordButton->hide();
     }

@@ -11,7 +11,6 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QToolButton;
 class QLayout;
 
 namespace editor {
@@ -48,6 +47,8 @@ class ReplaySession;
 }
 
 namespace mainwindow {
+
+class RecordingButton;
 
 class NoteSearchBar;
 class PaneBarOverflow;
@@ -151,7 +152,7 @@ private:
     toolbars::PresetStripsRow *m_strips = nullptr;          // a child of m_widget
     QHBoxLayout *m_bar = nullptr;                           // the pane's bar above the toolbar
     QList<QWidget *> m_barButtons;                          // its draw tools, page grid and recording buttons
-    QToolButton *m_recordButton = nullptr;                  // the toolbar's microphone, in the bar
+    RecordingButton *m_recordButton = nullptr;                 // the toolbar's microphone, in the bar
     PaneBarOverflow *m_barOverflow = nullptr;               // what of the bar has no room, a child of m_widget
     bool m_stripShownWhenWide = true;
     // Whether the compact toolbar showed at the last change of the window's width (none before the first).

@@ -38,6 +38,9 @@ public:
     virtual void dragAnimationBegan() {}
     virtual void dragAnimationAnimator() {}
     virtual void dragAnimationEnded() {}
+    // How much of the pane, from its left edge, the panes above it leave uncovered where they are going
+    // (its whole width when none lies over it): its labels are cut short to fit there.
+    virtual void setUncoveredWidth(double) {}
 };
 
 }  // namespace mainwindow

@@ -46,6 +46,18 @@ int PaneStack::notePaneIndex() const
     return -1;
 }
 
+double PaneStack::uncoveredWidth(int index) const
+{
+    if (index < 0 || index >= int(m_views.size()))
+        return 0;
+    const ViewInfo &view = m_views[size_t(index)];
+    double uncovered = view.widthValue;
+    // The panes after it in the stack lie above it.
+    for (size_t j = size_t(index) + 1; j < m_views.size(); ++j)
+        uncovered = std::min(uncovered, m_views[j].leftValue - view.leftValue);
+    return std::max(0.0, uncovered);
+}
+
 void PaneStack::setLastWidthIndex(ViewInfo &view)
 {
     if (view.width.isEmpty())

@@ -81,6 +81,9 @@ public:
     PaneController *topController() const;
     // The first pane holding the note container, or -1.
     int notePaneIndex() const;
+    // How much of the pane at `index`, from its left edge, the panes above it leave uncovered: its whole
+    // width when none lies over it, 0 when one covers it from its left edge on.
+    double uncoveredWidth(int index) const;
 
     void pushPane(const PushRequest &request);
     void applyPosition(int index, int leftIndex, int widthIndex);

@@ -132,6 +132,11 @@ void PaneStackWidget::place(bool animated, double duration)
         add(view);
     for (const ViewInfo &view : m_stack.leavingViews())
         add(view);
+    // Each pane learns where the panes over it will stand, so that its labels end visibly there.
+    for (int i = 0; i < int(m_stack.views().size()); ++i) {
+        if (PaneController *controller = m_stack.views()[size_t(i)].controller)
+            controller->setUncoveredWidth(m_stack.uncoveredWidth(i));
+    }
 
     // Stacking: every pane above the one before it, its shadow just below it.
     for (const ViewInfo &view : m_stack.views()) {

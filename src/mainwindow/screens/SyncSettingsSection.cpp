@@ -85,6 +85,9 @@ SyncSettingsSection::SyncSettingsSection(foundation::UserDefaults &defaults, clo
         refresh();
     });
     connect(m_address, &QLineEdit::editingFinished, this, &SyncSettingsSection::applyAddress);
+    // The fields below come on as an address is typed: the Tab that leaves the field applies it only
+    // after choosing where the focus goes, and would pass over fields still off.
+    connect(m_address, &QLineEdit::textChanged, this, &SyncSettingsSection::refresh);
     connect(m_signIn, &QPushButton::clicked, this, [this] { submit(false); });
     connect(m_signUp, &QPushButton::clicked, this, [this] { submit(true); });
     connect(m_password, &QLineEdit::returnPressed, this, [this] {
@@ -110,7 +113,8 @@ SyncSectionState SyncSettingsSection::state() const
 {
     SyncSectionState state;
     state.syncOn = m_defaults.boolIfPresent(QLatin1String(cloudsync::kICloudSyncPreferenceKey)).value_or(true);
-    state.hasAddress = !m_account.address().isEmpty();
+    // The address as typed; the one kept is replaced by it before any sign-in (submit).
+    state.hasAddress = cloudsync::RecordServiceAccount::parseAddress(m_address->text().trimmed()).has_value();
     state.signedIn = m_account.isSignedIn();
     state.busy = m_account.isBusy();
     state.userName = m_account.userName();

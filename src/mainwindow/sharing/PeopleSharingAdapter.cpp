@@ -2,6 +2,7 @@
 
 #include "mainwindow/sharing/SharingSheet.h"
 #include "mainwindow/sharing/SharingSheetModel.h"
+#include "library/tree/DocumentRowTitle.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -48,7 +49,10 @@ void PeopleSharingAdapter::addPeople(const std::shared_ptr<persistence::Note> &n
 {
     if (!note)
         return;
-    const QString title = note->displayName();  // a notebook by its first paragraph
+    // A notebook by its first paragraph; one with no text yet as its row in the list names it.
+    QString title = note->displayName();
+    if (title.isEmpty())
+        title = librarytree::documentRowTitle(*note);
     addPeopleTo(note, title.isEmpty() ? QObject::tr("Untitled") : title);
 }
 

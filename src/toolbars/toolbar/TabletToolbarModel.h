@@ -77,6 +77,9 @@ public:
     const QString &documentTitle() const { return m_title; }
     QString replayTimeTitle() const { return m_replayTime; }
     double replayLength() const { return m_replayLength; }
+    // Whether the note's recordings hold anything to replay: play, the step back and the slider act
+    // only then.
+    bool canReplay() const { return m_replayLength > 0; }
     double replayProgress() const { return m_replayProgress; }
 
     // ---- Rows ----

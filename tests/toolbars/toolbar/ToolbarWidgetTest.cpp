@@ -22,9 +22,12 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace toolbars {
 namespace {
@@ -262,6 +265,33 @@ TEST(ToolbarWidgetTest, UndoButtonFollowsTheHistoryAndActsOnReleaseInsideOnly)
     clickWidget(undo, {}, false);
     spinEvents(50);
     EXPECT_EQ(rig.log.size(), 1) << "a release outside does not undo";
+}
+
+// The replay row's play, step back and slider act on what was recorded: while the note holds no
+// recording they are off (a click on play does nothing), and they come on once there is something to
+// replay.
+TEST(ToolbarWidgetTest, TheReplayControlsAreOffWhileNothingIsRecorded)
+{
+    ToolbarWidgetRig rig;
+    rig.toolbar.model().itemClicked(ToolbarItem::Microphone);
+    QCoreApplication::processEvents();
+    QAbstractButton *play = rig.toolbar.button(ToolbarItem::ReplayPlayPause);
+    QAbstractButton *back = rig.toolbar.button(ToolbarItem::Backward10);
+    auto *slider = rig.toolbar.findChild<QSlider *>(QStringLiteral("replaySlider"));
+    ASSERT_TRUE(play && back && slider);
+    ASSERT_TRUE(play->isVisible() && slider->isVisible()) << "the replay row shows";
+    const auto controlsOn = [&] { return std::array<bool, 3>{play->isEnabled(), back->isEnabled(), slider->isEnabled()}; };
+    EXPECT_EQ(controlsOn(), (std::array<bool, 3>{false, false, false}));
+    rig.log.clear();
+    clickWidget(play);
+    EXPECT_FALSE(rig.log.contains(QStringLiteral("playReplay")));
+
+    rig.toolbar.model().setReplayLength(12.5);  // a recording was made
+    EXPECT_EQ(controlsOn(), (std::array<bool, 3>{true, true, true}));
+    clickWidget(play);
+    EXPECT_TRUE(rig.log.contains(QStringLiteral("playReplay")));
+    rig.toolbar.model().setReplayLength(0);  // and deleted
+    EXPECT_EQ(controlsOn(), (std::array<bool, 3>{false, false, false}));
 }
 
 // The camera item (on the compact toolbar's image page) with a camera: the one picture taken goes on the page as a picked picture does.

@@ -479,6 +479,11 @@ void IPadToolbarController::refreshLooks()
         undo->setEnabled(m_model.isUndoEnabled());
     if (QAbstractButton *redo = m_buttons.value(ToolbarItem::Redo))
         redo->setEnabled(m_model.isRedoEnabled());
+    // With nothing recorded, the replay's controls would do nothing.
+    for (const ToolbarItem item : {ToolbarItem::ReplayPlayPause, ToolbarItem::Backward10})
+        if (QAbstractButton *button = m_buttons.value(item))
+            button->setEnabled(m_model.canReplay());
+    m_replaySlider->setEnabled(m_model.canReplay());
     const bool retitled = m_title->text() != m_model.documentTitle();
     m_title->setText(m_model.documentTitle());
     if (m_replaySlider->isVisible() && !m_replaySlider->isSliderDown()) {
