@@ -23,6 +23,7 @@
 #include "platform/pdf/TextFixtures.h"
 #include "search/TagManager.h"
 #include "support/MenuInk.h"
+#include "toolbars/toolbar/views/ElidingLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -482,8 +483,8 @@ int pixelsOfColor(const QImage &picture, const QRect &box, const QColor &color)
 
 // With a note open over them, the sidebar and the list show only a strip of themselves: their rows end
 // where the pane above begins, each name and title cut short there with an ellipsis (and told whole in
-// the sidebar's tooltip), not running on under the pane above, cut mid-letter. Closing the note gives
-// the rows back their whole width.
+// the sidebar's tooltip), not running on under the pane above, cut mid-letter; so does the list's
+// heading, the folder's name. Closing the note gives the rows and the heading back their whole width.
 TEST_F(NotesLibraryTest, RowsOfThePanesANoteCoversInPartEndWhereTheyShow)
 {
     const QString name = QStringLiteral("Quarterly planning and research notes");
@@ -498,6 +499,10 @@ TEST_F(NotesLibraryTest, RowsOfThePanesANoteCoversInPartEndWhereTheyShow)
     // The rows are made again as the library changes.
     const auto folderRow = [&] { return tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0); };
     EXPECT_FALSE(tree->isElided(folderRow(), 0)) << "the whole name shows beside the list";
+    tree->setCurrentItem(folderRow());  // the list of the folder, headed by its name
+    auto *heading = qobject_cast<toolbars::ElidingLabel *>(window->findChild<QLabel *>(QStringLiteral("listHeading")));
+    ASSERT_TRUE(heading);
+    ASSERT_TRUE(test::spinUntil([&] { return heading->text() == name; }));
 
     QString opened;
     QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &record) { opened = record; });
@@ -558,6 +563,23 @@ TEST_F(NotesLibraryTest, RowsOfThePanesANoteCoversInPartEndWhereTheyShow)
     EXPECT_TRUE(tree->isElided(folderRow(), 0));
     EXPECT_EQ(tree->toolTipAt(tree->visualItemRect(folderRow()).center()), name);
 
+    // The heading: its start shows, with the ellipsis, left of the note pane; nothing of it is drawn under it.
+    const QString ellipsis(QChar(0x2026));
+    const int headingLeft = heading->mapTo(listPane, QPoint()).x();
+    const int headingEdge = notePane->x() - listPane->x() - headingLeft;  // in the heading
+    ASSERT_GT(heading->width(), headingEdge) << "the note pane covers the heading in part";
+    const QString shown = heading->shownText();
+    EXPECT_TRUE(shown.endsWith(ellipsis) && name.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_GE(shown.size(), 3) << "its start is read";
+    const QImage headingPicture = heading->grab().toImage();
+    const QColor headingText = heading->palette().color(heading->foregroundRole());
+    const QRect headingBand(0, 0, heading->width(), heading->height());
+    EXPECT_GT(pixelsOfColor(headingPicture, headingBand.intersected(QRect(0, 0, headingEdge, heading->height())), headingText), 10);
+    EXPECT_EQ(pixelsOfColor(headingPicture, headingBand.intersected(QRect(headingEdge, 0, heading->width(), heading->height())),
+                            headingText),
+              0)
+        << "the heading runs on under the note pane";
+
 
     auto *close = window->findChild<QPushButton *>(QStringLiteral("closeNote"));
     ASSERT_TRUE(close);
@@ -565,6 +587,7 @@ TEST_F(NotesLibraryTest, RowsOfThePanesANoteCoversInPartEndWhereTheyShow)
     test::spinFor(std::chrono::milliseconds(800));
     testsupport::settleLayout(window.get());
     EXPECT_FALSE(tree->isElided(folderRow(), 0)) << "the whole name shows again once the note is closed";
+    EXPECT_GT(heading->shownText().size(), shown.size()) << "the heading is given back the list's width";
 }
 
 TEST_F(NotesLibraryTest, FoldersAreMadeFilledByDropsMovedAndDeletedIntoTheTrash)

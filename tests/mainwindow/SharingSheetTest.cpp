@@ -54,6 +54,29 @@ protected:
         ui::setAppearance(ui::Appearance::Light);
     }
 
+    // Where a shown button of the sheet has less than a little room between its text and an edge, in
+    // either look: "text: room" for each, nothing when every text stands clear.
+    static std::string crampedButtons(QWidget *sheet)
+    {
+        QStringList cramped;
+        for (const auto look : {ui::Appearance::Light, ui::Appearance::Dark}) {
+            ui::setAppearance(look);
+            testsupport::settleLayout(sheet);
+            for (QPushButton *button : sheet->findChildren<QPushButton *>()) {
+                if (!button->isVisible() || button->text().isEmpty())
+                    continue;
+                int content = button->fontMetrics().horizontalAdvance(button->text());
+                if (!button->icon().isNull())
+                    content += button->iconSize().width();
+                const int room = (button->width() - content) / 2;  // the text is centred
+                if (room < 10)
+                    cramped << QStringLiteral("%1: %2 px").arg(button->text()).arg(room);
+            }
+        }
+        ui::setAppearance(ui::Appearance::Light);
+        return cramped.join(QStringLiteral("; ")).toStdString();
+    }
+
     // Answers the confirmation the sheet asks before stopping or leaving.
     static void confirmSoon(const QString &buttonText)
     {
@@ -113,6 +136,18 @@ TEST_F(SharingSheetTest, TheOwnerInvitesTheParticipantAcceptsAndLeaves)
     ownerSheet.copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ownerModel.invitation());
     screenshots(&ownerSheet, QStringLiteral("sharing-sheet-owner"));
+
+    // Every button's text stands clear of its edges, the permission button's in both its words.
+    QPushButton *permission = nullptr;
+    for (QPushButton *button : ownerSheet.findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Allow Editing"))
+            permission = button;
+    ASSERT_TRUE(permission);
+    EXPECT_EQ(crampedButtons(&ownerSheet), "") << "nothing chosen";
+    ownerSheet.people()->setCurrentItem(ownerSheet.people()->topLevelItem(1));
+    ASSERT_EQ(permission->text(), QStringLiteral("Make View Only"));
+    EXPECT_EQ(crampedButtons(&ownerSheet), "") << "a participant who can edit chosen";
+    ownerSheet.people()->setCurrentItem(ownerSheet.people()->topLevelItem(0));
     testsupport::settleLayout(&ownerSheet);
     for (const auto &[before, next] : focusorder::outOfReadingOrder(&ownerSheet))
         ADD_FAILURE() << "Tab goes from " << before->metaObject()->className() << " " << before->objectName().toStdString()

@@ -76,6 +76,29 @@ TEST(SyncSectionStateTest, WhatTheSectionAllowsFollowsTheSwitchTheAddressAndTheA
     }
 }
 
+// Where the focus goes once a sign-in, sign-up or sign-out is answered: to the button that now stands
+// where the pressed one stood, or back to the pressed one, and to the switch when no button is on.
+TEST(SyncSectionStateTest, TheFocusGoesBackToTheButtonThatMakesSenseAfterTheAnswer)
+{
+    using C = SyncSectionControl;
+    const struct {
+        const char *what;
+        SyncSectionState state;
+        C pressed;
+        C focus;
+    } cases[] = {
+        {"signed up", {true, true, true, false, QStringLiteral("ada"), {}}, C::SignUp, C::SignOut},
+        {"signed in", {true, true, true, false, QStringLiteral("ada"), {}}, C::SignIn, C::SignOut},
+        {"sign-up refused", {true, true, false, false, {}, QStringLiteral("taken")}, C::SignUp, C::SignUp},
+        {"sign-in refused", {true, true, false, false, {}, QStringLiteral("wrong")}, C::SignIn, C::SignIn},
+        {"signed out", {true, true, false, false, {}, {}}, C::SignOut, C::SignIn},
+        {"signed out with sync off", {false, true, false, false, {}, {}}, C::SignOut, C::SyncSwitch},
+        {"signed in with sync off", {false, true, true, false, QStringLiteral("ada"), {}}, C::SignIn, C::SignOut},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.state.focusAfterRequest(c.pressed), c.focus) << c.what;
+}
+
 // What the Status row says: each state in words a person acts on; an error's own words end as a sentence
 // before the advice.
 TEST(SyncStatusWordsTest, EachStateSaysWhatIsGoingOnAndAnErrorWhatToDo)
@@ -201,6 +224,68 @@ TEST_F(SyncSettingsTest, SigningUpOutAndInFromTheSettingsScreen)
     sync->signInButton()->click();
     ASSERT_TRUE(waitUntil([&] { return account.isSignedIn() && !account.isBusy(); })) << account.lastError().toStdString();
     EXPECT_EQ(sync->accountLabel()->text(), QStringLiteral("Signed in as %1").arg(name));
+}
+
+// A button pressed from the keyboard goes off while its request is on its way; the focus stays in the
+// Sync section meanwhile, not on the look's switch above it, and once the answer is in it is on the button
+// that took the pressed one's place, so that Space goes on from there.
+TEST_F(SyncSettingsTest, TheFocusStaysInTheSyncSectionThroughSigningUpOutAndIn)
+{
+    SyncSettingsSection *sync = openSettings();
+    ASSERT_TRUE(sync);
+    m_screen->activateWindow();
+    QApplication::setActiveWindow(m_screen.get());
+    ASSERT_TRUE(waitUntil([&] { return m_screen->isActiveWindow(); }, 2000));
+    cloudsync::RecordServiceAccount &account = *m_account;
+    sync->addressField()->setText(QStringLiteral("http://127.0.0.1:%1").arg(m_service->port()));
+    sync->addressField()->editingFinished();
+    const QString name = QStringLiteral("u") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const auto press = [&](QPushButton *button) {
+        button->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return button->hasFocus(); }, 2000));
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(button, &down);
+        QApplication::sendEvent(button, &up);
+    };
+    const auto focused = [&] { return QApplication::focusWidget(); };
+    const auto inSection = [&] { return focused() && (focused() == sync || sync->isAncestorOf(focused())); };
+    const auto focusName = [&] { return focused() ? focused()->objectName().toStdString() : std::string("nothing"); };
+
+    struct Step {
+        const char *what;
+        std::function<QPushButton *()> button;
+        bool signedIn;
+        std::function<QWidget *()> focus;
+    };
+    const Step steps[] = {
+        {"sign up", [&] { return sync->signUpButton(); }, true, [&] { return sync->signOutButton(); }},
+        {"sign out", [&] { return sync->signOutButton(); }, false, [&] { return sync->signInButton(); }},
+        {"sign in", [&] { return sync->signInButton(); }, true, [&] { return sync->signOutButton(); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!account.isSignedIn()) {
+            sync->userNameField()->setText(name);
+            sync->passwordField()->setText(QStringLiteral("a good password"));
+        }
+        press(step.button());
+        ASSERT_TRUE(account.isBusy()) << "the request is on its way";
+        EXPECT_TRUE(inSection()) << "the focus left for " << focusName();
+        ASSERT_TRUE(waitUntil([&] { return account.isSignedIn() == step.signedIn && !account.isBusy(); }))
+            << account.lastError().toStdString();
+        EXPECT_EQ(focused(), step.focus()) << "the focus is on " << focusName();
+    }
+
+    // A refused sign-in gives the focus back to Sign In, to try again once the password is mended.
+    sync->signOutButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !account.isSignedIn() && !account.isBusy(); }));
+    sync->userNameField()->setText(name);
+    sync->passwordField()->setText(QStringLiteral("not the password"));
+    press(sync->signInButton());
+    ASSERT_TRUE(waitUntil([&] { return !account.isBusy(); }));
+    EXPECT_FALSE(account.lastError().isEmpty());
+    EXPECT_EQ(focused(), sync->signInButton()) << "the focus is on " << focusName();
 }
 
 // Typing the first address and pressing Tab, as a person does, goes on to the user name: the fields come

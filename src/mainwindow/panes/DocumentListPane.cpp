@@ -4,6 +4,7 @@
 #include "mainwindow/panes/DocumentListPaneAlerts.h"
 #include "mainwindow/panes/DocumentListPaneSearch.h"
 #include "mainwindow/panes/DocumentListPaneView.h"
+#include "mainwindow/panes/PaneHeading.h"
 
 #include "library/ThumbnailLoader.h"
 #include "library/tree/DocumentListGestures.h"
@@ -20,7 +21,6 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/MenuFitting.h"
 #include "search/TagManager.h"
-#include "toolbars/toolbar/views/ElidingLabel.h"
 
 #include <QAction>
 #include <QFile>
@@ -78,7 +78,8 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     m_widget->setBackgroundRole(QPalette::Base);
     auto *layout = new QVBoxLayout(m_widget);
     layout->setContentsMargins(12, 12, 12, 12);
-    m_title = new toolbars::ElidingLabel;  // cut short to the room the buttons beside it leave
+    m_title = new PaneHeading;  // cut short to the room the buttons beside it leave, and the note pane
+    m_title->setObjectName(QStringLiteral("listHeading"));
     QFont font = m_title->font();
     font.setPointSizeF(font.pointSizeF() * 1.4);
     font.setBold(true);
@@ -236,8 +237,10 @@ void DocumentListPane::openTag(const QString &tag)
 
 void DocumentListPane::setUncoveredWidth(double width)
 {
-    if (m_widget)
-        m_list->setUncoveredWidth(m_widget, width);
+    if (!m_widget)
+        return;
+    m_list->setUncoveredWidth(m_widget, width);
+    m_title->setUncoveredWidth(m_widget, width);
 }
 
 void DocumentListPane::reload()

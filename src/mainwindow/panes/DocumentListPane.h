@@ -25,6 +25,7 @@ namespace mainwindow {
 
 class DocumentListPaneSearch;
 class DocumentListPaneView;
+class PaneHeading;
 
 // The notes flavour's document list as the window's library pane: shows the rows of a
 // `librarytree::DocumentListModel`, opens a row's note through the window and keeps the open note's
@@ -102,7 +103,7 @@ private:
     MainWindowServices &m_services;
     librarytree::DocumentListModel m_model;
     QPointer<QWidget> m_widget;
-    QLabel *m_title = nullptr;
+    PaneHeading *m_title = nullptr;
     DocumentListPaneView *m_list = nullptr;
     QLabel *m_empty = nullptr;
     QToolButton *m_emptyTrash = nullptr;

@@ -22,4 +22,13 @@ QString SyncSectionState::noteText() const
     return {};
 }
 
+SyncSectionControl SyncSectionState::focusAfterRequest(SyncSectionControl pressed) const
+{
+    if (signedIn)
+        return canSignOut() ? SyncSectionControl::SignOut : SyncSectionControl::SyncSwitch;
+    if (!canSignIn())
+        return SyncSectionControl::SyncSwitch;
+    return pressed == SyncSectionControl::SignUp ? SyncSectionControl::SignUp : SyncSectionControl::SignIn;
+}
+
 }  // namespace mainwindow

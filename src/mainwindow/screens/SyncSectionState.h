@@ -4,6 +4,9 @@
 
 namespace mainwindow {
 
+// The controls of the Sync section that the keyboard focus is handed back to.
+enum class SyncSectionControl { SyncSwitch, SignIn, SignUp, SignOut };
+
 // What the Sync section of the settings shows and allows, decided from the switch and the account.
 struct SyncSectionState {
     bool syncOn = true;
@@ -21,6 +24,10 @@ struct SyncSectionState {
     bool showsCredentialFields() const { return !signedIn; }
     // The line under the buttons: the last error, or why the buttons are off.
     QString noteText() const;
+    // Where the keyboard focus goes once a request sent from `pressed` is answered (the section's
+    // controls are off meanwhile): signed in, to Sign Out, which took the place of Sign In and Sign Up;
+    // signed out, to the button pressed, or Sign In after a sign-out; the switch while those are off.
+    SyncSectionControl focusAfterRequest(SyncSectionControl pressed) const;
 };
 
 }  // namespace mainwindow

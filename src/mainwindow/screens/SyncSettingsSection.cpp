@@ -125,6 +125,7 @@ SyncSectionState SyncSettingsSection::state() const
 void SyncSettingsSection::refresh()
 {
     const SyncSectionState now = state();
+    holdFocusWhileBusy(now);
     m_switch->setChecked(now.syncOn);
     m_accountLabel->setText(now.accountText());
     m_form->setRowVisible(m_userName, now.showsCredentialFields());
@@ -143,6 +144,45 @@ void SyncSettingsSection::refresh()
     m_status->setText(syncStatusWords(summary, now.syncOn, now.signedIn));
     m_note->setText(now.noteText());
     m_note->setVisible(!m_note->text().isEmpty());
+    returnFocusAfterBusy(now);
+}
+
+void SyncSettingsSection::holdFocusWhileBusy(const SyncSectionState &now)
+{
+    QWidget *focused = window()->focusWidget();
+    // The switch stays on while busy; every other control of the section goes off.
+    if (!now.busy || !focused || !isAncestorOf(focused) || focused == m_switch)
+        return;
+    m_focusFrom = focused == m_signUp    ? SyncSectionControl::SignUp
+                  : focused == m_signOut ? SyncSectionControl::SignOut
+                                         : SyncSectionControl::SignIn;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void SyncSettingsSection::returnFocusAfterBusy(const SyncSectionState &now)
+{
+    if (now.busy || !m_focusFrom)
+        return;
+    const SyncSectionControl from = *m_focusFrom;
+    m_focusFrom.reset();
+    // Unless the user has put the focus elsewhere meanwhile.
+    if (window()->focusWidget() == this)
+        control(now.focusAfterRequest(from))->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *SyncSettingsSection::control(SyncSectionControl control) const
+{
+    switch (control) {
+    case SyncSectionControl::SignIn:
+        return m_signIn;
+    case SyncSectionControl::SignUp:
+        return m_signUp;
+    case SyncSectionControl::SignOut:
+        return m_signOut;
+    case SyncSectionControl::SyncSwitch:
+        break;
+    }
+    return m_switch;
 }
 
 void SyncSettingsSection::setMonitor(const cloudsync::SyncMonitor *monitor)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 #include "platform/foundation/Subscription.h"
 
 class QCheckBox;
@@ -52,6 +54,12 @@ public:
 private:
     void applyAddress();
     void submit(bool signUp);
+    // While a request is on its way the section's controls are off, and Qt would hand the focus of one
+    // of them to the next control on (the look's switch above): the section holds it itself meanwhile
+    // and gives it back to the control that makes sense once the answer is in.
+    void holdFocusWhileBusy(const SyncSectionState &now);
+    void returnFocusAfterBusy(const SyncSectionState &now);
+    QWidget *control(SyncSectionControl control) const;
 
     foundation::UserDefaults &m_defaults;
     cloudsync::RecordServiceAccount &m_account;
@@ -68,6 +76,8 @@ private:
     QLabel *m_note = nullptr;
     QLabel *m_status = nullptr;
     const cloudsync::SyncMonitor *m_monitor = nullptr;
+    // The control the focus was on when the request went out, while the section holds the focus.
+    std::optional<SyncSectionControl> m_focusFrom;
     foundation::Subscription m_stateObservation;
     foundation::Subscription m_switchObservation;
 };

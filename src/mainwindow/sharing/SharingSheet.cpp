@@ -1,5 +1,6 @@
 #include "mainwindow/sharing/SharingSheet.h"
 
+#include "mainwindow/sharing/SharingSheetButton.h"
 #include "mainwindow/sharing/SharingSheetModel.h"
 
 #include <QClipboard>
@@ -44,8 +45,8 @@ SharingSheet::SharingSheet(SharingSheetModel &model, QWidget *parent) : QDialog(
     layout->addWidget(m_people);
 
     auto *rowButtons = new QHBoxLayout;
-    m_toggle = new QPushButton(tr("Allow Editing"), this);
-    m_remove = new QPushButton(tr("Remove"), this);
+    m_toggle = new SharingSheetButton(tr("Allow Editing"), this);
+    m_remove = new SharingSheetButton(tr("Remove"), this);
     rowButtons->addStretch();
     rowButtons->addWidget(m_toggle);
     rowButtons->addWidget(m_remove);
@@ -59,7 +60,7 @@ SharingSheet::SharingSheet(SharingSheetModel &model, QWidget *parent) : QDialog(
     m_permission = new QComboBox(m_inviteRow);
     m_permission->addItem(SharingSheetModel::permissionLabel(cloud::SharePermission::ReadOnly), int(cloud::SharePermission::ReadOnly));
     m_permission->addItem(SharingSheetModel::permissionLabel(cloud::SharePermission::ReadWrite), int(cloud::SharePermission::ReadWrite));
-    m_invite = new QPushButton(tr("Invite"), m_inviteRow);
+    m_invite = new SharingSheetButton(tr("Invite"), m_inviteRow);
     invite->addWidget(m_userName, 1);
     invite->addWidget(m_permission);
     invite->addWidget(m_invite);
@@ -69,13 +70,14 @@ SharingSheet::SharingSheet(SharingSheetModel &model, QWidget *parent) : QDialog(
     m_invitation = new QLineEdit(this);
     m_invitation->setReadOnly(true);
     m_invitation->setPlaceholderText(tr("The invitation appears here"));
-    m_copy = new QPushButton(tr("Copy Invitation"), this);
+    m_copy = new SharingSheetButton(tr("Copy Invitation"), this);
     copyRow->addWidget(m_invitation, 1);
     copyRow->addWidget(m_copy);
     layout->addLayout(copyRow);
 
     auto *buttons = new QDialogButtonBox(this);
-    m_end = buttons->addButton(model.isOwner() ? tr("Stop Sharing") : tr("Leave Share"), QDialogButtonBox::DestructiveRole);
+    m_end = new SharingSheetButton(model.isOwner() ? tr("Stop Sharing") : tr("Leave Share"), buttons);
+    buttons->addButton(m_end, QDialogButtonBox::DestructiveRole);
     QPushButton *done = buttons->addButton(QDialogButtonBox::Close);
     done->setText(tr("Done"));
     layout->addWidget(buttons);

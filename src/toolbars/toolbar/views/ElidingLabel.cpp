@@ -15,7 +15,7 @@ ElidingLabel::ElidingLabel(QWidget *parent) : QLabel(parent)
 QString ElidingLabel::shownText() const
 {
     const QFontMetricsF metrics(font());
-    const qreal room = contentsRect().width();
+    const qreal room = textRoom();
     const QString elided = metrics.elidedText(text(), Qt::ElideRight, room);
     // Qt leaves an ellipsis wider than the room in place; it would still spill over the neighbours.
     return metrics.horizontalAdvance(elided) > room ? QString() : elided;
@@ -38,6 +38,11 @@ int ElidingLabel::readableWidth(int letters) const
     const QString shortest = text().size() <= letters + 1 ? text() : text().left(letters) + QChar(0x2026);
     const QMargins margins = contentsMargins();
     return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(shortest))) + margins.left() + margins.right();
+}
+
+qreal ElidingLabel::textRoom() const
+{
+    return contentsRect().width();
 }
 
 void ElidingLabel::paintEvent(QPaintEvent *)

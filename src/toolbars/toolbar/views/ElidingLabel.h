@@ -7,7 +7,7 @@ namespace toolbars {
 // A one-line label that takes the room its row leaves it: its text whole when that fits, else cut short
 // with an ellipsis at the end, and nothing when not even the ellipsis fits. It asks for its text's width
 // but makes do with none, so its neighbours keep their places whatever the width.
-class ElidingLabel final : public QLabel {
+class ElidingLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ElidingLabel(QWidget *parent = nullptr);
@@ -26,6 +26,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The width the text is cut short to, from the left of the contents: all of it here; less where
+    // something lies over the label's right end.
+    virtual qreal textRoom() const;
 };
 
 }  // namespace toolbars
