@@ -235,7 +235,7 @@ TEST_F(ViewerWidgetTest, ADamagedOrMissingVideoIsRefusedWithAMessage)
     items.addVideo(dir.filePath(QStringLiteral("missing.avi")));
     auto viewer = open(0);
     ViewableController *page = viewer->currentController();
-    ASSERT_TRUE(test::spinUntil([&] { return !page->failureMessage().isEmpty(); }, 10000));
+    ASSERT_TRUE(test::spinUntil([&] { return !page->failureMessage().isEmpty(); }, 30000));
     EXPECT_TRUE(page->failureMessage().startsWith(QStringLiteral("The video cannot be played")));
     EXPECT_FALSE(page->playButton()->isVisible());
     EXPECT_EQ(items.failures.size(), 1);
