@@ -190,7 +190,7 @@ def main():
                           f"{result.rss_mb:.0f} MB", flush=True)
                     if run > 0:
                         opened[name].append(result)
-        exported = {"ours": [], "xournalpp": []}
+        exported = {"ours": [], "xournalpp": [], "qpdf": []}
         sizes = {}
         if args.only in ("export", "all"):
             exports = os.path.join(out, "exports")
@@ -213,8 +213,16 @@ def main():
                     raise RuntimeError(f"an export wrote no file (see {log_path})")
                 sizes = {"ours": os.path.getsize(os.path.join(exports, NOTE_NAME + ".pdf")),
                          "xournalpp": os.path.getsize(target)}
+                # What no export through the PDF library we write with goes under: qpdf's own program
+                # rewriting the note's PDF as it stands, drawing nothing.
+                log.write(f"--- qpdf rewrite, run {run + 1}\n")
+                log.flush()
+                exported["qpdf"].append(measure.time_run(
+                    ["qpdf", pdf, os.path.join(exports, "qpdf-rewrite.pdf")], xournal.environment(x.display),
+                    xournal.path("home"), log))
                 print(f"  export run {run + 1}: ours {exported['ours'][-1]:.3f} s, "
-                      f"xournalpp {exported['xournalpp'][-1]:.3f} s", flush=True)
+                      f"xournalpp {exported['xournalpp'][-1]:.3f} s, qpdf rewrite {exported['qpdf'][-1]:.3f} s",
+                      flush=True)
         watcher.close()
         if args.only in ("sync", "all"):
             # The journeys' two programs: the notes flavour and the record service, built beside ours.
@@ -238,6 +246,9 @@ def main():
     if exported["ours"]:
         o, r = median(exported["ours"]), median(exported["xournalpp"])
         print(f"export_note_1000: ours={o:.3f}s ref={r:.3f}s ratio={o / r:.3f} (goal 0.03)", flush=True)
+        q = median(exported["qpdf"])
+        print(f"export_note_1000_floor_qpdf: ours={q:.3f}s ref={r:.3f}s ratio={q / r:.3f} "
+              f"(qpdf rewriting the note's PDF, nothing drawn)", flush=True)
         o, r = sizes["ours"] / 1e6, sizes["xournalpp"] / 1e6
         print(f"export_note_1000_size: ours={o:.2f}MB ref={r:.2f}MB ratio={o / r:.3f} (goal 1.1)", flush=True)
     if args.only == "all":
