@@ -50,7 +50,7 @@ void CommunityIdentity::read(std::function<void(const Fields &)> done)
         {kUserName, &Fields::userName},             {kBio, &Fields::bio},             {kPhoto, &Fields::photo},
     };
     for (const auto &[account, member] : items) {
-        m_store.readItem(serviceName(), QLatin1String(account), [fields, left, member, done](credentials::SecretResult<QString> result) {
+        m_store.readItem(serviceName(), QLatin1String(account), [fields, left, member = member, done](credentials::SecretResult<QString> result) {
             if (result)
                 (*fields).*member = *result;
             if (--*left == 0 && done)

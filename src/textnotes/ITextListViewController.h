@@ -62,7 +62,7 @@ public:
     std::shared_ptr<persistence::TParagraph> paragraphAt(int item) const { return m_snapshot.paragraphAt(item); }
 
     // Rebuilds the snapshot from the store and lays it out.
-    void updateUI(bool animated);
+    void updateUI(bool animated) override;
     TextSnapshot snapshotForCurrentState() const;
     // Lays the snapshot out into frames(); tells the delegate when the content height changed.
     void calcCellFrames(const TextSnapshot &snapshot);

@@ -274,7 +274,7 @@ Outcome<std::optional<QString>> insertPublishedRows(PublicWriter &tx, const QStr
                                            std::pair{&kAssetRefs, pairsOf(&PublishedTree::Row::assetHashes)}}) {
         if (Status status = runInStatements(
                 db, *statement, zone, pairs.size(),
-                [&](QList<SqlValue> &params, qsizetype from, int n) {
+                [&pairs = pairs](QList<SqlValue> &params, qsizetype from, int n) {
                     for (qsizetype i = from; i < from + n; ++i)
                         params << pairs[i].first << pairs[i].second;
                 },

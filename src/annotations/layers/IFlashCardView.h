@@ -129,7 +129,7 @@ public:
     void updateStickyColors();
     void showSide(bool front);
     // The animated flip (0.7 s); nothing when that side shows, when peeled off or when paging is hidden.
-    void flipToSide(bool front);
+    void flipToSide(bool front) override;
     bool isFlipping() const { return m_flip != nullptr; }
     // Which side is on the page; nothing while peeled off.
     std::optional<bool> shownSide() const;

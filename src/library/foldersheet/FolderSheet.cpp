@@ -258,15 +258,15 @@ QAbstractButton *FolderSheet::kindButton(IconKind kind) const
 
 void FolderSheet::showForCreate()
 {
-    open(false, nullptr);
+    openSheet(false, nullptr);
 }
 
 void FolderSheet::showForEditing(const std::shared_ptr<persistence::Folder> &folder)
 {
-    open(true, folder);
+    openSheet(true, folder);
 }
 
-void FolderSheet::open(bool editing, const std::shared_ptr<persistence::Folder> &folder)
+void FolderSheet::openSheet(bool editing, const std::shared_ptr<persistence::Folder> &folder)
 {
     // Colours stored elsewhere since the last opening join the strip; the marked one stays marked.
     if (m_palette.load() && !m_palette.colors().isEmpty())

@@ -73,7 +73,7 @@ public:
     bool moveDroppedColor(int sourceRow, int gap);
 
 private:
-    void open(bool editing, const std::shared_ptr<persistence::Folder> &folder);
+    void openSheet(bool editing, const std::shared_ptr<persistence::Folder> &folder);
     void applyKind(IconKind kind);
     void chooseColor(int row);
     void showPalette();

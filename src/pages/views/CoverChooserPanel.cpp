@@ -29,7 +29,7 @@ namespace pages {
 namespace {
 
 constexpr int kStripHeight = 220;
-constexpr QSize kMadePagePixels(int(pdf::kDefaultPageWidth), int(pdf::kDefaultPageHeight));
+constexpr QSize kMadePagePixels{int(pdf::kDefaultPageWidth), int(pdf::kDefaultPageHeight)};
 constexpr double kPictureScale = 0.25;
 // How long one strip picture may take to draw.
 constexpr std::chrono::milliseconds kPictureBudget{2000};

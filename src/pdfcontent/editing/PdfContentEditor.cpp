@@ -137,7 +137,7 @@ void PdfContentEditor::buildBar(const QList<std::pair<QString, std::function<voi
         auto *button = new QToolButton(bar);
         button->setText(title);
         button->setObjectName(QStringLiteral("pdfEdit-") + title);
-        connect(button, &QToolButton::clicked, this, [run] { run(); });
+        connect(button, &QToolButton::clicked, this, [run = run] { run(); });
         row->addWidget(button);
     }
     bar->adjustSize();

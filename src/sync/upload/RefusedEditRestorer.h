@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace cloud {
-class CloudError;
+struct CloudError;
 class CloudOperation;
 class ServiceTransport;
 }

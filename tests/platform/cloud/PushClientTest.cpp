@@ -207,8 +207,6 @@ TEST_F(PushChannelTest, TheChannelComesBackAfterTheServiceWasGoneAndSaysSoSoChan
     push.setReconnectDelays(std::chrono::milliseconds(50), std::chrono::milliseconds(400));
     std::atomic<int> connections{0};
     std::atomic<int> disconnections{0};
-    std::mutex mutex;
-    QStringList fetchedAfterReconnect;
     push.connectedBlock = [&connections](int count) { connections.store(count); };
     push.disconnectedBlock = [&disconnections] { disconnections.fetch_add(1); };
     push.start();

@@ -231,8 +231,9 @@ TEST(DispatchQueueTest, DestroyingAQueueDropsPendingItemsUnrunAndReleasesThem)
     // The running item is released by the destruction of a dropped item's captures, which proves the
     // pending items were dropped (not run) before the worker was joined.
     struct SetOnDestruction {
-        std::atomic<bool> &flag;
+        explicit SetOnDestruction(std::atomic<bool> &flag) : flag(flag) {}
         ~SetOnDestruction() { flag = true; }
+        std::atomic<bool> &flag;
     };
     auto queue = std::make_unique<DispatchQueue>(QStringLiteral("dropped"));
     std::atomic<bool> started{false};

@@ -130,7 +130,7 @@ TEST_F(FetchTest, SqlAndInMemoryEvaluationAgreeOnOneTableOfPredicates)
         {note, QStringLiteral("parent.recordName = %@"), values({QStringLiteral("F1")}), {QStringLiteral("N1"), QStringLiteral("N2")}},
         {note, QStringLiteral("parent = %@"), [](const auto &object) { return QVariantList{object(QStringLiteral("F2"))}; }, {QStringLiteral("N3")}},
         {note, QStringLiteral("parent IN %@"),
-         [](const auto &object) { return QVariantList{QVariantList{object(QStringLiteral("F2")), object(QStringLiteral("R"))}}; },
+         [](const auto &object) { return QVariantList{QVariant(QVariantList{object(QStringLiteral("F2")), object(QStringLiteral("R"))})}; },
          {QStringLiteral("N3")}},
         {note, QStringLiteral("parent == nil"), none, {QStringLiteral("N4")}},
         {note, QStringLiteral("parent.recordName != %@"), values({QStringLiteral("F1")}), {QStringLiteral("N3"), QStringLiteral("N4")}},

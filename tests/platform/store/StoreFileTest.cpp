@@ -285,7 +285,7 @@ TEST_F(StoreFileTest, UnreadableOrForeignFilesAreErrorsNamingTheFileAndAreNotTou
              sqlite3_exec(db, "CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('x');", nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }},
-        {"conflicting", [this](const QString &file) {
+        {"conflicting", [](const QString &file) {
              // A store file whose Note.pagecount column holds text.
              auto broken = std::make_shared<PersistentStoreCoordinator>(buildModel());
              auto added = broken->addPersistentStore(QStringLiteral("Cloud"), file);

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompileErrorCase{"Annotation", "recordName = %@", {kGroupKey}, "with an object"},
         CompileErrorCase{"Annotation",
                          "type IN %@",
-                         {QVariantList{"ink", 1}},
+                         {QVariant(QVariantList{"ink", 1})},
                          "cannot compare \"type\" (string) with a number"},
         CompileErrorCase{
             "Annotation", "parent IN %@", {QStringList{"G1"}}, "relationship \"parent\" with a string"},
