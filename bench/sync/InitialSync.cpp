@@ -4,6 +4,7 @@
 #include "SyncFigures.h"
 
 #include "BenchMachine.h"
+#include "sync/download/FetchRecordChangesForCloudKitZoneOperation.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -25,6 +26,44 @@ bool uploaded(Machine &a)
         settled = a.isIdle() && a.session->pipeline().packager().pendingCount() == 0 ? settled + 1 : 0;
     }
     return true;
+}
+
+// What no initial sync through the service goes under: a client of the account that keeps no token
+// fetches every page of the library's zone, as the download does (the same operation, pages of the same
+// size, the assets downloaded), decodes each and drops its records. Milliseconds, or a negative number
+// when the fetch failed or brought fewer than `wanted` records.
+double fetchFloor(quint16 port, const QString &user, qsizetype wanted)
+{
+    Machine reader;
+    if (!reader.open(QStringLiteral("machine-floor"), port, user, false, false))
+        return -1;
+    store::PersistentStore *library = reader.persistence->cloudPersistentStore();
+    cloudsync::FetchRecordChangesForCloudKitZoneOperation::Dependencies fetching{reader.manager->transport(),
+                                                                                &reader.persistence->coordinator(),
+                                                                                library,
+                                                                                reader.manager->accountScope(),
+                                                                                0,
+                                                                                reader.assets.path()};
+    fetching.zone = cloud::RecordZoneID::libraryMirror();
+    fetching.deviceID = reader.manager->deviceID();
+    fetching.handPagesFromScratch = true;
+    qsizetype records = 0;
+    fetching.pageReached = [&records](cloudsync::FetchedZone page) { records += page.changes.size(); };
+    cloudsync::FetchRecordChangesForCloudKitZoneOperation fetch(std::move(fetching), cloud::DatabaseScope::Private);
+    QElapsedTimer timer;
+    timer.start();
+    fetch.start();
+    fetch.waitUntilFinished();
+    const double took = double(timer.nsecsElapsed()) / 1e6;
+    const cloudsync::FetchedChanges fetched = fetch.result();
+    for (const cloudsync::FetchedZone &zone : fetched.zones)
+        records += zone.changes.size();
+    if (fetched.error || records < wanted) {
+        std::fprintf(stderr, "bench sync: the floor's fetch brought %lld of %lld records%s\n", (long long)records, (long long)wanted,
+                     fetched.error ? qPrintable(QStringLiteral(": ") + fetched.error->message) : "");
+        return -1;
+    }
+    return took;
 }
 
 }  // namespace
@@ -84,6 +123,11 @@ bool measureInitialSync(Machine &a, Machine &fresh, quint16 port, const QString 
         return false;
     }
     std::printf("initial_sync_1000: ours=%.0fms ref=%.0fms ratio=%.2f\n", ours, ref, ours / ref);
+    std::fflush(stdout);
+    const double floor = fetchFloor(port, user, wantedNotes + wantedStrokes);
+    if (floor < 0)
+        return false;
+    std::printf("initial_sync_1000_floor: ours=%.0fms ref=%.0fms ratio=%.2f\n", floor, ref, floor / ref);
     std::fflush(stdout);
     return true;
 }

@@ -254,19 +254,20 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
     // still to come): each save's memory stays bounded, and the last save after the feed's end is short.
     const qsizetype batchBound = 2 * qsizetype(m_recordsPerSave);
     bool parentsToCome = false;  // the batch waits for a page that brings a parent it names
-    // Takes the pages that are here (as the loop below does) and, when they make a batch to save, that
-    // batch; waits for nothing. The last pages of a feed that ended well make the last batch, as after
-    // the loop below.
-    auto takeReadyBatch = [&]() -> std::optional<FetchedZone> {
-        bool ended = false;
-        {
-            std::lock_guard lock(queue.mutex);
-            for (; !queue.pages.empty() && (batch.zone.changes.size() < batchBound || parentsToCome); queue.pages.pop_front()) {
-                batch.append(std::move(queue.pages.front()), held);
-                parentsToCome = false;
-            }
-            ended = queue.finished && queue.pages.empty();
+    // Takes the pages that are here into the batch (as the loop below does), up to its bound; waits for
+    // nothing. True once the feed ended and every page is taken.
+    auto takeReadyPages = [&] {
+        std::lock_guard lock(queue.mutex);
+        for (; !queue.pages.empty() && (batch.zone.changes.size() < batchBound || parentsToCome); queue.pages.pop_front()) {
+            batch.append(std::move(queue.pages.front()), held);
+            parentsToCome = false;
         }
+        return queue.finished && queue.pages.empty();
+    };
+    // Takes the pages that are here and, when they make a batch to save, that batch; waits for nothing.
+    // The last pages of a feed that ended well make the last batch, as after the loop below.
+    auto takeReadyBatch = [&]() -> std::optional<FetchedZone> {
+        const bool ended = takeReadyPages();
         if (batch.zone.changes.size() < m_recordsPerSave) {
             if (!ended || !batch.hasPages)
                 return std::nullopt;
@@ -282,13 +283,37 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
         return batch.take(held);
     };
 
-    // The save running on a thread of its own, while the writing thread decides the next batch.
+    // The save running on a thread of its own, while the writing thread decides the next batch. Once
+    // its store committed, the next batch may be read for and saved: what the save still does after
+    // that (bringing its objects in line, telling other contexts) goes on beside it.
+    struct Progress {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool committed = false;  // Guarded by `mutex`.
+        bool ended = false;      // Guarded by `mutex`.
+    };
     struct Running {
         std::thread thread;
         std::shared_ptr<FetchedChanges> changes;
         std::shared_ptr<std::optional<persistence::Result<ServerRecordWriter::Outcome>>> result;
+        std::shared_ptr<Progress> progress;
     };
     std::optional<Running> running;
+    auto startRunning = [&](std::shared_ptr<ServerRecordWriter::Prepared> prepared, std::shared_ptr<FetchedChanges> changes) {
+        auto result = std::make_shared<std::optional<persistence::Result<ServerRecordWriter::Outcome>>>();
+        auto progress = std::make_shared<Progress>();
+        auto tell = [progress](bool Progress::*what) {
+            std::lock_guard lock(progress->mutex);
+            (*progress).*what = true;
+            progress->changed.notify_all();
+        };
+        running = Running{std::thread([&writer, prepared = std::move(prepared), result, tell] {
+                              result->emplace(writer.save(prepared, [&tell] { tell(&Progress::committed); }));
+                              tell(&Progress::ended);
+                          }),
+                          std::move(changes), result, progress};
+    };
+    // Waits for the running save's end; false when it failed.
     auto finishRunning = [&] {
         if (!running)
             return true;
@@ -297,6 +322,17 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
         running.reset();
         return accountFor(std::make_shared<persistence::Result<ServerRecordWriter::Outcome>>(std::move(**finished.result)),
                           std::move(finished.changes));
+    };
+    // Waits until the running save committed, or ended without; false when it failed.
+    auto awaitCommit = [&] {
+        if (!running)
+            return true;
+        Progress &progress = *running->progress;
+        std::unique_lock lock(progress.mutex);
+        progress.changed.wait(lock, [&progress] { return progress.committed || progress.ended; });
+        const bool committed = progress.committed;
+        lock.unlock();
+        return committed || finishRunning();
     };
     // Writes a batch, and those that are here once its save starts: each is decided while the one before
     // it is saved, and saved once that one committed (prepare() leaves out what hangs on its records).
@@ -314,16 +350,28 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
             if (next) {
                 nextChanges = std::make_shared<FetchedChanges>();
                 nextChanges->zones = {std::move(*next)};
-                // Read before the save below starts, which would hold the store meanwhile.
+                // Read before the save below starts, which would hold the store meanwhile (the save
+                // before, committed, may still be bringing its objects in line).
                 nextPrepared = writer.prepare(m_database, *nextChanges, ServerRecordWriter::namesOf(*prepared));
             }
-            auto result = std::make_shared<std::optional<persistence::Result<ServerRecordWriter::Outcome>>>();
-            running = Running{std::thread([&writer, prepared, result] { result->emplace(writer.save(prepared)); }), changes, result};
-            prepared.reset();
+            if (!finishRunning()) {
+                // The save before failed (it committed, so this does not happen): nothing after it is
+                // saved, as when its commit failed.
+                removeDownloadedAssetFiles(*changes, m_writing.assetFolder);
+                manager.releaseLater(std::move(prepared), std::move(changes));
+                if (nextChanges) {
+                    removeDownloadedAssetFiles(*nextChanges, m_writing.assetFolder);
+                    manager.releaseLater(std::move(nextPrepared), std::move(nextChanges));
+                }
+                return false;
+            }
+            startRunning(std::move(prepared), std::move(changes));
             if (!nextPrepared)
                 return true;
             writer.apply(*nextPrepared);
-            if (!finishRunning()) {
+            // The pages come on meanwhile: taken while the save runs rather than once it committed.
+            (void)takeReadyPages();
+            if (!awaitCommit()) {
                 // Never saved: its downloaded files go, and what it made goes off this thread.
                 removeDownloadedAssetFiles(*nextChanges, m_writing.assetFolder);
                 manager.releaseLater(std::move(nextPrepared), std::move(nextChanges));

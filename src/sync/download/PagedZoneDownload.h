@@ -18,7 +18,8 @@ namespace cloudsync {
 // records. What a save held is freed off the writing thread (PersistenceManager::releaseLater).
 // Each save runs on a thread of its own while the calling thread decides the next batch, when its
 // pages are here already (ServerRecordWriter's steps); a save starts only once the one before it
-// committed, and the batch decided behind a save that failed is not saved.
+// committed, and the batch decided behind a save that failed is not saved. What a save does after its
+// commit (bringing its objects in line) goes on beside the reads for the next batch.
 // A kill or a failure mid-way so keeps every page saved, and the next fetch goes on from there.
 //
 // A save waits for more pages while one of its records names a parent that is neither among its

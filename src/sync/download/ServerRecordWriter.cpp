@@ -675,7 +675,7 @@ void ServerRecordWriter::applyPass(Prepared &prepared)
     });
 }
 
-persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::commit(Prepared &prepared)
+persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::commit(Prepared &prepared, const std::function<void()> &committed)
 {
     persistence::PersistenceManager &manager = *m_dependencies.manager;
     settle(prepared);
@@ -685,7 +685,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::commit(Prep
                 prepared.failure = added.error();
                 return;
             }
-            if (auto saved = prepared.context->save(); !saved)
+            if (auto saved = prepared.context->save(committed); !saved)
                 prepared.failure = saved.error();
         });
     }
@@ -705,26 +705,27 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::commit(Prep
     return outcome;
 }
 
-persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::save(const std::shared_ptr<Prepared> &prepared)
+persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::save(const std::shared_ptr<Prepared> &prepared,
+                                                                          const std::function<void()> &committed)
 {
-    auto saved = commit(*prepared);
+    auto saved = commit(*prepared, committed);
     if (saved || !prepared->failure || prepared->failure->code != store::StoreError::Code::MergeConflict) {
         if (!saved)
             removeDownloadedAssetFiles(*prepared->changes, m_dependencies.assetFolder);
         return saved;
     }
     qInfo("SaveChangedRecordsToCoreData: a local save came in between; deciding again");
-    return write(prepared->database, *prepared->changes, 2);
+    return write(prepared->database, *prepared->changes, 2, committed);
 }
 
 persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud::DatabaseScope database,
                                                                            const FetchedChanges &changes)
 {
-    return write(database, changes, 1);
+    return write(database, changes, 1, {});
 }
 
 persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud::DatabaseScope database, const FetchedChanges &changes,
-                                                                           int firstAttempt)
+                                                                           int firstAttempt, const std::function<void()> &committed)
 {
     // The files the fetch downloaded the assets into are read by the save; they go once it is decided,
     // or once this gives up without it (the local changes or the base tags could not be read): the
@@ -732,7 +733,7 @@ persistence::Result<ServerRecordWriter::Outcome> ServerRecordWriter::write(cloud
     for (int attempt = firstAttempt;; ++attempt) {
         const std::shared_ptr<Prepared> prepared = prepare(database, changes, {});
         apply(*prepared);
-        auto saved = commit(*prepared);
+        auto saved = commit(*prepared, committed);
         if (saved)
             return saved;
         if (!prepared->failure || prepared->failure->code != store::StoreError::Code::MergeConflict || attempt >= kAttempts) {

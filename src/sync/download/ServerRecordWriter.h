@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace persistence {
@@ -77,11 +78,13 @@ public:
     // saves the whole as write() saves it (a merge conflict decides it again from the start). A write
     // that removes objects (a lost zone, a fetch from the beginning) is decided whole by save() when
     // anything is held back. `changes` must stay until save() returned; the steps in this order, on
-    // one thread at a time.
+    // one thread at a time. `committed` runs on the saving thread as soon as the store committed the
+    // write (the objects are brought in line and the files removed after it), never when it failed:
+    // the write after it may be read for from then on.
     struct Prepared;
     std::shared_ptr<Prepared> prepare(cloud::DatabaseScope database, const FetchedChanges &changes, const QSet<QString> &heldBack);
     void apply(Prepared &prepared);
-    persistence::Result<Outcome> save(const std::shared_ptr<Prepared> &prepared);
+    persistence::Result<Outcome> save(const std::shared_ptr<Prepared> &prepared, const std::function<void()> &committed = {});
     // The record names the prepared write brings or deletes: what the write after it holds back.
     static QSet<QString> namesOf(const Prepared &prepared);
 
@@ -90,8 +93,9 @@ private:
     void readPass(Prepared &prepared, const FetchedChanges &changes);
     void applyPass(Prepared &prepared);
     void settle(Prepared &prepared);
-    persistence::Result<Outcome> commit(Prepared &prepared);
-    persistence::Result<Outcome> write(cloud::DatabaseScope database, const FetchedChanges &changes, int firstAttempt);
+    persistence::Result<Outcome> commit(Prepared &prepared, const std::function<void()> &committed);
+    persistence::Result<Outcome> write(cloud::DatabaseScope database, const FetchedChanges &changes, int firstAttempt,
+                                       const std::function<void()> &committed);
 
     Dependencies m_dependencies;
 };

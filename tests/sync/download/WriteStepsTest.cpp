@@ -1,6 +1,7 @@
 // A write decided while the one before it is saved (ServerRecordWriter's steps) stores exactly what
 // the two writes one after the other store: every value, every link (also to parents the write before
-// brings), the records both bring, the deletions, the tokens and the base tags.
+// brings), the records both bring, the deletions, the tokens and the base tags. A save tells when its
+// store committed, so that the write after next may be read for while it finishes.
 #include "persistence/entities/CoreObject.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -11,10 +12,15 @@
 #include "platform/store/SaveMetadata.h"
 #include "sync/download/ServerRecordWriter.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace writestepstest {
@@ -201,6 +207,173 @@ TEST(WriteStepsTest, AWritePreparedBehindOneThatIsNeverSavedLinksOnlyToWhatIsSto
     EXPECT_TRUE(rows.contains(lone));
     const QHash<QString, QString> metadata = installation.metadata();
     EXPECT_TRUE(std::any_of(metadata.cbegin(), metadata.cend(), [](const QString &value) { return value == QLatin1String("token-2"); }));
+}
+
+}  // namespace writestepstest
+
+namespace writestepstest {
+
+// A write read for in the moment between the save before it committing and that save's end (its
+// objects still being brought in line on its thread), as a download reads for the write after next,
+// stores what the writes one after the other store: it finds what that save committed (a record
+// brought again is updated, not made twice; a child finds its parent), and leaves out what the write
+// between them is still to save.
+TEST(WriteStepsTest, AWriteReadForOnceTheSaveBeforeCommittedStoresWhatTheWritesInTurnStore)
+{
+    const QString top = newName("Folder"), group = newName("FolderGroup"), again = newName("Folder");
+    const QString middle = newName("Folder"), middleGroup = newName("FolderGroup");
+    const QString belowGroup = newName("Folder"), belowMiddle = newName("FolderGroup"), lone = newName("Folder");
+    const cloudsync::FetchedChanges first =
+        batch({record(top, QStringLiteral("Top")), record(group, QStringLiteral("Group"), top), record(again, QStringLiteral("Before"))}, {},
+              QStringLiteral("token-1"));
+    const cloudsync::FetchedChanges second =
+        batch({record(middle, QStringLiteral("Middle")), record(middleGroup, QStringLiteral("MiddleGroup"), middle)}, {}, QStringLiteral("token-2"));
+    // A child of the first's records (committed when it is read for), one of the second's (not yet), the
+    // first's record brought again, and one of its own.
+    const cloudsync::FetchedChanges third =
+        batch({record(belowGroup, QStringLiteral("BelowGroup"), group), record(belowMiddle, QStringLiteral("BelowMiddle"), middle),
+               record(again, QStringLiteral("After")), record(lone, QStringLiteral("Lone"))},
+              {}, QStringLiteral("token-3"));
+
+    Installation inTurn;
+    ASSERT_TRUE(inTurn.persistence);
+    for (const cloudsync::FetchedChanges *each : {&first, &second, &third})
+        ASSERT_TRUE(inTurn.writer().write(cloud::DatabaseScope::Private, *each).ok());
+
+    Installation stepped;
+    ASSERT_TRUE(stepped.persistence);
+    cloudsync::ServerRecordWriter writer = stepped.writer();
+    auto one = writer.prepare(cloud::DatabaseScope::Private, first, {});
+    writer.apply(*one);
+    auto two = writer.prepare(cloud::DatabaseScope::Private, second, cloudsync::ServerRecordWriter::namesOf(*one));
+    // The first save stays on its thread, committed, until the third write is read for.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool committed = false, read = false;
+    std::optional<persistence::Result<cloudsync::ServerRecordWriter::Outcome>> savedOne;
+    std::thread saving([&] {
+        savedOne.emplace(writer.save(one, [&] {
+            std::unique_lock lock(mutex);
+            committed = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return read; });
+        }));
+    });
+    writer.apply(*two);
+    std::shared_ptr<cloudsync::ServerRecordWriter::Prepared> three;
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return committed; }));
+    }
+    three = writer.prepare(cloud::DatabaseScope::Private, third, cloudsync::ServerRecordWriter::namesOf(*two));
+    {
+        std::lock_guard lock(mutex);
+        read = true;
+        changed.notify_all();
+    }
+    saving.join();
+    ASSERT_TRUE(savedOne && savedOne->ok()) << savedOne->errorMessage().toStdString();
+    std::optional<persistence::Result<cloudsync::ServerRecordWriter::Outcome>> savedTwo;
+    saving = std::thread([&] { savedTwo.emplace(writer.save(two)); });
+    writer.apply(*three);
+    saving.join();
+    ASSERT_TRUE(savedTwo && savedTwo->ok()) << savedTwo->errorMessage().toStdString();
+    const auto savedThree = writer.save(three);
+    ASSERT_TRUE(savedThree.ok()) << savedThree.errorMessage().toStdString();
+
+    const QMap<QString, QVariantMap> expected = inTurn.rows();
+    const QMap<QString, QVariantMap> got = stepped.rows();
+    EXPECT_EQ(got.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QVariantMap row = got.value(it.key());
+        for (auto value = it.value().cbegin(); value != it.value().cend(); ++value)
+            EXPECT_EQ(row.value(value.key()), value.value()) << value.key().toStdString();
+    }
+    EXPECT_EQ(got.size(), 8) << "the record brought twice is stored once";
+    EXPECT_EQ(got.value(belowGroup).value(QStringLiteral("(parent)")).toString(), group);
+    EXPECT_EQ(got.value(belowMiddle).value(QStringLiteral("(parent)")).toString(), middle);
+    EXPECT_EQ(got.value(again).value(QStringLiteral("name")).toString(), QStringLiteral("After"));
+    EXPECT_EQ(stepped.metadata(), inTurn.metadata());
+    EXPECT_EQ(stepped.changeLogEntries(), inTurn.changeLogEntries());
+}
+
+// What a save tells once its store committed: by then another connection reads its records and the
+// token it reached; a save that fails tells nothing; one decided again after a local save came in
+// between tells once, when what it decided again is committed.
+TEST(WriteStepsTest, ASaveTellsOnceItsRecordsAndTokenAreCommittedAndNeverWhenItFails)
+{
+    enum class Meets { Nothing, RefusedRow, LocalSaveInBetween };
+    struct Case {
+        const char *name;
+        Meets meets;
+        bool saved;
+    };
+    for (const Case &each : {Case{"a plain save", Meets::Nothing, true}, Case{"a refused row", Meets::RefusedRow, false},
+                             Case{"a local save in between", Meets::LocalSaveInBetween, true}}) {
+        SCOPED_TRACE(each.name);
+        Installation installation;
+        ASSERT_TRUE(installation.persistence);
+        const QString kept = newName("Folder"), added = newName("Folder");
+        ASSERT_TRUE(installation.writer().write(cloud::DatabaseScope::Private, batch({record(kept, QStringLiteral("Kept"))}, {}, QStringLiteral("token-1"))).ok());
+        const cloudsync::FetchedChanges changes =
+            batch({record(kept, QStringLiteral("Renamed")),
+                   record(added, each.meets == Meets::RefusedRow ? QStringLiteral("Refused") : QStringLiteral("Added"))},
+                  {}, QStringLiteral("token-2"));
+
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(installation.store()->filePath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        auto exec = [&](const char *sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
+        if (each.meets == Meets::RefusedRow) {
+            ASSERT_EQ(exec("CREATE TRIGGER refuse BEFORE INSERT ON Folder WHEN NEW.name = 'Refused' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                      SQLITE_OK);
+        }
+
+        cloudsync::ServerRecordWriter writer = installation.writer();
+        auto prepared = writer.prepare(cloud::DatabaseScope::Private, changes, {});
+        writer.apply(*prepared);
+        if (each.meets == Meets::LocalSaveInBetween) {
+            // An edit of another field of the record the write changes, saved after the write read it.
+            auto context = installation.persistence->newWritingContext();
+            context->performAndWait([&] {
+                auto found = persistence::fetchObjects(QStringLiteral("Folder"), persistence::predicateFor(QStringLiteral("recordName = %@"), {kept}),
+                                                       *context, installation.store());
+                ASSERT_EQ(found.size(), 1);
+                ASSERT_TRUE(found.first()->setValue(QStringLiteral("order"), 7.5).ok());
+                ASSERT_TRUE(context->save().ok());
+            });
+        }
+        int told = 0;
+        int rowsThen = -1;
+        QString tokenThen;
+        const auto saved = writer.save(prepared, [&] {
+            ++told;
+            sqlite3_stmt *count = nullptr;
+            sqlite3_prepare_v2(other, "SELECT count(*) FROM Folder WHERE name IN ('Renamed', 'Added')", -1, &count, nullptr);
+            if (count && sqlite3_step(count) == SQLITE_ROW)
+                rowsThen = sqlite3_column_int(count, 0);
+            sqlite3_finalize(count);
+            sqlite3_stmt *token = nullptr;
+            sqlite3_prepare_v2(other, "SELECT value FROM Z_SAVEMETA WHERE value = 'token-2'", -1, &token, nullptr);
+            if (token && sqlite3_step(token) == SQLITE_ROW)
+                tokenThen = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(token, 0)));
+            sqlite3_finalize(token);
+        });
+        sqlite3_close(other);
+        EXPECT_EQ(saved.ok(), each.saved);
+        EXPECT_EQ(told, each.saved ? 1 : 0);
+        if (each.saved) {
+            EXPECT_EQ(rowsThen, 2) << "the records are committed when it tells";
+            EXPECT_EQ(tokenThen, QStringLiteral("token-2")) << "and the token with them";
+        }
+        if (each.meets == Meets::LocalSaveInBetween) {
+            // Decided again with the local edit seen: the service's newer version won and the edit
+            // was settled, not left to be sent back over it.
+            EXPECT_EQ(installation.rows().value(kept).value(QStringLiteral("name")).toString(), QStringLiteral("Renamed"));
+            EXPECT_EQ(installation.changeLogEntries(), 0);
+        }
+    }
 }
 
 }  // namespace writestepstest
