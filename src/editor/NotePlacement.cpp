@@ -68,13 +68,18 @@ void NotePlacement::syncPageFrames()
         // its page until the user scrolls.
         const double top =
             m_pendingPage ? -1 : view.noteViewport().contentOffset().y() / view.noteViewport().zoomScale();
-        view.setZoomScale(*scale);
+        // The view keeps to its own limits (a notebook's): the fit goes on from the zoom the view takes,
+        // told first, since taking it lays the pages out again and so comes back here.
+        const double zoom =
+            std::clamp(*scale, view.noteViewport().minimumZoomScale(), view.noteViewport().maximumZoomScale());
+        m_openingFit.viewTook(zoom);
+        view.setZoomScale(zoom);
         if (m_pendingPage) {
             const int page = *m_pendingPage;
             m_pendingPage.reset();
             showPage(page);
         } else {
-            view.setContentOffset(QPointF(view.noteViewport().contentOffset().x(), top * *scale));
+            view.setContentOffset(QPointF(view.noteViewport().contentOffset().x(), top * zoom));
         }
     }
 }

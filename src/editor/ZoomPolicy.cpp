@@ -46,6 +46,12 @@ std::optional<double> OpeningFit::scaleFor(double viewWidth, double widestPageWi
     return m_applied;
 }
 
+void OpeningFit::viewTook(double zoom)
+{
+    if (m_applied)
+        m_applied = zoom;
+}
+
 std::optional<double> OpeningFit::scaleAt(double viewWidth, double widestPageWidth) const
 {
     if (!m_active || m_applied || !(viewWidth > 1))

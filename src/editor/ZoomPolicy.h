@@ -36,6 +36,9 @@ public:
     // (the zoom differs from the one it applied: the user zoomed), the view has no width yet, or the
     // width did not change.
     std::optional<double> scaleFor(double viewWidth, double widestPageWidth, double currentZoom);
+    // The zoom the view took for the scale scaleFor gave: the view's own limits (a notebook's) may
+    // have clamped it, which is no zoom of the user's. Nothing before a scale was given.
+    void viewTook(double zoom);
     // The scale the fit would apply now, before it applied any: nothing when it is not active, has
     // applied one already, or the view has no width yet. Changes nothing.
     std::optional<double> scaleAt(double viewWidth, double widestPageWidth) const;

@@ -4,6 +4,7 @@
 #include "inkpanels/IEraserOptionsController.h"
 #include "platform/ui/Popover.h"
 #include "toolbars/BrushPresetStore.h"
+#include "ui/components/controls/MenuToolButton.h"
 
 #include <QMenu>
 #include <QMessageBox>
@@ -48,7 +49,8 @@ DrawToolsHost::~DrawToolsHost()
 
 QToolButton *DrawToolsHost::makeButton(QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    // Its menu opens on a press, with its arrow beside the text rather than over its last letter.
+    auto *button = new components::MenuToolButton(parent);
     button->setObjectName(QStringLiteral("drawTools"));
     button->setText(QStringLiteral("Draw Tools"));
     button->setPopupMode(QToolButton::InstantPopup);

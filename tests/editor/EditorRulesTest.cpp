@@ -159,6 +159,21 @@ TEST(EditorZoom, TheOpeningFitFollowsTheViewUntilTheUserZooms)
     EXPECT_EQ(fit.scaleFor(644, 612, 1.25), 1.0) << "a new note fits again";
 }
 
+// A notebook's view zooms no further out than half size: a pane still narrow while it slides in gets
+// that zoom, not the fit's, and the fit goes on as the pane widens.
+TEST(EditorZoom, AZoomTheViewsLimitsClampedIsNoZoomOfTheUsers)
+{
+    OpeningFit fit;
+    fit.start();
+    const auto narrow = fit.scaleFor(321, 612, 1);
+    ASSERT_TRUE(narrow);
+    ASSERT_LT(*narrow, 0.5);
+    fit.viewTook(0.5);
+    EXPECT_EQ(fit.scaleFor(990, 612, 0.5), 1.5) << "the pane got its width";
+    fit.viewTook(1.5);
+    EXPECT_FALSE(fit.scaleFor(1000, 612, 1.25)) << "the user zoomed: the fit is over";
+}
+
 TEST(EditorZoom, TheOpeningFitTellsTheScaleItWillApplyWithoutApplyingIt)
 {
     OpeningFit fit;

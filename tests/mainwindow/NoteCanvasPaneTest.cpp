@@ -456,6 +456,9 @@ public:
         auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
         if (!pane || !test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 1; }))
             return nullptr;
+        // The pane has slid in: its bar has its width, not one of the slide's.
+        if (!test::spinUntil([&] { return !window->paneStack().isAnimating(); }))
+            return nullptr;
         testsupport::settleLayout(window.get());
         return pane;
     }

@@ -169,7 +169,9 @@ void SocialNoteTableCell::setMenuOffered(bool offered)
 
 bool SocialNoteTableCell::isShowingSkeleton() const
 {
-    return m_skeleton->isVisible() && m_skeleton->isAnimating();
+    // The cell's own look, whether or not the cell is on screen yet: a list shows a row it has just
+    // added only once its layout gets to it.
+    return m_skeleton->isVisibleTo(this) && m_skeleton->isAnimating();
 }
 
 void SocialNoteTableCell::configure(const NoteShowing &note)

@@ -31,6 +31,7 @@ public:
     explicit SocialNoteTableCell(QWidget *parent = nullptr);
 
     void configure(const NoteShowing &note);
+    // Whether the cell is in its loading look (shown or not): until its row is complete.
     bool isShowingSkeleton() const;
     // The first page while the note's pages are not drawn (or cannot be): a word instead of a picture.
     PageThumbnailView *thumbnail() const { return m_thumbnail; }

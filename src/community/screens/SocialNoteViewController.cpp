@@ -83,6 +83,9 @@ void SocialNoteViewController::appendRows(int first, int count)
         const QString &note = m_feed.notes().at(i).noterecordname;
         cell->setMenuOffered(m_actions && (m_actions->canMarkAsOurFavs(note) || m_actions->canDelete(note)));
         m_rows->insertWidget(i, cell);
+        // On screen as soon as the list holds it (a layout would show it only at its next turn), as
+        // the header row is.
+        cell->show();
         m_cells.insert(i, cell);
     }
     updateEmptyLabel();

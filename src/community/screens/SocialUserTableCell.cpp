@@ -125,7 +125,9 @@ SocialUserTableCell::SocialUserTableCell(QWidget *parent) : QFrame(parent)
 
 bool SocialUserTableCell::isShowingSkeleton() const
 {
-    return m_skeleton->isVisible() && m_skeleton->isAnimating();
+    // The cell's own look, whether or not the cell is on screen yet: a list shows a row it has just
+    // added only once its layout gets to it.
+    return m_skeleton->isVisibleTo(this) && m_skeleton->isAnimating();
 }
 
 void SocialUserTableCell::configure(const UserShowing &user, const QString &problem, bool busy, bool menuOffered)

@@ -26,6 +26,7 @@ public:
     explicit SocialUserTableCell(QWidget *parent = nullptr);
 
     void configure(const UserShowing &user, const QString &problem, bool busy, bool menuOffered);
+    // Whether the cell is in its loading look (shown or not): until its row is complete.
     bool isShowingSkeleton() const;
     components::CircleImageView *photoView() const { return m_photo; }
     QLabel *postsLabel() const { return m_posts; }

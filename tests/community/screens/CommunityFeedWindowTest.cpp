@@ -37,24 +37,29 @@ TEST(SocialNoteTableCell, TheSkeletonRunsUntilTheRowIsCompleteAndEndsThen)
         {"the owner, not the page", true, false, true},
         {"the page looked up too, without a picture", true, true, false},
     };
-    SocialNoteTableCell cell;
-    cell.resize(500, 400);
-    cell.show();
-    for (const auto &step : steps) {
-        if (step.owner) {
-            row.username = QStringLiteral("ada");
-            row.userphoto = QImage();
+    // A cell on screen, and one not shown (yet): the loading look is the row's, wherever the cell is.
+    for (const bool onScreen : {true, false}) {
+        NoteShowing filling = row;
+        SocialNoteTableCell cell;
+        cell.resize(500, 400);
+        if (onScreen)
+            cell.show();
+        for (const auto &step : steps) {
+            if (step.owner) {
+                filling.username = QStringLiteral("ada");
+                filling.userphoto = QImage();
+            }
+            if (step.thumbnailEnded)
+                filling.firstPageThumbDownloaded = false;
+            cell.configure(filling);
+            EXPECT_EQ(cell.isShowingSkeleton(), step.skeleton) << step.what << (onScreen ? "" : ", not yet on screen");
+            if (onScreen && !step.owner)
+                testsupport::saveWindowScreenshot(&cell, QStringLiteral("community_feed_row_loading"));
         }
-        if (step.thumbnailEnded)
-            row.firstPageThumbDownloaded = false;
-        cell.configure(row);
-        EXPECT_EQ(cell.isShowingSkeleton(), step.skeleton) << step.what;
-        if (!step.owner)
-            testsupport::saveWindowScreenshot(&cell, QStringLiteral("community_feed_row_loading"));
+        // A row shown again incomplete (a reused row) loads again.
+        cell.configure(NoteShowing{});
+        EXPECT_TRUE(cell.isShowingSkeleton());
     }
-    // A row shown again incomplete (a reused row) loads again.
-    cell.configure(NoteShowing{});
-    EXPECT_TRUE(cell.isShowingSkeleton());
 }
 
 class CommunityFeedWindowTest : public CommunityScreensFixture {};
@@ -68,8 +73,24 @@ TEST_F(CommunityFeedWindowTest, RowsShowTheirPagesInBothLooksAndTheServiceLineCo
     screen.feed().setRetryInterval(150);
     screen.resize(1920, 1080);
     screen.show();
+    // A row is on screen as soon as the list holds it, loading until the rest of it comes.
+    QStringList rowsNotShown;
+    int rowsAdded = 0;
+    const auto added = QObject::connect(&screen.feed(), &community::screens::CommunityFeed::rowsAppended, &screen,
+                                        [&](int first, int count) {
+                                            rowsAdded += count;
+                                            for (int i = first; i < first + count; ++i) {
+                                                const auto *shown = screen.noteView()->cellAt(i);
+                                                if (!shown->isVisible() || !shown->isShowingSkeleton())
+                                                    rowsNotShown << screen.feed().notes().at(i).notename;
+                                            }
+                                        });
     screen.showList(SocialMainViewController::NoteDisplayState::latest);
     ASSERT_TRUE(waitFor([&] { return rowsDone(screen, 4); })) << screen.noteView()->rowCount();
+    QObject::disconnect(added);
+    EXPECT_EQ(rowsAdded, 4);
+    EXPECT_TRUE(rowsNotShown.isEmpty())
+        << "added but not shown, or not loading: " << rowsNotShown.join(u", ").toStdString();
     EXPECT_FALSE(screen.noteView()->problemLabel()->isVisible());
     EXPECT_FALSE(screen.noteView()->emptyLabel()->isVisible());
     // The newest row shows its page in its page slider; a note without a drawable page says so instead.

@@ -111,11 +111,16 @@ QByteArray CommunityScreensFixture::letterPage(const std::optional<QColor> &topQ
 bool CommunityScreensFixture::rowsDone(const community::screens::SocialMainViewController &screen, int rows)
 {
     const auto *view = screen.noteView();
-    if (view->rowCount() != rows || screen.feed().isFetching())
+    if (view->rowCount() != rows || screen.feed().isFetching() || screen.feed().notes().size() != rows)
         return false;
-    for (int i = 0; i < rows; ++i)
-        if (view->cellAt(i)->isShowingSkeleton())
+    // Every row complete in the list, and its cell on screen with its loading look ended: the table
+    // shows a cell it has just added only once its layout gets to it, which a busy machine can put off
+    // past the answers that complete the row.
+    for (int i = 0; i < rows; ++i) {
+        const auto *cell = view->cellAt(i);
+        if (!screen.feed().notes().at(i).isComplete() || !cell->isVisible() || cell->isShowingSkeleton())
             return false;
+    }
     return true;
 }
 

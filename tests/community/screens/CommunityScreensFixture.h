@@ -48,7 +48,8 @@ protected:
 
     // A letter page's PDF bytes, blank, or with a band of the colour over its top quarter.
     static QByteArray letterPage(const std::optional<QColor> &topQuarter = std::nullopt);
-    // Whether the screen's list has read its page and holds `rows` rows, none of them loading any more.
+    // Whether the screen's list has read its page and holds `rows` rows, each complete and on screen
+    // with its loading look ended.
     static bool rowsDone(const community::screens::SocialMainViewController &screen, int rows);
 
     // A transport signed in as `user`, kept until the fixture ends.

@@ -110,10 +110,12 @@ TEST_F(UploadWindowTest, PublishingTwiceAsksAndReplaceKeepsOnePublicCopy)
     ASSERT_TRUE(waitFor([&] { return screen.publisher()->stage() == NotePublisher::Stage::Published; }));
     EXPECT_EQ(uploadsOf(original), 1);
 
-    // The service away: the panel says so and stays open.
-    upload = publishOnce(QStringLiteral("Third"));
+    // The service away: the panel says so and stays open. It goes before Publish is pressed: its look-up
+    // of the earlier upload could otherwise be answered first and ask Replace or Add.
     stopService();
-    ASSERT_TRUE(waitFor([&] { return screen.publisher()->stage() == NotePublisher::Stage::Failed; }));
+    upload = publishOnce(QStringLiteral("Third"));
+    ASSERT_TRUE(waitFor([&] { return screen.publisher()->stage() == NotePublisher::Stage::Failed; }))
+        << "stage " << int(screen.publisher()->stage());
     EXPECT_TRUE(upload->problemLabel()->isVisible());
     EXPECT_TRUE(screen.panel()->isVisible());
     EXPECT_TRUE(upload->publishButton()->isEnabled()) << "Publish may be pressed again";
