@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -87,6 +88,15 @@ void Pdf2DocxMessageViewController::cancelClicked()
         m_cancelCallback();
     hide();
     deleteLater();
+}
+
+void Pdf2DocxMessageViewController::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        cancelClicked();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 Pdf2DocxMessageViewController *presentConversionSheet(QWidget *parent, Pdf2DocxManager &manager)

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -142,8 +143,16 @@ TEST_F(ConversionClientTest, AConversionFollowsItsStepsOnTheSheetAndLeavesOnlyTh
 
 TEST_F(ConversionClientTest, ACancelAtEachStepOnTheSheetLeavesNothingOnTheServiceAndCallsNoCompletion)
 {
-    for (const char *step : {"Uploading...", "Processing...", "Downloading..."}) {
-        SCOPED_TRACE(step);
+    // The sheet's Cancel button, or Escape where the keyboard focus stands (the button, as the sheet shows).
+    const struct {
+        const char *step;
+        bool escape;
+    } table[] = {
+        {"Uploading...", false}, {"Processing...", false}, {"Downloading...", false},
+        {"Uploading...", true},  {"Processing...", true},  {"Downloading...", true},
+    };
+    for (const auto &[step, escape] : table) {
+        SCOPED_TRACE(std::string(step) + (escape ? " by Escape" : " by Cancel"));
         QWidget window;
         window.resize(400, 300);
         Pdf2DocxManager manager(m_defaults);
@@ -152,8 +161,14 @@ TEST_F(ConversionClientTest, ACancelAtEachStepOnTheSheetLeavesNothingOnTheServic
         QObject::connect(&manager, &Pdf2DocxManager::started, &window, [&] { sheet = presentConversionSheet(&window, manager); });
         m_steps.clear();
         const Outcome outcome = run(manager, [&](const QString &now) {
-            if (now == QLatin1String(step) && sheet)
+            if (now != QLatin1String(step) || !sheet)
+                return;
+            if (!escape) {
                 sheet->cancelButton()->click();
+                return;
+            }
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(sheet->cancelButton(), &key);
         });
         EXPECT_EQ(outcome.message, QStringLiteral("<no completion>"));
         EXPECT_TRUE(manager.isCancelled());
