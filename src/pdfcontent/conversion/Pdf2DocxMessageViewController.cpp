@@ -109,9 +109,13 @@ Pdf2DocxMessageViewController *presentConversionSheet(QWidget *parent, Pdf2DocxM
     new SheetPlacement(parent, overlay, sheet);
     QPointer<QWidget> overlayGuard(overlay);
     QPointer<Pdf2DocxMessageViewController> sheetGuard(sheet);
+    // Hidden at once: the completion that follows may open a save dialog or an alert in a loop of its own,
+    // which does not delete what was let go before it.
     const auto removeDimView = [overlayGuard] {
-        if (overlayGuard)
+        if (overlayGuard) {
+            overlayGuard->hide();
             overlayGuard->deleteLater();
+        }
     };
     sheet->setCancelCallback([removeDimView, &manager] {
         removeDimView();

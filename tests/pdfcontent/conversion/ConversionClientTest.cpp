@@ -121,6 +121,11 @@ TEST_F(ConversionClientTest, AConversionFollowsItsStepsOnTheSheetAndLeavesOnlyTh
         auto *sheet = presentConversionSheet(&window, manager);
         EXPECT_EQ(sheet->geometry(), QRect(320, 240, 260, 220));
         QObject::connect(&manager, &Pdf2DocxManager::stepChanged, sheet, [&shownOnSheet, sheet] { shownOnSheet.append(sheet->lblMessage()->text()); });
+        // The completion runs next and may open a save dialog or an alert at once: nothing dims the window then.
+        QObject::connect(&manager, &Pdf2DocxManager::dismissed, &window, [&window] {
+            for (auto *overlay : window.findChildren<QWidget *>(QLatin1String(kDimViewName)))
+                EXPECT_TRUE(overlay->isHidden()) << "the overlay stays up after the sheet came down";
+        });
     });
     const Outcome outcome = run(manager);
     ASSERT_TRUE(outcome.docx.has_value()) << outcome.message.value_or(QString()).toStdString();
