@@ -10,10 +10,12 @@
 #include "platform/ui/ExternalLinks.h"
 #include "platform/ui/Popover.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -27,6 +29,28 @@ namespace forms::fill {
 namespace {
 
 constexpr int kPageSpacing = 12;
+
+// The question Done asks has no button that merely closes it (its two answers leave the screen or save),
+// so Qt would ignore Escape and the title bar's close button. Both close it here, and the form stays as it is.
+class ExitQuestion final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->accept();
+        reject();
+    }
+};
 
 }  // namespace
 
@@ -395,9 +419,9 @@ QString FillInFormScreen::exportFilledPDF()
 
 void FillInFormScreen::confirmExit()
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Exit Fill Form Mode?"),
-                    QStringLiteral("Make sure to save the PDF if you need it. Exiting will remove anything written."),
-                    QMessageBox::NoButton, this);
+    ExitQuestion box(QMessageBox::Question, QStringLiteral("Exit Fill Form Mode?"),
+                     QStringLiteral("Make sure to save the PDF if you need it. Exiting will remove anything written."),
+                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("fillformExitAlert"));
     QPushButton *exitButton = box.addButton(QStringLiteral("Exit"), QMessageBox::DestructiveRole);
     QPushButton *saveButton = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -89,6 +90,15 @@ void Pdf2DocxMessageViewController::cancelClicked()
     deleteLater();
 }
 
+void Pdf2DocxMessageViewController::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        cancelClicked();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
 Pdf2DocxMessageViewController *presentConversionSheet(QWidget *parent, Pdf2DocxManager &manager)
 {
     auto *overlay = new QWidget(parent);
@@ -99,9 +109,13 @@ Pdf2DocxMessageViewController *presentConversionSheet(QWidget *parent, Pdf2DocxM
     new SheetPlacement(parent, overlay, sheet);
     QPointer<QWidget> overlayGuard(overlay);
     QPointer<Pdf2DocxMessageViewController> sheetGuard(sheet);
+    // Hidden at once: the completion that follows may open a save dialog or an alert in a loop of its own,
+    // which does not delete what was let go before it.
     const auto removeDimView = [overlayGuard] {
-        if (overlayGuard)
+        if (overlayGuard) {
+            overlayGuard->hide();
             overlayGuard->deleteLater();
+        }
     };
     sheet->setCancelCallback([removeDimView, &manager] {
         removeDimView();

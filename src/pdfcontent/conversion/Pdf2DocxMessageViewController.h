@@ -17,7 +17,7 @@ class Pdf2DocxManager;
 QRect frameOfPresentedViewInContainerView(const QRect &container);
 
 // The small sheet a conversion shows while it runs: the application's icon, the step ("Uploading...",
-// "Processing...", "Downloading...") and a cancel button.
+// "Processing...", "Downloading...") and a cancel button, which Escape presses too.
 class Pdf2DocxMessageViewController : public QFrame {
     Q_OBJECT
 public:
@@ -30,6 +30,10 @@ public:
 
     // The cancel button: the flag is set, the callback runs and the sheet goes.
     void cancelClicked();
+
+protected:
+    // Escape cancels, as the button does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLabel *m_image = nullptr;

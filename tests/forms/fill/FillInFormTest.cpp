@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <QScrollBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <poppler-form.h>
@@ -351,6 +354,76 @@ TEST_F(FillInFormScreenTest, EnteringAFieldAndLeavingItStoresNothingAndASaveThat
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems.front().contains(QStringLiteral("application (2).pdf"))) << problems.front().toStdString();
     EXPECT_EQ(exported, path);
+}
+
+TEST_F(FillInFormScreenTest, DoneAsksFirstAndEscapeOrClosingTheQuestionStaysOnTheScreen)
+{
+    enum class Answer { Escape, CloseWindow, Exit, Save };
+    const struct {
+        Answer answer;
+        bool left;
+        bool saved;
+    } table[] = {
+        {Answer::Escape, false, false},
+        {Answer::CloseWindow, false, false},
+        {Answer::Exit, true, false},
+        {Answer::Save, false, true},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(static_cast<int>(row.answer));
+        bool left = false;
+        exported.clear();
+        screen->closed = [&] { left = true; };
+        bool asked = false;
+        bool stuck = false;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (asked) {
+                // The question stayed up: leave it through Save so the test goes on.
+                stuck = true;
+                answer.stop();
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == QStringLiteral("Save"))
+                        button->click();
+                return;
+            }
+            asked = true;
+            EXPECT_EQ(box->objectName(), QStringLiteral("fillformExitAlert"));
+            const auto press = [box](const QString &title) {
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == title)
+                        button->click();
+            };
+            switch (row.answer) {
+            case Answer::Escape: {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &escape);
+                break;
+            }
+            case Answer::CloseWindow:
+                box->close();
+                break;
+            case Answer::Exit:
+                press(QStringLiteral("Exit"));
+                break;
+            case Answer::Save:
+                press(QStringLiteral("Save"));
+                break;
+            }
+        });
+        answer.start();
+        screen->doneButton()->click();
+        answer.stop();
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(stuck) << "the question offers no way back to the form";
+        EXPECT_EQ(left, row.left);
+        EXPECT_EQ(!exported.isEmpty(), row.saved);
+        EXPECT_TRUE(screen->isVisible());
+    }
 }
 
 TEST(FillInFormModelTest, PushButtonsReadTheirActionsAndAResetGivesEveryFieldItsDefaultAgain)

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -120,6 +121,11 @@ TEST_F(ConversionClientTest, AConversionFollowsItsStepsOnTheSheetAndLeavesOnlyTh
         auto *sheet = presentConversionSheet(&window, manager);
         EXPECT_EQ(sheet->geometry(), QRect(320, 240, 260, 220));
         QObject::connect(&manager, &Pdf2DocxManager::stepChanged, sheet, [&shownOnSheet, sheet] { shownOnSheet.append(sheet->lblMessage()->text()); });
+        // The completion runs next and may open a save dialog or an alert at once: nothing dims the window then.
+        QObject::connect(&manager, &Pdf2DocxManager::dismissed, &window, [&window] {
+            for (auto *overlay : window.findChildren<QWidget *>(QLatin1String(kDimViewName)))
+                EXPECT_TRUE(overlay->isHidden()) << "the overlay stays up after the sheet came down";
+        });
     });
     const Outcome outcome = run(manager);
     ASSERT_TRUE(outcome.docx.has_value()) << outcome.message.value_or(QString()).toStdString();
@@ -142,8 +148,16 @@ TEST_F(ConversionClientTest, AConversionFollowsItsStepsOnTheSheetAndLeavesOnlyTh
 
 TEST_F(ConversionClientTest, ACancelAtEachStepOnTheSheetLeavesNothingOnTheServiceAndCallsNoCompletion)
 {
-    for (const char *step : {"Uploading...", "Processing...", "Downloading..."}) {
-        SCOPED_TRACE(step);
+    // The sheet's Cancel button, or Escape where the keyboard focus stands (the button, as the sheet shows).
+    const struct {
+        const char *step;
+        bool escape;
+    } table[] = {
+        {"Uploading...", false}, {"Processing...", false}, {"Downloading...", false},
+        {"Uploading...", true},  {"Processing...", true},  {"Downloading...", true},
+    };
+    for (const auto &[step, escape] : table) {
+        SCOPED_TRACE(std::string(step) + (escape ? " by Escape" : " by Cancel"));
         QWidget window;
         window.resize(400, 300);
         Pdf2DocxManager manager(m_defaults);
@@ -152,8 +166,14 @@ TEST_F(ConversionClientTest, ACancelAtEachStepOnTheSheetLeavesNothingOnTheServic
         QObject::connect(&manager, &Pdf2DocxManager::started, &window, [&] { sheet = presentConversionSheet(&window, manager); });
         m_steps.clear();
         const Outcome outcome = run(manager, [&](const QString &now) {
-            if (now == QLatin1String(step) && sheet)
+            if (now != QLatin1String(step) || !sheet)
+                return;
+            if (!escape) {
                 sheet->cancelButton()->click();
+                return;
+            }
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(sheet->cancelButton(), &key);
         });
         EXPECT_EQ(outcome.message, QStringLiteral("<no completion>"));
         EXPECT_TRUE(manager.isCancelled());
