@@ -156,7 +156,9 @@ TEST_F(ConversionClientTest, ACancelAtEachStepOnTheSheetLeavesNothingOnTheServic
         {"Uploading...", false}, {"Processing...", false}, {"Downloading...", false},
         {"Uploading...", true},  {"Processing...", true},  {"Downloading...", true},
     };
-    for (const auto &[step, escape] : table) {
+    for (const auto &row : table) {
+        const char *const step = row.step;
+        const bool escape = row.escape;
         SCOPED_TRACE(std::string(step) + (escape ? " by Escape" : " by Cancel"));
         QWidget window;
         window.resize(400, 300);
