@@ -68,6 +68,18 @@ cloudsync::FetchedChanges batch(const QList<cloud::Record> &records, const QStri
     return changes;
 }
 
+// The same objects, each with the same values, parent and entity.
+void expectSameRows(const QMap<QString, QVariantMap> &got, const QMap<QString, QVariantMap> &expected)
+{
+    EXPECT_EQ(got.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QVariantMap row = got.value(it.key());
+        for (auto value = it.value().cbegin(); value != it.value().cend(); ++value)
+            EXPECT_EQ(row.value(value.key()), value.value()) << value.key().toStdString();
+    }
+}
+
 // One data folder: its stores and a writer into the library's store.
 struct Installation {
     QTemporaryDir data;
@@ -163,13 +175,7 @@ TEST(WriteStepsTest, AWriteDecidedWhileTheOneBeforeIsSavedStoresWhatTheTwoInTurn
 
     const QMap<QString, QVariantMap> expected = inTurn.rows();
     const QMap<QString, QVariantMap> got = stepped.rows();
-    EXPECT_EQ(got.keys(), expected.keys());
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        SCOPED_TRACE(it.key().toStdString());
-        const QVariantMap row = got.value(it.key());
-        for (auto value = it.value().cbegin(); value != it.value().cend(); ++value)
-            EXPECT_EQ(row.value(value.key()), value.value()) << value.key().toStdString();
-    }
+    expectSameRows(got, expected);
     // What the checks above rest on: the links were made, the record both bring has the second's
     // values, the deleted one is gone.
     EXPECT_EQ(got.value(belowInner).value(QStringLiteral("(parent)")).toString(), inner);
@@ -283,13 +289,7 @@ TEST(WriteStepsTest, AWriteReadForOnceTheSaveBeforeCommittedStoresWhatTheWritesI
 
     const QMap<QString, QVariantMap> expected = inTurn.rows();
     const QMap<QString, QVariantMap> got = stepped.rows();
-    EXPECT_EQ(got.keys(), expected.keys());
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        SCOPED_TRACE(it.key().toStdString());
-        const QVariantMap row = got.value(it.key());
-        for (auto value = it.value().cbegin(); value != it.value().cend(); ++value)
-            EXPECT_EQ(row.value(value.key()), value.value()) << value.key().toStdString();
-    }
+    expectSameRows(got, expected);
     EXPECT_EQ(got.size(), 8) << "the record brought twice is stored once";
     EXPECT_EQ(got.value(belowGroup).value(QStringLiteral("(parent)")).toString(), group);
     EXPECT_EQ(got.value(belowMiddle).value(QStringLiteral("(parent)")).toString(), middle);
