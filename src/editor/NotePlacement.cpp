@@ -70,8 +70,7 @@ void NotePlacement::syncPageFrames()
             m_pendingPage ? -1 : view.noteViewport().contentOffset().y() / view.noteViewport().zoomScale();
         // The view keeps to its own limits (a notebook's): the fit goes on from the zoom the view takes,
         // told first, since taking it lays the pages out again and so comes back here.
-        const double zoom =
-            std::clamp(*scale, view.noteViewport().minimumZoomScale(), view.noteViewport().maximumZoomScale());
+        const double zoom = view.noteViewport().clampedZoom(*scale);
         m_openingFit.viewTook(zoom);
         view.setZoomScale(zoom);
         if (m_pendingPage) {

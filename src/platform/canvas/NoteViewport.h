@@ -38,6 +38,9 @@ public:
     // Limits that are not finite and positive are ignored; a maximum below the minimum is raised to it.
     // The zoom is clamped into the new limits around the view's top-left corner.
     void setZoomLimits(double minimum, double maximum);
+    // The zoom setZoomScale(scale) takes: scale clamped into the limits (the current zoom for a scale
+    // that is not positive).
+    double clampedZoom(double scale) const;
     // The zoom clamped into the limits, keeping the note point under the view's top-left corner.
     void setZoomScale(double scale);
     // The zoom clamped into the limits, keeping the note point under viewPoint (view pixels) in place as
@@ -64,7 +67,6 @@ public:
     bool operator==(const NoteViewport &other) const = default;
 
 private:
-    double clampedZoom(double scale) const;
     // The horizontal offset that centres content narrower than the view.
     double centringOffset() const;
 
