@@ -254,15 +254,20 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
     // still to come): each save's memory stays bounded, and the last save after the feed's end is short.
     const qsizetype batchBound = 2 * qsizetype(m_recordsPerSave);
     bool parentsToCome = false;  // the batch waits for a page that brings a parent it names
-    // Takes the pages that are here into the batch (as the loop below does), up to its bound; waits for
-    // nothing. True once the feed ended and every page is taken.
-    auto takeReadyPages = [&] {
-        std::lock_guard lock(queue.mutex);
-        for (; !queue.pages.empty() && (batch.zone.changes.size() < batchBound || parentsToCome); queue.pages.pop_front()) {
+    // Takes the pages that are here into the batch, up to its bound unless `unbounded`, with the queue's
+    // lock held. True once the feed ended and every page is taken.
+    auto takePagesHeld = [&](bool unbounded) {
+        for (; !queue.pages.empty() && (unbounded || batch.zone.changes.size() < batchBound || parentsToCome);
+             queue.pages.pop_front()) {
             batch.append(std::move(queue.pages.front()), held);
             parentsToCome = false;
         }
         return queue.finished && queue.pages.empty();
+    };
+    // The same, waiting for nothing.
+    auto takeReadyPages = [&] {
+        std::lock_guard lock(queue.mutex);
+        return takePagesHeld(false);
     };
     // Takes the pages that are here and, when they make a batch to save, that batch; waits for nothing.
     // The last pages of a feed that ended well make the last batch, as after the loop below.
@@ -385,12 +390,8 @@ PagedZoneDownload::Outcome PagedZoneDownload::run()
         {
             std::unique_lock lock(queue.mutex);
             queue.arrived.wait(lock, [&] { return !queue.pages.empty() || queue.finished; });
-            for (; !queue.pages.empty() && (batch.zone.changes.size() < batchBound || parentsToCome || outcome.writeError);
-                 queue.pages.pop_front()) {
-                batch.append(std::move(queue.pages.front()), held);
-                parentsToCome = false;
-            }
-            if (queue.finished && queue.pages.empty())
+            // After a failed save every page is taken (and none saved) until the feed ends.
+            if (takePagesHeld(outcome.writeError.has_value()))
                 break;
         }
         if (outcome.writeError || batch.zone.changes.size() < m_recordsPerSave)
