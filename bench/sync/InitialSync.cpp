@@ -4,7 +4,9 @@
 #include "SyncFigures.h"
 
 #include "BenchMachine.h"
+#include "StoreFloor.h"
 #include "sync/download/FetchRecordChangesForCloudKitZoneOperation.h"
+#include "sync/download/PagedZoneDownload.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -128,6 +130,14 @@ bool measureInitialSync(Machine &a, Machine &fresh, quint16 port, const QString 
     if (floor < 0)
         return false;
     std::printf("initial_sync_1000_floor: ours=%.0fms ref=%.0fms ratio=%.2f\n", floor, ref, floor / ref);
+    std::fflush(stdout);
+    // The other floor: the rows the fresh client's store holds once it is done, written by nothing but
+    // SQLite's own statements, in commits as large as the download's largest.
+    const double storeFloor = storeWriteFloor(fresh.persistence->cloudPersistentStore()->filePath(),
+                                              2 * cloudsync::PagedZoneDownload::kRecordsPerSave);
+    if (storeFloor < 0)
+        return false;
+    std::printf("initial_sync_1000_floor_store: ours=%.0fms ref=%.0fms ratio=%.2f\n", storeFloor, ref, storeFloor / ref);
     std::fflush(stdout);
     return true;
 }

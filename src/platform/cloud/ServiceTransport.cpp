@@ -218,7 +218,7 @@ struct ServiceTransport::Private {
     // Long answers are read here, off the network thread: on a few threads, as a feed's pages come
     // quicker than one thread reads them (each page is read whole by one). Made at the first long
     // answer: most transports (a conversion's, the community's) never read one.
-    static constexpr int kReadingThreads = 3;
+    static constexpr int kReadingThreads = 6;
     std::once_flag readingMade;
     std::vector<std::unique_ptr<foundation::DispatchQueue>> reading;
     std::atomic<unsigned> nextReading{0};

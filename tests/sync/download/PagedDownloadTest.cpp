@@ -209,6 +209,46 @@ TEST_F(PagedDownloadTest, PagesPiledUpBehindASlowSaveGoInBoundedBatchesEachRecor
     EXPECT_EQ(parents({QStringLiteral("Folder")}).size(), kFolders);
 }
 
+// Pages piled up behind a held store go in batches of two records, each decided while the one before it
+// is saved: in a chain of folders and their groups, outermost first, every link crosses from a batch to
+// the next (the parent not committed yet when the child is applied), and each comes out whole.
+TEST_F(PagedDownloadTest, AChainWhoseLinksCrossEveryBatchComesOutWholeWhenThePagesPiledUp)
+{
+    constexpr int kLinks = 12;
+    QStringList chain;  // folder, its group, the folder in that group, …
+    QList<cloud::Record> records;
+    for (int i = 0; i < kLinks; ++i) {
+        const bool isFolder = i % 2 == 0;
+        chain << (isFolder ? folderName() : newGroupName());
+        const QString parent = i == 0 ? QString() : chain[i - 1];
+        records << inMirror(isFolder ? folderRecord(chain.last(), QStringLiteral("Folder %1").arg(i), kSentFromElsewhere) : group(chain.last()),
+                            parent);
+    }
+    // One record to a page of the feed: each a save of its own on the service, parents first.
+    for (const cloud::Record &record : std::as_const(records))
+        modifyOnService({record});
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(m_persistence->cloudPersistentStore()->filePath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const qsizetype logBefore = requestLog().filter(QStringLiteral("/changes/zone")).size();
+    cloudsync::PagedZoneDownload::Outcome outcome;
+    std::thread downloading([&] { outcome = download(1); });
+    EXPECT_TRUE(test::spinUntil([&] { return requestLog().filter(QStringLiteral("/changes/zone")).size() - logBefore >= kLinks; }, 10000));
+    QThread::msleep(200);  // the last answers read and handed over
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    downloading.join();
+
+    ASSERT_FALSE(outcome.fetched.error) << outcome.fetched.error->message.toStdString();
+    ASSERT_FALSE(outcome.writeError) << outcome.writeError->message.toStdString();
+    EXPECT_EQ(outcome.applied, kLinks);
+    EXPECT_GE(outcome.saves, 3) << "the pages went in several batches";
+    const QHash<QString, QString> links = parents({QStringLiteral("Folder"), QStringLiteral("FolderGroup")});
+    EXPECT_EQ(links.size(), kLinks) << "each record once";
+    for (int i = 0; i < kLinks; ++i)
+        EXPECT_EQ(links.value(chain[i], QStringLiteral("missing")), i == 0 ? QString() : chain[i - 1]) << "link " << i;
+}
+
 // A save that fails mid-way (here the store refuses one record's row) ends the download: what was
 // saved before stays with its token, nothing after it is saved (not the batch decided while it ran),
 // and the next download brings the rest, each record once.
