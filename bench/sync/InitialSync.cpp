@@ -134,7 +134,7 @@ bool measureInitialSync(Machine &a, Machine &fresh, quint16 port, const QString 
     // The other floor: the rows the fresh client's store holds once it is done, written by nothing but
     // SQLite's own statements, in commits as large as the download's largest.
     const double storeFloor = storeWriteFloor(fresh.persistence->cloudPersistentStore()->filePath(),
-                                              2 * cloudsync::PagedZoneDownload::kRecordsPerSave);
+                                              2 * cloudsync::PagedZoneDownload::kRecordsPerSave, 5);
     if (storeFloor < 0)
         return false;
     std::printf("initial_sync_1000_floor_store: ours=%.0fms ref=%.0fms ratio=%.2f\n", storeFloor, ref, storeFloor / ref);

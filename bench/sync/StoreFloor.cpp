@@ -1,5 +1,6 @@
 #include "StoreFloor.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -97,30 +98,14 @@ bool readStore(sqlite3 *source, std::vector<std::string> &schema, std::vector<Ta
     return true;
 }
 
-}  // namespace
-
-double storeWriteFloor(const QString &storeFile, int rowsPerCommit)
+// One writing of every row into a new file in `folder`: milliseconds, or a negative number.
+double writeOnce(const QTemporaryDir &folder, int run, const std::vector<std::string> &schema, const std::vector<Table> &tables,
+                 int pageSize, std::size_t commits)
 {
-    Database source;
-    if (sqlite3_open_v2(QFile::encodeName(storeFile).constData(), &source.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return failed(source.db, "open the store file"), -1;
-    std::vector<std::string> schema;
-    std::vector<Table> tables;
-    if (!readStore(source.db, schema, tables))
-        return -1;
-    int pageSize = 4096;
-    {
-        Statement page;
-        if (sqlite3_prepare_v2(source.db, "PRAGMA page_size", -1, &page.statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(page.statement) == SQLITE_ROW)
-            pageSize = sqlite3_column_int(page.statement, 0);
-    }
-
-    QTemporaryDir folder;
     Database target;
-    if (!folder.isValid() ||
-        sqlite3_open_v2(QFile::encodeName(folder.filePath(QStringLiteral("floor.sqlite"))).constData(), &target.db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    const QString path = folder.filePath(QStringLiteral("floor-%1.sqlite").arg(run));
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &target.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
         return failed(target.db, "make its file"), -1;
     // The store's durability and cache; its checkpoints run on a thread of their own, so none runs here.
     for (const std::string &pragma : {"PRAGMA page_size=" + std::to_string(pageSize), std::string("PRAGMA journal_mode=WAL"),
@@ -137,7 +122,6 @@ double storeWriteFloor(const QString &storeFile, int rowsPerCommit)
         return -1;
 
     std::vector<std::unique_ptr<Statement>> inserts;
-    std::size_t entityRows = 0;
     for (const Table &table : tables) {
         std::string sql = "INSERT INTO " + sqlName(table.name) + " VALUES (";
         for (int column = 0; column < table.columns; ++column)
@@ -147,12 +131,7 @@ double storeWriteFloor(const QString &storeFile, int rowsPerCommit)
         if (sqlite3_prepare_v2(target.db, sql.c_str(), -1, &insert->statement, nullptr) != SQLITE_OK)
             return failed(target.db, "prepare an insert"), -1;
         inserts.push_back(std::move(insert));
-        if (table.entity)
-            entityRows += table.rows.size();
     }
-    // Each commit takes its share of every table, as each save of a download brings objects of every
-    // kind with their base tags.
-    const std::size_t commits = std::max<std::size_t>(1, (entityRows + std::size_t(rowsPerCommit) - 1) / std::size_t(rowsPerCommit));
 
     QElapsedTimer timer;
     timer.start();
@@ -175,12 +154,60 @@ double storeWriteFloor(const QString &storeFile, int rowsPerCommit)
         if (!execute(target.db, "COMMIT"))
             return -1;
     }
-    const double took = double(timer.nsecsElapsed()) / 1e6;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+double storeWriteFloor(const QString &storeFile, int rowsPerCommit, int runs)
+{
+    Database source;
+    if (sqlite3_open_v2(QFile::encodeName(storeFile).constData(), &source.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return failed(source.db, "open the store file"), -1;
+    std::vector<std::string> schema;
+    std::vector<Table> tables;
+    if (!readStore(source.db, schema, tables))
+        return -1;
+    int pageSize = 4096;
+    {
+        Statement page;
+        if (sqlite3_prepare_v2(source.db, "PRAGMA page_size", -1, &page.statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(page.statement) == SQLITE_ROW)
+            pageSize = sqlite3_column_int(page.statement, 0);
+    }
     std::size_t rows = 0;
-    for (const Table &table : tables)
+    std::size_t entityRows = 0;
+    for (const Table &table : tables) {
         rows += table.rows.size();
-    std::fprintf(stderr, "bench sync: the store floor wrote %zu rows (%zu of objects) in %zu commits\n", rows, entityRows, commits);
-    return took;
+        if (table.entity)
+            entityRows += table.rows.size();
+    }
+    // Each commit takes its share of every table, as each save of a download brings objects of every
+    // kind with their base tags.
+    const std::size_t commits = std::max<std::size_t>(1, (entityRows + std::size_t(rowsPerCommit) - 1) / std::size_t(rowsPerCommit));
+
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "bench sync: the store floor has no folder to write in\n");
+        return -1;
+    }
+    std::vector<double> took;
+    for (int run = 0; run < std::max(1, runs); ++run) {
+        const double once = writeOnce(folder, run, schema, tables, pageSize, commits);
+        if (once < 0)
+            return -1;
+        took.push_back(once);
+        // Each run meets an empty folder: the files of the one before go.
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
+            QFile::remove(folder.filePath(name));
+    }
+    QString each;
+    for (const double once : took)
+        each += QStringLiteral(" %1").arg(once, 0, 'f', 0);
+    std::fprintf(stderr, "bench sync: the store floor wrote %zu rows (%zu of objects) in %zu commits, %zu times (ms):%s\n", rows, entityRows,
+                 commits, took.size(), qPrintable(each));
+    std::sort(took.begin(), took.end());
+    return took[took.size() / 2];
 }
 
 }  // namespace syncbench
