@@ -59,6 +59,24 @@ protected:
             cloud::DatabaseScope::Private, recordsPerSave);
     }
     cloudsync::PagedZoneDownload::Outcome download(int recordsPerSave) { return makeDownload(recordsPerSave)->run(); }
+    // A download while another connection holds the store's write lock: the first save waits until
+    // `pages` pages of the feed have come in behind it, so each batch is decided while the one before it
+    // is saved. Then the store is let go.
+    cloudsync::PagedZoneDownload::Outcome downloadBehindHeldStore(int recordsPerSave, int pages)
+    {
+        sqlite3 *other = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(m_persistence->cloudPersistentStore()->filePath()).constData(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const qsizetype logBefore = requestLog().filter(QStringLiteral("/changes/zone")).size();
+        cloudsync::PagedZoneDownload::Outcome outcome;
+        std::thread downloading([&] { outcome = download(recordsPerSave); });
+        EXPECT_TRUE(test::spinUntil([&] { return requestLog().filter(QStringLiteral("/changes/zone")).size() - logBefore >= pages; }, 10000));
+        QThread::msleep(200);  // the last answers read and handed over
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        downloading.join();
+        return outcome;
+    }
 
     // Record name → the record name of its parent here (empty: none), for every object of the entities.
     QHash<QString, QString> parents(const QStringList &entities)
@@ -175,22 +193,8 @@ TEST_F(PagedDownloadTest, PagesPiledUpBehindASlowSaveGoInBoundedBatchesEachRecor
         names << folderName();
         modifyOnService({inMirror(folderRecord(names.last(), QStringLiteral("Folder %1").arg(i), kSentFromElsewhere))});
     }
-    // Another connection holds the store's write lock, so the first save waits while every page of the
-    // feed (one record each) comes in behind it.
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(m_persistence->cloudPersistentStore()->filePath()).constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    const qsizetype logBefore = requestLog().filter(QStringLiteral("/changes/zone")).size();
-    cloudsync::PagedZoneDownload::Outcome outcome;
-    std::thread downloading([&] { outcome = download(kRecordsPerSave); });
-    QElapsedTimer waited;
-    waited.start();
-    while (requestLog().filter(QStringLiteral("/changes/zone")).size() - logBefore < kFolders && waited.elapsed() < 5000)
-        QThread::msleep(5);
-    QThread::msleep(200);  // the last answers read and handed over
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    downloading.join();
+    // The first save waits while every page of the feed (one record each) comes in behind it.
+    const cloudsync::PagedZoneDownload::Outcome outcome = downloadBehindHeldStore(kRecordsPerSave, kFolders);
 
     ASSERT_FALSE(outcome.fetched.error) << outcome.fetched.error->message.toStdString();
     ASSERT_FALSE(outcome.writeError) << outcome.writeError->message.toStdString();
@@ -227,17 +231,7 @@ TEST_F(PagedDownloadTest, AChainWhoseLinksCrossEveryBatchComesOutWholeWhenThePag
     // One record to a page of the feed: each a save of its own on the service, parents first.
     for (const cloud::Record &record : std::as_const(records))
         modifyOnService({record});
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(m_persistence->cloudPersistentStore()->filePath()).constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    const qsizetype logBefore = requestLog().filter(QStringLiteral("/changes/zone")).size();
-    cloudsync::PagedZoneDownload::Outcome outcome;
-    std::thread downloading([&] { outcome = download(1); });
-    EXPECT_TRUE(test::spinUntil([&] { return requestLog().filter(QStringLiteral("/changes/zone")).size() - logBefore >= kLinks; }, 10000));
-    QThread::msleep(200);  // the last answers read and handed over
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    downloading.join();
+    const cloudsync::PagedZoneDownload::Outcome outcome = downloadBehindHeldStore(1, kLinks);
 
     ASSERT_FALSE(outcome.fetched.error) << outcome.fetched.error->message.toStdString();
     ASSERT_FALSE(outcome.writeError) << outcome.writeError->message.toStdString();
@@ -268,16 +262,9 @@ TEST_F(PagedDownloadTest, ASaveFailingMidWayKeepsWhatWasSavedBeforeItAndNothingA
     ASSERT_EQ(exec("CREATE TRIGGER refuse BEFORE INSERT ON Folder WHEN NEW.name = 'Refused' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
               SQLITE_OK);
 
-    // The store's write lock held meanwhile: the first save waits until every page is here, so each
-    // batch is decided while the one before it is saved.
-    ASSERT_EQ(exec("BEGIN IMMEDIATE"), SQLITE_OK);
-    const qsizetype logBefore = requestLog().filter(QStringLiteral("/changes/zone")).size();
-    cloudsync::PagedZoneDownload::Outcome cut;
-    std::thread downloading([&] { cut = download(4); });
-    EXPECT_TRUE(test::spinUntil([&] { return requestLog().filter(QStringLiteral("/changes/zone")).size() - logBefore >= kFolders; }, 10000));
-    QThread::msleep(200);  // the last answers read and handed over
-    exec("ROLLBACK");
-    downloading.join();
+    // The first save waits until every page is here, so each batch is decided while the one before it
+    // is saved.
+    const cloudsync::PagedZoneDownload::Outcome cut = downloadBehindHeldStore(4, kFolders);
     EXPECT_TRUE(cut.writeError) << "the failed save is reported";
     const QHash<QString, QString> saved = parents({QStringLiteral("Folder")});
     EXPECT_LT(saved.size(), kPoisoned + 1);
