@@ -119,7 +119,9 @@ TEST(RendererPool, ARendererOpenedWhileItsTokenIsForgottenServesItsCallerAndIsNo
 TEST(PageRenderTask, PostsThePictureOrTheRegionToTheMainQueue)
 {
     pdf::RendererPool pool;  // outlives the scheduler's work
-    WorkScheduler scheduler;
+    // One worker: with several, the second render may go to another one, which opens a renderer of its
+    // own (a busy machine makes that likely).
+    WorkScheduler scheduler(1);
     const QByteArray bytes = fixtures::makePdf({{QRectF(0, 0, 200, 100)}});
     for (const std::optional<QRect> &region : {std::optional<QRect>(), std::optional<QRect>(QRect(0, 0, 20, 10))}) {
         std::optional<pdf::Result<QImage>> received;
