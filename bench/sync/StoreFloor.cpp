@@ -1,6 +1,7 @@
 #include "StoreFloor.h"
 
-#include <QDir>
+#include "Timing.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -98,14 +99,15 @@ bool readStore(sqlite3 *source, std::vector<std::string> &schema, std::vector<Ta
     return true;
 }
 
-// One writing of every row into a new file in `folder`: milliseconds, or a negative number.
-double writeOnce(const QTemporaryDir &folder, int run, const std::vector<std::string> &schema, const std::vector<Table> &tables,
-                 int pageSize, std::size_t commits)
+// One writing of every row into a new file in an empty folder of its own: milliseconds, or a negative
+// number.
+double writeOnce(const std::vector<std::string> &schema, const std::vector<Table> &tables, int pageSize, std::size_t commits)
 {
+    QTemporaryDir folder;
     Database target;
-    const QString path = folder.filePath(QStringLiteral("floor-%1.sqlite").arg(run));
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &target.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
+    if (!folder.isValid() ||
+        sqlite3_open_v2(QFile::encodeName(folder.filePath(QStringLiteral("floor.sqlite"))).constData(), &target.db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         return failed(target.db, "make its file"), -1;
     // The store's durability and cache; its checkpoints run on a thread of their own, so none runs here.
     for (const std::string &pragma : {"PRAGMA page_size=" + std::to_string(pageSize), std::string("PRAGMA journal_mode=WAL"),
@@ -186,28 +188,19 @@ double storeWriteFloor(const QString &storeFile, int rowsPerCommit, int runs)
     // kind with their base tags.
     const std::size_t commits = std::max<std::size_t>(1, (entityRows + std::size_t(rowsPerCommit) - 1) / std::size_t(rowsPerCommit));
 
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "bench sync: the store floor has no folder to write in\n");
-        return -1;
-    }
     std::vector<double> took;
     for (int run = 0; run < std::max(1, runs); ++run) {
-        const double once = writeOnce(folder, run, schema, tables, pageSize, commits);
+        const double once = writeOnce(schema, tables, pageSize, commits);
         if (once < 0)
             return -1;
         took.push_back(once);
-        // Each run meets an empty folder: the files of the one before go.
-        for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
-            QFile::remove(folder.filePath(name));
     }
     QString each;
     for (const double once : took)
         each += QStringLiteral(" %1").arg(once, 0, 'f', 0);
     std::fprintf(stderr, "bench sync: the store floor wrote %zu rows (%zu of objects) in %zu commits, %zu times (ms):%s\n", rows, entityRows,
                  commits, took.size(), qPrintable(each));
-    std::sort(took.begin(), took.end());
-    return took[took.size() / 2];
+    return benchtiming::median(took);
 }
 
 }  // namespace syncbench
